@@ -1,13 +1,15 @@
 #pragma once
 // vCards (versions 3 and 4), read for what the program needs of a contact: its UID, the names it
-// is titled by, whether it is a company, and its revision date. Each card keeps its own bytes, so
-// that it can be stored exactly as it came. Outside input: the bytes, the number of cards, of
-// lines and the length of a line are bounded.
+// is titled by, whether it is a company, its revision date and the photo it carries. Each card
+// keeps its own bytes, so that it can be stored exactly as it came. Outside input: the bytes, the
+// number of cards, of lines and the length of a line are bounded (a PHOTO line only by the bytes).
 
 #include "runtime/Date.h"
 
 #include <QByteArray>
+#include <QImage>
 #include <QList>
+#include <QSize>
 #include <QString>
 
 #include <optional>
@@ -29,6 +31,11 @@ struct VCard {
     // "individual" (also when the card says nothing), "org", or another KIND the card gives.
     QString kind = QStringLiteral("individual");
     std::optional<KELDate> revision;
+    // The photo carried in the card itself (vCard 3 ENCODING=b, vCard 4 data: URI), still in
+    // base64, and the image type the card names ("jpeg"; empty: told by the bytes). Empty when
+    // the card has none or only points elsewhere: a photo's URI is never fetched.
+    QByteArray photoBase64;
+    QByteArray photoType;
     // From BEGIN:VCARD to END:VCARD, as it came.
     QByteArray bytes;
 };
@@ -40,5 +47,13 @@ QList<VCard> parseVCards(const QByteArray& data);
 // missing; a company's organization, or "No organization name"; "No name" (and a log line) for a
 // card that is neither.
 QString vcardTitle(const VCard& card);
+
+// The card's photo, decoded under the picture bounds and fitted within `size` (the whole picture
+// when size is empty); absent when it has none or it is no picture those bounds let through.
+std::optional<QImage> vcardPhoto(const VCard& card, const QSize& size = {});
+
+// The card's bytes with its UID and REV lines replaced by `uid` and `revision` (UTC), added before
+// END:VCARD when missing.
+QByteArray vcardWithUidAndRevision(const QByteArray& bytes, const QString& uid, KELDate revision);
 
 } // namespace tallomer
