@@ -1,0 +1,147 @@
+// Files whose names are not valid UTF-8 (as files from older systems often are), handed to the
+// running program the ways a user hands them: as an argument of a second start, which passes them
+// on over the session bus, and dropped into the drop folder. Each becomes an Object like any
+// other, under the name its stray bytes read as, and opens.
+
+#include "tests/e2e/E2EFixture.h"
+
+#include "objects/view/ZEVItemView.h"
+#include "platform/files/RecordFile.h"
+
+#include <QDesktopServices>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTest>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace e2e {
+namespace {
+
+// Takes what the desktop's opener is handed instead of starting a program.
+class OpenedUrls : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public slots:
+    void open(const QUrl& url) { urls << url; }
+};
+
+class OutsideNames : public E2E {
+protected:
+    void SetUp() override
+    {
+        E2E::SetUp();
+        QDesktopServices::setUrlHandler(QStringLiteral("file"), &opened, "open");
+    }
+    void TearDown() override
+    {
+        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+        E2E::TearDown();
+    }
+
+    // Moves the clock on in small steps until done holds; the wall-clock guard fails the test
+    // instead of hanging it.
+    template <class Done> bool until(Done done)
+    {
+        QElapsedTimer guard;
+        guard.start();
+        while (!done() && guard.elapsed() < 10000)
+            advance(0.05);
+        return done();
+    }
+
+    // A file made under the raw name in folder.
+    static void makeRaw(const QString& folder, const QByteArray& name)
+    {
+        QDir().mkpath(folder);
+        const QByteArray path = QFile::encodeName(folder) + '/' + name;
+        const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        ASSERT_GE(fd, 0);
+        EXPECT_EQ(::write(fd, "words", 5), 5);
+        ::close(fd);
+    }
+    static QStringList entries(const QString& folder)
+    {
+        return QDir(folder).entryList(QDir::Files | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
+    }
+    static bool rawExists(const QString& folder, const QByteArray& name)
+    {
+        return ::access((QFile::encodeName(folder) + '/' + name).constData(), F_OK) == 0;
+    }
+
+    // A second start of the real program from the home folder, given the name as the shell gives
+    // it: printf makes the bytes from octal escapes. Answers its exit status.
+    int secondStartWithRawName(const char* octalEscapedName)
+    {
+        QProcess other;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.address());
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        other.setProcessEnvironment(env);
+        other.setWorkingDirectory(home);
+        other.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        other.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"),
+                                                QStringLiteral("exec \"$0\" \"$(printf '%1')\"").arg(QLatin1String(octalEscapedName)),
+                                                q(test::buildDir() + "/bin/tallomer")});
+        if (!other.waitForStarted(10000))
+            return -1;
+        for (int i = 0; i < 1000 && other.state() != QProcess::NotRunning; ++i) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+            other.waitForFinished(10);
+        }
+        pump();
+        return other.exitStatus() == QProcess::NormalExit ? other.exitCode() : -2;
+    }
+
+    // The Object of that title: placed once, its record naming path; then opened with a double
+    // click on its picture.
+    void expectAnObjectThatOpens(const QString& title, const QString& path)
+    {
+        const Rows placed = placedObjectsOfType("file");
+        ASSERT_EQ(placed.size(), 1u);
+        EXPECT_EQ(q(placed.at(0, 1)), title);
+        const RecordRead record =
+            readRecordFile(storeFolder() + "/local/zevData/2000018/" + q(placed.at(0, 0)) + ".file");
+        ASSERT_TRUE(record) << record.error.toStdString();
+        EXPECT_EQ(recordString(*record.fields, QStringLiteral("path")), path);
+        ZEVItemView* v = viewTitled(title);
+        ASSERT_NE(v, nullptr);
+        opened.urls.clear();
+        doubleClickPicture(v);
+        ASSERT_EQ(opened.urls.size(), 1);
+        EXPECT_EQ(opened.urls[0], QUrl::fromLocalFile(path));
+    }
+
+    OpenedUrls opened;
+};
+
+TEST_F(OutsideNames, AnArgumentPassedOnToTheRunningProgramBecomesAnObjectThatOpens)
+{
+    start();
+    alerts.clear();
+    makeRaw(home, "bad\xFF\xFE.txt");
+    EXPECT_EQ(secondStartWithRawName("bad\\377\\376.txt"), 0);
+    ASSERT_TRUE(until([&] { return !placedObjectsOfType("file").empty(); }));
+    EXPECT_FALSE(rawExists(home, "bad\xFF\xFE.txt"));
+    EXPECT_TRUE(entries(home).contains(QStringLiteral("badÿþ.txt")));
+    expectAnObjectThatOpens(QStringLiteral("badÿþ.txt"), home + QStringLiteral("/badÿþ.txt"));
+    EXPECT_TRUE(alerts.empty());
+}
+
+TEST_F(OutsideNames, AFileInTheDropFolderBecomesAnObjectThatOpens)
+{
+    // Put there while the program was not running: the start's scan finds it.
+    makeRaw(home + "/Tallomer", "caf\xE9 cr\xE8me.txt");
+    start();
+    alerts.clear();
+    EXPECT_EQ(entries(home + "/Tallomer"), QStringList{QStringLiteral("café crème.txt")});
+    expectAnObjectThatOpens(QStringLiteral("café crème.txt"), home + QStringLiteral("/Tallomer/café crème.txt"));
+    EXPECT_TRUE(alerts.empty());
+}
+
+} // namespace
+} // namespace e2e
+
+#include "OutsideNamesTest.moc"
