@@ -1,9 +1,14 @@
 #pragma once
 
+#include "objects/view/ZEVInkedPixels.h"
 #include "objects/view/ZEVItemViewPart.h"
+#include "objects/view/ZEVPaintCut.h"
 
 #include <QImage>
+#include <QPointF>
 #include <QSize>
+
+#include <memory>
 
 class QPainter;
 
@@ -16,8 +21,8 @@ public:
     explicit ZEVItemImageView(ZEVItemView* view) : ZEVItemViewPart(view) {}
     // Draws the image as if the painter stood at the part's corner, without its opacity.
     void paint(QPainter& painter);
-    // Draws it within its view's paint, at its place and in its opacity.
-    void paintInView(QPainter& painter) const;
+    // Draws it within its view's paint, at its place and in its opacity, within `cut` if any.
+    void paintInView(QPainter& painter, const ZEVPaintCut* cut = nullptr) const;
 
     void setSize(const QSizeF& size);
     void setImage(const QImage& image);
@@ -25,8 +30,10 @@ public:
     // `image` at `pixels`, from the one cache every view shares (the image itself at its size).
     static const QImage& scaledFor(const QImage& image, const QSize& pixels);
     // Draws `image` into `target`: a blit of its scaled copy on a whole device pixel, or
-    // resampled on a turned or stretched painter (whose state it leaves as it was).
-    static void drawAt(QPainter& painter, const QRectF& target, const QImage& image);
+    // resampled on a turned or stretched painter (whose state it leaves as it was). A blit draws
+    // only its parts within `cut`, if any.
+    static void drawAt(QPainter& painter, const QRectF& target, const QImage& image,
+                       const ZEVPaintCut* cut = nullptr);
     // Between 0 and 1, as an item's opacity: the image's own, under its view's.
     double alphaValue() const { return alpha_; }
     void setOpacity(qreal alpha);
@@ -36,6 +43,13 @@ public:
     // Where that paint hides whatever lies beneath, on a painter that only moves; empty when
     // nowhere (a translucent image, or one without a wholly opaque part).
     QRectF opaqueRectInView(double alpha) const;
+    // Finer: the opaque run of each row of the image that paint draws, and where the image's
+    // corner stands in the view's coordinates; no runs where it hides nothing.
+    struct OpaqueRows {
+        QPointF corner;
+        std::shared_ptr<const ZEVOpaqueRuns> runs;
+    };
+    OpaqueRows opaqueRowsInView(double alpha) const;
 
 private:
     // Where the image stands in a frame of the part's size whose corner is `corner`.
@@ -47,6 +61,9 @@ private:
     mutable qint64 opaqueKey_ = 0;
     mutable QSize opaqueAt_;
     mutable QRect opaquePart_;
+    mutable std::shared_ptr<const ZEVOpaqueRuns> opaqueRuns_;
+    // Reads the opaque part and runs of the image shown at `pixels`, unless read already.
+    void followOpaque(const QSize& pixels) const;
 };
 
 } // namespace tallomer
