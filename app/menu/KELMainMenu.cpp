@@ -950,8 +950,10 @@ bool KELMainMenu::eventFilter(QObject* watched, QEvent* event)
         auto* k = static_cast<QKeyEvent*>(event);
         const Qt::KeyboardModifiers commands = Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
         QWidget* focus = QApplication::focusWidget();
-        // A plain key typed into a text field is text, never an item's key.
-        if (!(k->modifiers() & commands) && focus && isTextEntry(focus) && focus->window() == window_) {
+        // A plain key typed into a text field is text, never an item's key: in the Space window,
+        // and in the floating windows (KeyTime) whose active state still lets the window's keys
+        // through, where Tab would otherwise walk the desk instead of going to the next field.
+        if (!(k->modifiers() & commands) && focus && isTextEntry(focus)) {
             k->accept();
             return false;
         }

@@ -690,5 +690,40 @@ TEST_F(KeyTime, WithNoStepSelectedTheFieldsAreEmptyMinusAndUpdateAreOffAndANumbe
     EXPECT_EQ(w->rulerInTextField()->text(), QString::asprintf("%.2f", rulerIn));
 }
 
+TEST_F(KeyTime, TabAndShiftTabInAFieldGoToTheNextAndPreviousFieldAndLeaveTheDesksSelectionAlone)
+{
+    // The floating window lets the Space window's keys through while it is active: Tab is the
+    // desk's Select Next there, but typed in a field it belongs to the field.
+    ZEVKeyWindowController* w = startWithANewDocumentAtNow();
+    ASSERT_NE(w, nullptr);
+    addHomeFiles({"one.txt", "two.txt"});
+    ASSERT_EQ(itemsTitled({"one.txt", "two.txt"}).size(), 2u);
+    click(w->addButton());
+    keyInWindow(Qt::Key_Return);
+    ASSERT_EQ(titles().size(), 1);
+    auto selected = [this] {
+        return space()->selections().selectedItemsForChannelInt(space()->currentChannelInt());
+    };
+    // What the drop selected.
+    const std::vector<KELI*> before = selected();
+    ASSERT_EQ(before.size(), 2u);
+
+    w->activateWindow();
+    w->cursorInTextField()->setFocus();
+    pump();
+    ASSERT_EQ(QApplication::activeWindow(), w);
+    keyInWindow(Qt::Key_Tab);
+    EXPECT_TRUE(w->cursorOutTextField()->hasFocus()) << "Tab goes to the next field";
+    keyInWindow(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_TRUE(w->cursorInTextField()->hasFocus()) << "Shift+Tab comes back";
+    EXPECT_EQ(selected(), before) << "the desk's selection did not walk";
+
+    // Outside a field the window's keys still reach the desk.
+    window()->activateWindow();
+    pump();
+    QTest::keyClick(window(), Qt::Key_Tab);
+    EXPECT_TRUE(pumpUntil([&] { return selected().size() == 1u; }));
+}
+
 } // namespace
 } // namespace e2e
