@@ -4,6 +4,7 @@
 #include "keytime/ZEVKeyDocument.h"
 #include "services/ZEVKeyTimeSpace.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDrag>
@@ -11,12 +12,12 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QShortcut>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -176,20 +177,18 @@ ZEVKeyWindowController::ZEVKeyWindowController(ZEVKeyDocument& document, Hooks h
     resize(420, 420);
 
     // The window's own keys, the menu bar being the Space window's.
-    auto shortcut = [this](const QKeySequence& keys, std::function<void()> fn) {
-        auto* s = new QShortcut(keys, this);
-        s->setContext(Qt::WindowShortcut);
-        connect(s, &QShortcut::activated, this, std::move(fn));
+    keys_ = {
+        {QKeySequence(Qt::CTRL | Qt::Key_Z), [this] { document_.undoStack().undo(); }},
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), [this] { document_.undoStack().redo(); }},
+        {QKeySequence(Qt::CTRL | Qt::Key_C), [this] { copy(); }},
+        {QKeySequence(Qt::CTRL | Qt::Key_V), [this] { paste(); }},
+        {QKeySequence(Qt::CTRL | Qt::Key_S),
+         [this] {
+             if (hooks_.save)
+                 hooks_.save(this);
+         }},
+        {QKeySequence(Qt::CTRL | Qt::Key_W), [this] { close(); }},
     };
-    shortcut(QKeySequence(Qt::CTRL | Qt::Key_Z), [this] { document_.undoStack().undo(); });
-    shortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), [this] { document_.undoStack().redo(); });
-    shortcut(QKeySequence(Qt::CTRL | Qt::Key_C), [this] { copy(); });
-    shortcut(QKeySequence(Qt::CTRL | Qt::Key_V), [this] { paste(); });
-    shortcut(QKeySequence(Qt::CTRL | Qt::Key_S), [this] {
-        if (hooks_.save)
-            hooks_.save(this);
-    });
-    shortcut(QKeySequence(Qt::CTRL | Qt::Key_W), [this] { close(); });
 
     connect(&document_, &ZEVKeyDocument::modifiedChanged, this, [this] { updateTitle(); });
     updateTitle();
@@ -500,11 +499,55 @@ void ZEVKeyWindowController::closeEvent(QCloseEvent* event)
     event->accept();
 }
 
+const std::function<void()>* ZEVKeyWindowController::ownKey(const QKeyEvent* key) const
+{
+    const QKeySequence typed(key->keyCombination());
+    for (const auto& [keys, action] : keys_)
+        if (keys == typed)
+            return &action;
+    return nullptr;
+}
+
+// The Space window's menu keys stay live while this floating window is active, and several are
+// this window's own too (Save, Copy, Paste): as shortcuts both would match, and neither would act.
+// A key of this window that none of its widgets takes (a field keeps Ctrl+C for its text) is
+// claimed before any shortcut sees it, and its press is answered here, ahead of the widget with
+// the focus, which might give it a meaning of its own (the table copies a cell's text).
 bool ZEVKeyWindowController::event(QEvent* event)
 {
     if (event->type() == QEvent::WindowActivate && hooks_.activated)
         hooks_.activated(this);
+    if (event->type() == QEvent::ShortcutOverride && ownKey(static_cast<QKeyEvent*>(event))) {
+        event->accept();
+        if (QWidget* focus = QApplication::focusWidget(); focus && focus != this && isAncestorOf(focus)) {
+            claimed_ = focus;
+            focus->installEventFilter(this);
+        }
+        return true;
+    }
+    if (event->type() == QEvent::KeyPress)
+        if (const auto* action = ownKey(static_cast<QKeyEvent*>(event))) {
+            (*action)();
+            return true;
+        }
     return QWidget::event(event);
+}
+
+bool ZEVKeyWindowController::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == claimed_ && (event->type() == QEvent::KeyPress || event->type() == QEvent::FocusOut)) {
+        claimed_->removeEventFilter(this);
+        claimed_ = nullptr;
+        if (event->type() == QEvent::KeyPress)
+            if (const auto* action = ownKey(static_cast<QKeyEvent*>(event))) {
+                // The action may close the window: the press is answered before it runs.
+                event->accept();
+                const std::function<void()> run = *action;
+                run();
+                return true;
+            }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 } // namespace tallomer

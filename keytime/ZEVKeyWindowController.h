@@ -10,11 +10,15 @@
 #include "keytime/HIDRemote.h"
 #include "keytime/ZEVKeyArrayController.h"
 
+#include <QKeySequence>
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 class QCheckBox;
 class QLineEdit;
@@ -105,8 +109,12 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The action of one of the window's own keys, nullptr for any other key.
+    const std::function<void()>* ownKey(const QKeyEvent* key) const;
+
     // `unused`: bits (position 0 .. ruler out 4) of the fields the applied kind of step does not
     // use; they are rewritten even while typed in.
     void showFields(const QString& pos, const QString& in, const QString& out, const QString& rulerIn,
@@ -125,6 +133,9 @@ private:
     QCheckBox* animation_ = nullptr;
     QProgressBar* progress_ = nullptr;
     QLineEdit* fields_[5] = {};
+    std::vector<std::pair<QKeySequence, std::function<void()>>> keys_;
+    // The widget whose next press of one of the window's keys is answered by the window.
+    QPointer<QWidget> claimed_;
     bool running_ = false;
     // Playback runs, in this window or another: the editing controls stay off.
     bool playback_ = false;

@@ -24,6 +24,7 @@
 #include <QApplication>
 #include <QCborArray>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -723,6 +724,45 @@ TEST_F(KeyTime, TabAndShiftTabInAFieldGoToTheNextAndPreviousFieldAndLeaveTheDesk
     pump();
     QTest::keyClick(window(), Qt::Key_Tab);
     EXPECT_TRUE(pumpUntil([&] { return selected().size() == 1u; }));
+}
+
+TEST_F(KeyTime, TheWindowsOwnKeysActWhileTheDeskHasASelectionWhoseMenuItemsTakeTheSameKeys)
+{
+    // With an icon selected, the Space window's Copy, Paste and Handle items are on, under the
+    // same keys as the window's Copy, Paste and Save of steps.
+    ZEVKeyWindowController* w = startWithANewDocumentAtNow();
+    ASSERT_NE(w, nullptr);
+    addHomeFiles({"one.txt"});
+    ASSERT_EQ(space()->selections().selectedItemsForChannelInt(space()->currentChannelInt()).size(), 1u);
+    click(w->addButton());
+    keyInWindow(Qt::Key_Return);
+    ASSERT_EQ(titles(), QStringList{"Now 1"});
+    w->activateWindow();
+    w->tableView()->setFocus();
+    pump();
+    ASSERT_EQ(QApplication::activeWindow(), w);
+
+    keyInWindow(Qt::Key_C, Qt::ControlModifier);
+    keyInWindow(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(titles().size(), 2) << "the step copied and pasted";
+    keyInWindow(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(titles().size(), 1) << "and the paste undone";
+
+    const QString path = home + "/keys.keytime";
+    typeIntoNextFileDialog(path);
+    keyInWindow(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_TRUE(pumpUntil([&] { return QFileInfo::exists(path); })) << "saved";
+    EXPECT_FALSE(keyTime().currentDocument()->isModified());
+
+    // In a field, Ctrl+C is the field's: its text is copied, not the step.
+    clickRow(0);
+    QLineEdit* in = w->cursorInTextField();
+    ASSERT_FALSE(in->text().isEmpty());
+    in->setFocus();
+    in->selectAll();
+    pump();
+    keyInWindow(Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), in->text());
 }
 
 } // namespace
