@@ -155,3 +155,15 @@ function(tallomer_test name)
     "endif()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${env_file})
 endfunction()
+
+# Qt's test library defines the test's build and source folders on every file that links it. No
+# test here asks for them, and as absolute paths they made every such compile miss the compiler
+# cache in any other clone (CI's among them): they are dropped.
+macro(tallomer_qt_test)
+  find_package(Qt6 6.4 REQUIRED COMPONENTS Test)
+  get_target_property(_tallomer_test_defs Qt6::Test INTERFACE_COMPILE_DEFINITIONS)
+  if(_tallomer_test_defs)
+    list(FILTER _tallomer_test_defs EXCLUDE REGEX "^QT_TESTCASE_(BUILD|SOURCE)DIR=")
+    set_target_properties(Qt6::Test PROPERTIES INTERFACE_COMPILE_DEFINITIONS "${_tallomer_test_defs}")
+  endif()
+endmacro()

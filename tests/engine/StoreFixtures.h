@@ -22,14 +22,7 @@ namespace storetest {
 
 inline std::string templatePath()
 {
-    const std::string build = tallomer::test::buildDir();
-    if (!build.empty())
-        return build + "/share/tallomer/zev.sqlite";
-#ifdef TALLOMER_TEMPLATE_DB
-    return TALLOMER_TEMPLATE_DB;
-#else
-    return "share/tallomer/zev.sqlite";
-#endif
+    return tallomer::test::buildDir() + "/share/tallomer/zev.sqlite";
 }
 
 // A fresh copy of the template in its own folder.
