@@ -828,5 +828,52 @@ TEST_F(KeyTime, SaveAsANameTypedWithoutItsExtensionAsksBeforeReplacingTheDocumen
     EXPECT_EQ(QFileInfo(doc->filePath()).fileName(), QStringLiteral("talk.keytime"));
 }
 
+// An edit of a field undone with the window's Ctrl+Z, then redone: the fields and the ruler show
+// the number the step holds at each turn, not the one typed last.
+TEST_F(KeyTime, AFieldsEditUndoneAndRedoneShowsAndAppliesWhatTheStepHolds)
+{
+    ZEVKeyWindowController* w = startWithANewDocumentAtNow();
+    ASSERT_NE(w, nullptr);
+    chooseMenuItem(KELMainMenu::kMenuFile, 5);
+    keyInWindow(Qt::Key_Return);
+    ASSERT_EQ(titles(), QStringList{"Now 1"});
+    KELIContexte* tl = space()->tlContexte();
+    ASSERT_NE(tl, nullptr);
+    ZEVKeyDocument* doc = keyTime().currentDocument();
+    const double in = tl->offsetIn();
+    const double wider = in - 3600;
+    QLineEdit* rulerIn = w->rulerInTextField();
+    rulerIn->setFocus();
+    rulerIn->selectAll();
+    QTest::keyClicks(rulerIn, QString::number(wider, 'f', 0));
+    QTest::keyClick(rulerIn, Qt::Key_Return);
+    pump();
+    ASSERT_NEAR(tl->offsetIn(), wider, 0.01);
+
+    // Back to the table, where Ctrl+Z is the document's.
+    clickRow(0);
+    ASSERT_TRUE(w->tableView()->hasFocus());
+    keyInWindow(Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_NEAR(doc->steps()[0]->spaceDico()->value("RulerIn").toDouble(), in, 0.01);
+    EXPECT_EQ(rulerIn->text(), QString::asprintf("%.2f", in));
+    EXPECT_NEAR(tl->offsetIn(), in, 0.01);
+
+    keyInWindow(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_NEAR(doc->steps()[0]->spaceDico()->value("RulerIn").toDouble(), wider, 0.01);
+    EXPECT_EQ(rulerIn->text(), QString::asprintf("%.2f", wider));
+    EXPECT_NEAR(tl->offsetIn(), wider, 0.01);
+
+    // A new title leaves the desk where the user put it since.
+    ASSERT_TRUE(ruler()->userInitieDeplacementCurseur());
+    ruler()->userPlaceRulerOffsetIn(-600, 0);
+    ruler()->userTermineDeplacementCurseur();
+    const double moved = tl->offsetIn();
+    ASSERT_NEAR(moved, wider - 600, 0.01);
+    doc->steps()[0]->setTableSummary(QStringLiteral("Opening"));
+    pump();
+    EXPECT_EQ(titles(), QStringList{"Opening"});
+    EXPECT_DOUBLE_EQ(tl->offsetIn(), moved);
+}
+
 } // namespace
 } // namespace e2e
