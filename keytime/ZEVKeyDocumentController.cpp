@@ -25,8 +25,16 @@ QString defaultOpenPath(QWidget* parent)
 
 QString defaultSavePath(QWidget* parent, const QString& suggested)
 {
-    return QFileDialog::getSaveFileName(parent, QStringLiteral("Save KeyTime Document"), suggested, kFilter, nullptr,
-                                        QFileDialog::DontUseNativeDialog);
+    QFileDialog dialog(parent, QStringLiteral("Save KeyTime Document"), suggested, kFilter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    // The dialog asks before replacing a file only under the name it answers: a name typed
+    // without the extension must be completed there, or the document it names is overwritten
+    // without a word.
+    dialog.setDefaultSuffix(QString::fromLatin1(kKeyTimeExtension));
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    return dialog.selectedFiles().value(0);
 }
 
 } // namespace

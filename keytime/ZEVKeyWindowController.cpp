@@ -190,6 +190,14 @@ ZEVKeyWindowController::ZEVKeyWindowController(ZEVKeyDocument& document, Hooks h
         {QKeySequence(Qt::CTRL | Qt::Key_W), [this] { close(); }},
     };
 
+    connect(&document_, &ZEVKeyDocument::stepChanged, this, [this](int index) {
+        const std::vector<int> rows = array_->selectedRows();
+        if (rows.empty() || rows.back() != index || index >= document_.countOfSteps())
+            return;
+        const std::optional<ZEVSpaceDico>& dico = document_.objectInStepsAtIndex(index)->spaceDico();
+        if (dico != applied_)
+            setSpaceDico(dico);
+    });
     connect(&document_, &ZEVKeyDocument::modifiedChanged, this, [this] { updateTitle(); });
     updateTitle();
 }
@@ -355,11 +363,13 @@ ZEVSpaceDico ZEVKeyWindowController::spaceDico()
         d = {{"Time", QStringLiteral("Ruler")}, {"RulerIn", in}, {"RulerOut", out}, {"Animation", anime}};
         showFields(QString(), QString(), QString(), deux(in), deux(out));
     }
+    applied_ = d;
     return d;
 }
 
 void ZEVKeyWindowController::setSpaceDico(const std::optional<ZEVSpaceDico>& dico)
 {
+    applied_ = dico;
     const QString time = dico ? dico->value(QStringLiteral("Time")).toString() : QString();
     ZEVKeyTimeSpace* space = hooks_.space ? hooks_.space() : nullptr;
     KELIContexte* tl = space ? space->tlContexte() : nullptr;
@@ -477,7 +487,9 @@ void ZEVKeyWindowController::commitField(int field)
     document_.beginAction(QStringLiteral("Edit %1").arg(key));
     step->setSpaceDico(changed);
     document_.endAction();
-    setSpaceDico(step->spaceDico());
+    // Applied as the step changed; applied once more, an animation would start over.
+    if (applied_ != step->spaceDico())
+        setSpaceDico(step->spaceDico());
 }
 
 void ZEVKeyWindowController::commitTyping()

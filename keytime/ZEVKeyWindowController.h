@@ -136,6 +136,10 @@ private:
     std::vector<std::pair<QKeySequence, std::function<void()>>> keys_;
     // The widget whose next press of one of the window's keys is answered by the window.
     QPointer<QWidget> claimed_;
+    // The state last applied or captured: a selected step whose state comes to differ from it
+    // (an edit undone or redone) is applied again, so that the fields and the desk show what the
+    // step now holds.
+    std::optional<ZEVSpaceDico> applied_;
     bool running_ = false;
     // Playback runs, in this window or another: the editing controls stay off.
     bool playback_ = false;

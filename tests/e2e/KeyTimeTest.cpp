@@ -19,6 +19,7 @@
 #include "ruler/ZEVRulerViewbar.h"
 #include "ruler/ZEVRulerViewer.h"
 #include "ruler/ZEVTlineView.h"
+#include "tests/support/ModalDialogs.h"
 #include "widgets/ZEVButton.h"
 
 #include <QApplication>
@@ -30,6 +31,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
@@ -763,6 +765,114 @@ TEST_F(KeyTime, TheWindowsOwnKeysActWhileTheDeskHasASelectionWhoseMenuItemsTakeT
     pump();
     keyInWindow(Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(QApplication::clipboard()->text(), in->text());
+}
+
+// Save As with a name typed without its extension: the document of that name already there is
+// asked about before it is replaced, and No leaves it as it was.
+TEST_F(KeyTime, SaveAsANameTypedWithoutItsExtensionAsksBeforeReplacingTheDocumentOfThatName)
+{
+    startWithTheBar();
+    ASSERT_NE(newDocumentWithASearchStep(), nullptr);
+    const QString path = home + "/talk.keytime";
+    typeIntoNextFileDialog(path);
+    chooseMenuItem(KELMainMenu::kMenuFile, 4);
+    ASSERT_TRUE(QFileInfo::exists(path));
+    const RecordRead before = readRecordFile(path);
+    ASSERT_TRUE(before);
+    ASSERT_EQ(before.fields->value("Steps").toArray().size(), 1);
+
+    // A second document with two steps, saved as "talk".
+    chooseMenuItem(KELMainMenu::kMenuFile, 1);
+    ZEVKeyWindowController* second = keyWindow();
+    ASSERT_NE(second, nullptr);
+    for (int i = 0; i < 2; ++i) {
+        click(second->addButton());
+        keyInWindow(Qt::Key_Return);
+    }
+    ASSERT_EQ(titles().size(), 2);
+    ZEVKeyDocument* doc = keyTime().currentDocument();
+    QString asked;
+    auto answer = [&](QMessageBox::StandardButton choice) {
+        test::whenModalRuns<QMessageBox>(window(), [&asked, choice](QMessageBox* box) {
+            asked = box->text();
+            box->button(choice)->click();
+            // No leaves the file dialog up, for another name or Cancel.
+            QTimer::singleShot(0, qApp, [] {
+                if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget()))
+                    dialog->reject();
+            });
+        });
+    };
+    answer(QMessageBox::No);
+    typeIntoNextFileDialog(home + "/talk");
+    chooseMenuItem(KELMainMenu::kMenuFile, 4);
+    EXPECT_TRUE(asked.contains("talk.keytime")) << asked.toStdString();
+    EXPECT_TRUE(asked.contains("replace")) << asked.toStdString();
+    const RecordRead kept = readRecordFile(path);
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept.fields->value("Steps").toArray().size(), 1) << "the first document was left as it was";
+    EXPECT_TRUE(doc->isModified());
+    EXPECT_TRUE(doc->filePath().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(home + "/talk"));
+
+    // Yes replaces it, under the name with its extension.
+    asked.clear();
+    answer(QMessageBox::Yes);
+    typeIntoNextFileDialog(home + "/talk");
+    chooseMenuItem(KELMainMenu::kMenuFile, 4);
+    EXPECT_FALSE(asked.isEmpty());
+    const RecordRead replaced = readRecordFile(path);
+    ASSERT_TRUE(replaced);
+    EXPECT_EQ(replaced.fields->value("Steps").toArray().size(), 2);
+    EXPECT_FALSE(doc->isModified());
+    EXPECT_EQ(QFileInfo(doc->filePath()).fileName(), QStringLiteral("talk.keytime"));
+}
+
+// An edit of a field undone with the window's Ctrl+Z, then redone: the fields and the ruler show
+// the number the step holds at each turn, not the one typed last.
+TEST_F(KeyTime, AFieldsEditUndoneAndRedoneShowsAndAppliesWhatTheStepHolds)
+{
+    ZEVKeyWindowController* w = startWithANewDocumentAtNow();
+    ASSERT_NE(w, nullptr);
+    chooseMenuItem(KELMainMenu::kMenuFile, 5);
+    keyInWindow(Qt::Key_Return);
+    ASSERT_EQ(titles(), QStringList{"Now 1"});
+    KELIContexte* tl = space()->tlContexte();
+    ASSERT_NE(tl, nullptr);
+    ZEVKeyDocument* doc = keyTime().currentDocument();
+    const double in = tl->offsetIn();
+    const double wider = in - 3600;
+    QLineEdit* rulerIn = w->rulerInTextField();
+    rulerIn->setFocus();
+    rulerIn->selectAll();
+    QTest::keyClicks(rulerIn, QString::number(wider, 'f', 0));
+    QTest::keyClick(rulerIn, Qt::Key_Return);
+    pump();
+    ASSERT_NEAR(tl->offsetIn(), wider, 0.01);
+
+    // Back to the table, where Ctrl+Z is the document's.
+    clickRow(0);
+    ASSERT_TRUE(w->tableView()->hasFocus());
+    keyInWindow(Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_NEAR(doc->steps()[0]->spaceDico()->value("RulerIn").toDouble(), in, 0.01);
+    EXPECT_EQ(rulerIn->text(), QString::asprintf("%.2f", in));
+    EXPECT_NEAR(tl->offsetIn(), in, 0.01);
+
+    keyInWindow(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_NEAR(doc->steps()[0]->spaceDico()->value("RulerIn").toDouble(), wider, 0.01);
+    EXPECT_EQ(rulerIn->text(), QString::asprintf("%.2f", wider));
+    EXPECT_NEAR(tl->offsetIn(), wider, 0.01);
+
+    // A new title leaves the desk where the user put it since.
+    ASSERT_TRUE(ruler()->userInitieDeplacementCurseur());
+    ruler()->userPlaceRulerOffsetIn(-600, 0);
+    ruler()->userTermineDeplacementCurseur();
+    const double moved = tl->offsetIn();
+    ASSERT_NEAR(moved, wider - 600, 0.01);
+    doc->steps()[0]->setTableSummary(QStringLiteral("Opening"));
+    pump();
+    EXPECT_EQ(titles(), QStringList{"Opening"});
+    EXPECT_DOUBLE_EQ(tl->offsetIn(), moved);
 }
 
 } // namespace
