@@ -310,6 +310,57 @@ void ZEVRulerDatePicker::agir()
         action_();
 }
 
+bool ZEVRulerDatePicker::event(QEvent* event)
+{
+    // Tab and Shift+Tab walk the fields of the cursor's box as a person reads them, the date's and
+    // then the time's. Qt's own walk would skip the field the digits have just handed over to, and
+    // would leave the box from its last field for whatever widget takes Tab next.
+    if (event->type() == QEvent::KeyPress && acceptsFirstResponder()) {
+        auto* k = static_cast<QKeyEvent*>(event);
+        const bool tab = k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab;
+        if (tab && !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+            const bool enAvant = k->key() == Qt::Key_Tab && !k->modifiers().testFlag(Qt::ShiftModifier);
+            const int champDuChiffre = std::exchange(champDuChiffre_, -1);
+            k->accept();
+            // The field the last digit filled has handed over to the next one already: the Tab
+            // typed after it only ends that field, as a separator does, and Shift+Tab goes back
+            // from that field, not from the one Qt moved on to.
+            if (champDuChiffre >= 0 && currentSectionIndex() != champDuChiffre) {
+                if (enAvant)
+                    return true;
+                setCurrentSectionIndex(champDuChiffre);
+                setSelectedSection(currentSection());
+            }
+            tabuler(enAvant);
+            return true;
+        }
+    }
+    return QDateTimeEdit::event(event);
+}
+
+void ZEVRulerDatePicker::tabuler(bool enAvant)
+{
+    const int champ = currentSectionIndex() + (enAvant ? 1 : -1);
+    // A year written out is one field: Tab leaves it for the neighbour.
+    if (specialValueText().isEmpty() && champ >= 0 && champ < sectionCount()) {
+        setCurrentSectionIndex(champ);
+        setSelectedSection(currentSection());
+        return;
+    }
+    // Past the box's first or last field the keyboard stays where it is: it has nowhere in the
+    // box to go, and a key typed next must not reach the desk.
+    ZEVRulerDatePicker* voisin = enAvant ? apres_ : avant_;
+    if (!voisin || !voisin->acceptsFirstResponder())
+        return;
+    // Leaving enters what was typed here, as a click elsewhere does.
+    voisin->setFocus(enAvant ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    if (!voisin->hasFocus())
+        return;
+    if (voisin->specialValueText().isEmpty())
+        voisin->setCurrentSectionIndex(enAvant ? 0 : voisin->sectionCount() - 1);
+    voisin->setSelectedSection(voisin->currentSection());
+}
+
 void ZEVRulerDatePicker::stepBy(int steps)
 {
     // The fields under a year written out are not the moment shown: a step from them would land

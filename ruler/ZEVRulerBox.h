@@ -72,6 +72,13 @@ public:
 
     void setAction(std::function<void()> action) { action_ = std::move(action); }
     ZEVRulerBox* rulerBox() const { return box_; }
+    // The pickers of the same box whose fields come before and after this one's, for Tab and
+    // Shift+Tab; not owned, nullptr for none.
+    void setVoisins(ZEVRulerDatePicker* avant, ZEVRulerDatePicker* apres)
+    {
+        avant_ = avant;
+        apres_ = apres;
+    }
     // Shows the date, unless the user is typing into the picker: then it is only kept, for Esc.
     void afficherDate(KELDate date);
     // The user has typed into the fields since they last showed a date.
@@ -95,6 +102,7 @@ public:
     void setTextColor(const QColor& color);
 
 protected:
+    bool event(QEvent* event) override;
     void stepBy(int steps) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
@@ -107,6 +115,8 @@ protected:
 private:
     void agir();
     void montrer(KELDate date);
+    // Tab (forward) or Shift+Tab: the next or previous field, in this picker or its neighbour's.
+    void tabuler(bool enAvant);
     // Typing ended (Return, or the keyboard went elsewhere): a changed date is applied, else the
     // fields show the bar's date again.
     void finirEdition();
@@ -118,6 +128,8 @@ private:
 
     ZEVRulerBox* box_;     // not owned: a Qt sibling or parent
     ZEVRulerViewbar& bar_; // not owned
+    ZEVRulerDatePicker* avant_ = nullptr; // not owned: Qt siblings
+    ZEVRulerDatePicker* apres_ = nullptr;
     std::function<void()> action_;
     // The fields last shown: the date of a time-only picker and the time of a date-only one.
     QDateTime champs_;

@@ -194,6 +194,8 @@ void ZEVRulerViewbar::construireLesBoites()
     // The From and Until pickers step with their arrows only; the cursor's pickers take typing.
     for (ZEVRulerDatePicker* p : {nowDatePicker_, nowHourPicker_})
         p->setButtonSymbols(QAbstractSpinBox::NoButtons);
+    nowDatePicker_->setVoisins(nullptr, nowHourPicker_);
+    nowHourPicker_->setVoisins(nowDatePicker_, nullptr);
     fromDatePicker_->setGeometry(2, 0, 155, 19);
     toDatePicker_->setGeometry(2, 0, 155, 19);
     nowDatePicker_->setGeometry(4, 0, 80, 19);

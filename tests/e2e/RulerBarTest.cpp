@@ -458,6 +458,64 @@ TEST_F(RulerBar, ATimeWhoseColonsAreTypedWithShiftIsTakenAsTyped)
     }
 }
 
+// Tab walks the fields of the cursor's box as they read. A field the digits filled has already
+// handed over to the next one, so the Tab after it only ends it; the day's Tab goes on to the
+// time's hour, and Shift+Tab from the hour back to the day; past the last field the keys stay in
+// the box rather than reaching the desk.
+TEST_F(RulerBar, TabGoesToTheNextFieldOfTheSearchCursorsBoxWithoutSkippingTheOneTheDigitsFilledLast)
+{
+    KELICurseur* search = startSearching();
+    ASSERT_NE(search, nullptr);
+    ZEVRulerDatePicker* date = bar()->nowDatePicker();
+    ZEVRulerDatePicker* hour = bar()->nowHourPicker();
+    // Through the window, as the desktop's keys come, where the desk's own Tab walk lies in wait.
+    auto tab = [&](Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::keyClick(window()->windowHandle(), Qt::Key_Tab, modifiers);
+        pump();
+    };
+    auto type = [&](const char* digits) { QTest::keyClicks(window()->focusWidget(), QString::fromLatin1(digits)); };
+
+    // Whole fields (the year, a month of 3, an hour of 14) and fields a digit could still lengthen
+    // (a minute of 5).
+    typeInto(date, 4, QString(), false);
+    type("2025");
+    tab();
+    type("3");
+    tab();
+    type("10");
+    EXPECT_EQ(date->text(), QStringLiteral("2025-03-10"));
+    tab();
+    ASSERT_EQ(window()->focusWidget(), hour) << "the day's Tab goes on to the time";
+    type("14");
+    tab();
+    type("5");
+    tab();
+    type("09");
+    EXPECT_EQ(hour->text(), QStringLiteral("14:05:09"));
+    tab();
+    EXPECT_EQ(window()->focusWidget(), hour) << "past the last field the keys stay in the box";
+    key(Qt::Key_Return);
+    advance(0.5);
+    QDateTime there = *ZEVChampsPourDate(search->now());
+    EXPECT_EQ(there.date(), QDate(2025, 3, 10));
+    EXPECT_LT(std::abs(there.time().secsTo(QTime(14, 5, 9))), 3) << there.toString().toStdString();
+
+    // Back from the hour just typed, which has handed over to the minutes, to the day.
+    QTest::mouseClick(window()->windowHandle(), Qt::LeftButton, {}, hour->mapTo(window(), QPoint(6, 9)));
+    pump();
+    ASSERT_EQ(window()->focusWidget(), hour);
+    type("16");
+    tab(Qt::ShiftModifier);
+    ASSERT_EQ(window()->focusWidget(), date) << "Shift+Tab from the hour goes back to the day";
+    type("12");
+    key(Qt::Key_Return);
+    advance(0.5);
+    there = *ZEVChampsPourDate(search->now());
+    EXPECT_EQ(there.date(), QDate(2025, 3, 12));
+    EXPECT_LT(std::abs(there.time().secsTo(QTime(16, 5, 9))), 3) << there.toString().toStdString();
+    EXPECT_EQ(sound.beeps, 0);
+}
+
 TEST_F(RulerBar, ADateAndATimeTypedWithTheirSeparatorsAreTakenAsTypedAndDaysAndHoursThatDoNotExistAreRefusedAloud)
 {
     KELICurseur* search = startSearching();
