@@ -859,6 +859,32 @@ TEST_F(RulerBarInParis, ATimeTheClocksSkipIsRefusedAloudAndKeptAsTyped)
     EXPECT_EQ(ZEVChampsPourDate(search->now())->time().toString(QStringLiteral("HH:mm")), QStringLiteral("03:30"));
 }
 
+// In the narrowest window the entity buttons show their images alone: each kind must be told from
+// the others by what is drawn, Contacts from Channels too, whose names begin alike.
+TEST_F(RulerBar, TheNarrowEntityButtonsDrawADifferentSignForEachKind)
+{
+    startWithTheBar();
+    window()->resize(300, window()->height());
+    pump();
+    ASSERT_EQ(dynamic_cast<ZEVContextViewStandIn*>(bar()->contextView())->siNarrow(), true);
+    std::vector<std::pair<QString, QImage>> drawn;
+    for (QWidget* b : bar()->contextView()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (b->objectName().startsWith(QLatin1String("Entity")) && b->isVisible())
+            drawn.emplace_back(b->objectName(), b->grab().toImage().convertToFormat(QImage::Format_RGB32));
+    ASSERT_EQ(drawn.size(), 4u);
+    for (std::size_t i = 0; i < drawn.size(); ++i)
+        for (std::size_t k = i + 1; k < drawn.size(); ++k) {
+            const QImage& a = drawn[i].second;
+            const QImage& b = drawn[k].second;
+            ASSERT_EQ(a.size(), b.size());
+            int differ = 0;
+            for (int y = 0; y < a.height(); ++y)
+                for (int x = 0; x < a.width(); ++x)
+                    differ += qGray(a.pixel(x, y)) / 32 != qGray(b.pixel(x, y)) / 32;
+            EXPECT_GT(differ, 40) << drawn[i].first.toStdString() << " looks like " << drawn[k].first.toStdString();
+        }
+}
+
 TEST_F(RulerBar, ANarrowerWindowGivesUpTheBoxesThenTheButtonsTitlesAndAWiderOneBringsThemBack)
 {
     startWithTheBar();
