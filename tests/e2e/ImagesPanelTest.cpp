@@ -26,6 +26,7 @@
 #include "engine/store/KELChercheurDe.h"
 #include "app/menu/KELMainMenu.h"
 #include "inspectors/channels/ZEVChannelAddPanel.h"
+#include "inspectors/channels/ZEVChannelColorView.h"
 #include "inspectors/channels/ZEVChannelPanelControls.h"
 #include "inspectors/context/ZEVContextViewer.h"
 #include "inspectors/core/ZEVRowMenuParts.h"
@@ -40,6 +41,7 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDragEnterEvent>
@@ -51,6 +53,9 @@
 #include <QWheelEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -777,6 +782,50 @@ TEST_F(ImagesPanel, ItsFindMenuSelectsTheImagesOfAHolder)
         advance(0.5);
         EXPECT_TRUE(space()->selections().selectedIconItems().empty()) << tag;
     }
+}
+
+} // namespace
+} // namespace e2e
+
+namespace e2e {
+namespace {
+
+// A PDF is a picture the panel lists and previews: its New Space… opens the panel on its page,
+// as for any other picture, instead of refusing it as no picture.
+TEST_F(ImagesPanel, APdfImagesNewSpaceOpensThePanelOnItsPageAndStartsTheBackground)
+{
+    startWithTheBar();
+    openAndFocus();
+    const QString pdf = home + "/Red page.pdf";
+    {
+        QPdfWriter writer(pdf);
+        writer.setPageSize(QPageSize(QSizeF(160, 90), QPageSize::Millimeter));
+        QPainter painter(&writer);
+        painter.fillRect(QRect(QPoint(0, 0), QSize(writer.width(), writer.height())), Qt::red);
+    }
+    dropOnTable({QUrl::fromLocalFile(pdf)});
+    ASSERT_EQ(table()->numberOfRows(), 1);
+    clickRow(0);
+    const auto backgrounds = [this] {
+        return sql(database(), "SELECT CHILD_ZEVLET FROM ZEVLETS WHERE RELATION = 1000172 AND DATE_IN < "
+                               "4503599627370497.0 AND PARENT_ZEVLET = " + std::to_string(kHome));
+    };
+    const std::size_t before = backgrounds().size();
+    alerts.clear();
+    bool panel = false;
+    whenModalRuns<ZEVChannelAddPanel>(window(), [&](ZEVChannelAddPanel* p) {
+        panel = true;
+        EXPECT_TRUE(p->controls()->showImageBox()->isChecked());
+        const QImage shown = p->controls()->colorView()->grab().toImage();
+        const QColor centre = shown.pixelColor(shown.width() / 2, shown.height() / 2);
+        EXPECT_TRUE(proche(centre, Qt::red)) << "the preview shows " << centre.name().toStdString();
+        QTest::keyClick(p->nameField(), Qt::Key_Return);
+    });
+    click(images()->backView()->btnSetAsDesktopWallpaper());
+    EXPECT_TRUE(alerts.empty()) << alerts.front().message.toStdString();
+    ASSERT_TRUE(panel) << "the PDF was refused";
+    advance(5.0);
+    EXPECT_EQ(backgrounds().size(), before + 1);
 }
 
 } // namespace
