@@ -7,6 +7,7 @@
 #include "ruler/ZEVRulerViewer.h"
 #include "space/ZEVSpaceController.h"
 #include "space/ZEVSpaceParts.h"
+#include "space/background/ZEVBackImageRenderer.h"
 #include "widgets/ZEVAlert.h"
 
 #include <QBuffer>
@@ -128,12 +129,31 @@ QSizeF ZEVChannelPanelControls::previewSize(QSizeF image, QSizeF box, bool fill)
 std::optional<QSize> ZEVChannelPanelControls::imageSizeOfFile(const QString& path)
 {
     const std::optional<QByteArray> bytes = boundedBytes(path);
+    if (bytes && siPdfPicture(path)) {
+        // A PDF is drawn from its first page, as the desk draws it: no image reader knows it.
+        const double ratio = ZEVBackImageRatio(path);
+        if (!(ratio > 0))
+            return std::nullopt;
+        return QSize(std::max(1, int(std::lround(ratio * kZEVThumbnailHeight))), int(kZEVThumbnailHeight));
+    }
     return bytes ? declaredSize(*bytes) : std::nullopt;
+}
+
+bool ZEVChannelPanelControls::siPdfPicture(const QString& path)
+{
+    return QFileInfo(path).suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) == 0;
 }
 
 std::optional<QImage> ZEVChannelPanelControls::renderPreview(const QString& path, QSizeF box, bool fill)
 {
     const std::optional<QByteArray> bytes = boundedBytes(path);
+    if (bytes && siPdfPicture(path)) {
+        // Drawn by the desk's own renderer: the page lies on the colour as it will on the desk.
+        const ZEVBackRender page = ZEVRenderBackImage(path, box.width(), box.height(), fill ? kScaleFill : kScaleFit);
+        if (page.image.isNull())
+            return std::nullopt;
+        return page.image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    }
     const std::optional<QSize> declared = bytes ? declaredSize(*bytes) : std::nullopt;
     if (!declared)
         return std::nullopt;

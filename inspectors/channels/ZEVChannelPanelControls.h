@@ -42,8 +42,10 @@ public:
     // empty picture or box.
     static QSizeF previewSize(QSizeF image, QSizeF box, bool fill);
     // The picture's declared size when the file is a picture the shared bounds let in (not too
-    // many bytes, not too many pixels); nothing otherwise. Nothing is decoded.
+    // many bytes, not too many pixels); nothing otherwise. Nothing is decoded, but a PDF's first
+    // page is opened for its shape.
     static std::optional<QSize> imageSizeOfFile(const QString& path);
+    static bool siPdfPicture(const QString& path);
     // Tells the user that the chosen file cannot serve as a background; nothing else changes.
     static void tellUnreadablePicture(const QString& path);
     // The preview: the picture decoded at no more than its preview size (under the shared

@@ -45,9 +45,12 @@ void ZEVPersonViewer::menuInspectAdd()
         QObject::connect(panel, &QDialog::finished, this, [this] { addPanelDidEnd(); });
     }
     ZEVPersonAddPanel* panel = pickerPanel_;
-    // The book may have been handed to the model since the panel was made.
+    // The book may have been handed to the model since the panel was made; the same book is read
+    // again, as a folder made after the start is watched by nothing until it is looked at.
     if (panel->picker()->addressBook() != model_.addressBook())
         panel->picker()->setAddressBook(model_.addressBook());
+    else
+        panel->picker()->reload();
     ZEVPersonAddPanel::selectTag(panel->goToPopUp(), space_.goToTag());
     ZEVPersonAddPanel::selectTag(panel->durationPopUp(), space_.durationTag());
     siABPolling_ = true;

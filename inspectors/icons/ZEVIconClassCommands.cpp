@@ -10,6 +10,7 @@
 #include "engine/KELICurseur.h"
 #include "engine/KELLien.h"
 #include "engine/KELServeurDeLiens.h"
+#include "inspectors/ZEVFrontClass.h"
 #include "inspectors/core/ZEVHolderTest.h"
 #include "inspectors/core/ZEVInspectDelete.h"
 #include "inspectors/core/ZEVPresenceCommands.h"
@@ -271,6 +272,31 @@ void ZEVIconClass::showOriginalInTableView(ZEVTableView&)
 {
     if (ZEVItemViewer* iv = space_.itemViewerForCurseur(actifOuTimeline()); iv && rightItem())
         iv->userShowOriginalForItem(rightItem());
+}
+
+// The Handle items of the row menu go through the one transfer queue, as from the Files panel.
+void ZEVIconClass::moveToInTableView(ZEVTableView&)
+{
+    if (KELI* item = rightItem(); item && ZEVFrontClass::shared())
+        ZEVFrontClass::shared()->moveToForItem(item);
+}
+
+void ZEVIconClass::moveToSpaceInTableView(ZEVTableView&)
+{
+    if (KELI* item = rightItem(); item && ZEVFrontClass::shared())
+        ZEVFrontClass::shared()->moveToSpaceForItem(item);
+}
+
+void ZEVIconClass::copyToInTableView(ZEVTableView&)
+{
+    if (KELI* item = rightItem(); item && ZEVFrontClass::shared())
+        ZEVFrontClass::shared()->copyToForItem(item);
+}
+
+void ZEVIconClass::copyToSpaceInTableView(ZEVTableView&)
+{
+    if (KELI* item = rightItem(); item && ZEVFrontClass::shared())
+        ZEVFrontClass::shared()->copyToSpaceForItem(item);
 }
 
 void ZEVIconClass::releaseSelectionInTableView(ZEVTableView&)

@@ -117,6 +117,11 @@ public:
     void recallSelectionInTableView(ZEVTableView& table) override;
     void forgetSelectionInTableView(ZEVTableView& table) override;
     void retainSelectionInTableView(ZEVTableView& table) override;
+    void showOriginalInTableView(ZEVTableView& table) override;
+    void moveToInTableView(ZEVTableView& table) override;
+    void moveToSpaceInTableView(ZEVTableView& table) override;
+    void copyToInTableView(ZEVTableView& table) override;
+    void copyToSpaceInTableView(ZEVTableView& table) override;
     QMenu* updateRowMenu(QMenu* menu, ZEVTableView& table, const ZEVTableElement& item) override;
     QMenu* updateLegoMenu(QMenu* menu, ZEVTableView& table, KELI* lego) override;
 

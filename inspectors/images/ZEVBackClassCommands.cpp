@@ -289,6 +289,39 @@ void ZEVBackClass::openSelectionInTableView(ZEVTableView&)
             iv->userOpenItem(item, false);
 }
 
+void ZEVBackClass::showOriginalInTableView(ZEVTableView&)
+{
+    if (KELI* item = rightItem())
+        if (ZEVItemViewer* iv = space_.itemViewerForCurseur(actif()))
+            iv->userShowOriginalForItem(item);
+}
+
+// The Handle items of the row menu: the image's file goes through the one transfer queue, as a
+// file's does.
+void ZEVBackClass::moveToInTableView(ZEVTableView&)
+{
+    if (KELI* item = rightItem(); item && ZEVFrontClass::shared())
+        ZEVFrontClass::shared()->moveToForItem(item);
+}
+
+void ZEVBackClass::moveToSpaceInTableView(ZEVTableView&)
+{
+    if (KELI* item = rightItem(); item && ZEVFrontClass::shared())
+        ZEVFrontClass::shared()->moveToSpaceForItem(item);
+}
+
+void ZEVBackClass::copyToInTableView(ZEVTableView&)
+{
+    if (KELI* item = rightItem(); item && ZEVFrontClass::shared())
+        ZEVFrontClass::shared()->copyToForItem(item);
+}
+
+void ZEVBackClass::copyToSpaceInTableView(ZEVTableView&)
+{
+    if (KELI* item = rightItem(); item && ZEVFrontClass::shared())
+        ZEVFrontClass::shared()->copyToSpaceForItem(item);
+}
+
 void ZEVBackClass::releaseSelectionInTableView(ZEVTableView&)
 {
     if (KELI* item = rightItem())

@@ -193,3 +193,50 @@ TEST_F(AddingContacts, AGoneCardsContactIsBoundToTheCardChosenInTheRetrievePanel
 
 } // namespace
 } // namespace e2e
+
+namespace e2e {
+namespace {
+
+// A new user's address book folder is often made only after the program started (by the desktop's
+// contacts program, or by hand): the add panel, opened again, lists the cards it has come to hold
+// instead of staying as empty as at its first opening.
+class AddressBookMadeLater : public E2E {};
+
+TEST_F(AddressBookMadeLater, TheAddPanelOpenedAgainListsTheCardsOfABookFolderMadeSinceTheStart)
+{
+    const QString book = home + "/Contacts made later";
+    useContactsFolder(book);
+    startWithTheBar();
+    openInspectorFromMenu(kContacts);
+    auto* contacts = dynamic_cast<ZEVPersonViewer*>(space()->viewerForEntityClassName("ZEVPersonViewer"));
+    ASSERT_TRUE(contacts && contacts->inspectViewIfBuilt());
+    click(contacts->inspectViewIfBuilt()->btnAdd());
+    pump();
+    ZEVPersonAddPanel* panel = addPanelUp();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->picker()->listModel()->rowCount(), 0);
+    QTest::keyClick(panel, Qt::Key_Escape);
+    advance(1.0);
+    ASSERT_EQ(addPanelUp(), nullptr);
+
+    ASSERT_TRUE(QDir().mkpath(book));
+    QFile card(book + "/anna.vcf");
+    ASSERT_TRUE(card.open(QIODevice::WriteOnly));
+    card.write("BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Anna Berg\r\nN:Berg;Anna;;;\r\nEND:VCARD\r\n");
+    card.close();
+    advance(2.0);
+
+    click(contacts->inspectViewIfBuilt()->btnAdd());
+    pump();
+    ASSERT_EQ(addPanelUp(), panel);
+    ASSERT_EQ(panel->picker()->listModel()->rowCount(), 1) << "the book's card is not listed";
+    EXPECT_EQ(panel->picker()->listModel()->personAt(0).title, "Anna Berg");
+    clickPerson(panel->picker(), "Anna Berg");
+    advance(0.4);
+    EXPECT_EQ(panel->addButton()->text(), "Add 1 Contact");
+    QTest::keyClick(panel, Qt::Key_Escape);
+    advance(1.0);
+}
+
+} // namespace
+} // namespace e2e

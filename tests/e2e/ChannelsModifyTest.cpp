@@ -30,6 +30,9 @@
 #include <QFileDialog>
 #include <QColorDialog>
 #include <QLineEdit>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -603,6 +606,60 @@ TEST_F(ChannelsModify, AColourTheDiskCannotGiveEverySpaceOfThePictureIsGivenToNo
     EXPECT_EQ(alerts[0].message, QStringLiteral("Your changes could not be saved."));
     EXPECT_EQ(liveLinks(home->idInt(), KELRELATION_IDENTITY_BACK_COLOR).rows, before.rows)
         << "one Space of the picture took the colour, the other not";
+}
+
+} // namespace
+} // namespace e2e
+
+namespace e2e {
+namespace {
+
+// The first Space's picture is a PDF, and a PDF is a picture the Images panel takes: the panel's
+// preview draws the page over the colour, as the desk does, instead of the colour alone with Show
+// image off.
+TEST_F(ChannelsModify, APdfPictureShowsInThePreviewAndAnotherChosenReplacesIt)
+{
+    start();
+    chooseMenuItemTitled(KELMainMenu::kMenuSpaces, QStringLiteral("Rename Space\u2026"));
+    advance(1.0);
+    ZEVChannelModifyPanel* p = panel();
+    ASSERT_TRUE(p && p->isVisible());
+    ASSERT_TRUE(p->imagePath().endsWith(QStringLiteral(".pdf"))) << p->imagePath().toStdString();
+    ZEVChannelPanelControls* c = p->controls();
+    EXPECT_TRUE(c->showImageBox()->isChecked()) << "the Space's picture reads as none";
+    const QImage shown = c->colorView()->grab().toImage();
+    click(c->showImageBox());
+    pump();
+    ASSERT_FALSE(c->showImageBox()->isChecked());
+    const QImage colourAlone = c->colorView()->grab().toImage();
+    EXPECT_GT(differingShare(shown, colourAlone), 0.2) << "the preview shows the colour alone";
+
+    // A red page chosen with the swatch: the preview turns red where the page lies.
+    const QString pictures = home + "/Pictures";
+    QDir().mkpath(pictures);
+    {
+        QPdfWriter writer(pictures + "/Red page.pdf");
+        writer.setPageSize(QPageSize(QSizeF(160, 90), QPageSize::Millimeter));
+        QPainter painter(&writer);
+        painter.fillRect(QRect(QPoint(0, 0), QSize(writer.width(), writer.height())), Qt::red);
+    }
+    alerts.clear();
+    bool chooser = false;
+    tallomer::test::whenModalRuns<QFileDialog>(window(), [&](QFileDialog* d) {
+        chooser = true;
+        EXPECT_TRUE(tallomer::test::typeIntoFileDialog(d, QStringLiteral("Red page.pdf")));
+    });
+    click(c->colorView());
+    advance(1.0);
+    ASSERT_TRUE(chooser);
+    EXPECT_TRUE(alerts.empty()) << alerts.front().message.toStdString();
+    EXPECT_EQ(p->imagePath(), pictures + "/Red page.pdf");
+    EXPECT_TRUE(c->showImageBox()->isChecked());
+    const QImage red = c->colorView()->grab().toImage();
+    const QColor centre = red.pixelColor(red.width() / 2, red.height() / 2);
+    EXPECT_TRUE(centre.red() > 200 && centre.green() < 60 && centre.blue() < 60) << centre.name().toStdString();
+    click(p->cancelButton());
+    advance(1.0);
 }
 
 } // namespace

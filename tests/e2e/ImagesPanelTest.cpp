@@ -14,12 +14,19 @@
 #include "tests/support/ModalDialogs.h"
 
 #include "desk/data/ZEVItemData.h"
+#include "objects/view/ZEVItemView.h"
+#include "inspectors/table/ZEVTableView.h"
+#include "inspectors/icons/ZEVIconViewer.h"
+#include "inspectors/base/ZEVInspectView.h"
+#include "inspectors/ZEVTransferQueue.h"
+#include "app/widgets/ZEVFilePanel.h"
 #include "desk/model/ZEVItemClass.h"
 #include "engine/KELICurseur.h"
 #include "engine/KELServeurDeLiens.h"
 #include "engine/store/KELChercheurDe.h"
 #include "app/menu/KELMainMenu.h"
 #include "inspectors/channels/ZEVChannelAddPanel.h"
+#include "inspectors/channels/ZEVChannelColorView.h"
 #include "inspectors/channels/ZEVChannelPanelControls.h"
 #include "inspectors/context/ZEVContextViewer.h"
 #include "inspectors/core/ZEVRowMenuParts.h"
@@ -34,9 +41,11 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QLabel>
@@ -44,6 +53,9 @@
 #include <QWheelEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -770,6 +782,197 @@ TEST_F(ImagesPanel, ItsFindMenuSelectsTheImagesOfAHolder)
         advance(0.5);
         EXPECT_TRUE(space()->selections().selectedIconItems().empty()) << tag;
     }
+}
+
+} // namespace
+} // namespace e2e
+
+namespace e2e {
+namespace {
+
+// A PDF is a picture the panel lists and previews: its New Space… opens the panel on its page,
+// as for any other picture, instead of refusing it as no picture.
+TEST_F(ImagesPanel, APdfImagesNewSpaceOpensThePanelOnItsPageAndStartsTheBackground)
+{
+    startWithTheBar();
+    openAndFocus();
+    const QString pdf = home + "/Red page.pdf";
+    {
+        QPdfWriter writer(pdf);
+        writer.setPageSize(QPageSize(QSizeF(160, 90), QPageSize::Millimeter));
+        QPainter painter(&writer);
+        painter.fillRect(QRect(QPoint(0, 0), QSize(writer.width(), writer.height())), Qt::red);
+    }
+    dropOnTable({QUrl::fromLocalFile(pdf)});
+    ASSERT_EQ(table()->numberOfRows(), 1);
+    clickRow(0);
+    const auto backgrounds = [this] {
+        return sql(database(), "SELECT CHILD_ZEVLET FROM ZEVLETS WHERE RELATION = 1000172 AND DATE_IN < "
+                               "4503599627370497.0 AND PARENT_ZEVLET = " + std::to_string(kHome));
+    };
+    const std::size_t before = backgrounds().size();
+    alerts.clear();
+    bool panel = false;
+    whenModalRuns<ZEVChannelAddPanel>(window(), [&](ZEVChannelAddPanel* p) {
+        panel = true;
+        EXPECT_TRUE(p->controls()->showImageBox()->isChecked());
+        const QImage shown = p->controls()->colorView()->grab().toImage();
+        const QColor centre = shown.pixelColor(shown.width() / 2, shown.height() / 2);
+        EXPECT_TRUE(proche(centre, Qt::red)) << "the preview shows " << centre.name().toStdString();
+        QTest::keyClick(p->nameField(), Qt::Key_Return);
+    });
+    click(images()->backView()->btnSetAsDesktopWallpaper());
+    EXPECT_TRUE(alerts.empty()) << alerts.front().message.toStdString();
+    ASSERT_TRUE(panel) << "the PDF was refused";
+    advance(5.0);
+    EXPECT_EQ(backgrounds().size(), before + 1);
+}
+
+} // namespace
+} // namespace e2e
+
+namespace e2e {
+namespace {
+
+// The Handle submenu of a row's menu in the Images and Icons panels, chosen with the mouse as a
+// person does: Copy To… puts the row's file in the folder chosen and the Object follows the copy,
+// Move To Space and Move To… carry it into the Space's store or the folder chosen; each item does
+// what it says instead of nothing.
+class RowHandleMenus : public E2E {
+protected:
+    void TearDown() override
+    {
+        if (QWidget* popup = QApplication::activePopupWidget())
+            popup->close();
+        E2E::TearDown();
+    }
+    // Every job done and its result taken on the main thread, with the delayed writes after it.
+    void settle()
+    {
+        for (int i = 0; i < 3; ++i) {
+            ZEVTransferQueue::shared().waitForDone();
+            pump();
+            advance(0.5);
+        }
+    }
+    // The row's menu opened by a right click at `at`, then Handle and its item `tag`, as a person
+    // goes: over Handle, then onto the item. The folder panel that follows is answered `folder`.
+    void chooseHandleItem(ZEVTableView* table, QPoint at, long tag, const QString& folder = {})
+    {
+        panelFolder = folder;
+        panelTitle.clear();
+        QMenu* menu = rightClickIn(table, at);
+        ASSERT_NE(menu, nullptr) << "the row menu pops up";
+        QAction* handle = menuItemTagged(menu, ZEVRowTagHandle);
+        ASSERT_TRUE(handle && handle->menu());
+        QTest::mouseMove(menu, menu->actionGeometry(handle).center());
+        menu->setActiveAction(handle);
+        pump();
+        QMenu* sub = handle->menu();
+        ASSERT_TRUE(pumpUntil([sub] { return sub->isVisible(); })) << "the Handle submenu opens";
+        QAction* item = menuItemTagged(sub, tag);
+        ASSERT_NE(item, nullptr);
+        ASSERT_TRUE(item->isEnabled()) << item->text().toStdString();
+        chooseInMenu(sub, item);
+        settle();
+    }
+    QString recorded(KELI* item) const { return ZEVItemData::Current().recordedFilePathForItem(item); }
+    QString spaceFolderOf(KELI* item) const
+    {
+        return storeFolder() + "/local/zevDrop/" + QString::number(kHome) + "/" + QString::number(item->idInt());
+    }
+
+    QString panelFolder;
+    QString panelTitle;
+    ScopedFilePanelAnswerer panel{[this](const ZEVFilePanelRequest& r) {
+        EXPECT_EQ(r.kind, ZEVFilePanelRequest::Kind::Folder);
+        panelTitle = r.title;
+        return std::exchange(panelFolder, QString());
+    }};
+};
+
+TEST_F(RowHandleMenus, AnImageRowsCopyToAndMoveToSpaceCarryItsPictureAndTheObjectFollows)
+{
+    startWithTheBar();
+    openInspectorFromMenu(kImages);
+    auto* images = dynamic_cast<ZEVBackViewer*>(space()->viewerForEntityClassName("ZEVBackViewer"));
+    ASSERT_NE(images, nullptr);
+    ZEVBackTableView* table = images->backTableView();
+    ASSERT_TRUE(table && table->isVisible());
+
+    QImage picture(160, 100, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    const QString source = home + "/red.png";
+    ASSERT_TRUE(picture.save(source));
+    QMimeData dragged;
+    dragged.setUrls({QUrl::fromLocalFile(source)});
+    const QPoint top(table->viewport()->width() / 2, 10);
+    QDragEnterEvent enter(top, Qt::CopyAction | Qt::LinkAction, &dragged, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(table->viewport(), &enter);
+    QDropEvent drop(QPointF(top), Qt::CopyAction | Qt::LinkAction, &dragged, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(table->viewport(), &drop);
+    advance(1.0);
+    ASSERT_EQ(table->numberOfRows(), 1);
+    KELI* image = table->element(0)->item;
+    ASSERT_NE(image, nullptr);
+    ASSERT_EQ(recorded(image), source);
+    const auto rowPoint = [table] {
+        const QRect cell = table->visualRect(table->tableModel()->index(0, 4));
+        return QPoint(cell.right() - 20, cell.top() + 20);
+    };
+
+    const QString out = home + "/out";
+    QDir().mkpath(out);
+    chooseHandleItem(table, rowPoint(), ZEVRowTagCopyTo, out);
+    EXPECT_EQ(panelTitle, QStringLiteral("Copy \"red\" to\u2026")) << "Copy To… asked for no folder";
+    EXPECT_TRUE(QFileInfo::exists(out + "/red.png")) << "nothing was copied";
+    EXPECT_TRUE(QFileInfo::exists(source)) << "a copy leaves its source";
+    EXPECT_EQ(recorded(image), out + "/red.png") << "the image follows its copy";
+
+    chooseHandleItem(table, rowPoint(), ZEVRowTagMoveToSpace);
+    const QString kept = spaceFolderOf(image) + "/red.png";
+    EXPECT_TRUE(QFileInfo::exists(kept)) << "nothing was moved into the Space";
+    EXPECT_FALSE(QFileInfo::exists(out + "/red.png"));
+    EXPECT_EQ(recorded(image), kept);
+    EXPECT_EQ(QImage(kept).pixelColor(10, 10), QColor(Qt::red));
+}
+
+TEST_F(RowHandleMenus, AnIconRowsMoveToAndCopyToSpaceCarryItsFileAndTheObjectFollows)
+{
+    startWithTheBar();
+    const QString source = home + "/notes.txt";
+    QFile f(source);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("notes");
+    f.close();
+    adapter()->addFilenames({source});
+    advance(1.0);
+    ZEVItemView* view = viewTitled("notes.txt");
+    ASSERT_NE(view, nullptr);
+    KELI* item = view->item();
+    openInspectorFromMenu(kIcons);
+    auto* icons = dynamic_cast<ZEVIconViewer*>(space()->viewerForEntityClassName("ZEVIconViewer"));
+    ZEVInspectView* p = icons ? icons->inspectViewIfBuilt() : nullptr;
+    ZEVTableView* table = p ? p->inspectTableView() : nullptr;
+    ASSERT_TRUE(table && table->isVisible());
+    const auto rowPoint = [&] {
+        const int row = rowOfItem(table, item);
+        EXPECT_GE(row, 0);
+        return table->visualRect(table->tableModel()->index(row, 5)).center();
+    };
+
+    const QString out = home + "/moved";
+    QDir().mkpath(out);
+    chooseHandleItem(table, rowPoint(), ZEVRowTagMoveTo, out);
+    EXPECT_EQ(panelTitle, QStringLiteral("Move \"notes\" to\u2026")) << "Move To… asked for no folder";
+    EXPECT_TRUE(QFileInfo::exists(out + "/notes.txt")) << "nothing was moved";
+    EXPECT_FALSE(QFileInfo::exists(source));
+    EXPECT_EQ(recorded(item), out + "/notes.txt") << "the Object follows its file";
+
+    chooseHandleItem(table, rowPoint(), ZEVRowTagCopyToSpace);
+    const QString kept = spaceFolderOf(item) + "/notes.txt";
+    EXPECT_TRUE(QFileInfo::exists(kept)) << "nothing was copied into the Space";
+    EXPECT_TRUE(QFileInfo::exists(out + "/notes.txt")) << "a copy leaves its source";
 }
 
 } // namespace
