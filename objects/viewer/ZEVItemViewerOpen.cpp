@@ -70,6 +70,22 @@ bool openWithDesktop(const QUrl& url, Desktop::Failed failed = {})
     return d->openUrl(url, std::move(failed));
 }
 
+// Why the record at `path` gives nothing to open, in the user's words.
+QString recordProblemText(const QString& path, const RecordRead& read)
+{
+    if (!QFileInfo::exists(path))
+        return QStringLiteral("Tallomer's record of what it stands for is missing from the store.");
+    switch (read.problem) {
+    case RecordProblem::None:
+        return QStringLiteral("Tallomer's record of what it stands for names nothing to open.");
+    case RecordProblem::Unreadable:
+        return QStringLiteral("Tallomer's record of what it stands for could not be read: %1.").arg(read.systemReason);
+    default:
+        return QStringLiteral("Tallomer's record of what it stands for is damaged: it was cut short or changed "
+                              "since it was written.");
+    }
+}
+
 const QStringList kFixAliasButtons{QStringLiteral("Fix Alias…"), QStringLiteral("Cancel")};
 
 } // namespace
@@ -200,6 +216,14 @@ void ZEVItemViewer::userOpenItem(KELI* item, bool original)
         const QUrl url = original ? data.originalHttpUrlForItem(item) : data.httpUrlForItem(item);
         if (url.isEmpty()) {
             logLine(original ? "userOpenItem type:http original:YES ERROR" : "userOpenItem type:http original:NO ERROR");
+            // Its address lives in its record alone: said, as for a kept message.
+            if (!original) {
+                const QString path = data.recordPath(item->idInt(), type);
+                const RecordRead read = QFileInfo::exists(path) ? readRecordFile(path) : RecordRead{};
+                const ZEVItemView* v = itemViewForItem(item);
+                alert(QString(), QStringLiteral("\u201c%1\u201d could not be opened.").arg(v ? v->itemTitle() : QString()),
+                      recordProblemText(path, read), {QStringLiteral("OK")});
+            }
         } else if (url.isLocalFile()) {
             // The downloaded file: a file like any other.
             openWithDesktop(url);
@@ -229,6 +253,11 @@ void ZEVItemViewer::userOpenItem(KELI* item, bool original)
         if (value.isEmpty()) {
             Sound::shared().beep();
             logFormat("ZEVItemViewer userOpenItem: No zevData: %s", qUtf8Printable(path));
+            // What it stands for is known from that record alone: a beep would leave the user
+            // clicking an Object that answers nothing.
+            const ZEVItemView* v = itemViewForItem(item);
+            alert(QString(), QStringLiteral("\u201c%1\u201d could not be opened.").arg(v ? v->itemTitle() : QString()),
+                  recordProblemText(path, read), {QStringLiteral("OK")});
             return;
         }
         if (type == QLatin1String("zevp")) {

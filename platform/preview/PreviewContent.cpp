@@ -1,7 +1,9 @@
 #include "platform/preview/PreviewContent.h"
 
+#include "platform/files/RtfReader.h"
 #include "platform/files/Webloc.h"
 #include "platform/pasteboard/MailHeaders.h"
+#include "platform/pasteboard/PasteboardRead.h"
 #include "platform/thumbs/Thumbnails.h"
 
 #include <QFile>
@@ -110,6 +112,17 @@ bool siImageType(const QString& mimeName)
 {
     static const QList<QByteArray> types = QImageReader::supportedMimeTypes();
     return types.contains(mimeName.toLatin1());
+}
+
+// Rich text is read this far: its words come first, its pictures after them.
+constexpr std::int64_t kMaxRtfPreviewBytes = 4 * kMaxTextBytes;
+
+bool siRtf(const QString& mimeName)
+{
+    const QMimeDatabase db;
+    const QMimeType mime = db.mimeTypeForName(mimeName);
+    return mime.isValid()
+           && (mime.name() == QLatin1String("application/rtf") || mime.inherits(QStringLiteral("application/rtf")));
 }
 
 bool siTextType(const QString& mimeName)
@@ -303,6 +316,21 @@ Content loadPreview(const QString& path, double side, const QString& cacheHome)
         r.path = path;
         r.size = side;
         c.image = thumbs::load(r, cacheHome).image;
+    } else if (siRtf(mime)) {
+        // A rich text's words, not the markup they are kept in: RTF is text to the MIME
+        // database, and read as such it shows its control words.
+        QByteArray bytes;
+        bool cut = false;
+        const std::optional<QList<RtfRun>> runs =
+            readStart(path, kMaxRtfPreviewBytes, &bytes, &cut) ? readRtf(bytes) : std::nullopt;
+        if (runs) {
+            c.text = tallomer::plainText(*runs);
+            c.textCut = cut;
+            c.kind = Content::Kind::Text;
+        } else {
+            c.unreadable = true;
+        }
+        return c;
     } else if (siTextType(mime)) {
         QByteArray bytes;
         bool cut = false;

@@ -712,6 +712,78 @@ TEST_F(OpeningObjects, ASavedPlaceTheSpaceCannotGoToSaysWhy)
     EXPECT_EQ(space()->currentChannelInt(), channel);
 }
 
+// A kept mail message or saved place is known by its record in the store alone: with the record
+// cut short or gone, opening it says so rather than only beeping.
+TEST_F(OpeningObjects, AMailOrSavedPlaceWhoseRecordIsDamagedOrGoneSaysWhyItCannotOpen)
+{
+    startQuietly();
+    auto mail = std::make_unique<QMimeData>();
+    mail->setData("message/rfc822", "From: a@example.org\r\nSubject: Lunch\r\nMessage-ID: <l-2@example.org>\r\n\r\nHi.\r\n");
+    QGuiApplication::clipboard()->setMimeData(mail.release());
+    QCursor::setPos(canvas()->mapToGlobal(QPoint(200, 300)));
+    key(Qt::Key_V, Qt::ControlModifier);
+    advance(1.0);
+    ZEVItemPB place;
+    place.setItemUid(QStringLiteral("zevp://local/2000018?c=now&m=0&con=0.0&coi=-60.0&roi=-3600.0&roo=600.0"));
+    place.setItemTitle(QStringLiteral("Monday"));
+    place.setItemType(QStringLiteral("zevp"));
+    auto data = std::make_unique<QMimeData>();
+    data->setData(kItemPasteboardType, ZEVItemPB::archive({place}));
+    QGuiApplication::clipboard()->setMimeData(data.release());
+    QCursor::setPos(canvas()->mapToGlobal(QPoint(500, 300)));
+    key(Qt::Key_V, Qt::ControlModifier);
+    advance(1.0);
+    ZEVItemView* message = viewTitled(QStringLiteral("Lunch"));
+    ZEVItemView* saved = viewTitled(QStringLiteral("Monday"));
+    ASSERT_TRUE(message && saved);
+    const QString records = storeFolder() + QStringLiteral("/local/zevData/%1/").arg(space()->currentChannelInt());
+    const QString messageRecord = records + QStringLiteral("%1.message").arg(message->item()->idInt());
+    const QString savedRecord = records + QStringLiteral("%1.zevp").arg(saved->item()->idInt());
+    ASSERT_TRUE(QFileInfo::exists(messageRecord) && QFileInfo::exists(savedRecord));
+
+    // Cut short, as a crash in the middle of a copy leaves it.
+    QFile cut(messageRecord);
+    ASSERT_TRUE(cut.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(cut.resize(20));
+    cut.close();
+    alerts.clear();
+    doubleClick(message);
+    EXPECT_TRUE(catcher.urls.isEmpty()) << "nothing is opened in its place";
+    ASSERT_EQ(alerts.size(), 1u) << "the damaged record is told";
+    EXPECT_EQ(alerts[0].message, QStringLiteral("\u201cLunch\u201d could not be opened."));
+    EXPECT_EQ(alerts[0].informative, QStringLiteral("Tallomer's record of what it stands for is damaged: it was cut "
+                                                    "short or changed since it was written."));
+
+    ASSERT_TRUE(QFile::remove(savedRecord));
+    const KELId channel = space()->currentChannelInt();
+    alerts.clear();
+    doubleClickPicture(saved);
+    advance(0.5);
+    ASSERT_EQ(alerts.size(), 1u) << "the missing record is told";
+    EXPECT_EQ(alerts[0].message, QStringLiteral("\u201cMonday\u201d could not be opened."));
+    EXPECT_EQ(alerts[0].informative, QStringLiteral("Tallomer's record of what it stands for is missing from the store."));
+    EXPECT_EQ(space()->currentChannelInt(), channel);
+
+    // A web link whose page never came has its address in its record alone.
+    auto link = std::make_unique<QMimeData>();
+    link->setText(QStringLiteral("http://127.0.0.1:9/gone.html"));
+    QGuiApplication::clipboard()->setMimeData(link.release());
+    QCursor::setPos(canvas()->mapToGlobal(QPoint(350, 150)));
+    key(Qt::Key_V, Qt::ControlModifier);
+    ZEVItemView* web = nullptr;
+    ASSERT_TRUE(pumpUntil([&] {
+        web = viewTitled(QStringLiteral("gone.html"));
+        return web && !siItemOption(web->item(), ZEVOPTION_DOWNLOADING);
+    }));
+    ASSERT_TRUE(QFile::remove(records + QStringLiteral("%1.http").arg(web->item()->idInt())));
+    alerts.clear();
+    doubleClick(web);
+    EXPECT_TRUE(catcher.urls.isEmpty());
+    ASSERT_EQ(alerts.size(), 1u) << "the missing address is told once";
+    EXPECT_EQ(alerts[0].message, QStringLiteral("\u201cgone.html\u201d could not be opened."));
+    EXPECT_EQ(alerts[0].informative, QStringLiteral("Tallomer's record of what it stands for is missing from the store."));
+}
+
 } // namespace
 } // namespace e2e
 

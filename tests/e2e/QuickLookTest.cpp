@@ -330,6 +330,27 @@ TEST_F(QuickLook, AWebLinkShowsItsTitleAndAddressAMailItsMessageAndADrawingItsPi
     EXPECT_EQ(shot.pixelColor(shot.width() / 2, shot.height() / 2), QColor(0x20, 0xc0, 0x20));
 }
 
+// Rich text pasted from another program is kept as RTF; the space bar shows its words, as a
+// person reads them, not the control words it is kept in.
+TEST_F(QuickLook, PastedRichTextShowsItsWordsAndNotItsMarkup)
+{
+    start();
+    auto rich = std::make_unique<QMimeData>();
+    rich->setData("text/rtf", "{\\rtf1\\ansi{\\fonttbl{\\f0 Helvetica;}}\\f0 Meet at \\b noon\\b0 .\\par}");
+    paste(std::move(rich), QPoint(300, 200));
+    ZEVItemView* text = viewTitled(QStringLiteral("pasted text.rtf"));
+    ASSERT_NE(text, nullptr);
+    select(text);
+    key(Qt::Key_Space);
+    pump();
+    ASSERT_TRUE(shows());
+    ZEVPreviewWindow* w = previewWindow();
+    pumpUntil([&] { return !w->siLoading(); });
+    ASSERT_EQ(w->shown(), ZEVPreviewWindow::Shown::Text);
+    EXPECT_EQ(w->shownText().trimmed(), QStringLiteral("Meet at noon."));
+    EXPECT_FALSE(w->shownText().contains(QStringLiteral("rtf1"))) << w->shownText().toStdString();
+}
+
 TEST_F(QuickLook, AMailWhoseSubjectIsCutInsideACharacterIsTitledAndShownWhole)
 {
     start();

@@ -1,6 +1,7 @@
 // What the preview shows of a file: its picture, its text, or its facts, whatever the file holds.
 
 #include "tests/support/HostilePictures.h"
+#include "platform/files/RtfWriter.h"
 #include "platform/files/Webloc.h"
 #include "platform/preview/PreviewContent.h"
 
@@ -65,6 +66,27 @@ TEST(PreviewContent, PicturesPdfsAndTextsShowThemselves)
     ASSERT_EQ(cut.kind, Content::Kind::Text);
     EXPECT_TRUE(cut.textCut);
     EXPECT_EQ(cut.text.size(), preview::kMaxTextBytes - 1);
+}
+
+// Rich text is text to the MIME database; what a person reads in it is its words, not its markup,
+// and a document cut short still shows the words before the cut.
+TEST(PreviewContent, ARichTextShowsItsWordsAndNotItsMarkup)
+{
+    const QString root = tempFolder("rtf");
+    const QByteArray document = rtfDocument(QList<RtfRun>{{"Lunch at "}, {"noon", true}, {QString::fromUtf8(" \xc3\xa0 la gare")}});
+    const Content rich = load(writeFile(root + "/pasted text.rtf", document));
+    ASSERT_EQ(rich.kind, Content::Kind::Text);
+    EXPECT_EQ(rich.text.trimmed(), QString::fromUtf8("Lunch at noon \xc3\xa0 la gare"));
+    EXPECT_FALSE(rich.text.contains(QLatin1Char('\\'))) << rich.text.toStdString();
+    EXPECT_FALSE(rich.textCut);
+
+    const Content cut = load(writeFile(root + "/cut.rtf", document.left(document.indexOf("noon") + 4)));
+    ASSERT_EQ(cut.kind, Content::Kind::Text);
+    EXPECT_EQ(cut.text.trimmed(), QStringLiteral("Lunch at noon"));
+
+    const Content plain = load(writeFile(root + "/notes.txt", "{\\rtf1 braces in a plain text}"));
+    ASSERT_EQ(plain.kind, Content::Kind::Text);
+    EXPECT_EQ(plain.text, QStringLiteral("{\\rtf1 braces in a plain text}")) << "a plain text shows as written";
 }
 
 TEST(PreviewContent, DamagedOrHostileFilesShowTheirFactsPromptly)
