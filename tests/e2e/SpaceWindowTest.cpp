@@ -4,6 +4,8 @@
 
 #include "tests/e2e/E2EFixture.h"
 
+#include "app/menu/KELMainMenu.h"
+#include "app/widgets/ZEVPreferencesController.h"
 #include "desk/model/ZEVItemClass.h"
 #include "engine/KELICurseur.h"
 #include "inspectors/links/ZEVLinkViewer.h"
@@ -19,6 +21,8 @@
 #include <QPointer>
 #include <QFile>
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QFileDialog>
 #include <QSignalBlocker>
 #include <QTimer>
 #include <QTest>
@@ -123,6 +127,71 @@ TEST_F(SpaceWindow, ShrunkToItsNarrowestTheWindowFloatsInFrontAndWidenedItNoLong
     EXPECT_FALSE(space()->siFrontSpace());
     EXPECT_FALSE(w->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     EXPECT_TRUE(w->isVisible());
+}
+
+// A window that stays in front covers the other windows, the program's own too: the Preferences
+// and the panels the user asks for must open over it (a modal panel hidden behind it would hold
+// the whole program), whether it floats by the View menu's choice or because it was shrunk to its
+// narrowest, and whichever came first.
+TEST_F(SpaceWindow, PreferencesAndPanelsOpenOverAWindowThatStaysInFront)
+{
+    start();
+    ZEVSpaceWindow* w = window();
+    auto preferences = [&]() -> QWidget* {
+        chooseMenuItemTitled(KELMainMenu::kMenuApplication, QStringLiteral("Preferences\u2026"));
+        ZEVPreferencesController* prefs = app()->delegate()->preferencesController();
+        if (!prefs || !pumpUntil([&] { return prefs->window()->isVisible(); }))
+            return nullptr;
+        return prefs->window();
+    };
+    // What the window manager keeps over the Space window: a dialog that names it as its own.
+    auto overTheSpaceWindow = [&](QWidget* p) {
+        return p && p->windowHandle() && w->windowHandle() && p->windowType() == Qt::Dialog &&
+               p->windowHandle()->transientParent() == w->windowHandle();
+    };
+
+    chooseMenuItem(KELMainMenu::kMenuView, 5734);
+    advance(1.0);
+    ASSERT_TRUE(w->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    QWidget* p = preferences();
+    ASSERT_NE(p, nullptr);
+    EXPECT_TRUE(overTheSpaceWindow(p)) << "the Preferences open behind the window that stays in front";
+    p->close();
+
+    // The export's file panel, modal: looked at as it shows, then cancelled as the user would.
+    bool panelSeen = false;
+    bool panelOver = false;
+    QTimer look;
+    QElapsedTimer since;
+    since.start();
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        auto* panel = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!panel && since.elapsed() < 60000)
+            return;
+        look.stop();
+        panelSeen = panel != nullptr;
+        panelOver = overTheSpaceWindow(panel);
+        if (panel)
+            panel->reject();
+    });
+    look.start(10);
+    chooseMenuItemTitled(KELMainMenu::kMenuApplication, QStringLiteral("Export Tallomer\u2026"));
+    ASSERT_TRUE(pumpUntil([&] { return !look.isActive(); }));
+    ASSERT_TRUE(panelSeen);
+    EXPECT_TRUE(panelOver) << "the export's panel opens behind the window that stays in front";
+
+    chooseMenuItem(KELMainMenu::kMenuView, 5734);
+    advance(1.0);
+    ASSERT_FALSE(w->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    // Open first, then the window shrunk until it floats: asked for anew, they open over it.
+    p = preferences();
+    ASSERT_NE(p, nullptr);
+    w->resize(300, 200);
+    advance(1.0);
+    ASSERT_TRUE(w->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_TRUE(p->isVisible());
+    p->close();
+    EXPECT_TRUE(overTheSpaceWindow(preferences()));
 }
 
 TEST_F(SpaceWindow, ClosedTheWindowHidesAndTheProgramGoesOnUntilASecondStartShowsItAgain)
