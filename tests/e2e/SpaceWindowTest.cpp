@@ -1,5 +1,6 @@
 // The Space window in the running program: its title on a first run and with the pointer in the
-// top right zone, the narrowest window floating in front, Previous and Next Space moving the Search
+// top right zone, the narrowest window floating in front with the program's panels over it, its
+// frame given back after full screen, Previous and Next Space moving the Search
 // cursor, and an Object deleted through the services its views call.
 
 #include "tests/e2e/E2EFixture.h"
@@ -192,6 +193,32 @@ TEST_F(SpaceWindow, PreferencesAndPanelsOpenOverAWindowThatStaysInFront)
     EXPECT_TRUE(p->isVisible());
     p->close();
     EXPECT_TRUE(overTheSpaceWindow(preferences()));
+}
+
+// Full screen asked of a window that stays in front ends its staying in front; leaving full screen
+// gives back the window's frame, not a window as large as the screen, and at the normal level.
+TEST_F(SpaceWindow, LeavingFullScreenEnteredFromAWindowKeptInFrontGivesBackItsFrame)
+{
+    start();
+    advance(1.0);
+    ZEVSpaceWindow* w = window();
+    const QRect frame = w->geometry();
+    QWindow* handle = w->windowHandle();
+    chooseMenuItem(KELMainMenu::kMenuView, 5734);
+    advance(1.0);
+    ASSERT_TRUE(w->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_EQ(w->geometry(), frame);
+    chooseMenuItem(KELMainMenu::kMenuView, 5732);
+    ASSERT_TRUE(pumpUntil([&] { return w->siFullScreen(); }));
+    advance(1.0);
+    EXPECT_FALSE(space()->siFrontSpace());
+    chooseMenuItem(KELMainMenu::kMenuView, 5732);
+    ASSERT_TRUE(pumpUntil([&] { return !w->siFullScreen(); }));
+    advance(1.0);
+    EXPECT_EQ(w->geometry(), frame) << "the window stays as large as the screen";
+    EXPECT_FALSE(w->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_EQ(w->windowHandle(), handle) << "the window system's window was made anew";
+    EXPECT_TRUE(w->isVisible());
 }
 
 TEST_F(SpaceWindow, ClosedTheWindowHidesAndTheProgramGoesOnUntilASecondStartShowsItAgain)
