@@ -194,7 +194,7 @@ void ZEVSpaceWindow::placerLeBouton()
 void ZEVSpaceWindow::setSiFrontSpace(bool front)
 {
     siFrontSpace_ = front;
-    // Changing the flag hides the window: never inside the resize that asked for it.
+    // Never inside the resize that asked for it.
     Scheduler::shared().cancel(this, kFrontSpace);
     Scheduler::shared().perform(this, kFrontSpace, 0, [this] { appliquerFrontSpace(); });
 }
@@ -203,15 +203,13 @@ void ZEVSpaceWindow::appliquerFrontSpace()
 {
     if (windowFlags().testFlag(Qt::WindowStaysOnTopHint) == siFrontSpace_)
         return;
-    const bool visible = isVisible();
-    const QRect frame = geometry();
-    setWindowFlag(Qt::WindowStaysOnTopHint, siFrontSpace_);
-    // The window system's window is made anew: its change of screen is followed again.
-    siEcranSuivi_ = false;
-    if (visible) {
-        setGeometry(frame);
-        show();
-    }
+    Qt::WindowFlags flags = windowFlags();
+    flags.setFlag(Qt::WindowStaysOnTopHint, siFrontSpace_);
+    // Told to the window system's window as it stands: one made anew would lose what the manager
+    // keeps of it, the frame it gives back when full screen ends and the panels kept over it.
+    overrideWindowFlags(flags);
+    if (QWindow* handle = windowHandle())
+        handle->setFlags(flags);
 }
 
 void ZEVSpaceWindow::referencerSpaceController(ZEVSpaceController* controller)

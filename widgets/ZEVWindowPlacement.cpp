@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -78,6 +79,17 @@ void placeBeside(QWidget* window, const QWidget* anchor)
     window->resize(frame.size().shrunkBy(margins).expandedTo(window->minimumSize()));
     // move() places the outer frame, the manager's decorations' corner.
     window->move(frame.topLeft());
+}
+
+void keepOverMainWindow(QWidget* window)
+{
+    QWidget* main = mainWindow();
+    if (!window || !main || main == window->window() || !main->isVisible())
+        return;
+    window = window->window();
+    window->winId();
+    if (QWindow* handle = window->windowHandle())
+        handle->setTransientParent(main->windowHandle());
 }
 
 void placeAt(QWidget* window, QPoint corner)

@@ -29,6 +29,10 @@ QWidget* mainWindow();
 // window while it shows, else centred on the primary screen), first grown to its size hint. A
 // window not yet framed by the manager is given the anchor's decorations.
 void placeBeside(QWidget* window, const QWidget* anchor = nullptr);
+// Makes the window manager keep `window` over the main window, as it keeps a window's own panels:
+// a main window that stays in front of the others would otherwise cover the panels and windows it
+// opens, a modal one included. Nothing while the main window is hidden, or is `window`.
+void keepOverMainWindow(QWidget* window);
 // Puts `window` with its outer frame's corner at `corner`, moved as little as needed to lie whole
 // inside the available area of the screen that holds that point.
 void placeAt(QWidget* window, QPoint corner);

@@ -1,6 +1,7 @@
 #include "app/widgets/ZEVFilePanel.h"
 
 #include "widgets/FileTypeIcon.h"
+#include "widgets/ZEVWindowPlacement.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -71,6 +72,8 @@ QString ZEVFilePanel::run(const ZEVFilePanelRequest& request)
             dialog.setNameFilter(QStringLiteral("*.%1").arg(request.suffix));
             dialog.setDefaultSuffix(request.suffix);
         }
+        // A modal panel hidden behind a Space window that stays in front would hold the program.
+        placement::keepOverMainWindow(&dialog);
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
             return QString();
         chosen = dialog.selectedFiles().first();
@@ -97,6 +100,7 @@ QStringList ZEVFilePanel::runMany(const ZEVFilePanelRequest& request)
         dialog.setFileMode(QFileDialog::ExistingFiles);
         if (!request.prompt.isEmpty())
             dialog.setLabelText(QFileDialog::Accept, request.prompt);
+        placement::keepOverMainWindow(&dialog);
         if (dialog.exec() != QDialog::Accepted)
             return {};
         chosen = dialog.chosen_;

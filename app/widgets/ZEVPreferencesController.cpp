@@ -43,7 +43,8 @@ QWidget* ZEVPreferencesController::window()
 {
     if (window_)
         return window_;
-    auto* w = new QWidget(nullptr, Qt::Window);
+    // A panel of the Space window's, which the window manager then keeps over it.
+    auto* w = new QWidget(nullptr, Qt::Dialog);
     w->setWindowTitle(QStringLiteral("Preferences"));
     auto* layout = new QVBoxLayout(w);
     for (const Option& o : options()) {
@@ -74,6 +75,8 @@ void ZEVPreferencesController::showWindow()
 {
     if (!window()->isVisible())
         placement::placeBeside(window_);
+    // Else a Space window that stays in front covers the Preferences just asked for.
+    placement::keepOverMainWindow(window_);
     window_->show();
     window_->raise();
     window_->activateWindow();

@@ -8,6 +8,7 @@
 #include "platform/files/Webloc.h"
 #include "runtime/Clock.h"
 #include "runtime/Log.h"
+#include "widgets/ZEVWindowPlacement.h"
 
 #include <QCheckBox>
 #include <QDateTime>
@@ -156,6 +157,7 @@ void ZEVUninstallPanel::prepare()
 int ZEVUninstallPanel::runModal()
 {
     prepare();
+    placement::keepOverMainWindow(this);
     return exec() == 1 ? 1 : 0;
 }
 

@@ -1,9 +1,12 @@
 // The Space window in the running program: its title on a first run and with the pointer in the
-// top right zone, the narrowest window floating in front, Previous and Next Space moving the Search
+// top right zone, the narrowest window floating in front with the program's panels over it, its
+// frame given back after full screen, Previous and Next Space moving the Search
 // cursor, and an Object deleted through the services its views call.
 
 #include "tests/e2e/E2EFixture.h"
 
+#include "app/menu/KELMainMenu.h"
+#include "app/widgets/ZEVPreferencesController.h"
 #include "desk/model/ZEVItemClass.h"
 #include "engine/KELICurseur.h"
 #include "inspectors/links/ZEVLinkViewer.h"
@@ -19,6 +22,8 @@
 #include <QPointer>
 #include <QFile>
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QFileDialog>
 #include <QSignalBlocker>
 #include <QTimer>
 #include <QTest>
@@ -122,6 +127,97 @@ TEST_F(SpaceWindow, ShrunkToItsNarrowestTheWindowFloatsInFrontAndWidenedItNoLong
     advance(1.0);
     EXPECT_FALSE(space()->siFrontSpace());
     EXPECT_FALSE(w->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_TRUE(w->isVisible());
+}
+
+// A window that stays in front covers the other windows, the program's own too: the Preferences
+// and the panels the user asks for must open over it (a modal panel hidden behind it would hold
+// the whole program), whether it floats by the View menu's choice or because it was shrunk to its
+// narrowest, and whichever came first.
+TEST_F(SpaceWindow, PreferencesAndPanelsOpenOverAWindowThatStaysInFront)
+{
+    start();
+    ZEVSpaceWindow* w = window();
+    auto preferences = [&]() -> QWidget* {
+        chooseMenuItemTitled(KELMainMenu::kMenuApplication, QStringLiteral("Preferences\u2026"));
+        ZEVPreferencesController* prefs = app()->delegate()->preferencesController();
+        if (!prefs || !pumpUntil([&] { return prefs->window()->isVisible(); }))
+            return nullptr;
+        return prefs->window();
+    };
+    // What the window manager keeps over the Space window: a dialog that names it as its own.
+    auto overTheSpaceWindow = [&](QWidget* p) {
+        return p && p->windowHandle() && w->windowHandle() && p->windowType() == Qt::Dialog &&
+               p->windowHandle()->transientParent() == w->windowHandle();
+    };
+
+    chooseMenuItem(KELMainMenu::kMenuView, 5734);
+    advance(1.0);
+    ASSERT_TRUE(w->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    QWidget* p = preferences();
+    ASSERT_NE(p, nullptr);
+    EXPECT_TRUE(overTheSpaceWindow(p)) << "the Preferences open behind the window that stays in front";
+    p->close();
+
+    // The export's file panel, modal: looked at as it shows, then cancelled as the user would.
+    bool panelSeen = false;
+    bool panelOver = false;
+    QTimer look;
+    QElapsedTimer since;
+    since.start();
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        auto* panel = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!panel && since.elapsed() < 60000)
+            return;
+        look.stop();
+        panelSeen = panel != nullptr;
+        panelOver = overTheSpaceWindow(panel);
+        if (panel)
+            panel->reject();
+    });
+    look.start(10);
+    chooseMenuItemTitled(KELMainMenu::kMenuApplication, QStringLiteral("Export Tallomer\u2026"));
+    ASSERT_TRUE(pumpUntil([&] { return !look.isActive(); }));
+    ASSERT_TRUE(panelSeen);
+    EXPECT_TRUE(panelOver) << "the export's panel opens behind the window that stays in front";
+
+    chooseMenuItem(KELMainMenu::kMenuView, 5734);
+    advance(1.0);
+    ASSERT_FALSE(w->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    // Open first, then the window shrunk until it floats: asked for anew, they open over it.
+    p = preferences();
+    ASSERT_NE(p, nullptr);
+    w->resize(300, 200);
+    advance(1.0);
+    ASSERT_TRUE(w->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_TRUE(p->isVisible());
+    p->close();
+    EXPECT_TRUE(overTheSpaceWindow(preferences()));
+}
+
+// Full screen asked of a window that stays in front ends its staying in front; leaving full screen
+// gives back the window's frame, not a window as large as the screen, and at the normal level.
+TEST_F(SpaceWindow, LeavingFullScreenEnteredFromAWindowKeptInFrontGivesBackItsFrame)
+{
+    start();
+    advance(1.0);
+    ZEVSpaceWindow* w = window();
+    const QRect frame = w->geometry();
+    QWindow* handle = w->windowHandle();
+    chooseMenuItem(KELMainMenu::kMenuView, 5734);
+    advance(1.0);
+    ASSERT_TRUE(w->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_EQ(w->geometry(), frame);
+    chooseMenuItem(KELMainMenu::kMenuView, 5732);
+    ASSERT_TRUE(pumpUntil([&] { return w->siFullScreen(); }));
+    advance(1.0);
+    EXPECT_FALSE(space()->siFrontSpace());
+    chooseMenuItem(KELMainMenu::kMenuView, 5732);
+    ASSERT_TRUE(pumpUntil([&] { return !w->siFullScreen(); }));
+    advance(1.0);
+    EXPECT_EQ(w->geometry(), frame) << "the window stays as large as the screen";
+    EXPECT_FALSE(w->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_EQ(w->windowHandle(), handle) << "the window system's window was made anew";
     EXPECT_TRUE(w->isVisible());
 }
 
