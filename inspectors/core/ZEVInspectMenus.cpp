@@ -53,9 +53,9 @@ std::vector<ZEVRowMenuItem> ZEVInspectMenus::rowItems(const ZEVRowMenuState& s) 
     out.push_back({ZEVRowTagMoveToSpace, {}, s.moveToSpace});
     out.push_back({ZEVRowTagCopyTo, {}, s.copyTo});
     out.push_back({ZEVRowTagCopyToSpace, {}, s.copyToSpace});
-    // This panel does not duplicate: the items stay, off.
-    out.push_back({ZEVRowTagDuplicateTo, {}, false});
-    out.push_back({ZEVRowTagDuplicateToSpace, {}, false});
+    // A kind that does not duplicate leaves the items there, off.
+    out.push_back({ZEVRowTagDuplicateTo, {}, s.duplicateTo});
+    out.push_back({ZEVRowTagDuplicateToSpace, {}, s.duplicateToSpace});
     out.push_back({ZEVRowTagShowOriginal, {}, s.showOriginal});
     struct Mode {
         long tag;

@@ -36,6 +36,7 @@ struct ZEVRowMenuState {
     int frontMode = 0;
     bool iconSelected = false, titleSelected = false, linkSelected = false, filterSelected = false;
     bool moveTo = false, moveToSpace = false, copyTo = false, copyToSpace = false, showOriginal = false;
+    bool duplicateTo = false, duplicateToSpace = false; // set by the kinds that duplicate
     QString duration; // its presence in the timeline's window
 };
 

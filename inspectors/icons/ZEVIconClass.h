@@ -101,6 +101,8 @@ public:
     void moveToSpaceInTableView(ZEVTableView& table) override;
     void copyToInTableView(ZEVTableView& table) override;
     void copyToSpaceInTableView(ZEVTableView& table) override;
+    void duplicateToInTableView(ZEVTableView& table) override;
+    void duplicateToSpaceInTableView(ZEVTableView& table) override;
     void releaseSelectionInTableView(ZEVTableView& table) override;
     void recallNowSelectionInTableView(ZEVTableView& table) override;
     void recallSelectionInTableView(ZEVTableView& table) override;

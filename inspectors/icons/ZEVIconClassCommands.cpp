@@ -299,6 +299,18 @@ void ZEVIconClass::copyToSpaceInTableView(ZEVTableView&)
         ZEVFrontClass::shared()->copyToSpaceForItem(item);
 }
 
+void ZEVIconClass::duplicateToInTableView(ZEVTableView&)
+{
+    if (KELI* item = rightItem(); item && ZEVFrontClass::shared())
+        ZEVFrontClass::shared()->duplicateToForItems({item});
+}
+
+void ZEVIconClass::duplicateToSpaceInTableView(ZEVTableView&)
+{
+    if (KELI* item = rightItem(); item && ZEVFrontClass::shared())
+        ZEVFrontClass::shared()->duplicateToSpaceForItems({item});
+}
+
 void ZEVIconClass::releaseSelectionInTableView(ZEVTableView&)
 {
     surLObjet(space_, actifOuTimeline(), rightItem(), &ZEVItemViewer::userReleaseIconForItem);
@@ -336,8 +348,10 @@ QMenu* ZEVIconClass::updateRowMenu(QMenu* menu, ZEVTableView& table, const ZEVTa
     if (!x)
         return nullptr;
     rightMenuId_ = x->idInt();
-    QMenu* m = ZEVRowMenuForItem(space_, *this, *menus_, table, x, isItemActif(x), isItemActifNow(x),
-                                 legosForItem(x, tlContexte_));
+    ZEVRowMenuState s =
+        ZEVRowMenuStateForItem(space_, *this, x, isItemActif(x), isItemActifNow(x), legosForItem(x, tlContexte_));
+    s.duplicateTo = s.duplicateToSpace = ZEVFrontClass::siDuplicateToForItem(x);
+    QMenu* m = ZEVRowMenuForItem(space_, *menus_, table, x, s);
     if (QAction* header = ZEVMenuItemWithTag(m, ZEVRowTagHeader))
         setHeaderPicture(header, x);
     if (ZEVFrontViewerServices* f = space_.frontViewer())

@@ -122,6 +122,8 @@ public:
     void moveToSpaceInTableView(ZEVTableView& table) override;
     void copyToInTableView(ZEVTableView& table) override;
     void copyToSpaceInTableView(ZEVTableView& table) override;
+    void duplicateToInTableView(ZEVTableView& table) override;
+    void duplicateToSpaceInTableView(ZEVTableView& table) override;
     QMenu* updateRowMenu(QMenu* menu, ZEVTableView& table, const ZEVTableElement& item) override;
     QMenu* updateLegoMenu(QMenu* menu, ZEVTableView& table, KELI* lego) override;
 

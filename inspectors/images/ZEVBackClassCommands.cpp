@@ -322,6 +322,20 @@ void ZEVBackClass::copyToSpaceInTableView(ZEVTableView&)
         ZEVFrontClass::shared()->copyToSpaceForItem(item);
 }
 
+// A duplicate is a new file Object on the desk, its file a copy of the image's: the image's own
+// presence in the panel stays as it was.
+void ZEVBackClass::duplicateToInTableView(ZEVTableView&)
+{
+    if (KELI* item = rightItem(); item && ZEVFrontClass::shared())
+        ZEVFrontClass::shared()->duplicateToForItems({item});
+}
+
+void ZEVBackClass::duplicateToSpaceInTableView(ZEVTableView&)
+{
+    if (KELI* item = rightItem(); item && ZEVFrontClass::shared())
+        ZEVFrontClass::shared()->duplicateToSpaceForItems({item});
+}
+
 void ZEVBackClass::releaseSelectionInTableView(ZEVTableView&)
 {
     if (KELI* item = rightItem())
@@ -361,8 +375,11 @@ QMenu* ZEVBackClass::updateRowMenu(QMenu* menu, ZEVTableView& table, const ZEVTa
     if (!image)
         return nullptr;
     rightMenuId_ = image->idInt();
-    QMenu* m = ZEVRowMenuForItem(space_, *this, *menus_, table, image, presence_.legoAt(image, actif()) != nullptr,
-                                 presence_.legoAt(image, space_.nowCurseur()) != nullptr, legosForItem(image, tlContexte_));
+    ZEVRowMenuState s = ZEVRowMenuStateForItem(space_, *this, image, presence_.legoAt(image, actif()) != nullptr,
+                                               presence_.legoAt(image, space_.nowCurseur()) != nullptr,
+                                               legosForItem(image, tlContexte_));
+    s.duplicateTo = s.duplicateToSpace = ZEVFrontClass::siDuplicateToForItem(image);
+    QMenu* m = ZEVRowMenuForItem(space_, *menus_, table, image, s);
     // The header shows the image's own thumbnail when its cache has one, else its file's icon,
     // else its type's: never the picture of the row the menu was last opened on.
     if (QAction* header = ZEVMenuItemWithTag(m, ZEVRowTagHeader)) {

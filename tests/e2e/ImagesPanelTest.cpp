@@ -18,6 +18,7 @@
 #include "inspectors/table/ZEVTableView.h"
 #include "inspectors/icons/ZEVIconViewer.h"
 #include "inspectors/base/ZEVInspectView.h"
+#include "inspectors/ZEVFrontClass.h"
 #include "inspectors/ZEVTransferQueue.h"
 #include "app/widgets/ZEVFilePanel.h"
 #include "desk/model/ZEVItemClass.h"
@@ -882,10 +883,28 @@ protected:
         return storeFolder() + "/local/zevDrop/" + QString::number(kHome) + "/" + QString::number(item->idInt());
     }
 
+    // The one Object the last duplicate made, on the Now desk with its own copy of the file.
+    KELI* duplicate() const
+    {
+        const std::vector<KELI*>& made = ZEVFrontClass::shared()->duplicatedItems();
+        EXPECT_EQ(made.size(), 1u) << "no duplicate was made";
+        if (made.size() != 1)
+            return nullptr;
+        EXPECT_TRUE(KELServeurDeLiens::SiLienForRelNum(KELRELATION_ICON_VIEWER, made.front()->idInt()))
+            << "the duplicate has no icon on the desk";
+        return made.front();
+    }
+    static QByteArray bytesOf(const QString& path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
     QString panelFolder;
     QString panelTitle;
+    ZEVFilePanelRequest::Kind panelKind = ZEVFilePanelRequest::Kind::Folder;
     ScopedFilePanelAnswerer panel{[this](const ZEVFilePanelRequest& r) {
-        EXPECT_EQ(r.kind, ZEVFilePanelRequest::Kind::Folder);
+        EXPECT_EQ(r.kind, panelKind);
         panelTitle = r.title;
         return std::exchange(panelFolder, QString());
     }};
@@ -973,6 +992,109 @@ TEST_F(RowHandleMenus, AnIconRowsMoveToAndCopyToSpaceCarryItsFileAndTheObjectFol
     const QString kept = spaceFolderOf(item) + "/notes.txt";
     EXPECT_TRUE(QFileInfo::exists(kept)) << "nothing was copied into the Space";
     EXPECT_TRUE(QFileInfo::exists(out + "/notes.txt")) << "a copy leaves its source";
+}
+
+// Duplicate To… asks for a name in the save panel and Duplicate To Space keeps the copy in the
+// Space's store; either way a new file Object with its own copy lies on the desk, and the row's
+// Object keeps its file.
+TEST_F(RowHandleMenus, AnIconRowsDuplicateToAndDuplicateToSpaceMakeANewObjectWithItsOwnCopy)
+{
+    startWithTheBar();
+    const QString source = home + "/notes.txt";
+    QFile f(source);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("notes");
+    f.close();
+    adapter()->addFilenames({source});
+    advance(1.0);
+    ZEVItemView* view = viewTitled("notes.txt");
+    ASSERT_NE(view, nullptr);
+    KELI* item = view->item();
+    openInspectorFromMenu(kIcons);
+    auto* icons = dynamic_cast<ZEVIconViewer*>(space()->viewerForEntityClassName("ZEVIconViewer"));
+    ZEVInspectView* p = icons ? icons->inspectViewIfBuilt() : nullptr;
+    ZEVTableView* table = p ? p->inspectTableView() : nullptr;
+    ASSERT_TRUE(table && table->isVisible());
+    const auto rowPoint = [&] {
+        const int row = rowOfItem(table, item);
+        EXPECT_GE(row, 0);
+        return table->visualRect(table->tableModel()->index(row, 5)).center();
+    };
+
+    const QString out = home + "/dups";
+    QDir().mkpath(out);
+    panelKind = ZEVFilePanelRequest::Kind::Save;
+    chooseHandleItem(table, rowPoint(), ZEVRowTagDuplicateTo, out + "/copy");
+    EXPECT_EQ(panelTitle, QStringLiteral("Duplicate 1 Object to\u2026")) << "Duplicate To… asked for no name";
+    KELI* made = duplicate();
+    ASSERT_NE(made, nullptr);
+    EXPECT_NE(made, item);
+    EXPECT_EQ(recorded(made), out + "/copy.txt");
+    EXPECT_EQ(bytesOf(out + "/copy.txt"), QByteArray("notes"));
+    EXPECT_EQ(recorded(item), source) << "the row's Object left its file";
+
+    panelKind = ZEVFilePanelRequest::Kind::Folder;
+    chooseHandleItem(table, rowPoint(), ZEVRowTagDuplicateToSpace);
+    KELI* kept = duplicate();
+    ASSERT_NE(kept, nullptr);
+    EXPECT_NE(kept, item);
+    EXPECT_NE(kept, made);
+    EXPECT_EQ(recorded(kept), spaceFolderOf(kept) + "/notes.txt");
+    EXPECT_EQ(bytesOf(spaceFolderOf(kept) + "/notes.txt"), QByteArray("notes"));
+    EXPECT_EQ(recorded(item), source);
+    EXPECT_EQ(bytesOf(source), QByteArray("notes"));
+}
+
+TEST_F(RowHandleMenus, AnImageRowsDuplicateToAndDuplicateToSpaceCopyItsPictureIntoNewObjects)
+{
+    startWithTheBar();
+    openInspectorFromMenu(kImages);
+    auto* images = dynamic_cast<ZEVBackViewer*>(space()->viewerForEntityClassName("ZEVBackViewer"));
+    ASSERT_NE(images, nullptr);
+    ZEVBackTableView* table = images->backTableView();
+    ASSERT_TRUE(table && table->isVisible());
+
+    QImage picture(160, 100, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    const QString source = home + "/blue.png";
+    ASSERT_TRUE(picture.save(source));
+    QMimeData dragged;
+    dragged.setUrls({QUrl::fromLocalFile(source)});
+    const QPoint top(table->viewport()->width() / 2, 10);
+    QDragEnterEvent enter(top, Qt::CopyAction | Qt::LinkAction, &dragged, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(table->viewport(), &enter);
+    QDropEvent drop(QPointF(top), Qt::CopyAction | Qt::LinkAction, &dragged, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(table->viewport(), &drop);
+    advance(1.0);
+    ASSERT_EQ(table->numberOfRows(), 1);
+    KELI* image = table->element(0)->item;
+    ASSERT_NE(image, nullptr);
+    const auto rowPoint = [table] {
+        const QRect cell = table->visualRect(table->tableModel()->index(0, 4));
+        return QPoint(cell.right() - 20, cell.top() + 20);
+    };
+
+    const QString out = home + "/dups";
+    QDir().mkpath(out);
+    panelKind = ZEVFilePanelRequest::Kind::Save;
+    chooseHandleItem(table, rowPoint(), ZEVRowTagDuplicateTo, out + "/sky");
+    EXPECT_EQ(panelTitle, QStringLiteral("Duplicate 1 Object to\u2026")) << "Duplicate To… asked for no name";
+    KELI* made = duplicate();
+    ASSERT_NE(made, nullptr);
+    EXPECT_NE(made, image);
+    EXPECT_EQ(recorded(made), out + "/sky.png");
+    EXPECT_EQ(QImage(out + "/sky.png").pixelColor(10, 10), QColor(Qt::blue));
+    EXPECT_EQ(recorded(image), source) << "the image left its file";
+
+    panelKind = ZEVFilePanelRequest::Kind::Folder;
+    chooseHandleItem(table, rowPoint(), ZEVRowTagDuplicateToSpace);
+    KELI* kept = duplicate();
+    ASSERT_NE(kept, nullptr);
+    EXPECT_NE(kept, made);
+    EXPECT_EQ(recorded(kept), spaceFolderOf(kept) + "/blue.png");
+    EXPECT_EQ(QImage(spaceFolderOf(kept) + "/blue.png").pixelColor(10, 10), QColor(Qt::blue));
+    EXPECT_EQ(recorded(image), source);
+    EXPECT_EQ(table->numberOfRows(), 1) << "the image's row stays alone";
 }
 
 } // namespace
