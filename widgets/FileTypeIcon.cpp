@@ -1,5 +1,6 @@
 #include "widgets/FileTypeIcon.h"
 
+#include "platform/files/PlainFile.h"
 #include "platform/thumbs/Thumbnails.h"
 #include "runtime/Log.h"
 
@@ -341,6 +342,15 @@ public:
         if (info.isRoot() || info.absoluteFilePath().isEmpty() || info.absoluteFilePath() == QDir::homePath())
             return QFileIconProvider::icon(info);
         return iconForFile(info.absoluteFilePath());
+    }
+    // Qt's own reads every file's first bytes, /proc/kmsg included, which waits for the kernel's
+    // next message and, with it, the panel's folder reader and whoever closes the panel.
+    QString type(const QFileInfo& info) const override
+    {
+        if (info.isRoot() || !info.isFile())
+            return QFileIconProvider::type(info);
+        const QMimeType mime = mimeTypeOfFile(info.absoluteFilePath());
+        return mime.comment().isEmpty() ? mime.name() : mime.comment();
     }
 };
 

@@ -12,6 +12,7 @@
 #include "engine/KELLien.h"
 #include "objects/view/ZEVItemStickers.h"
 #include "objects/viewer/ZEVItemViewer.h"
+#include "platform/files/PlainFile.h"
 #include "platform/thumbs/Thumbnails.h"
 #include "runtime/Log.h"
 #include "runtime/Scheduler.h"
@@ -310,7 +311,7 @@ void ZEVItemBestImage::showMovie(const QString& path, double s)
 {
     // Read here on the main thread: a named pipe opened would hold the whole program until
     // something wrote to it.
-    if (!QFileInfo(path).isFile()) {
+    if (!siPlainFile(path)) {
         stopMovie();
         return;
     }

@@ -1,5 +1,7 @@
 #include "platform/desktop/AppRegistry.h"
 
+#include "platform/files/PlainFile.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -470,12 +472,12 @@ QList<Application> AppRegistry::applicationsForMimeType(const QString& mimeType)
 
 std::optional<Application> AppRegistry::defaultForFile(const QString& path) const
 {
-    return defaultForMimeType(QMimeDatabase().mimeTypeForFile(path).name());
+    return defaultForMimeType(mimeTypeOfFile(path).name());
 }
 
 QList<Application> AppRegistry::applicationsForFile(const QString& path) const
 {
-    return applicationsForMimeType(QMimeDatabase().mimeTypeForFile(path).name());
+    return applicationsForMimeType(mimeTypeOfFile(path).name());
 }
 
 std::optional<Application> AppRegistry::defaultForScheme(const QString& scheme) const

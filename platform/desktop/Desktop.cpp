@@ -1,5 +1,6 @@
 #include "platform/desktop/Desktop.h"
 
+#include "platform/files/PlainFile.h"
 #include "platform/sound/Sound.h"
 #include "runtime/Log.h"
 
@@ -48,8 +49,11 @@ bool Desktop::siRunsProgram(const QString& path)
         return true;
     // A script runs through its interpreter whatever its mode bits, once something hands it over.
     // Only a plain file is read: a named pipe would hold the program until something wrote to it.
+    // Nor a file of /proc or /sys, which may wait for the kernel; neither is looked into further.
+    if (!siPlainFile(path))
+        return false;
     QFile file(path);
-    if (info.isFile() && file.open(QIODevice::ReadOnly) && file.read(2) == "#!")
+    if (file.open(QIODevice::ReadOnly) && file.read(2) == "#!")
         return true;
     // The desktop picks what to do by the content's type, not the name: a launcher or a program
     // named like a document still runs.

@@ -1,5 +1,7 @@
 #include "platform/pasteboard/BoundedImage.h"
 
+#include "platform/files/PlainFile.h"
+
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
@@ -103,9 +105,9 @@ std::optional<QImage> decodeImageBounded(const QByteArray& bytes, const QByteArr
 
 std::optional<QImage> readImageFileBounded(const QString& path)
 {
-    // Only a plain file: opening a named pipe would wait for a writer.
+    // Only a plain file: opening a named pipe would wait for a writer, a file of /proc for the kernel.
     QFile file(path);
-    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly) || file.size() > kMaxEncodedImageBytes)
+    if (!siPlainFile(path) || !file.open(QIODevice::ReadOnly) || file.size() > kMaxEncodedImageBytes)
         return std::nullopt;
     return decodeImageBounded(file.read(kMaxEncodedImageBytes));
 }

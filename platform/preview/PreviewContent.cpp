@@ -1,5 +1,6 @@
 #include "platform/preview/PreviewContent.h"
 
+#include "platform/files/PlainFile.h"
 #include "platform/files/RtfReader.h"
 #include "platform/files/Webloc.h"
 #include "platform/pasteboard/MailHeaders.h"
@@ -35,10 +36,8 @@ Facts factsOf(const QString& path)
     f.modified = info.lastModified();
     if (info.isFile())
         f.size = info.size();
-    const QMimeDatabase db;
-    // Only a regular file is opened to read its type from its first bytes: a pipe would block.
-    const QMimeType mime =
-        info.isFile() || info.isDir() ? db.mimeTypeForFile(info) : db.mimeTypeForFile(info, QMimeDatabase::MatchExtension);
+    // Only a plain file is opened to read its type from its first bytes: a pipe would block.
+    const QMimeType mime = mimeTypeOfFile(path);
     if (mime.isValid()) {
         f.mimeName = mime.name();
         f.kind = mime.comment();
@@ -92,7 +91,7 @@ bool readStart(const QString& path, std::int64_t max, QByteArray* out, bool* cut
     if (fd < 0)
         return false;
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || !siPlainFile(fd)) {
         ::close(fd);
         return false;
     }

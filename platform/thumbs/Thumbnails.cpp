@@ -1,5 +1,6 @@
 #include "platform/thumbs/Thumbnails.h"
 
+#include "platform/files/PlainFile.h"
 #include "platform/pasteboard/BoundedImage.h"
 
 #include <QCryptographicHash>
@@ -206,9 +207,9 @@ QString typeOfFile(const QString& path)
     const QFileInfo info(path);
     if (info.isDir())
         return QStringLiteral("inode/directory");
-    // A pipe, a socket or a device: the database names it from its kind alone, reading nothing.
-    if (!info.isFile())
-        return info.exists() ? QMimeDatabase().mimeTypeForFile(info).name() : QString();
+    // A pipe, a socket, a device or a file of /proc or /sys: named from its kind or its name alone.
+    if (!siPlainFile(path))
+        return info.exists() ? mimeTypeOfFile(path).name() : QString();
     if (info.suffix().compare(QLatin1String("webloc"), Qt::CaseInsensitive) == 0)
         return QStringLiteral("webloc");
     struct Known {
@@ -236,7 +237,7 @@ QString typeOfFile(const QString& path)
 
 QString launcherIcon(const QString& path)
 {
-    if (!QFileInfo(path).isFile())
+    if (!siPlainFile(path))
         return {};
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -262,8 +263,9 @@ Result load(const Request& request, const QString& cacheHome)
     const double s = request.size;
     if (!(s > 0) || !std::isfinite(s))
         return r;
-    // Only a plain file is read: opening a named pipe would hold a worker until something writes.
-    if (request.kind != Request::Kind::Picture && !QFileInfo(request.path).isFile()) {
+    // Only a plain file is read: opening a named pipe or a file of /proc would hold a worker until
+    // something writes.
+    if (request.kind != Request::Kind::Picture && !siPlainFile(request.path)) {
         if (request.kind != Request::Kind::DeskImage)
             r.fileType = typeOfFile(request.path);
         return r;
@@ -322,7 +324,7 @@ Result load(const Request& request, const QString& cacheHome)
         QSizeF source;
         if (!QDir::isAbsolutePath(icon))
             r.iconName = icon;
-        else if (QFileInfo(icon).isFile())
+        else if (siPlainFile(icon))
             r.image = renderedImage(icon, s, &source);
         if (!r.image.isNull() && !source.isEmpty())
             r.ratio = float(source.height() / source.width());

@@ -1,5 +1,6 @@
 #include "space/background/ZEVBackImageRenderer.h"
 
+#include "platform/files/PlainFile.h"
 #include "platform/pasteboard/BoundedImage.h"
 
 #include <QFileInfo>
@@ -51,6 +52,11 @@ public:
     {
         if (path.isEmpty()) {
             error_ = QStringLiteral("no file");
+            return;
+        }
+        // A named pipe or a file of /proc would hold the reader until something wrote to it.
+        if (!siPlainFile(path)) {
+            error_ = QStringLiteral("not a plain file");
             return;
         }
         if (pdf_) {

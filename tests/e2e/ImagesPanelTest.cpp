@@ -12,6 +12,7 @@
 
 #include "tests/e2e/E2EFixture.h"
 #include "tests/support/ModalDialogs.h"
+#include "tests/support/PipeRescue.h"
 
 #include "desk/data/ZEVItemData.h"
 #include "objects/view/ZEVItemView.h"
@@ -48,6 +49,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QLineEdit>
 #include <QLabel>
 #include <QAbstractItemView>
@@ -59,7 +61,15 @@
 #include <QPdfWriter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QPointer>
 #include <QTest>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include <sys/stat.h>
 
 namespace e2e {
 namespace {
@@ -501,6 +511,81 @@ TEST_F(ImagesPanel, FilesNamedLikePicturesThatAreNoneAreToldAndLeftOut)
     ASSERT_EQ(alerts.size(), 2u);
     EXPECT_EQ(alerts[1].message, "\"text.png\" cannot be added to the Images Window.");
     EXPECT_EQ(alerts[1].informative, "It is not a picture Tallomer can read.");
+}
+
+// The add panel pointed at /proc by a typed path lists its files, /proc/kmsg among them, and
+// closes: the kernel's log waits for its next message when read, so its type is told by its name,
+// never by its bytes.
+TEST_F(ImagesPanel, TheAddPanelTypedIntoProcListsTheKernelsLogAndCloses)
+{
+    if (!QFileInfo(QStringLiteral("/proc/kmsg")).isReadable() || !QFileInfo(QStringLiteral("/dev/kmsg")).isWritable())
+        GTEST_SKIP() << "the kernel's log cannot be read here";
+    // Should the log be read, a message written to it after a bound lets the reader end, so that
+    // the test fails instead of hanging.
+    std::mutex m;
+    std::condition_variable cv;
+    bool done = false;
+    bool woken = false;
+    std::thread rescue([&] {
+        std::unique_lock<std::mutex> lock(m);
+        if (cv.wait_for(lock, std::chrono::seconds(10), [&] { return done; }))
+            return;
+        while (!cv.wait_for(lock, std::chrono::milliseconds(50), [&] { return done; }))
+            if (QFile log(QStringLiteral("/dev/kmsg")); log.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+                log.write("tallomer test: wakes a reader of /proc/kmsg\n");
+                woken = true;
+            }
+    });
+    auto stopRescue = [&] {
+        {
+            const std::lock_guard<std::mutex> lock(m);
+            done = true;
+        }
+        cv.notify_all();
+        if (rescue.joinable())
+            rescue.join();
+        return woken;
+    };
+
+    AddPanelOnPics a;
+    openAddPanelOnPics(a);
+    if (HasFatalFailure()) {
+        stopRescue();
+        return;
+    }
+    QPointer<QFileDialog> panel = a.panel;
+    QTest::keyClicks(a.typed, QStringLiteral("/proc/"));
+    auto* files = panel->findChild<QFileSystemModel*>();
+    ASSERT_NE(files, nullptr);
+    EXPECT_TRUE(pumpUntil([&] {
+        const QModelIndex kmsg = files->index(QStringLiteral("/proc/kmsg"));
+        return kmsg.isValid() && !files->type(kmsg).isEmpty();
+    })) << "the panel never told the kernel's log's type";
+    QTest::keyClick(panel, Qt::Key_Escape);
+    EXPECT_TRUE(pumpUntil([&] { return panel.isNull(); })) << "the panel did not close";
+    EXPECT_FALSE(stopRescue()) << "/proc/kmsg was read";
+}
+
+// A named pipe named like a picture, dropped with a picture, is told as no picture without being
+// opened: opened, it would hold the whole program until something wrote to it.
+TEST_F(ImagesPanel, ANamedPipeNamedLikeAPictureIsToldAndLeftOutWithoutHoldingTheProgram)
+{
+    startWithTheBar();
+    openAndFocus();
+    const QString good = png("good.png", Qt::cyan);
+    const QString pipe = home + "/stream.png";
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    tallomer::test::PipeRescue rescue({pipe});
+    alerts.clear();
+
+    dropOnTable({QUrl::fromLocalFile(pipe), QUrl::fromLocalFile(good)});
+    EXPECT_FALSE(rescue.stop()) << "the named pipe was opened";
+    ASSERT_EQ(listed().size(), 1u) << "only the picture is listed";
+    EXPECT_EQ(liveObjectsTitled("good.png").size(), 1u);
+    EXPECT_TRUE(liveObjectsTitled("stream.png").empty());
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(alerts[0].message, "\"stream.png\" cannot be added to the Images Window.");
+    EXPECT_EQ(alerts[0].informative, "It is not a picture Tallomer can read.");
 }
 
 // A picture dropped while the disk has no room for its place in the list is not told as come:

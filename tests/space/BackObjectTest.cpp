@@ -4,6 +4,7 @@
 #include "engine/KELLien.h"
 #include "space/ZEVBackObject.h"
 #include "space/background/ZEVBackImageRenderer.h"
+#include "tests/support/PipeRescue.h"
 #include "tests/support/TestHome.h"
 
 #include <QCoreApplication>
@@ -15,6 +16,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+
+#include <sys/stat.h>
 
 using namespace tallomer;
 
@@ -240,6 +243,23 @@ TEST_F(BackObject, APictureClaimingSixtyThousandSquarePixelsReadsAsUnreadable)
     auto o = objet(path, &out);
     EXPECT_FALSE(o->loadChannelImageSync());
     EXPECT_TRUE(o->channelImage().isNull());
+}
+
+// A picture's file that became a named pipe (or a file of /proc) reads as unreadable at once: opened,
+// it would hold the reader, the main thread among them, until something wrote to it.
+TEST_F(BackObject, ANamedPipeNamedLikeAPictureReadsAsUnreadableWithoutBeingOpened)
+{
+    const QString pipe = dir + "/stream.png";
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    test::PipeRescue rescue({pipe});
+    EXPECT_EQ(ZEVBackImageRatio(pipe), 0.0);
+    const ZEVBackRender r = ZEVRenderBackImage(pipe, 1440, 900, kZEVScaleOut);
+    EXPECT_TRUE(r.image.isNull());
+    EXPECT_FALSE(r.error.isEmpty());
+    EXPECT_TRUE(ZEVRenderThumbnail(pipe).image.isNull());
+    EXPECT_TRUE(ZEVRenderChannelImage(pipe, kZEVScaleOut).image.isNull());
+    EXPECT_FALSE(rescue.stop()) << "the named pipe was opened";
+    EXPECT_EQ(ZEVBackImageRatio("/proc/self/status"), 0.0);
 }
 
 // Pictures are read once and drawn at every paint of the desk, so the rendering hands them over

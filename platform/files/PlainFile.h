@@ -1,0 +1,22 @@
+#pragma once
+// Which files may be opened and read to learn what they hold. A named pipe, a device or a socket
+// waits for the other end, and a file of the kernel's own file systems (/proc, /sys and the like)
+// may wait for the kernel (/proc/kmsg reads until a message comes): reading either from the
+// program would hold it for ever. Such files are known by their kind or their name alone.
+
+#include <QMimeType>
+#include <QString>
+
+namespace tallomer {
+
+// A regular file (through any links) on a file system that stores data. Asks the file system
+// only, opening nothing.
+bool siPlainFile(const QString& path);
+// The same of a file already opened (without waiting): what it became after a check by name.
+bool siPlainFile(int fd);
+
+// The file's type: from its first bytes when it is a plain file, from its kind for a folder, a
+// pipe, a socket or a device, and from its name alone otherwise. Never waits on the file.
+QMimeType mimeTypeOfFile(const QString& path);
+
+} // namespace tallomer
