@@ -122,6 +122,8 @@ ZEVKeyDocument* ZEVKeyDocumentController::adopt(std::unique_ptr<ZEVKeyDocument> 
 
 void ZEVKeyDocumentController::showWindow(ZEVKeyWindowController* window)
 {
+    // Else a Space window that stays in front covers the KeyTime window just asked for.
+    placement::keepOverMainWindow(window);
     window->show();
     window->raise();
     window->activateWindow();
