@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -77,8 +78,12 @@ int ZEVKeyDocumentController::alert(const QString& message, const QString& infor
     if (hooks_.alert)
         return hooks_.alert(message, informative, buttons);
     QMessageBox box;
+    // A document's name is shown as typed, one that looks like markup included.
+    box.setTextFormat(Qt::PlainText);
     box.setText(message);
     box.setInformativeText(informative);
+    if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel")))
+        label->setTextFormat(Qt::PlainText);
     QList<QAbstractButton*> list;
     for (const QString& b : buttons)
         list << box.addButton(b, QMessageBox::AcceptRole);
