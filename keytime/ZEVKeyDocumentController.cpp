@@ -38,6 +38,13 @@ QString defaultSavePath(QWidget* parent, const QString& suggested)
     return dialog.selectedFiles().value(0);
 }
 
+// The reason, then where the document was to go, as two documents of one name may be in reach.
+QString notSavedText(const QString& reason, const QString& path)
+{
+    return QStringLiteral("%1 It was to be saved in \u201c%2\u201d. Your changes are still in its window.")
+        .arg(reason, QDir::toNativeSeparators(QFileInfo(path).absolutePath()));
+}
+
 } // namespace
 
 ZEVKeyDocumentController::ZEVKeyDocumentController(Hooks hooks) : hooks_(std::move(hooks))
@@ -195,11 +202,12 @@ bool ZEVKeyDocumentController::saveDocument(ZEVKeyDocument* document)
         w->commitTyping();
     if (document->filePath().isEmpty())
         return saveDocumentAs(document);
-    const FileResult written = document->writeToFile(document->filePath());
+    QString raison;
+    const FileResult written = document->writeToFile(document->filePath(), &raison);
     if (!written) {
         logFormat("ZEVKeyDocumentController saveDocument: %s", qPrintable(written.error));
         alert(QStringLiteral("The document \u201c%1\u201d could not be saved.").arg(document->displayName()),
-              written.error, {QStringLiteral("OK")});
+              notSavedText(raison, document->filePath()), {QStringLiteral("OK")});
         return false;
     }
     if (ZEVKeyWindowController* w = windowFor(document))
@@ -221,11 +229,12 @@ bool ZEVKeyDocumentController::saveDocumentAs(ZEVKeyDocument* document)
         return false;
     if (QFileInfo(path).suffix().isEmpty())
         path += QStringLiteral(".keytime");
-    const FileResult written = document->writeToFile(path);
+    QString raison;
+    const FileResult written = document->writeToFile(path, &raison);
     if (!written) {
         logFormat("ZEVKeyDocumentController saveDocumentAs: %s", qPrintable(written.error));
         alert(QStringLiteral("The document \u201c%1\u201d could not be saved.").arg(QFileInfo(path).fileName()),
-              written.error, {QStringLiteral("OK")});
+              notSavedText(raison, path), {QStringLiteral("OK")});
         return false;
     }
     if (ZEVKeyWindowController* w = windowFor(document))
