@@ -106,6 +106,8 @@ KELVueController* KELVueController::ouvrir(KELId lienInt, KELId curseurInt,
     // Beside the window it was opened from (a browser window's column), else beside the Space window.
     QWidget* depuis = QApplication::activeWindow();
     placement::placeBeside(w, depuis != w ? depuis : nullptr);
+    // Else a Space window that stays in front covers the browser window just asked for.
+    placement::keepOverMainWindow(w);
     w->show();
     w->raise();
     w->activateWindow();
@@ -113,7 +115,8 @@ KELVueController* KELVueController::ouvrir(KELId lienInt, KELId curseurInt,
 }
 
 KELVueController::KELVueController(std::shared_ptr<KELIElemSelection> selection, KELICurseur* curseur, KELId lienInt)
-    : QWidget(nullptr, Qt::Window), contenu_(new GUIView(this)), curseur_(curseur)
+    // A panel of the Space window's, which the window manager then keeps over it.
+    : QWidget(nullptr, Qt::Dialog), contenu_(new GUIView(this)), curseur_(curseur)
 {
     setAttribute(Qt::WA_DeleteOnClose, false);
     vues_.reserve(10);

@@ -128,7 +128,10 @@ void ZEVFrontFilePanel::setMessage(const QString& message)
         shown->setText(message);
         return;
     }
-    auto* label = new QLabel(message, this);
+    auto* label = new QLabel(this);
+    // The message names the user's folders and Objects: shown as typed.
+    label->setTextFormat(Qt::PlainText);
+    label->setText(message);
     label->setObjectName(QStringLiteral("panelMessage"));
     addAccessory(label);
 }

@@ -124,7 +124,10 @@ QString ZEVFrontClass::chooseFolder(const QString& title, const QString& prompt,
     panel.setAcceptMode(QFileDialog::AcceptOpen);
     panel.setLabelText(QFileDialog::Accept, prompt);
     if (auto* grid = qobject_cast<QGridLayout*>(panel.layout())) {
-        auto* label = new QLabel(message, &panel);
+        auto* label = new QLabel(&panel);
+        // The message names the user's Objects: shown as typed.
+        label->setTextFormat(Qt::PlainText);
+        label->setText(message);
         label->setObjectName(QStringLiteral("ZEVTransferPanelMessage"));
         grid->addWidget(label, grid->rowCount(), 0, 1, grid->columnCount());
     }

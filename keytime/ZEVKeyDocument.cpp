@@ -8,7 +8,9 @@
 #include <QHash>
 #include <QRegularExpression>
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 
 namespace tallomer {
 
@@ -298,6 +300,32 @@ QString raisonPourLaLecture(const QString& path, const RecordRead& read)
     return QStringLiteral("It is damaged: it was cut short or changed since it was saved.");
 }
 
+// The system's refusal of a write in the user's words.
+QString raisonPourLEcriture(const FileResult& written)
+{
+    switch (written.systemError) {
+    case 0:
+        return QStringLiteral("It could not be written.");
+    case ENOSPC:
+        return QStringLiteral("The disk is full.");
+    case EDQUOT:
+        return QStringLiteral("Your share of the disk is used up.");
+    case ENOENT:
+    case ENOTDIR:
+        return QStringLiteral("Its folder is no longer there.");
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("You do not have permission to write in its folder.");
+    case EROFS:
+        return QStringLiteral("Its disk can only be read.");
+    case EIO:
+        return QStringLiteral("The disk could not be written to.");
+    default:
+        return QStringLiteral("The system refused it: %1.")
+            .arg(QString::fromLocal8Bit(std::strerror(written.systemError)));
+    }
+}
+
 } // namespace
 
 FileResult ZEVKeyDocument::readFromFile(const QString& path, QString* reason)
@@ -334,7 +362,7 @@ FileResult ZEVKeyDocument::readFromFile(const QString& path, QString* reason)
     return FileResult::success();
 }
 
-FileResult ZEVKeyDocument::writeToFile(const QString& path)
+FileResult ZEVKeyDocument::writeToFile(const QString& path, QString* reason)
 {
     // The file is replaced by a rename, which a file's own permissions do not stop: one the user
     // made read-only (or that is not theirs to write) would be overwritten all the same. Its
@@ -342,12 +370,18 @@ FileResult ZEVKeyDocument::writeToFile(const QString& path)
     const QFileInfo existing(path);
     if (existing.exists() && existing.isFile() &&
         (!existing.isWritable() ||
-         !(existing.permissions() & (QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther))))
-        return FileResult::failure(
-            QStringLiteral("\u201c%1\u201d is read-only: it was left as it was.").arg(existing.fileName()));
+         !(existing.permissions() & (QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther)))) {
+        const QString why = QStringLiteral("\u201c%1\u201d is read-only: it was left as it was.").arg(existing.fileName());
+        if (reason)
+            *reason = why;
+        return FileResult::failure(why);
+    }
     const FileResult written = writeRecordFile(path, encode());
-    if (!written)
+    if (!written) {
+        if (reason)
+            *reason = raisonPourLEcriture(written);
         return written;
+    }
     filePath_ = path;
     undo_.setClean();
     return written;

@@ -60,8 +60,8 @@ public:
     FileResult readFromFile(const QString& path, QString* reason = nullptr);
     // Atomic; on success the document takes the path and is no longer modified. On failure (a
     // read-only file among them) it stays modified and keeps its path, and the file is left as
-    // it was.
-    FileResult writeToFile(const QString& path);
+    // it was, and `reason` tells the user why in one sentence.
+    FileResult writeToFile(const QString& path, QString* reason = nullptr);
 
     // ---- the forms ----
     // Whether a number of a step's state (a date, an offset of a cursor or the ruler) is one a

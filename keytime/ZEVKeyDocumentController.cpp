@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -35,6 +36,13 @@ QString defaultSavePath(QWidget* parent, const QString& suggested)
     if (dialog.exec() != QDialog::Accepted)
         return {};
     return dialog.selectedFiles().value(0);
+}
+
+// The reason, then where the document was to go, as two documents of one name may be in reach.
+QString notSavedText(const QString& reason, const QString& path)
+{
+    return QStringLiteral("%1 It was to be saved in \u201c%2\u201d. Your changes are still in its window.")
+        .arg(reason, QDir::toNativeSeparators(QFileInfo(path).absolutePath()));
 }
 
 } // namespace
@@ -77,8 +85,12 @@ int ZEVKeyDocumentController::alert(const QString& message, const QString& infor
     if (hooks_.alert)
         return hooks_.alert(message, informative, buttons);
     QMessageBox box;
+    // A document's name is shown as typed, one that looks like markup included.
+    box.setTextFormat(Qt::PlainText);
     box.setText(message);
     box.setInformativeText(informative);
+    if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel")))
+        label->setTextFormat(Qt::PlainText);
     QList<QAbstractButton*> list;
     for (const QString& b : buttons)
         list << box.addButton(b, QMessageBox::AcceptRole);
@@ -122,6 +134,8 @@ ZEVKeyDocument* ZEVKeyDocumentController::adopt(std::unique_ptr<ZEVKeyDocument> 
 
 void ZEVKeyDocumentController::showWindow(ZEVKeyWindowController* window)
 {
+    // Else a Space window that stays in front covers the KeyTime window just asked for.
+    placement::keepOverMainWindow(window);
     window->show();
     window->raise();
     window->activateWindow();
@@ -188,11 +202,12 @@ bool ZEVKeyDocumentController::saveDocument(ZEVKeyDocument* document)
         w->commitTyping();
     if (document->filePath().isEmpty())
         return saveDocumentAs(document);
-    const FileResult written = document->writeToFile(document->filePath());
+    QString raison;
+    const FileResult written = document->writeToFile(document->filePath(), &raison);
     if (!written) {
         logFormat("ZEVKeyDocumentController saveDocument: %s", qPrintable(written.error));
         alert(QStringLiteral("The document \u201c%1\u201d could not be saved.").arg(document->displayName()),
-              written.error, {QStringLiteral("OK")});
+              notSavedText(raison, document->filePath()), {QStringLiteral("OK")});
         return false;
     }
     if (ZEVKeyWindowController* w = windowFor(document))
@@ -214,11 +229,12 @@ bool ZEVKeyDocumentController::saveDocumentAs(ZEVKeyDocument* document)
         return false;
     if (QFileInfo(path).suffix().isEmpty())
         path += QStringLiteral(".keytime");
-    const FileResult written = document->writeToFile(path);
+    QString raison;
+    const FileResult written = document->writeToFile(path, &raison);
     if (!written) {
         logFormat("ZEVKeyDocumentController saveDocumentAs: %s", qPrintable(written.error));
         alert(QStringLiteral("The document \u201c%1\u201d could not be saved.").arg(QFileInfo(path).fileName()),
-              written.error, {QStringLiteral("OK")});
+              notSavedText(raison, path), {QStringLiteral("OK")});
         return false;
     }
     if (ZEVKeyWindowController* w = windowFor(document))

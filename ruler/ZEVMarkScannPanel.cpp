@@ -18,6 +18,8 @@ ZEVMarkScannPanel::ZEVMarkScannPanel(ZEVMarkHistoryViewer& viewer, const QString
     setObjectName(QStringLiteral("ZEVMarkScannPanel"));
     setWindowTitle(QStringLiteral("History"));
     messageTextField_->setObjectName(QStringLiteral("MessageTextField"));
+    // Channel and Space names are shown as typed, a name that looks like markup included.
+    messageTextField_->setTextFormat(Qt::PlainText);
     messageTextField_->setMinimumWidth(320);
     selectBtn_->setObjectName(QStringLiteral("SelectButton"));
     cancelBtn_->setObjectName(QStringLiteral("CancelButton"));

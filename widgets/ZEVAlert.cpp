@@ -1,6 +1,7 @@
 #include "widgets/ZEVAlert.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -66,8 +67,12 @@ int ZEVAlert::run(const ZEVAlertRequest& request)
     box.setWindowFlag(Qt::WindowStaysOnTopHint);
     box.setIcon(request.buttons.size() > 1 ? QMessageBox::Question : QMessageBox::Warning);
     box.setWindowTitle(request.windowTitle.isEmpty() ? QStringLiteral("Tallomer") : request.windowTitle);
+    // The texts name the user's Channels, Objects and files: shown as typed, never as markup.
+    box.setTextFormat(Qt::PlainText);
     box.setText(request.message);
     box.setInformativeText(request.informative);
+    if (auto* informative = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel")))
+        informative->setTextFormat(Qt::PlainText);
     QList<QAbstractButton*> buttons;
     for (int i = 0; i < request.buttons.size(); ++i) {
         // The last of several buttons backs out; a lone button accepts.

@@ -317,7 +317,10 @@ bool ZEVCollectViewer::startWithURLs(const QStringList& paths, double iconSize, 
                                .toRect());
         image->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
         image->setPixmap(iconForFile(path).pixmap(int(m_.carre), int(m_.carre)));
-        auto* title = new QLabel(QFileInfo(path).fileName(), cell);
+        auto* title = new QLabel(cell);
+        // A file's name as it is, one that looks like markup included.
+        title->setTextFormat(Qt::PlainText);
+        title->setText(QFileInfo(path).fileName());
         const double textY = m_.textToImage * m_.grid + 0.5 * m_.grid - 36; // y-up, its lower edge
         title->setGeometry(QRectF(0.25 * m_.grid, m_.protoSize.height() - textY - 18,
                                   m_.protoSize.width() - 0.5 * m_.grid, 18)

@@ -55,6 +55,8 @@ ZEVRetrieveItemPanel::ZEVRetrieveItemPanel(KELI* item, QWidget* parent) : QDialo
     oldPath_->setReadOnly(true);
     newPath_ = new QLineEdit(this);
     message_ = new QLabel(this);
+    // The message names the user's files: shown as typed.
+    message_->setTextFormat(Qt::PlainText);
     message_->setStyleSheet(QStringLiteral("color: #b00000"));
     message_->hide();
     browse_ = new QPushButton(QStringLiteral("Browse…"), this);

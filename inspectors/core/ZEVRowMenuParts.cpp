@@ -47,6 +47,8 @@ QAction* ZEVAddMenuHeader(QMenu* m, long tag)
     image->setAlignment(Qt::AlignCenter);
     auto* title = new QLabel(row);
     title->setObjectName(QStringLiteral("headerTitle"));
+    // The row's title as the user typed it, one that looks like markup included.
+    title->setTextFormat(Qt::PlainText);
     layout->addWidget(image);
     layout->addWidget(title, 1);
     header->setDefaultWidget(row);

@@ -8,9 +8,13 @@ namespace tallomer {
 struct FileResult {
     bool ok = false;
     QString error; // empty when ok
+    int systemError = 0; // the errno that stopped it, when the system refused; for the user's words
 
-    static FileResult success() { return {true, {}}; }
-    static FileResult failure(QString message) { return {false, std::move(message)}; }
+    static FileResult success() { return {true, {}, 0}; }
+    static FileResult failure(QString message, int errorNumber = 0)
+    {
+        return {false, std::move(message), errorNumber};
+    }
     explicit operator bool() const { return ok; }
 };
 

@@ -39,7 +39,7 @@ QString systemError(int error) { return QString::fromLocal8Bit(std::strerror(err
 
 FileResult failure(const QString& path, int error)
 {
-    return FileResult::failure(QStringLiteral("cannot write %1: %2").arg(path, systemError(error)));
+    return FileResult::failure(QStringLiteral("cannot write %1: %2").arg(path, systemError(error)), error);
 }
 
 bool writeAll(int fd, const QByteArray& bytes, int* error)

@@ -17,12 +17,15 @@
 #include "ruler/ZEVRulerViewer.h"
 
 #include <QApplication>
+#include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
 
 namespace e2e {
@@ -148,6 +151,52 @@ TEST_F(HistoryPanel, CancelReturnsToThePlaceTheStrollBeganAndSelectKeepsThePlace
     expectRange(range(), week, "Select keeps the place shown");
     EXPECT_NE(space()->markHistoryViewer()->markObjects().front()->zevpString(), here);
     EXPECT_TRUE(ruler()->siAccepteDeplacement());
+}
+
+// A Channel's name is the user's text: one that looks like markup is drawn with its brackets,
+// as typed, not taken as formatting.
+TEST_F(HistoryPanel, AChannelNameThatLooksLikeMarkupShowsAsTypedInThePanel)
+{
+    startWithTheBar();
+    chooseMenuItemTitled(KELMainMenu::kMenuChannels, QStringLiteral("Rename Channel\u2026"));
+    advance(1.0);
+    auto* channels = dynamic_cast<ZEVChannelViewer*>(space()->channelViewer());
+    ZEVChannelModifyPanel* p = channels ? channels->modifyPanel() : nullptr;
+    ASSERT_TRUE(p && p->isVisible());
+    p->channelField()->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(p->channelField(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(p->channelField(), QStringLiteral("<b>Work</b>"));
+    click(p->okButton());
+    advance(1.0);
+    ASSERT_FALSE(p->isVisible());
+    startAndWeek();
+    ASSERT_FALSE(HasFailure());
+
+    QString text;
+    int drawn = 0;
+    EXPECT_TRUE(backIntoThePanel([&](ZEVMarkScannPanel* panel) {
+        advance(0.5);
+        if (auto* label = panel->findChild<QLabel*>(QStringLiteral("MessageTextField"))) {
+            text = label->text();
+            // The width the label's ink covers, from its background's colour.
+            const QImage image = label->grab().toImage();
+            const QRgb ground = image.pixel(0, 0);
+            int left = image.width(), right = -1;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    if (image.pixel(x, y) != ground) {
+                        left = std::min(left, x);
+                        right = std::max(right, x);
+                    }
+            drawn = right - left + 1;
+            const QFontMetrics metrics(label->font());
+            EXPECT_GE(drawn, metrics.horizontalAdvance(text) - metrics.horizontalAdvance(QStringLiteral("<b>")))
+                << "the name is drawn as formatting, without its brackets";
+        }
+        press(panel, "CancelButton");
+    }));
+    EXPECT_TRUE(text.contains(QStringLiteral("<b>Work</b>"))) << text.toStdString();
+    EXPECT_GT(drawn, 0);
 }
 
 TEST_F(HistoryPanel, ClosingThePanelsWindowReturnsToThePlaceTheStrollBeganAsCancelDoes)

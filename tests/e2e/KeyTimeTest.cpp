@@ -20,6 +20,7 @@
 #include "ruler/ZEVRulerViewer.h"
 #include "ruler/ZEVTlineView.h"
 #include "tests/support/ModalDialogs.h"
+#include "tests/support/SecondFileSystem.h"
 #include "widgets/ZEVButton.h"
 
 #include <QApplication>
@@ -41,6 +42,9 @@
 
 namespace e2e {
 namespace {
+
+// Before any thread: a small file system the tests can fill.
+const bool kSecondFileSystem = tallomer::test::SecondFileSystem::prepare();
 
 class KeyTime : public KeyTimeE2E {
 protected:
@@ -616,9 +620,40 @@ TEST_F(KeyTime, SaveOverAReadOnlyFileOrIntoAFolderRemovedIsToldAndLeavesTheFileA
     chooseMenuItem(KELMainMenu::kMenuFile, 4);
     ASSERT_EQ(alerts.size(), 2u);
     EXPECT_EQ(alerts[1].message, QStringLiteral("The document \u201ctalk.keytime\u201d could not be saved."));
+    // Told in a sentence: the reason, then where it was to go; no line of the log.
+    EXPECT_EQ(alerts[1].informative, QStringLiteral("Its folder is no longer there. It was to be saved in \u201c%1\u201d. "
+                                                    "Your changes are still in its window.")
+                                         .arg(gone));
     EXPECT_FALSE(QFileInfo::exists(gone));
     EXPECT_TRUE(doc->isModified());
     EXPECT_EQ(doc->filePath(), QFileInfo(path).absoluteFilePath());
+
+    // Save As onto a disk with no room left: told that the disk is full, and nothing left there.
+    const QString full = tallomer::test::SecondFileSystem::full();
+    if (kSecondFileSystem && !full.isEmpty()) {
+        const QString filler = full + "/keytime-filler";
+        {
+            QFile f(filler);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+            const QByteArray block(4096, 'f');
+            while (f.write(block) == block.size()) {
+            }
+        }
+        typeIntoNextFileDialog(full + "/talk.keytime");
+        chooseMenuItem(KELMainMenu::kMenuFile, 4);
+        QFile::remove(filler);
+        ASSERT_EQ(alerts.size(), 3u);
+        EXPECT_EQ(alerts[2].message, QStringLiteral("The document \u201ctalk.keytime\u201d could not be saved."));
+        EXPECT_EQ(alerts[2].informative, QStringLiteral("The disk is full. It was to be saved in \u201c%1\u201d. "
+                                                        "Your changes are still in its window.")
+                                             .arg(full));
+        EXPECT_EQ(QDir(full).entryList({QStringLiteral("talk.keytime"), QStringLiteral(".tallomer-*")},
+                                       QDir::Files | QDir::Hidden),
+                  QStringList())
+            << "no part of it left";
+        EXPECT_TRUE(doc->isModified());
+        alerts.pop_back();
+    }
 
     // Writable again: Save writes both steps.
     ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner));

@@ -7,9 +7,11 @@
 
 #include "app/menu/KELMainMenu.h"
 #include "app/widgets/ZEVPreferencesController.h"
+#include "browser/KELVueController.h"
 #include "desk/model/ZEVItemClass.h"
 #include "engine/KELICurseur.h"
 #include "inspectors/links/ZEVLinkViewer.h"
+#include "keytime/ZEVKeyDocumentController.h"
 #include "services/ZEVInspectorServices.h"
 #include "objects/viewer/ZEVItemViewer.h"
 #include "platform/sound/Sound.h"
@@ -219,6 +221,41 @@ TEST_F(SpaceWindow, LeavingFullScreenEnteredFromAWindowKeptInFrontGivesBackItsFr
     EXPECT_FALSE(w->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     EXPECT_EQ(w->windowHandle(), handle) << "the window system's window was made anew";
     EXPECT_TRUE(w->isVisible());
+}
+
+// The KeyTime window and the link base browser's windows are the user's to work in beside the desk:
+// asked for while the Space window stays in front, they open over it, not hidden behind it.
+TEST_F(SpaceWindow, KeyTimeAndBrowserWindowsOpenOverAWindowThatStaysInFront)
+{
+    start();
+    ZEVSpaceWindow* w = window();
+    // What the window manager keeps over the Space window: a panel (a dialog or a tool window)
+    // that names it as its own.
+    auto overTheSpaceWindow = [&](QWidget* p) {
+        return p && p->isVisible() && p->windowHandle() && w->windowHandle() &&
+               (p->windowType() == Qt::Dialog || p->windowType() == Qt::Tool) &&
+               p->windowHandle()->transientParent() == w->windowHandle();
+    };
+
+    chooseMenuItem(KELMainMenu::kMenuView, 5734);
+    advance(1.0);
+    ASSERT_TRUE(w->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+
+    chooseMenuItemTitled(KELMainMenu::kMenuFile, QStringLiteral("New KeyTime Document"));
+    ZEVKeyDocumentController& keyTime = app()->keyTime();
+    ASSERT_TRUE(pumpUntil([&] { return keyTime.windowFor(keyTime.currentDocument()) != nullptr; }));
+    EXPECT_TRUE(overTheSpaceWindow(keyTime.windowFor(keyTime.currentDocument())))
+        << "the KeyTime window opens behind the window that stays in front";
+
+    // Browser windows asked for by later starts, the first and one more.
+    EXPECT_EQ(secondStart({QStringLiteral("--link-browser"), QStringLiteral("3")}), 0);
+    ASSERT_TRUE(pumpUntil([&] { return KELVueController::ouvertes().size() == 1u; }));
+    KELVueController* browser = KELVueController::ouvertes().front();
+    EXPECT_TRUE(overTheSpaceWindow(browser)) << "the browser window opens behind the window that stays in front";
+    EXPECT_EQ(secondStart({QStringLiteral("--link-browser"), QStringLiteral("3")}), 0);
+    ASSERT_TRUE(pumpUntil([&] { return KELVueController::ouvertes().size() == 2u; }));
+    EXPECT_TRUE(overTheSpaceWindow(KELVueController::ouvertes().back()))
+        << "a second browser window opens behind the window that stays in front";
 }
 
 TEST_F(SpaceWindow, ClosedTheWindowHidesAndTheProgramGoesOnUntilASecondStartShowsItAgain)

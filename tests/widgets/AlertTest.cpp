@@ -1,0 +1,78 @@
+// An alert's texts name the user's Channels, Objects and files: a name that looks like markup is
+// drawn as typed, brackets and all, in the message and in the line under it.
+
+#include "widgets/ZEVAlert.h"
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QImage>
+#include <QLabel>
+#include <QMessageBox>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace tallomer {
+namespace {
+
+// How wide the label's ink is drawn, from its background's colour.
+int drawnWidth(QLabel* label)
+{
+    const QImage image = label->grab().toImage();
+    const QRgb ground = image.pixel(0, 0);
+    int left = image.width(), right = -1;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) != ground) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+    return right - left + 1;
+}
+
+TEST(Alert, NamesThatLookLikeMarkupAreDrawnAsTyped)
+{
+    const QString message = QStringLiteral("<b>Work</b> could not be saved.");
+    const QString informative = QStringLiteral("<i>Plans</i> stays as it was.");
+    int messageDrawn = 0, informativeDrawn = 0;
+    QString shownMessage, shownInformative;
+    int messageNeeded = 0, informativeNeeded = 0;
+    bool seen = false;
+    // Looked at as the alert shows, then dismissed as the user would.
+    QTimer look;
+    look.setInterval(0);
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        look.stop();
+        seen = true;
+        auto* text = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        auto* more = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"));
+        if (text && more) {
+            shownMessage = text->text();
+            shownInformative = more->text();
+            messageDrawn = drawnWidth(text);
+            informativeDrawn = drawnWidth(more);
+            // What the brackets alone take: their width would be missing if taken as formatting.
+            messageNeeded = QFontMetrics(text->font()).horizontalAdvance(message) -
+                            QFontMetrics(text->font()).horizontalAdvance(QStringLiteral("<b>"));
+            informativeNeeded = QFontMetrics(more->font()).horizontalAdvance(informative) -
+                                QFontMetrics(more->font()).horizontalAdvance(QStringLiteral("<i>"));
+        }
+        box->done(0);
+    });
+    look.start();
+    ZEVAlert::ShowSimpleAlertWithMessage(message, informative);
+    look.stop();
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(shownMessage, message);
+    EXPECT_EQ(shownInformative, informative);
+    EXPECT_GE(messageDrawn, messageNeeded) << "the message is drawn as formatting";
+    EXPECT_GE(informativeDrawn, informativeNeeded) << "the line under it is drawn as formatting";
+}
+
+} // namespace
+} // namespace tallomer
