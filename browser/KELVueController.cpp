@@ -104,7 +104,8 @@ KELVueController* KELVueController::ouvrir(KELId lienInt, KELId curseurInt,
     w->setWindowTitle(QStringLiteral("%1 (%2)").arg(lien ? KELVueDe::texteDe(lien->nom(curseur)) : QString(),
                                                       QString::number(elem ? qulonglong(elem->idInt()) : 0ull)));
     // Beside the window it was opened from (a browser window's column), else beside the Space window.
-    QWidget* depuis = QApplication::activeWindow();
+    // Any other window (the Preferences, a KeyTime window) would put it over the Space window.
+    QWidget* depuis = qobject_cast<KELVueController*>(QApplication::activeWindow());
     placement::placeBeside(w, depuis != w ? depuis : nullptr);
     // Else a Space window that stays in front covers the browser window just asked for.
     placement::keepOverMainWindow(w);

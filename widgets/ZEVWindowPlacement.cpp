@@ -36,17 +36,33 @@ QRect inside(QRect r, const QRect& area)
     return r;
 }
 
+// The size given to the window, by the program or the user; none for a window never sized, whose
+// size is Qt's stock 640 x 480 whatever its contents, which would cover more than they need.
+QSize ownSize(const QWidget* w)
+{
+    return w->testAttribute(Qt::WA_Resized) ? w->size() : QSize(0, 0);
+}
+
 } // namespace
 
 QRect frameBeside(const QRect& anchor, QSize frame, const QRect& available)
 {
     frame = frame.boundedTo(available.size());
-    if (available.right() + 1 - (anchor.right() + 1) >= frame.width())
+    const int roomRight = available.right() - anchor.right();
+    const int roomLeft = anchor.left() - available.left();
+    if (roomRight >= frame.width())
         return inside(QRect(QPoint(anchor.right() + 1, anchor.top()), frame), available);
-    if (anchor.left() - available.left() >= frame.width())
+    if (roomLeft >= frame.width())
         return inside(QRect(QPoint(anchor.left() - frame.width(), anchor.top()), frame), available);
-    return inside(QRect(QPoint(anchor.right() + 1 - frame.width(), anchor.bottom() + 1 - frame.height()), frame),
-                  available);
+    // A window that fills the screen's width may leave room under or over it.
+    if (available.bottom() - anchor.bottom() >= frame.height())
+        return inside(QRect(QPoint(anchor.left(), anchor.bottom() + 1), frame), available);
+    if (anchor.top() - available.top() >= frame.height())
+        return inside(QRect(QPoint(anchor.left(), anchor.top() - frame.height()), frame), available);
+    // No room anywhere: over its lower corner on the roomier side, against the screen's edge, so
+    // that it hides as little of the anchor as it can.
+    const int left = roomRight >= roomLeft ? available.right() + 1 - frame.width() : available.left();
+    return inside(QRect(QPoint(left, anchor.bottom() + 1 - frame.height()), frame), available);
 }
 
 void setMainWindow(QWidget* window) { principale() = window; }
@@ -68,7 +84,7 @@ void placeBeside(QWidget* window, const QWidget* anchor)
         return;
     const QRect available = screen->availableGeometry();
     window->ensurePolished();
-    const QSize wanted = window->size().expandedTo(window->sizeHint()).expandedTo(window->minimumSizeHint());
+    const QSize wanted = ownSize(window).expandedTo(window->sizeHint()).expandedTo(window->minimumSizeHint());
     const QMargins margins = window->isVisible() ? decorations(window) : decorations(anchor);
     const QSize outer = wanted.grownBy(margins);
     const QRect frame = anchor ? frameBeside(anchor->frameGeometry(), outer, available)
@@ -102,7 +118,7 @@ void placeAt(QWidget* window, QPoint corner)
     if (!screen)
         return;
     window->ensurePolished();
-    const QSize wanted = window->size().expandedTo(window->sizeHint());
+    const QSize wanted = ownSize(window).expandedTo(window->sizeHint());
     const QMargins margins = window->isVisible() ? decorations(window) : decorations(mainWindow());
     const QRect frame = inside(QRect(corner, wanted.grownBy(margins)), screen->availableGeometry());
     window->resize(frame.size().shrunkBy(margins).expandedTo(window->minimumSize()));

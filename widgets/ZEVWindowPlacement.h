@@ -15,9 +15,10 @@ class QWidget;
 namespace tallomer::placement {
 
 // The frame of a window of outer size `frame` beside `anchor`: to its right, top edges level;
-// else to its left; else, with no room on either side, in the anchor's lower right corner, over
-// it but clear of its top (its menus and bars). Always inside `available`: a frame larger than it
-// is cut to it.
+// else to its left; else under it, left edges level; else above it. With room nowhere, it lies over
+// the anchor's lower corner on the side with more room, against the edge of `available`, clear of
+// the anchor's top (its menus and bars). Always inside `available`: a frame larger than it is cut
+// to it.
 QRect frameBeside(const QRect& anchor, QSize frame, const QRect& available);
 
 // The window the others open beside when no other is named (the program's main window); not

@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QFontMetrics>
+#include <QProcess>
 #include <QHeaderView>
 #include <QMenuBar>
 #include <QScreen>
@@ -162,6 +163,59 @@ TEST_F(WindowsOnScreen, KeyTimePreferencesAndTheBrowserOpenBesideTheSpaceWindowW
         EXPECT_LE(m.horizontalAdvance(QStringLiteral("999999999")), width - 5) << "a user's id would be elided";
     }
     EXPECT_EQ(idColumns, 1) << "the model's column of ids";
+}
+
+// On a screen too small to hold the KeyTime window and the Preferences beside the Space window,
+// each opens whole on the screen, clear of the Space window's menus, and against the screen's
+// edge on the roomier side, where it hides the least of the desk; where there is room beside, it
+// hides none. The screen's size is fixed when the program starts: each size runs in a run of this
+// binary of its own.
+TEST_F(WindowsOnScreen, OnASmallScreenTheKeyTimeWindowAndPreferencesHideAsLittleOfTheSpaceWindowAsTheyCan)
+{
+    if (qEnvironmentVariableIsEmpty("TALLOMER_TEST_SCREEN")) {
+        for (const char* size : {"1024x600", "800x600", "1440x900"}) {
+            SCOPED_TRACE(size);
+            QProcess run;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("TALLOMER_TEST_SCREEN"), QString::fromLatin1(size));
+            run.setProcessEnvironment(env);
+            run.setProcessChannelMode(QProcess::MergedChannels);
+            const testing::TestInfo* self = testing::UnitTest::GetInstance()->current_test_info();
+            run.start(QCoreApplication::applicationFilePath(),
+                      {QStringLiteral("--gtest_filter=%1.%2").arg(QLatin1String(self->test_suite_name()),
+                                                                  QLatin1String(self->name()))});
+            EXPECT_EQ(endOf(run), 0) << run.readAll().toStdString();
+        }
+        return;
+    }
+    startWithTheBar();
+    alerts.clear();
+    const QRect space = window()->frameGeometry();
+    ASSERT_TRUE(available().contains(space));
+    const auto expectHidingTheLeast = [&](const QWidget* w, const char* what) {
+        expectBeside(w, what);
+        if (!w)
+            return;
+        const QRect f = w->frameGeometry();
+        const int roomRight = available().right() - space.right();
+        const int roomLeft = space.left() - available().left();
+        if (std::max(roomRight, roomLeft) >= f.width()) {
+            EXPECT_FALSE(f.intersects(space)) << what << " over the Space window with room beside it";
+        } else if (roomRight >= roomLeft) {
+            EXPECT_EQ(f.right(), available().right()) << what << " away from the screen's right edge";
+        } else {
+            EXPECT_EQ(f.left(), available().left()) << what << " away from the screen's left edge";
+        }
+    };
+
+    chooseMenuItem(KELMainMenu::kMenuFile, 1);
+    advance(1.0);
+    ZEVKeyDocumentController& keyTime = app()->keyTime();
+    expectHidingTheLeast(keyTime.windowFor(keyTime.currentDocument()), "the KeyTime window");
+
+    chooseMenuItemTitled(KELMainMenu::kMenuApplication, QStringLiteral("Preferences…"));
+    advance(1.0);
+    expectHidingTheLeast(topLevelTitled(QStringLiteral("Preferences")), "the preferences");
 }
 
 } // namespace

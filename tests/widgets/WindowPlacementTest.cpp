@@ -22,7 +22,10 @@ TEST(WindowPlacement, ANewWindowGoesBesideItsWindowWholeInsideTheAvailableArea)
     } rows[] = {
         {"room on the right: there, top edges level", {100, 200, 1000, 700}, {420, 400}, {1100, 200, 420, 400}},
         {"no room on the right: on the left", {600, 200, 1300, 700}, {420, 400}, {180, 200, 420, 400}},
-        {"room on neither side: in the lower right corner, over it", {30, 30, 1851, 1170}, {420, 400}, {1461, 800, 420, 400}},
+        {"room on neither side: in the lower right corner, over it, against the screen's edge", {30, 30, 1851, 1170}, {420, 400}, {1500, 800, 420, 400}},
+        {"room nowhere, more on the left: over its lower left corner, against the screen's edge", {300, 30, 1600, 1170}, {420, 400}, {0, 800, 420, 400}},
+        {"as wide as the screen, room below: under it, left edges level", {0, 30, 1920, 600}, {420, 400}, {0, 630, 420, 400}},
+        {"as wide as the screen, room above only: over its top", {0, 600, 1920, 600}, {420, 400}, {0, 200, 420, 400}},
         {"beside, but taller than the room below its top: lifted", {100, 900, 1000, 300}, {420, 400}, {1100, 800, 420, 400}},
         {"the anchor reaching off the screen: still inside", {-200, -50, 1000, 700}, {420, 400}, {800, 30, 420, 400}},
         {"larger than the area: cut to it", {100, 200, 1000, 700}, {2500, 1500}, {0, 30, 1920, 1170}},
