@@ -2,6 +2,7 @@
 
 #include "engine/KELICurseur.h"
 #include "inspectors/channels/ZEVChannelColorView.h"
+#include "platform/files/PlainFile.h"
 #include "platform/pasteboard/BoundedImage.h"
 #include "ruler/ZEVRulerBox.h"
 #include "ruler/ZEVRulerViewer.h"
@@ -51,11 +52,8 @@ QMetaObject::Connection& colorFollower()
 std::optional<QByteArray> boundedBytes(const QString& path)
 {
     // Only a plain file: a named pipe dropped as a picture would hold the program until written to.
-    QFile file(path);
-    if (path.isEmpty() || !QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    QByteArray bytes = file.read(kMaxEncodedImageBytes + 1);
-    if (bytes.isEmpty() || bytes.size() > kMaxEncodedImageBytes)
+    std::optional<QByteArray> bytes = readPlainFile(path, kMaxEncodedImageBytes);
+    if (!bytes || bytes->isEmpty())
         return std::nullopt;
     return bytes;
 }

@@ -17,6 +17,7 @@
 #include "platform/contacts/VCardFolder.h"
 #include "platform/desktop/ContactOpener.h"
 #include "platform/files/GeneratedFiles.h"
+#include "platform/files/PlainFile.h"
 #include "runtime/Clock.h"
 #include "runtime/Log.h"
 #include "space/ZEVConstants.h"
@@ -343,13 +344,11 @@ void ZEVPersonClass::openPersonForItem(KELI* item)
             QStringLiteral("Import from the Tallomer archive?"),
             QStringLiteral("It will create a new entry in the Contacts application")))
         return;
-    QFile file(archive);
     QList<VCard> cards;
     QString unreadable;
-    if (!file.open(QIODevice::ReadOnly))
-        unreadable = file.errorString();
-    else if (cards = parseVCards(file.read(kMaxVCardBytes)); cards.isEmpty())
-        unreadable = QStringLiteral("it holds no whole card");
+    if (const std::optional<QByteArray> bytes = readPlainFile(archive, kMaxVCardBytes, &unreadable))
+        if (cards = parseVCards(*bytes); cards.isEmpty())
+            unreadable = QStringLiteral("it holds no whole card");
     if (cards.isEmpty() || !book_) {
         logFormat("Error when creating Contact with file: %s", qUtf8Printable(archive));
         // The user said Yes: a damaged archive is named rather than nothing happening.

@@ -3,10 +3,14 @@
 #include "platform/contacts/VCardFolder.h"
 
 #include <QCollator>
+#include <QDir>
+#include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QHeaderView>
 #include <QItemSelection>
 #include <QLineEdit>
 #include <QSet>
+#include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -142,7 +146,91 @@ void PeoplePicker::setAddressBook(VCardFolder* book)
     book_ = book;
     bookLife_ = book_ ? book_->lifetime() : std::weak_ptr<const int>();
     observer_ = book_ ? book_->addChangeObserver([this] { reload(); }) : 0;
+    if (folderWatch_)
+        rewatch();
     reload();
+}
+
+void PeoplePicker::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    follow(true);
+}
+
+void PeoplePicker::hideEvent(QHideEvent* event)
+{
+    follow(false);
+    QWidget::hideEvent(event);
+}
+
+void PeoplePicker::follow(bool on)
+{
+    if (!on) {
+        delete folderWatch_;
+        folderWatch_ = nullptr;
+        if (settle_)
+            settle_->stop();
+        return;
+    }
+    if (folderWatch_)
+        return;
+    folderWatch_ = new QFileSystemWatcher(this);
+    connect(folderWatch_, &QFileSystemWatcher::directoryChanged, this, [this] { folderChanged(); });
+    connect(folderWatch_, &QFileSystemWatcher::fileChanged, this, [this] { folderChanged(); });
+    if (!settle_) {
+        // A card is written in a few steps and a synchroniser writes many: the folder is looked
+        // at once the burst has had a moment, and a steady stream never postpones the look.
+        settle_ = new QTimer(this);
+        settle_->setSingleShot(true);
+        settle_->setInterval(150);
+        connect(settle_, &QTimer::timeout, this, [this] {
+            // Watched before it is listed: a card saved between the two is not missed.
+            rewatch();
+            if (VCardFolder* book = addressBook())
+                book->rescan();
+        });
+    }
+    rewatch();
+}
+
+void PeoplePicker::folderChanged()
+{
+    if (settle_ && !settle_->isActive())
+        settle_->start();
+}
+
+void PeoplePicker::rewatch()
+{
+    if (!folderWatch_)
+        return;
+    const QStringList had = folderWatch_->files() + folderWatch_->directories();
+    if (!had.isEmpty())
+        folderWatch_->removePaths(had);
+    VCardFolder* book = addressBook();
+    if (!book || book->folder().isEmpty())
+        return;
+    const QFileInfo folder(book->folder());
+    if (folder.isDir()) {
+        // The folder tells of cards added, removed and renamed over; only the cards themselves
+        // tell of one rewritten in place.
+        QStringList paths{folder.absoluteFilePath()};
+        const QDir dir(folder.absoluteFilePath());
+        const QStringList cards = dir.entryList({QStringLiteral("*.vcf"), QStringLiteral("*.vcard")},
+                                                QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
+        for (const QString& name : cards) {
+            if (paths.size() > kMaxWatchedCards)
+                break;
+            paths << dir.filePath(name);
+        }
+        folderWatch_->addPaths(paths);
+        return;
+    }
+    // No folder yet: the nearest one above tells when it is made.
+    QDir up = folder.absoluteDir();
+    while (!up.exists() && !up.isRoot())
+        up.setPath(QFileInfo(up.absolutePath()).absolutePath());
+    if (up.exists())
+        folderWatch_->addPath(up.absolutePath());
 }
 
 void PeoplePicker::reload()

@@ -3,7 +3,9 @@
 // (title, organization), sorted by title, several of which can be selected. The search keeps the
 // contacts whose given, family or organization name holds every word typed, whatever the case.
 // The list follows the book: when the book's watch reports a change it is read again and the
-// selection kept by UID. Main thread only.
+// selection kept by UID. While the picker is shown it also watches the book's folder itself (made,
+// cards added, removed, rewritten in place), so that a card saved meanwhile is listed at once.
+// Main thread only.
 
 #include "runtime/Date.h"
 
@@ -16,7 +18,9 @@
 #include <optional>
 #include <vector>
 
+class QFileSystemWatcher;
 class QLineEdit;
+class QTimer;
 class QTreeView;
 
 namespace tallomer {
@@ -99,7 +103,19 @@ public:
     QTreeView* listView() const { return list_; }
     PeopleListModel* listModel() const { return model_; }
 
+    // At most this many cards are watched one by one for changes in place; past it, a change is
+    // seen when a card is added, removed or replaced.
+    static constexpr int kMaxWatchedCards = 1000;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
 private:
+    void follow(bool on);
+    // Puts the watch on the folder and its cards, or on the nearest folder above it that exists.
+    void rewatch();
+    void folderChanged();
     void searchChanged();
     void addDates(PeopleRecord& r) const;
 
@@ -107,6 +123,8 @@ private:
     std::weak_ptr<const int> bookLife_;
     int observer_ = 0;
     bool reloading_ = false;
+    QFileSystemWatcher* folderWatch_ = nullptr; // only while shown
+    QTimer* settle_ = nullptr;
     QLineEdit* search_;
     QTreeView* list_;
     PeopleListModel* model_;

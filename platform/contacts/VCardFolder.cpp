@@ -3,6 +3,7 @@
 #include "platform/files/DirectoryWatch.h"
 #include "platform/files/FileIdentity.h"
 #include "platform/files/GeneratedFiles.h"
+#include "platform/files/PlainFile.h"
 #include "platform/files/SafeFileName.h"
 #include "runtime/Clock.h"
 #include "runtime/Log.h"
@@ -154,20 +155,14 @@ void VCardFolder::readFile(const QString& path, FileState& state)
                   static_cast<long long>(kMaxVCardBytes));
         return;
     }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        logFormat("VCardFolder: %s cannot be read: %s", qUtf8Printable(path), qUtf8Printable(file.errorString()));
+    // Read by the size it has, never waiting on a pipe put in the card's place since it was listed.
+    QString why;
+    const std::optional<QByteArray> bytes = readPlainFile(path, kMaxVCardBytes, &why);
+    if (!bytes) {
+        logFormat("VCardFolder: %s cannot be read: %s", qUtf8Printable(path), qUtf8Printable(why));
         return;
     }
-    // Read by the size it has (a read asked for the whole bound would reserve the bound each time),
-    // one byte more telling a file grown past the bound since it was listed.
-    const QByteArray bytes = file.read(std::min<qint64>(file.size(), kMaxVCardBytes) + 1);
-    if (bytes.size() > kMaxVCardBytes) {
-        logFormat("VCardFolder: %s is larger than %lld bytes; its cards are not read", qUtf8Printable(path),
-                  static_cast<long long>(kMaxVCardBytes));
-        return;
-    }
-    state.cards = parseVCards(bytes);
+    state.cards = parseVCards(*bytes);
 }
 
 void VCardFolder::rebuildIndex()

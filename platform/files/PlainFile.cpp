@@ -1,7 +1,14 @@
 #include "platform/files/PlainFile.h"
 
 #include <QFile>
+#include <QLocale>
 #include <QMimeDatabase>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <linux/magic.h>
 #include <sys/stat.h>
@@ -80,6 +87,52 @@ QMimeType mimeTypeOfFile(const QString& path)
             return db.mimeTypeForName(QStringLiteral("inode/blockdevice"));
     }
     return db.mimeTypeForFile(path, QMimeDatabase::MatchExtension);
+}
+
+std::optional<QByteArray> readPlainFile(const QString& path, qint64 maxBytes, QString* error)
+{
+    const auto refuse = [error](const QString& why) -> std::optional<QByteArray> {
+        if (error)
+            *error = why;
+        return std::nullopt;
+    };
+    const QString notPlain = QStringLiteral(
+        "it is not a plain file (a folder, a named pipe, a device or a file of the system's own)");
+    const QString tooLarge = QStringLiteral("it is larger than %1, more than a file of its kind holds")
+                                 .arg(QLocale::c().formattedDataSize(maxBytes, 0, QLocale::DataSizeTraditionalFormat));
+    // Asked by name first: a device is never opened, as opening some does something.
+    if (path.isEmpty())
+        return refuse(QStringLiteral("it has no name"));
+    struct stat named {};
+    if (::stat(QFile::encodeName(path).constData(), &named) != 0)
+        return refuse(QString::fromLocal8Bit(std::strerror(errno)));
+    if (!siPlainFile(path))
+        return refuse(notPlain);
+    // Then as opened, without waiting: a pipe put in its place meanwhile is refused, not read.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return refuse(QString::fromLocal8Bit(std::strerror(errno)));
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !siPlainFile(fd)) {
+        ::close(fd);
+        return refuse(notPlain);
+    }
+    if (st.st_size > maxBytes) {
+        ::close(fd);
+        return refuse(tooLarge);
+    }
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return refuse(file.errorString());
+    }
+    // One byte more than the size it had tells a file grown past the bound since.
+    QByteArray bytes = file.read(std::min<qint64>(st.st_size, maxBytes) + 1);
+    if (file.error() != QFileDevice::NoError)
+        return refuse(file.errorString());
+    if (bytes.size() > maxBytes)
+        return refuse(tooLarge);
+    return bytes;
 }
 
 } // namespace tallomer

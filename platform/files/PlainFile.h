@@ -4,8 +4,11 @@
 // may wait for the kernel (/proc/kmsg reads until a message comes): reading either from the
 // program would hold it for ever. Such files are known by their kind or their name alone.
 
+#include <QByteArray>
 #include <QMimeType>
 #include <QString>
+
+#include <optional>
 
 namespace tallomer {
 
@@ -18,5 +21,10 @@ bool siPlainFile(int fd);
 // The file's type: from its first bytes when it is a plain file, from its kind for a folder, a
 // pipe, a socket or a device, and from its name alone otherwise. Never waits on the file.
 QMimeType mimeTypeOfFile(const QString& path);
+
+// The whole of a file a person pointed at, when it is a plain file of at most maxBytes: a file of
+// its kind cannot be larger, and reading one that is would take all the memory. Otherwise nothing,
+// and in *error why, as a clause a message can carry ("it is not a plain file …"). Never waits.
+std::optional<QByteArray> readPlainFile(const QString& path, qint64 maxBytes, QString* error = nullptr);
 
 } // namespace tallomer

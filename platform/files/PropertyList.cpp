@@ -1,5 +1,7 @@
 #include "platform/files/PropertyList.h"
 
+#include "platform/files/PlainFile.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QVariantList>
@@ -159,16 +161,13 @@ PropertyListRead parsePropertyList(const QByteArray& data)
 PropertyListRead readPropertyListFile(const QString& path)
 {
     PropertyListRead r;
-    QFile file(path);
-    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
-        r.error = QStringLiteral("cannot open %1").arg(path);
+    QString why;
+    const std::optional<QByteArray> bytes = readPlainFile(path, kMaxPropertyListBytes, &why);
+    if (!bytes) {
+        r.error = QStringLiteral("cannot read %1: %2").arg(path, why);
         return r;
     }
-    if (file.size() > kMaxPropertyListBytes) {
-        r.error = QStringLiteral("%1 is larger than %2 bytes").arg(path, QString::number(kMaxPropertyListBytes));
-        return r;
-    }
-    r = parsePropertyList(file.read(kMaxPropertyListBytes + 1));
+    r = parsePropertyList(*bytes);
     if (!r)
         r.error = path + QStringLiteral(": ") + r.error;
     return r;

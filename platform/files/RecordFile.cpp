@@ -1,5 +1,7 @@
 #include "platform/files/RecordFile.h"
 
+#include "platform/files/PlainFile.h"
+
 #include "platform/files/GeneratedFiles.h"
 
 #include "runtime/Clock.h"
@@ -93,8 +95,8 @@ RecordRead decodeRecord(const QByteArray& bytes)
 
 RecordRead readRecordFile(const QString& path)
 {
-    // Only regular files: opening a FIFO would block, a device could stream forever.
-    if (!QFileInfo(path).isFile())
+    // Only plain files: opening a FIFO would block, a device or a file of /proc could stream forever.
+    if (!siPlainFile(path))
         return failure(RecordProblem::NotAFile, QStringLiteral("not a regular file: %1").arg(path));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))

@@ -1,6 +1,7 @@
 #include "platform/files/Webloc.h"
 
 #include "platform/files/GeneratedFiles.h"
+#include "platform/files/PlainFile.h"
 #include "platform/files/SafeFileName.h"
 
 #include <QDir>
@@ -111,14 +112,15 @@ FileResult writeNewWeblocFile(const QString& path, const QString& url)
     return FileResult::success();
 }
 
-std::optional<QString> readWeblocFile(const QString& path)
+std::optional<QString> readWeblocFile(const QString& path, QString* error)
 {
-    if (!QFileInfo(path).isFile())
+    const std::optional<QByteArray> bytes = readPlainFile(path, kMaxWeblocBytes, error);
+    if (!bytes)
         return std::nullopt;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxWeblocBytes)
-        return std::nullopt;
-    return parseWebloc(file.read(kMaxWeblocBytes));
+    std::optional<QString> url = parseWebloc(*bytes);
+    if (!url && error)
+        *error = QStringLiteral("it holds no web address");
+    return url;
 }
 
 } // namespace tallomer

@@ -22,6 +22,8 @@ FileResult writeWeblocFile(const QString& path, const QString& url);
 // Writes a new file at exactly path, whole under a temporary name first, and never replaces
 // anything there (a file appearing meanwhile included).
 FileResult writeNewWeblocFile(const QString& path, const QString& url);
-std::optional<QString> readWeblocFile(const QString& path);
+// The web address of a .webloc file; nothing, with the reason in *error, for what is not a plain
+// file (a pipe or a file of /proc never read), one larger than kMaxWeblocBytes or one holding none.
+std::optional<QString> readWeblocFile(const QString& path, QString* error = nullptr);
 
 } // namespace tallomer

@@ -240,3 +240,99 @@ TEST_F(AddressBookMadeLater, TheAddPanelOpenedAgainListsTheCardsOfABookFolderMad
 
 } // namespace
 } // namespace e2e
+
+namespace e2e {
+namespace {
+
+// A person often saves a card in the contacts program while the add panel is open, to add it at
+// once: the panel lists it without being closed and opened again, whether the card is new,
+// rewritten where it lies or removed, and whether the book's folder was there before or made now.
+void writeCard(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)); // in place, as an editor may
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+bool listed(ZEVPersonAddPanel* panel, const QString& title)
+{
+    PeopleListModel* m = panel->picker()->listModel();
+    for (int r = 0; r < m->rowCount(); ++r)
+        if (m->personAt(r).title == title)
+            return true;
+    return false;
+}
+
+class AddPanelFollowsTheBook : public AddingContacts {
+protected:
+    ZEVPersonAddPanel* openAddPanel()
+    {
+        click(contactsViewer()->inspectViewIfBuilt()->btnAdd());
+        pump();
+        return addPanelUp();
+    }
+};
+
+class AddPanelOnABookMadeLater : public E2E {};
+
+TEST_F(AddPanelFollowsTheBook, CardsAddedRewrittenAndRemovedWhileItIsOpenAreListedAndTheSelectionStays)
+{
+    ZEVPersonAddPanel* panel = openAddPanel();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_EQ(panel->picker()->listModel()->rowCount(), 4);
+    clickPerson(panel->picker(), "Bob Bell");
+    ASSERT_EQ(panel->picker()->selectedUids(), QStringList{"bob-add"});
+
+    writeCard(contacts + "/eve-add.vcf", cardOf("eve-add", "Eads", "Eve"));
+    ASSERT_TRUE(pumpUntil([&] { return listed(panel, "Eve Eads"); })) << "a card saved while open is not listed";
+    EXPECT_EQ(panel->picker()->listModel()->rowCount(), 5);
+    EXPECT_EQ(panel->picker()->selectedUids(), QStringList{"bob-add"});
+
+    // The selected card rewritten where it lies: its row changes and stays selected.
+    writeCard(contacts + "/bob-add.vcf", cardOf("bob-add", "Bellamy", "Bob"));
+    ASSERT_TRUE(pumpUntil([&] { return listed(panel, "Bob Bellamy"); })) << "a card changed in place is not shown";
+    EXPECT_FALSE(listed(panel, "Bob Bell"));
+    EXPECT_EQ(panel->picker()->selectedUids(), QStringList{"bob-add"});
+
+    ASSERT_TRUE(QFile::remove(contacts + "/cid-add.vcf"));
+    ASSERT_TRUE(pumpUntil([&] { return !listed(panel, "Cid Cole"); })) << "a removed card is still listed";
+    EXPECT_EQ(panel->picker()->listModel()->rowCount(), 4);
+    EXPECT_EQ(panel->picker()->selectedUids(), QStringList{"bob-add"});
+
+    // The selection removed from the book: nothing is left to add.
+    ASSERT_TRUE(QFile::remove(contacts + "/bob-add.vcf"));
+    ASSERT_TRUE(pumpUntil([&] { return !listed(panel, "Bob Bellamy"); }));
+    EXPECT_TRUE(panel->picker()->selectedUids().isEmpty());
+    advance(0.4);
+    EXPECT_EQ(panel->addButton()->text(), "Add");
+    QTest::keyClick(panel, Qt::Key_Escape);
+    advance(1.0);
+}
+
+TEST_F(AddPanelOnABookMadeLater, ItListsTheCardsOfTheBookFolderMadeWhileItIsOpen)
+{
+    const QString book = home + "/Contacts made while open";
+    useContactsFolder(book);
+    startWithTheBar();
+    openInspectorFromMenu(kContacts);
+    auto* contacts = dynamic_cast<ZEVPersonViewer*>(space()->viewerForEntityClassName("ZEVPersonViewer"));
+    ASSERT_TRUE(contacts && contacts->inspectViewIfBuilt());
+    click(contacts->inspectViewIfBuilt()->btnAdd());
+    pump();
+    ZEVPersonAddPanel* panel = addPanelUp();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_EQ(panel->picker()->listModel()->rowCount(), 0);
+
+    ASSERT_TRUE(QDir().mkpath(book));
+    writeCard(book + "/anna.vcf", "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:anna\r\nFN:Anna Berg\r\nN:Berg;Anna;;;\r\nEND:VCARD\r\n");
+    ASSERT_TRUE(pumpUntil([&] { return listed(panel, "Anna Berg"); })) << "the new folder's card is not listed";
+    clickPerson(panel->picker(), "Anna Berg");
+    advance(0.4);
+    EXPECT_EQ(panel->addButton()->text(), "Add 1 Contact");
+    QTest::keyClick(panel, Qt::Key_Escape);
+    advance(1.0);
+    EXPECT_EQ(addPanelUp(), nullptr);
+}
+
+} // namespace
+} // namespace e2e

@@ -200,6 +200,34 @@ TEST_F(ContactObjects, AnImportFromADamagedArchiveIsToldAndChangesNothing)
     EXPECT_TRUE(opened.empty());
 }
 
+// An archive that is no stored file (a link to a file of /proc, which may stream for ever) is not
+// read: after the user's Yes the import names it, and nothing changes.
+TEST_F(ContactObjects, AnArchiveThatIsAKernelFileIsNotReadAndTheImportSaysSo)
+{
+    start();
+    dropCards(personCard());
+    const Rows people = placedObjectsOfType("ABPerson");
+    ASSERT_EQ(people.size(), 1u);
+    const std::string jane = people.at(0, 0);
+    ASSERT_TRUE(ensureFolder(QFileInfo(archiveOf(jane)).absolutePath()));
+    ASSERT_TRUE(QFile::link("/proc/self/status", archiveOf(jane)));
+    ASSERT_TRUE(QFile::remove(contacts + "/jane-e2e.vcf"));
+    pump();
+    advance(1.0);
+    ZEVItemView* janeView = viewTitled("Jane Doe");
+    ASSERT_NE(janeView, nullptr);
+
+    alerts.clear();
+    alertAnswer = 0; // Yes
+    doubleClickPicture(janeView);
+    ASSERT_EQ(alerts.size(), 2u) << "the import did nothing without a word";
+    EXPECT_EQ(alerts[1].message, "The contact could not be imported.");
+    EXPECT_TRUE(alerts[1].informative.contains("it is not a plain file")) << alerts[1].informative.toStdString();
+    EXPECT_EQ(QDir(contacts).entryList(QDir::Files), QStringList());
+    EXPECT_EQ(ZEVItemDataChannels::ItemDataForChannelInt(kHome)->uidForItem(object(jane), "ABPerson"), "jane-e2e");
+    EXPECT_TRUE(opened.empty());
+}
+
 TEST_F(ContactObjects, AGoneCardWithoutArchiveIsMarkedAndHandedToTheRetrieveStep)
 {
     start();

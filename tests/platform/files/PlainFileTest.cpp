@@ -2,6 +2,9 @@
 // or /sys, is known by its kind or its name, and asking never waits on it.
 
 #include "platform/files/PlainFile.h"
+#include "platform/files/PropertyList.h"
+#include "platform/files/RecordFile.h"
+#include "platform/files/Webloc.h"
 #include "platform/thumbs/Thumbnails.h"
 
 #include "tests/platform/PlatformFixture.h"
@@ -94,6 +97,89 @@ TEST(PlainFile, FilesOfTheKernelsFileSystemsAreTypedByTheirNameAlone)
     EXPECT_EQ(*type, "application/octet-stream");
     const auto facts = answeredWithin(std::chrono::seconds(10), [&] { return mimeTypeOfFile(kmsg).name(); });
     EXPECT_TRUE(facts.has_value());
+}
+
+// A file a person points at is read whole only when it is a plain file no larger than its kind can
+// be: a pipe or a file of /proc is refused without waiting, and a giant one without reading it.
+TEST(PlainFile, AFilePointedAtIsReadWholeOnlyWhenPlainAndWithinItsBound)
+{
+    const QString folder = tempFolder("whole");
+    const QString pipe = folder + "/stream.url";
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    PipeRescue rescue({pipe});
+
+    const QString small = folder + "/small";
+    QFile f(small);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    ASSERT_EQ(f.write("1234"), 4);
+    f.close();
+    QString why;
+    EXPECT_EQ(readPlainFile(small, 4, &why), QByteArray("1234")) << why.toStdString();
+    EXPECT_FALSE(readPlainFile(small, 3, &why));
+    EXPECT_TRUE(why.startsWith("it is larger than")) << why.toStdString();
+
+    // Sparse: as large as a person's mistaken pick, costing no disk.
+    const QString giant = folder + "/giant";
+    QFile g(giant);
+    ASSERT_TRUE(g.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(g.resize(qint64(300) * 1024 * 1024));
+    g.close();
+    EXPECT_FALSE(readPlainFile(giant, 1024 * 1024, &why));
+    EXPECT_EQ(why, "it is larger than 1 MB, more than a file of its kind holds");
+
+    const auto piped = answeredWithin(std::chrono::seconds(10), [&] {
+        QString w;
+        return readPlainFile(pipe, 1024, &w) ? QStringLiteral("read") : w;
+    });
+    ASSERT_TRUE(piped.has_value()) << "reading the named pipe waited for a writer";
+    EXPECT_TRUE(piped->startsWith("it is not a plain file")) << piped->toStdString();
+
+    EXPECT_FALSE(readPlainFile("/proc/self/status", 1024 * 1024, &why));
+    EXPECT_TRUE(why.startsWith("it is not a plain file")) << why.toStdString();
+    EXPECT_FALSE(readPlainFile(folder, 1024, &why));
+    EXPECT_TRUE(why.startsWith("it is not a plain file")) << why.toStdString();
+    EXPECT_FALSE(readPlainFile(folder + "/missing", 1024, &why));
+    EXPECT_EQ(why, "No such file or directory");
+    EXPECT_FALSE(rescue.stop()) << "the named pipe was opened";
+}
+
+// The readers of web links, property lists and records go through that one check.
+TEST(PlainFile, WebLinksPropertyListsAndRecordsRefusePipesKernelFilesAndGiants)
+{
+    const QString folder = tempFolder("readers");
+    const QString pipe = folder + "/stream.webloc";
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    PipeRescue rescue({pipe});
+    const QString proc = folder + "/status.webloc";
+    ASSERT_TRUE(QFile::link("/proc/self/status", proc));
+
+    const auto web = answeredWithin(std::chrono::seconds(10), [&] {
+        QString w;
+        return readWeblocFile(pipe, &w) ? QStringLiteral("read") : w;
+    });
+    ASSERT_TRUE(web.has_value()) << "the web link reader waited on a named pipe";
+    EXPECT_TRUE(web->startsWith("it is not a plain file")) << web->toStdString();
+    QString why;
+    EXPECT_FALSE(readWeblocFile(proc, &why));
+    EXPECT_TRUE(why.startsWith("it is not a plain file")) << why.toStdString();
+
+    const QString link = folder + "/site.webloc";
+    ASSERT_TRUE(writeWeblocFile(link, "https://example.org/"));
+    EXPECT_EQ(readWeblocFile(link, &why), QString("https://example.org/"));
+    QFile grown(link);
+    ASSERT_TRUE(grown.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(grown.resize(qint64(400) * 1024 * 1024));
+    grown.close();
+    EXPECT_FALSE(readWeblocFile(link, &why));
+    EXPECT_TRUE(why.startsWith("it is larger than 1 MB")) << why.toStdString();
+
+    const auto table = answeredWithin(std::chrono::seconds(10), [&] { return readPropertyListFile(pipe).error; });
+    ASSERT_TRUE(table.has_value()) << "the property list reader waited on a named pipe";
+    EXPECT_TRUE(table->contains("it is not a plain file")) << table->toStdString();
+    EXPECT_TRUE(readPropertyListFile(proc).error.contains("it is not a plain file"));
+
+    EXPECT_EQ(readRecordFile(proc).problem, RecordProblem::NotAFile);
+    EXPECT_FALSE(rescue.stop()) << "the named pipe was opened";
 }
 
 } // namespace
