@@ -167,6 +167,8 @@ public:
     void userSelectPrevious() override;
     void userEditTitle() override;
     void userEditTitleForItemView(ZEVItemViewForDesks* view) override;
+    // Closes the title being typed on the active desk, keeping the text.
+    void endTitleEdits();
     // ---- the step back, handed to its own job (ZEVFrontStepBack) ----
     void userStepBack() override;
     // Escape from a view that has no step of its own.
@@ -570,8 +572,6 @@ private:
     void findHeld(void (ZEVInspectViewer::*action)(), bool focusFirst);
     void lightGoButtons(bool previous, bool siNow);
     std::vector<ZEVItemViewForDesks*> shownModeViews() const;
-    // Closes the title being typed on the active desk, keeping the text.
-    void endTitleEdits();
     // The view's frame shows for half a second after the last call.
     void flash(ZEVItemViewForDesks* view);
     void toggleOption(std::uint64_t bit, bool hoveredFirst, bool toFront);

@@ -131,6 +131,10 @@ void ZEVSpaceAdapter::addFilenames(const QStringList& paths)
 
 void ZEVSpaceAdapter::commitTyping()
 {
+    // A title typed in place is entered as leaving it would: the window closing with the program
+    // destroys the editor without a word, and the name typed with it.
+    if (auto* front = space_ ? dynamic_cast<ZEVFrontViewer*>(space_->frontViewer()) : nullptr)
+        front->endTitleEdits();
     auto* ruler = space_ ? dynamic_cast<ZEVRulerViewer*>(space_->rulerViewer()) : nullptr;
     if (ZEVRulerViewbarServices* bar = ruler ? ruler->rulerViewbar() : nullptr) {
         bar->menuPresetDidRename();

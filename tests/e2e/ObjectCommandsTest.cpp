@@ -10,6 +10,7 @@
 #include "space/ZEVSelections.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QFile>
 #include <QTest>
 
@@ -152,6 +153,40 @@ TEST_F(ObjectCommands, TheEditTitleKeyOpensTheTitleUnderThePointerAndBeepsWhenNo
     key(Qt::Key_E);
     QTRY_VERIFY(sel.isTitleEditedForItem(items[2]));
     EXPECT_EQ(sound.beeps, 1);
+}
+
+TEST_F(ObjectCommands, ATitleTypedInPlaceIsKeptWhenTheProgramQuitsWithItOpenAndDroppedByEscape)
+{
+    start();
+    const std::vector<KELI*> items = placeThreeFiles();
+    ASSERT_EQ(items.size(), 3u);
+    ZEVSelections& sel = space()->selections();
+    auto typeTitleOf = [&](KELI* item, const QString& text) {
+        auto* v = dynamic_cast<ZEVItemView*>(nowDesk()->itemViewForItem(item));
+        ASSERT_NE(v, nullptr);
+        QTest::mouseMove(window()->windowHandle(),
+                         canvas()->mapTo(window(), onScreen(v->itemImageView()->sceneBoundingRect())));
+        pump();
+        key(Qt::Key_E);
+        ASSERT_TRUE(pumpUntil([&] { return sel.isTitleEditedForItem(item); }));
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        QTest::keyClicks(QApplication::focusWidget(), text);
+        pump();
+    };
+
+    // Escape gives the old title back.
+    typeTitleOf(items[0], QStringLiteral("Dropped"));
+    key(Qt::Key_Escape);
+    ASSERT_TRUE(pumpUntil([&] { return !sel.isTitleEditing(); }));
+    EXPECT_TRUE(liveObjectsTitled("Dropped").empty());
+
+    // The program quits with Ctrl+Q while the title is still open: the name typed is the one kept.
+    typeTitleOf(items[1], QStringLiteral("Quarterly report"));
+    key(Qt::Key_Q, Qt::ControlModifier);
+    pump();
+    graph.reset();
+    EXPECT_EQ(liveObjectsTitled("Quarterly report").size(), 1u) << "the title typed was lost at the quit";
+    EXPECT_TRUE(liveObjectsTitled("Dropped").empty());
 }
 
 } // namespace
