@@ -35,6 +35,7 @@
 #include "inspectors/images/ZEVBackTableView.h"
 #include "inspectors/images/ZEVBackView.h"
 #include "inspectors/images/ZEVBackViewer.h"
+#include "inspectors/links/ZEVLinkViewer.h"
 #include "inspectors/table/ZEVTableModel.h"
 #include "platform/sound/Sound.h"
 #include "space/ZEVConstants.h"
@@ -1163,6 +1164,44 @@ TEST_F(RowHandleMenus, AnImageRowsDuplicateToAndDuplicateToSpaceCopyItsPictureIn
     EXPECT_EQ(QImage(spaceFolderOf(kept) + "/blue.png").pixelColor(10, 10), QColor(Qt::blue));
     EXPECT_EQ(recorded(image), source);
     EXPECT_EQ(table->numberOfRows(), 1) << "the image's row stays alone";
+}
+
+// The Links panel's row menu acts on the Object of the column right-clicked, here the parent's
+// title: its file goes where the item says, and the child's stays.
+TEST_F(RowHandleMenus, ALinkRowsMoveToAndCopyToSpaceCarryTheFileOfTheObjectClicked)
+{
+    startWithTheBar();
+    const QStringList files = addHomeFiles({"a.txt", "b.txt"});
+    const std::vector<KELI*> o = itemsTitled({"a.txt", "b.txt"});
+    ASSERT_EQ(files.size(), 2);
+    ASSERT_EQ(o.size(), 2u);
+    ASSERT_NE(KELServeurDeLiens::CreerLienRelInt(KELRELATION_LINK_VIEWER, o[0], o[1],
+                                                 space()->nowCurseur()->now() - 600, KELDateOuverte,
+                                                 space()->nowCurseur()),
+              nullptr);
+    advance(1.0);
+    openInspectorFromMenu(kLinks);
+    auto* links = dynamic_cast<ZEVLinkViewer*>(space()->viewerForEntityClassName("ZEVLinkViewer"));
+    ZEVInspectView* p = links ? links->inspectViewIfBuilt() : nullptr;
+    ZEVTableView* table = p ? p->inspectTableView() : nullptr;
+    ASSERT_TRUE(table && table->isVisible());
+    ASSERT_EQ(table->numberOfRows(), 1);
+    const auto parentTitle = [table] { return table->visualRect(table->tableModel()->index(0, 4)).center(); };
+    const QString source = recorded(o[0]), child = recorded(o[1]);
+
+    const QString out = home + "/moved";
+    QDir().mkpath(out);
+    chooseHandleItem(table, parentTitle(), ZEVRowTagMoveTo, out);
+    EXPECT_EQ(panelTitle, QStringLiteral("Move \"a\" to\u2026")) << "Move To… asked for no folder";
+    EXPECT_TRUE(QFileInfo::exists(out + "/a.txt")) << "nothing was moved";
+    EXPECT_FALSE(QFileInfo::exists(source));
+    EXPECT_EQ(recorded(o[0]), out + "/a.txt") << "the Object follows its file";
+
+    chooseHandleItem(table, parentTitle(), ZEVRowTagCopyToSpace);
+    EXPECT_TRUE(QFileInfo::exists(spaceFolderOf(o[0]) + "/a.txt")) << "nothing was copied into the Space";
+    EXPECT_TRUE(QFileInfo::exists(out + "/a.txt")) << "a copy leaves its source";
+    EXPECT_EQ(recorded(o[1]), child) << "the child's file was handed on too";
+    EXPECT_TRUE(QFileInfo::exists(child));
 }
 
 } // namespace
