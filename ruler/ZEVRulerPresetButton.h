@@ -2,7 +2,7 @@
 // One of the nine preset buttons of the ruler bar; its tag (the "tag" property) is the stamp of
 // its preset. The button holds no logic: presses, releases, drags out of it, right clicks,
 // pointing and drags passing over it go to the bar. The images of the presets' kinds and the
-// thirteen frames of a held press are drawn here.
+// thirteen frames of a held press are the bars' shared pictograms.
 
 #include "engine/KELTypes.h"
 #include "widgets/ZEVButton.h"

@@ -6,6 +6,7 @@
 #include "inspectors/context/ZEVButtonCells.h"
 #include "inspectors/context/ZEVContextClass.h"
 #include "inspectors/context/ZEVContextView.h"
+#include "look/KELPictograms.h"
 #include "ruler/ZEVRulerViewbar.h"
 #include "ruler/ZEVRulerViewer.h"
 #include "runtime/Log.h"
@@ -18,99 +19,12 @@
 #include <QFont>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPainter>
-#include <QPainterPath>
-#include <QPen>
-#include <QPolygonF>
 
 #include <algorithm>
 
 namespace tallomer {
 
 namespace {
-
-// The kind's sign in white on the tile (26 x 26 from (3, 3)). The narrow bar shows the images
-// alone, and two kinds share an initial (Contacts, Channels), so each kind has a drawing of its
-// own; a kind without one keeps its initial.
-bool drawEntitySign(QPainter& g, const QString& name)
-{
-    g.setPen(Qt::NoPen);
-    g.setBrush(Qt::white);
-    if (name == QLatin1String("Files")) {
-        // A sheet with its corner folded, and lines of text.
-        QPainterPath sheet;
-        sheet.moveTo(10, 7);
-        sheet.lineTo(18, 7);
-        sheet.lineTo(23, 12);
-        sheet.lineTo(23, 25);
-        sheet.lineTo(10, 25);
-        sheet.closeSubpath();
-        g.drawPath(sheet);
-        g.setBrush(QColor(90, 90, 90));
-        g.drawPolygon(QPolygonF({QPointF(18, 7), QPointF(18, 12), QPointF(23, 12)}));
-        for (int y : {15, 18, 21})
-            g.drawRect(QRectF(12.5, y, 8, 1.2));
-        return true;
-    }
-    if (name == QLatin1String("Contacts")) {
-        // A head and shoulders.
-        g.drawEllipse(QPointF(16, 12), 4.5, 4.5);
-        QPainterPath shoulders;
-        shoulders.moveTo(7.5, 26);
-        shoulders.cubicTo(7.5, 18, 24.5, 18, 24.5, 26);
-        shoulders.closeSubpath();
-        g.drawPath(shoulders);
-        return true;
-    }
-    if (name == QLatin1String("Images")) {
-        // A framed landscape: a sun over two hills.
-        g.setPen(QPen(Qt::white, 2));
-        g.setBrush(Qt::NoBrush);
-        g.drawRect(QRectF(7, 9, 18, 14));
-        g.setPen(Qt::NoPen);
-        g.setBrush(Qt::white);
-        g.drawEllipse(QPointF(20.5, 13), 2, 2);
-        g.drawPolygon(QPolygonF({QPointF(8, 22), QPointF(13, 15), QPointF(17, 19), QPointF(19, 17), QPointF(24, 22)}));
-        return true;
-    }
-    if (name == QLatin1String("Channels")) {
-        // Three desks stacked one behind the other.
-        for (int i = 2; i >= 0; --i) {
-            g.setBrush(i == 0 ? QColor(Qt::white) : QColor(255, 255, 255, 150 - 50 * i));
-            g.drawRoundedRect(QRectF(7 + 3 * i, 13 - 3 * i, 14, 11), 1.5, 1.5);
-        }
-        return true;
-    }
-    return false;
-}
-
-// The image "Entity<name>32": the kind's sign on a rounded tile, drawn once per name.
-QIcon entityImage(const QString& name)
-{
-    static std::map<QString, QIcon> cache;
-    if (auto it = cache.find(name); it != cache.end())
-        return it->second;
-    QPixmap p(32, 32);
-    p.fill(Qt::transparent);
-    {
-        QPainter g(&p);
-        g.setRenderHint(QPainter::Antialiasing);
-        QPainterPath tile;
-        tile.addRoundedRect(QRectF(3, 3, 26, 26), 5, 5);
-        g.fillPath(tile, QColor(90, 90, 90));
-        if (!drawEntitySign(g, name)) {
-            g.setPen(Qt::white);
-            QFont f = g.font();
-            f.setBold(true);
-            f.setPixelSize(17);
-            g.setFont(f);
-            g.drawText(QRectF(3, 3, 26, 26), Qt::AlignCenter, name.left(1));
-        }
-    }
-    QIcon icon(p);
-    cache.emplace(name, icon);
-    return icon;
-}
 
 long tagOf(const QAction* a) { return a ? long(a->property("tag").toLongLong()) : 0; }
 
@@ -168,7 +82,7 @@ void ZEVContextViewer::initEntities()
         b->setSiClickKeepsState(true);
         b->setText(name);
         b->setToolTip(name);
-        b->setIcon(entityImage(name));
+        b->setIcon(KELPictograms::entityImage(name));
         b->setProperty("tag", qlonglong(id));
         b->setImagePosition(ZEVImagePosition::ImageLeft);
         const std::string className = classNameForEntityWithInt(id);

@@ -46,7 +46,7 @@ constexpr int kPoliceTitre = 13;
 } // namespace
 
 ZEVRowsClass::ZEVRowsClass(ZEVSpaceController& space, KELId relation)
-    : ZEVInspectClass(space), nowCurseur_(space.nowCurseur()),
+    : ZEVInspectTableClass(space), nowCurseur_(space.nowCurseur()),
       nowContexte_(nowCurseur_ ? nowCurseur_->contexte() : nullptr), searchCurseur_(space.searchCurseur()),
       searchContexte_(searchCurseur_ ? searchCurseur_->contexte() : nullptr), tlCurseur_(space.tlCurseur()),
       tlContexte_(space.tlContexte()), relation_(relation)

@@ -7,8 +7,8 @@
 // count that remembers the lists it went to. A kind gives its relation, its texts and its notices.
 
 #include "engine/KELTypes.h"
-#include "inspectors/base/ZEVInspectClass.h"
 #include "inspectors/core/ZEVEngineRouter.h"
+#include "inspectors/core/ZEVInspectTableClass.h"
 #include "inspectors/core/ZEVRowList.h"
 #include "inspectors/table/ZEVTableProtocols.h"
 
@@ -37,7 +37,7 @@ struct ZEVModeSelection;
 // timeline's visible span.
 enum class ZEVRowScope { Now, Search, Timeline };
 
-class ZEVRowsClass : public ZEVInspectClass, public ZEVTableViewClass {
+class ZEVRowsClass : public ZEVInspectTableClass {
 public:
     // The operations of type-select and the holder finds.
     enum Operation { Remplacer = 0, Intersecter = 1, Ajouter = 2, Retirer = 3 };
@@ -140,12 +140,6 @@ public:
     void openSelectionInTableView(ZEVTableView&) override {}
     void findInChannelsInTableView(ZEVTableView&) override {}
     void showOriginalInTableView(ZEVTableView&) override {}
-    void moveToInTableView(ZEVTableView&) override {}
-    void moveToSpaceInTableView(ZEVTableView&) override {}
-    void copyToInTableView(ZEVTableView&) override {}
-    void copyToSpaceInTableView(ZEVTableView&) override {}
-    void duplicateToInTableView(ZEVTableView&) override {}
-    void duplicateToSpaceInTableView(ZEVTableView&) override {}
     void archiveToSpaceInTableView(ZEVTableView&) override {}
     void deleteLego(KELI*, ZEVTableView&) override {}
     void releaseSelectionInTableView(ZEVTableView&) override {}

@@ -97,12 +97,7 @@ public:
 
     void openSelectionInTableView(ZEVTableView& table) override;
     void showOriginalInTableView(ZEVTableView& table) override;
-    void moveToInTableView(ZEVTableView& table) override;
-    void moveToSpaceInTableView(ZEVTableView& table) override;
-    void copyToInTableView(ZEVTableView& table) override;
-    void copyToSpaceInTableView(ZEVTableView& table) override;
-    void duplicateToInTableView(ZEVTableView& table) override;
-    void duplicateToSpaceInTableView(ZEVTableView& table) override;
+    KELI* rowMenuObject() const override { return rightItem(); }
     void releaseSelectionInTableView(ZEVTableView& table) override;
     void recallNowSelectionInTableView(ZEVTableView& table) override;
     void recallSelectionInTableView(ZEVTableView& table) override;

@@ -274,43 +274,6 @@ void ZEVIconClass::showOriginalInTableView(ZEVTableView&)
         iv->userShowOriginalForItem(rightItem());
 }
 
-// The Handle items of the row menu go through the one transfer queue, as from the Files panel.
-void ZEVIconClass::moveToInTableView(ZEVTableView&)
-{
-    if (KELI* item = rightItem(); item && ZEVFrontClass::shared())
-        ZEVFrontClass::shared()->moveToForItem(item);
-}
-
-void ZEVIconClass::moveToSpaceInTableView(ZEVTableView&)
-{
-    if (KELI* item = rightItem(); item && ZEVFrontClass::shared())
-        ZEVFrontClass::shared()->moveToSpaceForItem(item);
-}
-
-void ZEVIconClass::copyToInTableView(ZEVTableView&)
-{
-    if (KELI* item = rightItem(); item && ZEVFrontClass::shared())
-        ZEVFrontClass::shared()->copyToForItem(item);
-}
-
-void ZEVIconClass::copyToSpaceInTableView(ZEVTableView&)
-{
-    if (KELI* item = rightItem(); item && ZEVFrontClass::shared())
-        ZEVFrontClass::shared()->copyToSpaceForItem(item);
-}
-
-void ZEVIconClass::duplicateToInTableView(ZEVTableView&)
-{
-    if (KELI* item = rightItem(); item && ZEVFrontClass::shared())
-        ZEVFrontClass::shared()->duplicateToForItems({item});
-}
-
-void ZEVIconClass::duplicateToSpaceInTableView(ZEVTableView&)
-{
-    if (KELI* item = rightItem(); item && ZEVFrontClass::shared())
-        ZEVFrontClass::shared()->duplicateToSpaceForItems({item});
-}
-
 void ZEVIconClass::releaseSelectionInTableView(ZEVTableView&)
 {
     surLObjet(space_, actifOuTimeline(), rightItem(), &ZEVItemViewer::userReleaseIconForItem);

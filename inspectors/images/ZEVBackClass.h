@@ -118,12 +118,7 @@ public:
     void forgetSelectionInTableView(ZEVTableView& table) override;
     void retainSelectionInTableView(ZEVTableView& table) override;
     void showOriginalInTableView(ZEVTableView& table) override;
-    void moveToInTableView(ZEVTableView& table) override;
-    void moveToSpaceInTableView(ZEVTableView& table) override;
-    void copyToInTableView(ZEVTableView& table) override;
-    void copyToSpaceInTableView(ZEVTableView& table) override;
-    void duplicateToInTableView(ZEVTableView& table) override;
-    void duplicateToSpaceInTableView(ZEVTableView& table) override;
+    KELI* rowMenuObject() const override { return rightItem(); }
     QMenu* updateRowMenu(QMenu* menu, ZEVTableView& table, const ZEVTableElement& item) override;
     QMenu* updateLegoMenu(QMenu* menu, ZEVTableView& table, KELI* lego) override;
 

@@ -296,46 +296,6 @@ void ZEVBackClass::showOriginalInTableView(ZEVTableView&)
             iv->userShowOriginalForItem(item);
 }
 
-// The Handle items of the row menu: the image's file goes through the one transfer queue, as a
-// file's does.
-void ZEVBackClass::moveToInTableView(ZEVTableView&)
-{
-    if (KELI* item = rightItem(); item && ZEVFrontClass::shared())
-        ZEVFrontClass::shared()->moveToForItem(item);
-}
-
-void ZEVBackClass::moveToSpaceInTableView(ZEVTableView&)
-{
-    if (KELI* item = rightItem(); item && ZEVFrontClass::shared())
-        ZEVFrontClass::shared()->moveToSpaceForItem(item);
-}
-
-void ZEVBackClass::copyToInTableView(ZEVTableView&)
-{
-    if (KELI* item = rightItem(); item && ZEVFrontClass::shared())
-        ZEVFrontClass::shared()->copyToForItem(item);
-}
-
-void ZEVBackClass::copyToSpaceInTableView(ZEVTableView&)
-{
-    if (KELI* item = rightItem(); item && ZEVFrontClass::shared())
-        ZEVFrontClass::shared()->copyToSpaceForItem(item);
-}
-
-// A duplicate is a new file Object on the desk, its file a copy of the image's: the image's own
-// presence in the panel stays as it was.
-void ZEVBackClass::duplicateToInTableView(ZEVTableView&)
-{
-    if (KELI* item = rightItem(); item && ZEVFrontClass::shared())
-        ZEVFrontClass::shared()->duplicateToForItems({item});
-}
-
-void ZEVBackClass::duplicateToSpaceInTableView(ZEVTableView&)
-{
-    if (KELI* item = rightItem(); item && ZEVFrontClass::shared())
-        ZEVFrontClass::shared()->duplicateToSpaceForItems({item});
-}
-
 void ZEVBackClass::releaseSelectionInTableView(ZEVTableView&)
 {
     if (KELI* item = rightItem())

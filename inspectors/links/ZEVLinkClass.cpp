@@ -106,7 +106,7 @@ void ZEVLinkObject::setSiFutur(bool oui)
 // The model
 
 ZEVLinkClass::ZEVLinkClass(ZEVSpaceController& space, ZEVLinkClassDelegate* delegate)
-    : ZEVInspectClass(space), defaults_(space.host().defaults()), tlCurseur_(space.tlCurseur()),
+    : ZEVInspectTableClass(space), defaults_(space.host().defaults()), tlCurseur_(space.tlCurseur()),
       tlContexte_(space.tlContexte()), delegate_(delegate), menus_(std::make_unique<ZEVInspectMenus>(nouns()))
 {
     ZEVInspectClass::setSiAccepteMajSelectedRows(true);

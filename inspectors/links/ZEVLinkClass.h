@@ -7,9 +7,9 @@
 // context keep the counters and the lists, so nothing is ever recounted from the whole base.
 
 #include "engine/KELICc.h"
-#include "inspectors/base/ZEVInspectClass.h"
 #include "inspectors/core/ZEVInspectMenus.h"
 #include "inspectors/core/ZEVInspectNouns.h"
+#include "inspectors/core/ZEVInspectTableClass.h"
 #include "inspectors/services/ZEVChangeWalker.h"
 #include "services/ZEVInspectorServices.h"
 #include "inspectors/table/ZEVTableProtocols.h"
@@ -96,10 +96,9 @@ private:
     std::list<ZEVLinkObject*>::iterator place_;
 };
 
-class ZEVLinkClass final : public ZEVInspectClass,
+class ZEVLinkClass final : public ZEVInspectTableClass,
                            public ZEVLinkClassServices,
-                           public KELDelegueDeMaj,
-                           public ZEVTableViewClass {
+                           public KELDelegueDeMaj {
 public:
     static constexpr const char* kGotoRecallKey = "ZEVGotoRecallLinkChanges";
     static constexpr const char* kGotoReleaseKey = "ZEVGotoReleaseLinkChanges";
@@ -224,12 +223,7 @@ public:
     void openSelectionInTableView(ZEVTableView& table) override;
     void findInChannelsInTableView(ZEVTableView&) override {}
     void showOriginalInTableView(ZEVTableView& table) override;
-    void moveToInTableView(ZEVTableView& table) override;
-    void moveToSpaceInTableView(ZEVTableView& table) override;
-    void copyToInTableView(ZEVTableView& table) override;
-    void copyToSpaceInTableView(ZEVTableView& table) override;
-    void duplicateToInTableView(ZEVTableView& table) override;
-    void duplicateToSpaceInTableView(ZEVTableView& table) override;
+    KELI* rowMenuObject() const override { return rightMenuObject(); }
     void archiveToSpaceInTableView(ZEVTableView&) override {}
     // Forgets the interval; the child's last live link takes the whole pair with it.
     void deleteLego(KELI* lego, ZEVTableView& table) override;

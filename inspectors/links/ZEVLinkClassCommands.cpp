@@ -455,42 +455,6 @@ void ZEVLinkClass::showOriginalInTableView(ZEVTableView&)
         iv->userShowOriginalForItem(x);
 }
 
-void ZEVLinkClass::moveToInTableView(ZEVTableView&)
-{
-    if (KELI* x = rightMenuObject(); x && ZEVFrontClass::shared())
-        ZEVFrontClass::shared()->moveToForItem(x);
-}
-
-void ZEVLinkClass::moveToSpaceInTableView(ZEVTableView&)
-{
-    if (KELI* x = rightMenuObject(); x && ZEVFrontClass::shared())
-        ZEVFrontClass::shared()->moveToSpaceForItem(x);
-}
-
-void ZEVLinkClass::copyToInTableView(ZEVTableView&)
-{
-    if (KELI* x = rightMenuObject(); x && ZEVFrontClass::shared())
-        ZEVFrontClass::shared()->copyToForItem(x);
-}
-
-void ZEVLinkClass::copyToSpaceInTableView(ZEVTableView&)
-{
-    if (KELI* x = rightMenuObject(); x && ZEVFrontClass::shared())
-        ZEVFrontClass::shared()->copyToSpaceForItem(x);
-}
-
-void ZEVLinkClass::duplicateToInTableView(ZEVTableView&)
-{
-    if (KELI* x = rightMenuObject(); x && ZEVFrontClass::shared())
-        ZEVFrontClass::shared()->duplicateToForItems({x});
-}
-
-void ZEVLinkClass::duplicateToSpaceInTableView(ZEVTableView&)
-{
-    if (KELI* x = rightMenuObject(); x && ZEVFrontClass::shared())
-        ZEVFrontClass::shared()->duplicateToSpaceForItems({x});
-}
-
 void ZEVLinkClass::releaseSelectionInTableView(ZEVTableView&)
 {
     ZEVLinkObject* r = rightMenuLink();

@@ -4,6 +4,7 @@
 // the panel's window is a Cancel. A Space's name shows in the History menu as it was typed.
 
 #include "tests/e2e/E2EFixture.h"
+#include "tests/support/DrawnWidth.h"
 
 #include "app/menu/KELMainMenu.h"
 #include "app/space/ZEVSpaceAdapter.h"
@@ -17,7 +18,6 @@
 #include "ruler/ZEVRulerViewer.h"
 
 #include <QApplication>
-#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -25,7 +25,6 @@
 #include <QTest>
 #include <QTimer>
 
-#include <algorithm>
 #include <functional>
 
 namespace e2e {
@@ -178,17 +177,7 @@ TEST_F(HistoryPanel, AChannelNameThatLooksLikeMarkupShowsAsTypedInThePanel)
         advance(0.5);
         if (auto* label = panel->findChild<QLabel*>(QStringLiteral("MessageTextField"))) {
             text = label->text();
-            // The width the label's ink covers, from its background's colour.
-            const QImage image = label->grab().toImage();
-            const QRgb ground = image.pixel(0, 0);
-            int left = image.width(), right = -1;
-            for (int y = 0; y < image.height(); ++y)
-                for (int x = 0; x < image.width(); ++x)
-                    if (image.pixel(x, y) != ground) {
-                        left = std::min(left, x);
-                        right = std::max(right, x);
-                    }
-            drawn = right - left + 1;
+            drawn = tallomer::test::drawnWidth(label);
             const QFontMetrics metrics(label->font());
             EXPECT_GE(drawn, metrics.horizontalAdvance(text) - metrics.horizontalAdvance(QStringLiteral("<b>")))
                 << "the name is drawn as formatting, without its brackets";

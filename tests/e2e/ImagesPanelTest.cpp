@@ -35,6 +35,7 @@
 #include "inspectors/images/ZEVBackTableView.h"
 #include "inspectors/images/ZEVBackView.h"
 #include "inspectors/images/ZEVBackViewer.h"
+#include "inspectors/links/ZEVLinkViewer.h"
 #include "inspectors/table/ZEVTableModel.h"
 #include "platform/sound/Sound.h"
 #include "space/ZEVConstants.h"
@@ -66,6 +67,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -967,6 +969,71 @@ protected:
     {
         return storeFolder() + "/local/zevDrop/" + QString::number(kHome) + "/" + QString::number(item->idInt());
     }
+    // A panel's one row under test: its file, its Object, its table and where a right click
+    // on it goes.
+    struct Row {
+        QString file;
+        KELI* item = nullptr;
+        ZEVTableView* table = nullptr;
+        std::function<QPoint()> point;
+    };
+    // The Icons panel opened from the menu, listing a new file Object of "notes.txt" in home.
+    void openIconRowOfANewFile(Row& out)
+    {
+        startWithTheBar();
+        const QString source = home + "/notes.txt";
+        QFile f(source);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("notes");
+        f.close();
+        adapter()->addFilenames({source});
+        advance(1.0);
+        ZEVItemView* view = viewTitled("notes.txt");
+        ASSERT_NE(view, nullptr);
+        KELI* item = view->item();
+        openInspectorFromMenu(kIcons);
+        auto* icons = dynamic_cast<ZEVIconViewer*>(space()->viewerForEntityClassName("ZEVIconViewer"));
+        ZEVInspectView* p = icons ? icons->inspectViewIfBuilt() : nullptr;
+        ZEVTableView* table = p ? p->inspectTableView() : nullptr;
+        ASSERT_TRUE(table && table->isVisible());
+        out = {source, item, table, [table, item] {
+                   const int row = rowOfItem(table, item);
+                   EXPECT_GE(row, 0);
+                   return table->visualRect(table->tableModel()->index(row, 5)).center();
+               }};
+    }
+    // The Images panel opened from the menu, its one row the picture of `color` saved in home as
+    // `name` and dropped on the panel.
+    void openImageRowOfADroppedPicture(Qt::GlobalColor color, const QString& name, Row& out)
+    {
+        startWithTheBar();
+        openInspectorFromMenu(kImages);
+        auto* images = dynamic_cast<ZEVBackViewer*>(space()->viewerForEntityClassName("ZEVBackViewer"));
+        ASSERT_NE(images, nullptr);
+        ZEVBackTableView* table = images->backTableView();
+        ASSERT_TRUE(table && table->isVisible());
+
+        QImage picture(160, 100, QImage::Format_RGB32);
+        picture.fill(color);
+        const QString source = home + "/" + name;
+        ASSERT_TRUE(picture.save(source));
+        QMimeData dragged;
+        dragged.setUrls({QUrl::fromLocalFile(source)});
+        const QPoint top(table->viewport()->width() / 2, 10);
+        QDragEnterEvent enter(top, Qt::CopyAction | Qt::LinkAction, &dragged, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(table->viewport(), &enter);
+        QDropEvent drop(QPointF(top), Qt::CopyAction | Qt::LinkAction, &dragged, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(table->viewport(), &drop);
+        advance(1.0);
+        ASSERT_EQ(table->numberOfRows(), 1);
+        KELI* image = table->element(0)->item;
+        ASSERT_NE(image, nullptr);
+        ASSERT_EQ(recorded(image), source);
+        out = {source, image, table, [table] {
+                   const QRect cell = table->visualRect(table->tableModel()->index(0, 4));
+                   return QPoint(cell.right() - 20, cell.top() + 20);
+               }};
+    }
 
     // The one Object the last duplicate made, on the Now desk with its own copy of the file.
     KELI* duplicate() const
@@ -997,33 +1064,9 @@ protected:
 
 TEST_F(RowHandleMenus, AnImageRowsCopyToAndMoveToSpaceCarryItsPictureAndTheObjectFollows)
 {
-    startWithTheBar();
-    openInspectorFromMenu(kImages);
-    auto* images = dynamic_cast<ZEVBackViewer*>(space()->viewerForEntityClassName("ZEVBackViewer"));
-    ASSERT_NE(images, nullptr);
-    ZEVBackTableView* table = images->backTableView();
-    ASSERT_TRUE(table && table->isVisible());
-
-    QImage picture(160, 100, QImage::Format_RGB32);
-    picture.fill(Qt::red);
-    const QString source = home + "/red.png";
-    ASSERT_TRUE(picture.save(source));
-    QMimeData dragged;
-    dragged.setUrls({QUrl::fromLocalFile(source)});
-    const QPoint top(table->viewport()->width() / 2, 10);
-    QDragEnterEvent enter(top, Qt::CopyAction | Qt::LinkAction, &dragged, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(table->viewport(), &enter);
-    QDropEvent drop(QPointF(top), Qt::CopyAction | Qt::LinkAction, &dragged, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(table->viewport(), &drop);
-    advance(1.0);
-    ASSERT_EQ(table->numberOfRows(), 1);
-    KELI* image = table->element(0)->item;
-    ASSERT_NE(image, nullptr);
-    ASSERT_EQ(recorded(image), source);
-    const auto rowPoint = [table] {
-        const QRect cell = table->visualRect(table->tableModel()->index(0, 4));
-        return QPoint(cell.right() - 20, cell.top() + 20);
-    };
+    Row row;
+    ASSERT_NO_FATAL_FAILURE(openImageRowOfADroppedPicture(Qt::red, "red.png", row));
+    const auto& [source, image, table, rowPoint] = row;
 
     const QString out = home + "/out";
     QDir().mkpath(out);
@@ -1043,27 +1086,9 @@ TEST_F(RowHandleMenus, AnImageRowsCopyToAndMoveToSpaceCarryItsPictureAndTheObjec
 
 TEST_F(RowHandleMenus, AnIconRowsMoveToAndCopyToSpaceCarryItsFileAndTheObjectFollows)
 {
-    startWithTheBar();
-    const QString source = home + "/notes.txt";
-    QFile f(source);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("notes");
-    f.close();
-    adapter()->addFilenames({source});
-    advance(1.0);
-    ZEVItemView* view = viewTitled("notes.txt");
-    ASSERT_NE(view, nullptr);
-    KELI* item = view->item();
-    openInspectorFromMenu(kIcons);
-    auto* icons = dynamic_cast<ZEVIconViewer*>(space()->viewerForEntityClassName("ZEVIconViewer"));
-    ZEVInspectView* p = icons ? icons->inspectViewIfBuilt() : nullptr;
-    ZEVTableView* table = p ? p->inspectTableView() : nullptr;
-    ASSERT_TRUE(table && table->isVisible());
-    const auto rowPoint = [&] {
-        const int row = rowOfItem(table, item);
-        EXPECT_GE(row, 0);
-        return table->visualRect(table->tableModel()->index(row, 5)).center();
-    };
+    Row row;
+    ASSERT_NO_FATAL_FAILURE(openIconRowOfANewFile(row));
+    const auto& [source, item, table, rowPoint] = row;
 
     const QString out = home + "/moved";
     QDir().mkpath(out);
@@ -1084,27 +1109,9 @@ TEST_F(RowHandleMenus, AnIconRowsMoveToAndCopyToSpaceCarryItsFileAndTheObjectFol
 // Object keeps its file.
 TEST_F(RowHandleMenus, AnIconRowsDuplicateToAndDuplicateToSpaceMakeANewObjectWithItsOwnCopy)
 {
-    startWithTheBar();
-    const QString source = home + "/notes.txt";
-    QFile f(source);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("notes");
-    f.close();
-    adapter()->addFilenames({source});
-    advance(1.0);
-    ZEVItemView* view = viewTitled("notes.txt");
-    ASSERT_NE(view, nullptr);
-    KELI* item = view->item();
-    openInspectorFromMenu(kIcons);
-    auto* icons = dynamic_cast<ZEVIconViewer*>(space()->viewerForEntityClassName("ZEVIconViewer"));
-    ZEVInspectView* p = icons ? icons->inspectViewIfBuilt() : nullptr;
-    ZEVTableView* table = p ? p->inspectTableView() : nullptr;
-    ASSERT_TRUE(table && table->isVisible());
-    const auto rowPoint = [&] {
-        const int row = rowOfItem(table, item);
-        EXPECT_GE(row, 0);
-        return table->visualRect(table->tableModel()->index(row, 5)).center();
-    };
+    Row row;
+    ASSERT_NO_FATAL_FAILURE(openIconRowOfANewFile(row));
+    const auto& [source, item, table, rowPoint] = row;
 
     const QString out = home + "/dups";
     QDir().mkpath(out);
@@ -1132,32 +1139,9 @@ TEST_F(RowHandleMenus, AnIconRowsDuplicateToAndDuplicateToSpaceMakeANewObjectWit
 
 TEST_F(RowHandleMenus, AnImageRowsDuplicateToAndDuplicateToSpaceCopyItsPictureIntoNewObjects)
 {
-    startWithTheBar();
-    openInspectorFromMenu(kImages);
-    auto* images = dynamic_cast<ZEVBackViewer*>(space()->viewerForEntityClassName("ZEVBackViewer"));
-    ASSERT_NE(images, nullptr);
-    ZEVBackTableView* table = images->backTableView();
-    ASSERT_TRUE(table && table->isVisible());
-
-    QImage picture(160, 100, QImage::Format_RGB32);
-    picture.fill(Qt::blue);
-    const QString source = home + "/blue.png";
-    ASSERT_TRUE(picture.save(source));
-    QMimeData dragged;
-    dragged.setUrls({QUrl::fromLocalFile(source)});
-    const QPoint top(table->viewport()->width() / 2, 10);
-    QDragEnterEvent enter(top, Qt::CopyAction | Qt::LinkAction, &dragged, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(table->viewport(), &enter);
-    QDropEvent drop(QPointF(top), Qt::CopyAction | Qt::LinkAction, &dragged, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(table->viewport(), &drop);
-    advance(1.0);
-    ASSERT_EQ(table->numberOfRows(), 1);
-    KELI* image = table->element(0)->item;
-    ASSERT_NE(image, nullptr);
-    const auto rowPoint = [table] {
-        const QRect cell = table->visualRect(table->tableModel()->index(0, 4));
-        return QPoint(cell.right() - 20, cell.top() + 20);
-    };
+    Row row;
+    ASSERT_NO_FATAL_FAILURE(openImageRowOfADroppedPicture(Qt::blue, "blue.png", row));
+    const auto& [source, image, table, rowPoint] = row;
 
     const QString out = home + "/dups";
     QDir().mkpath(out);
@@ -1180,6 +1164,44 @@ TEST_F(RowHandleMenus, AnImageRowsDuplicateToAndDuplicateToSpaceCopyItsPictureIn
     EXPECT_EQ(QImage(spaceFolderOf(kept) + "/blue.png").pixelColor(10, 10), QColor(Qt::blue));
     EXPECT_EQ(recorded(image), source);
     EXPECT_EQ(table->numberOfRows(), 1) << "the image's row stays alone";
+}
+
+// The Links panel's row menu acts on the Object of the column right-clicked, here the parent's
+// title: its file goes where the item says, and the child's stays.
+TEST_F(RowHandleMenus, ALinkRowsMoveToAndCopyToSpaceCarryTheFileOfTheObjectClicked)
+{
+    startWithTheBar();
+    const QStringList files = addHomeFiles({"a.txt", "b.txt"});
+    const std::vector<KELI*> o = itemsTitled({"a.txt", "b.txt"});
+    ASSERT_EQ(files.size(), 2);
+    ASSERT_EQ(o.size(), 2u);
+    ASSERT_NE(KELServeurDeLiens::CreerLienRelInt(KELRELATION_LINK_VIEWER, o[0], o[1],
+                                                 space()->nowCurseur()->now() - 600, KELDateOuverte,
+                                                 space()->nowCurseur()),
+              nullptr);
+    advance(1.0);
+    openInspectorFromMenu(kLinks);
+    auto* links = dynamic_cast<ZEVLinkViewer*>(space()->viewerForEntityClassName("ZEVLinkViewer"));
+    ZEVInspectView* p = links ? links->inspectViewIfBuilt() : nullptr;
+    ZEVTableView* table = p ? p->inspectTableView() : nullptr;
+    ASSERT_TRUE(table && table->isVisible());
+    ASSERT_EQ(table->numberOfRows(), 1);
+    const auto parentTitle = [table] { return table->visualRect(table->tableModel()->index(0, 4)).center(); };
+    const QString source = recorded(o[0]), child = recorded(o[1]);
+
+    const QString out = home + "/moved";
+    QDir().mkpath(out);
+    chooseHandleItem(table, parentTitle(), ZEVRowTagMoveTo, out);
+    EXPECT_EQ(panelTitle, QStringLiteral("Move \"a\" to\u2026")) << "Move To… asked for no folder";
+    EXPECT_TRUE(QFileInfo::exists(out + "/a.txt")) << "nothing was moved";
+    EXPECT_FALSE(QFileInfo::exists(source));
+    EXPECT_EQ(recorded(o[0]), out + "/a.txt") << "the Object follows its file";
+
+    chooseHandleItem(table, parentTitle(), ZEVRowTagCopyToSpace);
+    EXPECT_TRUE(QFileInfo::exists(spaceFolderOf(o[0]) + "/a.txt")) << "nothing was copied into the Space";
+    EXPECT_TRUE(QFileInfo::exists(out + "/a.txt")) << "a copy leaves its source";
+    EXPECT_EQ(recorded(o[1]), child) << "the child's file was handed on too";
+    EXPECT_TRUE(QFileInfo::exists(child));
 }
 
 } // namespace

@@ -3,34 +3,20 @@
 
 #include "widgets/ZEVAlert.h"
 
+#include "tests/support/DrawnWidth.h"
+
 #include <QApplication>
 #include <QFontMetrics>
-#include <QImage>
 #include <QLabel>
 #include <QMessageBox>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
 namespace tallomer {
 namespace {
 
-// How wide the label's ink is drawn, from its background's colour.
-int drawnWidth(QLabel* label)
-{
-    const QImage image = label->grab().toImage();
-    const QRgb ground = image.pixel(0, 0);
-    int left = image.width(), right = -1;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (image.pixel(x, y) != ground) {
-                left = std::min(left, x);
-                right = std::max(right, x);
-            }
-    return right - left + 1;
-}
+using test::drawnWidth;
 
 TEST(Alert, NamesThatLookLikeMarkupAreDrawnAsTyped)
 {
