@@ -79,25 +79,34 @@ void KELVueController::fermerToutes()
 }
 
 KELVueController* KELVueController::ouvrir(KELId lienInt, KELId curseurInt,
-                                           std::shared_ptr<KELIElemSelection> selection)
+                                           std::shared_ptr<KELIElemSelection> selection, QString* pourquoi)
 {
+    auto refuser = [pourquoi](const QString& raison) -> KELVueController* {
+        if (pourquoi)
+            *pourquoi = raison;
+        return nullptr;
+    };
     KELICurseur* global = KELServeurDeLiens::CurseurGlobal();
     if (!global) {
         logFormat("KELVueController ouvrir: the link base is not loaded (link %llu)", (unsigned long long)lienInt);
-        return nullptr;
+        return refuser(QStringLiteral("The link base is not open yet."));
     }
     KELICurseur* curseur = global;
     if (curseurInt != 0) {
-        curseur = curseurPour(KELServeurDeLiens::LienForInt(curseurInt, global));
+        KELI* lienCurseur = KELServeurDeLiens::LienForInt(curseurInt, global);
+        curseur = curseurPour(lienCurseur);
         if (!curseur) {
             logFormat("KELVueController ouvrir: %llu is no cursor", (unsigned long long)curseurInt);
-            return nullptr;
+            return refuser(lienCurseur ? QStringLiteral("Link %1 is not a cursor.").arg(curseurInt)
+                                       : QStringLiteral("There is no cursor %1 in the link base.").arg(curseurInt));
         }
     }
     auto* w = new KELVueController(std::move(selection), curseur, lienInt);
     if (w->vues_.empty()) {
         delete w;
-        return nullptr;
+        return refuser(KELServeurDeLiens::LienForInt(lienInt, curseur)
+                           ? QStringLiteral("Link %1 is of no kind a browser window shows.").arg(lienInt)
+                           : QStringLiteral("There is no link %1 in the link base.").arg(lienInt));
     }
     KELI* lien = KELServeurDeLiens::LienForInt(lienInt, curseur);
     const KELI* elem = curseur->elemCurseur();

@@ -45,9 +45,11 @@ public:
 
     // Opens a window on the link at the cursor (0: the global cursor); shares `selection` when
     // given. Answers the window shown, or nullptr (logged, and beeped when the link has no
-    // column): no hidden window stays behind.
+    // column): no hidden window stays behind. `pourquoi`, when given, gets the reason in a sentence
+    // for the user.
     static KELVueController* ouvrir(KELId lienInt, KELId curseurInt,
-                                    std::shared_ptr<KELIElemSelection> selection = nullptr);
+                                    std::shared_ptr<KELIElemSelection> selection = nullptr,
+                                    QString* pourquoi = nullptr);
     // The windows open now, oldest first.
     static const std::vector<KELVueController*>& ouvertes();
     // Closes and frees them all (the link base they show is about to go).

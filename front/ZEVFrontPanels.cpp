@@ -5,6 +5,7 @@
 #include "desk/viewer/ZEVDeskViewer.h"
 #include "engine/KELICurseur.h"
 #include "engine/KELServeurDeLiens.h"
+#include "platform/files/FileResult.h"
 #include "platform/sound/Sound.h"
 #include "runtime/Clock.h"
 #include "runtime/Log.h"
@@ -30,7 +31,6 @@
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <cstring>
 
 namespace tallomer {
 
@@ -375,8 +375,8 @@ QString ZEVFrontPanels::makeNewFolder(const QString& parent, const QString& type
     if (error.isEmpty()) {
         const QString path = QDir(parent).filePath(typed.trimmed());
         if (::mkdir(QFile::encodeName(path).constData(), 0777) != 0)
-            error = QStringLiteral("\"%1\" could not be made in \"%2\": %3.")
-                        .arg(typed.trimmed(), QDir(parent).dirName(), QString::fromLocal8Bit(std::strerror(errno)));
+            error = QStringLiteral("\"%1\" could not be made in \"%2\". %3")
+                        .arg(typed.trimmed(), QDir(parent).dirName(), writeFailureReason(errno));
     }
     if (!error.isEmpty())
         logFormat("New Folder ERROR in %s: %s", qUtf8Printable(parent), qUtf8Printable(error));

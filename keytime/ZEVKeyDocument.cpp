@@ -8,9 +8,7 @@
 #include <QHash>
 #include <QRegularExpression>
 
-#include <cerrno>
 #include <cmath>
-#include <cstring>
 
 namespace tallomer {
 
@@ -300,32 +298,6 @@ QString raisonPourLaLecture(const QString& path, const RecordRead& read)
     return QStringLiteral("It is damaged: it was cut short or changed since it was saved.");
 }
 
-// The system's refusal of a write in the user's words.
-QString raisonPourLEcriture(const FileResult& written)
-{
-    switch (written.systemError) {
-    case 0:
-        return QStringLiteral("It could not be written.");
-    case ENOSPC:
-        return QStringLiteral("The disk is full.");
-    case EDQUOT:
-        return QStringLiteral("Your share of the disk is used up.");
-    case ENOENT:
-    case ENOTDIR:
-        return QStringLiteral("Its folder is no longer there.");
-    case EACCES:
-    case EPERM:
-        return QStringLiteral("You do not have permission to write in its folder.");
-    case EROFS:
-        return QStringLiteral("Its disk can only be read.");
-    case EIO:
-        return QStringLiteral("The disk could not be written to.");
-    default:
-        return QStringLiteral("The system refused it: %1.")
-            .arg(QString::fromLocal8Bit(std::strerror(written.systemError)));
-    }
-}
-
 } // namespace
 
 FileResult ZEVKeyDocument::readFromFile(const QString& path, QString* reason)
@@ -379,7 +351,7 @@ FileResult ZEVKeyDocument::writeToFile(const QString& path, QString* reason)
     const FileResult written = writeRecordFile(path, encode());
     if (!written) {
         if (reason)
-            *reason = raisonPourLEcriture(written);
+            *reason = writeFailureReason(written);
         return written;
     }
     filePath_ = path;

@@ -27,6 +27,8 @@
 #include <QWidget>
 
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -113,10 +115,16 @@ FileResult KELWholeStore::snapshotDatabase(const QString& database, const QStrin
     sqlite3_busy_timeout(db, kBusyWaitMs);
     sqlite3_stmt* st = nullptr;
     QString error;
+    int errorNumber = 0;
     if (sqlite3_prepare_v2(db, "VACUUM INTO ?1;", -1, &st, nullptr) != SQLITE_OK ||
         sqlite3_bind_text(st, 1, QFile::encodeName(snapshot).constData(), -1, SQLITE_TRANSIENT) != SQLITE_OK ||
-        sqlite3_step(st) != SQLITE_DONE)
+        sqlite3_step(st) != SQLITE_DONE) {
         error = QString::fromUtf8(sqlite3_errmsg(db));
+        // The copy goes beside the archive: a full disk there is the user's to hear of.
+        errorNumber = sqlite3_system_errno(db);
+        if (errorNumber == 0 && (sqlite3_errcode(db) & 0xff) == SQLITE_FULL)
+            errorNumber = ENOSPC;
+    }
     sqlite3_finalize(st);
     sqlite3_close(db);
     if (error.isEmpty()) {
@@ -129,7 +137,7 @@ FileResult KELWholeStore::snapshotDatabase(const QString& database, const QStrin
         sqlite3_close(copy);
     }
     if (!error.isEmpty())
-        return FileResult::failure(QStringLiteral("cannot copy the link base %1: %2").arg(database, error));
+        return FileResult::failure(QStringLiteral("cannot copy the link base %1: %2").arg(database, error), errorNumber);
     return FileResult::success();
 }
 
@@ -177,9 +185,17 @@ void KELWholeStore::menuTallomerExportAll()
     auto snapshotFolder = std::make_shared<QTemporaryDir>(QFileInfo(target).absolutePath() +
                                                           QStringLiteral("/.tallomer-export-XXXXXX"));
     const QString snapshot = snapshotFolder->isValid() ? snapshotFolder->filePath(QStringLiteral("zev.sqlite")) : QString();
+    // Why the temporary folder was refused, for the user: most often a folder not theirs to write in.
+    const QByteArray folder = QFile::encodeName(QFileInfo(target).absolutePath());
+    struct stat folderStat {};
+    const int folderError = ::stat(folder.constData(), &folderStat) != 0 ? errno
+                            : !S_ISDIR(folderStat.st_mode)                 ? ENOTDIR
+                            : ::access(folder.constData(), W_OK | X_OK) != 0 ? errno
+                                                                             : 0;
     const FileResult copied = snapshot.isEmpty()
                                   ? FileResult::failure(QStringLiteral("cannot create a temporary folder beside %1: %2")
-                                                            .arg(target, snapshotFolder->errorString()))
+                                                            .arg(target, snapshotFolder->errorString()),
+                                                        folderError)
                                   : snapshotDatabase(app_.zevBaseURL(), snapshot);
     if (!copied) {
         exportDone(copied, target);
@@ -210,8 +226,10 @@ void KELWholeStore::exportDone(const FileResult& result, const QString& target)
     if (result)
         return;
     say(QStringLiteral("Unexpected error when export file: %1").arg(result.error));
-    ZEVAlert::ShowSimpleAlertWithMessage(QStringLiteral("The export failed."),
-                                         QStringLiteral("Nothing was saved at %1: %2").arg(target, result.error));
+    ZEVAlert::ShowSimpleAlertWithMessage(
+        QStringLiteral("The export failed."),
+        QStringLiteral("%1 The archive was to be saved in \u201c%2\u201d. Nothing was saved there.")
+            .arg(writeFailureReason(result), QDir::toNativeSeparators(QFileInfo(target).absolutePath())));
 }
 
 // ---- import --------------------------------------------------------------------------------------

@@ -18,4 +18,9 @@ struct FileResult {
     explicit operator bool() const { return ok; }
 };
 
+// Why a write was refused, in one sentence for the user (the log keeps `error`): the words for
+// `systemError`, or a plain "It could not be written." when the system gave no reason.
+QString writeFailureReason(int systemError);
+inline QString writeFailureReason(const FileResult& written) { return writeFailureReason(written.systemError); }
+
 } // namespace tallomer

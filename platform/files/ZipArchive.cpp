@@ -120,6 +120,7 @@ public:
     }
 
     QString error;
+    int writeErrno = 0; // the archive's own write refused, as opposed to a file of the folder unread
 
 private:
     bool addEntry(const QByteArray& rel)
@@ -184,6 +185,7 @@ private:
                 break;
             if (archive_write_data(a_, buffer.data(), size_t(n)) != n) {
                 error = writeError(a_);
+                writeErrno = std::max(archive_errno(a_), 0);
                 ok = false;
                 break;
             }
@@ -202,6 +204,7 @@ private:
     {
         if (archive_write_header(a_, e) != ARCHIVE_OK) {
             error = writeError(a_);
+            writeErrno = std::max(archive_errno(a_), 0);
             return false;
         }
         return true;
@@ -222,11 +225,13 @@ FileResult writeZipArchive(const ZipWriteRequest& request)
     const QString dir = targetInfo.absolutePath();
     QByteArray temp = QFile::encodeName(dir + QStringLiteral("/.") + targetInfo.fileName() + QStringLiteral(".XXXXXX"));
     const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0)
-        return FileResult::failure(QStringLiteral("cannot create a file in %1: %2").arg(dir, systemError()));
-    auto fail = [&](const QString& why) {
+    if (fd < 0) {
+        const int createError = errno;
+        return FileResult::failure(QStringLiteral("cannot create a file in %1: %2").arg(dir, systemError()), createError);
+    }
+    auto fail = [&](const QString& why, int errorNumber) {
         ::unlink(temp.constData());
-        return FileResult::failure(QStringLiteral("cannot export to %1: %2").arg(request.target, why));
+        return FileResult::failure(QStringLiteral("cannot export to %1: %2").arg(request.target, why), errorNumber);
     };
 
     WriteArchive a(archive_write_new());
@@ -234,26 +239,31 @@ FileResult writeZipArchive(const ZipWriteRequest& request)
     archive_write_set_options(a.get(), "zip:hdrcharset=UTF-8");
     if (archive_write_open_fd(a.get(), fd) != ARCHIVE_OK) {
         ::close(fd);
-        return fail(archiveError(a.get()));
+        return fail(archiveError(a.get()), std::max(archive_errno(a.get()), 0));
     }
     Writer writer(a.get(), request);
     bool ok = writer.addFolder(QByteArray());
     QString error = writer.error;
+    int errorNumber = writer.writeErrno;
     if (archive_write_close(a.get()) != ARCHIVE_OK && ok) {
         ok = false;
         error = writeError(a.get());
+        errorNumber = std::max(archive_errno(a.get()), 0);
     }
     a.reset();
     if (ok && ::fsync(fd) != 0) {
         ok = false;
+        errorNumber = errno;
         error = systemError();
     }
     ::fchmod(fd, 0644);
     ::close(fd);
     if (!ok)
-        return fail(error);
-    if (::rename(temp.constData(), QFile::encodeName(request.target).constData()) != 0)
-        return fail(systemError());
+        return fail(error, errorNumber);
+    if (::rename(temp.constData(), QFile::encodeName(request.target).constData()) != 0) {
+        const int renameError = errno;
+        return fail(systemError(), renameError);
+    }
     return FileResult::success();
 }
 

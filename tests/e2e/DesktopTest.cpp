@@ -103,7 +103,8 @@ TEST_F(E2E, WhatTheProgramIsGivenAndCannotOpenIsSaidAndTheRestIsOpened)
                          QStringLiteral("\u201cpipe\u201d: %1 is neither a file nor a folder.").arg(pipe),
                          QStringLiteral("--link-browser: \"x3\" is no link id."),
                          QStringLiteral("Unknown option --help."),
-                         QStringLiteral("No browser window could be opened for --link-browser 3 --cursor 2000018."),
+                         QStringLiteral("No browser window could be opened for --link-browser 3 --cursor 2000018. "
+                                        "Link 2000018 is not a cursor."),
                      }));
     files = placedObjectsOfType("file");
     ASSERT_EQ(files.size(), 3u);

@@ -119,10 +119,24 @@ TEST_F(LinkBrowser, AWordWindowListsAddsAndChoosesWordsAndASecondStartOpensAnoth
     EXPECT_TRUE(windows().back()->isVisible());
     EXPECT_NE(windows().back()->selection(), w->selection());
     const int beeps = sound.beeps;
+    alerts.clear();
     EXPECT_EQ(secondStart({QStringLiteral("--link-browser"), QStringLiteral("999999")}), 0);
     EXPECT_EQ(windows().size(), 2u);
     EXPECT_EQ(sound.beeps, beeps + 1);
     EXPECT_TRUE(log.contains("Aucun KELVueDe disponible pour le LienId 999999"));
+    // The alert says why: there is no such link.
+    ASSERT_TRUE(pumpUntil([this] { return !alerts.empty(); }));
+    EXPECT_EQ(alerts.back().message, "An option given to Tallomer could not be used.");
+    EXPECT_EQ(alerts.back().informative, "No browser window could be opened for --link-browser 999999. "
+                                         "There is no link 999999 in the link base.");
+    alerts.clear();
+    EXPECT_EQ(secondStart({QStringLiteral("--link-browser"), QStringLiteral("3"), QStringLiteral("--cursor"),
+                           QStringLiteral("999999")}),
+              0);
+    ASSERT_TRUE(pumpUntil([this] { return !alerts.empty(); }));
+    EXPECT_EQ(alerts.back().informative, "No browser window could be opened for --link-browser 3 --cursor 999999. "
+                                         "There is no cursor 999999 in the link base.");
+    EXPECT_EQ(windows().size(), 2u);
     EXPECT_EQ(secondStart({QStringLiteral("--link-browser"), QStringLiteral("x3")}), 0);
     EXPECT_TRUE(log.contains("is no link id"));
 

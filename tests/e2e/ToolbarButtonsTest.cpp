@@ -32,6 +32,7 @@
 #include "space/ZEVConstants.h"
 #include "services/ZEVItemViewForDesks.h"
 #include "space/ZEVSpaceWindow.h"
+#include "tests/support/SecondFileSystem.h"
 #include "widgets/ZEVButton.h"
 
 #include <QApplication>
@@ -46,6 +47,9 @@
 
 namespace e2e {
 namespace {
+
+// Before any thread: a file system that can only be read.
+const bool kReadOnlyFileSystem = tallomer::test::SecondFileSystem::prepare();
 
 class ToolbarButtons : public E2EWithSound<RecordingSound> {
 protected:
@@ -274,6 +278,32 @@ TEST_F(ToolbarButtons, TheNewFolderPanelRefusesANameLeavingItsParentAndMakesTheO
     ASSERT_NE(collect(), nullptr);
     EXPECT_TRUE(collect()->siShown());
     EXPECT_EQ(collect()->collectObjects(), QStringList{parent + "/Fresh"});
+}
+
+// A folder the system refuses is told in a sentence, not the system's own words.
+TEST_F(ToolbarButtons, TheNewFolderPanelTellsInASentenceWhyTheSystemRefusedTheFolder)
+{
+    const QString readOnly = tallomer::test::SecondFileSystem::readOnly();
+    if (!kReadOnlyFileSystem || readOnly.isEmpty())
+        GTEST_SKIP() << "no read-only file system: " << tallomer::test::SecondFileSystem::why().toStdString();
+    start();
+    front()->tools()->userAddNewFolderWithItem(nullptr);
+    pump();
+    auto* panel = shownPanel<ZEVFrontNewDirPanel>();
+    ASSERT_NE(panel, nullptr);
+    panel->setDirectory(readOnly);
+    pump();
+    advance(0.35);
+    alerts.clear();
+    panel->nameField()->setText(QStringLiteral("Plans"));
+    QTest::keyClick(panel->nameField(), Qt::Key_Return);
+    ASSERT_TRUE(pumpUntil([this] { return !alerts.empty(); }));
+    EXPECT_EQ(alerts.back().message, QStringLiteral("The new folder could not be made."));
+    EXPECT_EQ(alerts.back().informative, QStringLiteral("\"Plans\" could not be made in \"%1\". Its disk can only be read.")
+                                             .arg(QDir(readOnly).dirName()));
+    EXPECT_EQ(shownPanel<ZEVFrontNewDirPanel>(), panel) << "the panel stays for another folder";
+    EXPECT_EQ(panel->nameField()->text(), QStringLiteral("Plans"));
+    EXPECT_FALSE(QFileInfo::exists(readOnly + "/Plans"));
 }
 
 TEST_F(ToolbarButtons, TheNewFolderPanelTellsWhyANameCannotBeMadeAndKeepsTheNameAsTyped)

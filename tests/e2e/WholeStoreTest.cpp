@@ -12,6 +12,7 @@
 #include "keytime/ZEVKeyDocumentController.h"
 #include "keytime/ZEVKeyWindowController.h"
 #include "platform/desktop/GtkBookmarks.h"
+#include "tests/support/SecondFileSystem.h"
 
 #include <algorithm>
 #include <condition_variable>
@@ -32,6 +33,9 @@
 
 namespace e2e {
 namespace {
+
+// Before any thread: small file systems, one to fill and one that can only be read.
+const bool kExportFileSystems = tallomer::test::SecondFileSystem::prepare();
 
 int runTool(const QString& program, const QStringList& arguments, QByteArray* output = nullptr)
 {
@@ -335,6 +339,44 @@ TEST_F(WholeStoreE2E, ARefusedArchiveIsNamedInAnAlertAndLeavesTheStoreAsItWas)
     ASSERT_FALSE(alerts.empty());
     EXPECT_EQ(alerts.back().message, "The export failed.");
     EXPECT_EQ(readAll(home + "/one.txt"), "one.txt");
+}
+
+// A failed export is told in a sentence with the folder it was to go in, never the log's line.
+TEST_F(WholeStoreE2E, AnExportThatCannotBeWrittenSaysWhyInASentence)
+{
+    start();
+    placeFile("one.txt");
+    const auto expectTold = [this](const QString& target, const QString& reason) {
+        alerts.clear();
+        exportTo(target);
+        ASSERT_EQ(alerts.size(), 1u) << target.toStdString();
+        EXPECT_EQ(alerts.back().message, "The export failed.");
+        EXPECT_EQ(alerts.back().informative,
+                  QStringLiteral("%1 The archive was to be saved in \u201c%2\u201d. Nothing was saved there.")
+                      .arg(reason, QFileInfo(target).absolutePath()));
+        EXPECT_FALSE(alerts.back().informative.contains("cannot")) << alerts.back().informative.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(target));
+    };
+
+    expectTold(home + "/one.txt/all.zip", QStringLiteral("Its folder is no longer there."));
+
+    if (!kExportFileSystems || tallomer::test::SecondFileSystem::full().isEmpty())
+        GTEST_SKIP() << "no small file system: " << tallomer::test::SecondFileSystem::why().toStdString();
+    expectTold(tallomer::test::SecondFileSystem::readOnly() + "/all.zip", QStringLiteral("Its disk can only be read."));
+
+    // The disk filled to the last block: the store's copy or the archive finds no room.
+    const QString full = tallomer::test::SecondFileSystem::full();
+    const QString filler = full + "/export-filler";
+    {
+        QFile f(filler);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+        const QByteArray block(4096, 'f');
+        while (f.write(block) == block.size()) {
+        }
+    }
+    expectTold(full + "/all.zip", QStringLiteral("The disk is full."));
+    QFile::remove(filler);
+    EXPECT_EQ(QDir(full).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
 }
 
 TEST_F(WholeStoreE2E, AnImportWhoseFolderCannotTakeTheStoresPlaceKeepsTheStore)
