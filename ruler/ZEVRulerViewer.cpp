@@ -589,6 +589,24 @@ std::pair<double, double> ZEVRulerViewer::regleProportionnelle(double i, double 
     return {rIn, rIn + g};
 }
 
+std::pair<double, double> ZEVRulerViewer::partAdmise(const char* operation, KELICurseur* now, double dIn,
+                                                     double dOut) const
+{
+    // A context stepped down to nothing has no share of the strip left to keep: the rule would
+    // shrink the range to a few seconds, and the next step of a year out of that sliver would throw
+    // it thousands of years away. A context left reaching past the range would carry the range off
+    // the Now cursor. Such a range stays where it is, as the zooms leave it.
+    const std::pair<double, double> r = partDuRuler(now, dIn, dOut);
+    if (!std::isfinite(r.first) || !std::isfinite(r.second) || !siRulerAdmis(operation, r.first, r.second))
+        return {0.0, 0.0};
+    const double t = now->now();
+    if (!(tlContexte_->nowIn() + r.first <= t && t <= tlContexte_->nowOut() + r.second)) {
+        logFormat("ZEVRulerViewer %s: the visible range would leave the Now cursor; it stays where it is", operation);
+        return {0.0, 0.0};
+    }
+    return r;
+}
+
 bool ZEVRulerViewer::siCommande() const
 {
     return modifiers_ && modifiers_().testFlag(Qt::ControlModifier);
@@ -613,7 +631,7 @@ void ZEVRulerViewer::userChangeDatePickerPasseToDate(KELDate d)
         const double dIn = std::min(d, c->now()) - c->nowIn();
         std::pair<double, double> r{0.0, 0.0};
         if (c == space_.nowCurseur() && !siCommande())
-            r = regleProportionnelle(c->nowIn(), c->nowOut(), dIn, 0.0, tlineType_->inDate(), tlineType_->outDate());
+            r = partAdmise("userChangeDatePickerPasseToDate", c, dIn, 0.0);
         logFormat("userChangeDatePickerPasseToDate: %f", dIn);
         if (!userInitieDeplacementCurseur())
             return;
@@ -652,7 +670,7 @@ void ZEVRulerViewer::userChangeDatePickerFuturToDate(KELDate d)
         const double dOut = std::max(d, c->now()) - c->nowOut();
         std::pair<double, double> r{0.0, 0.0};
         if (!siCommande())
-            r = regleProportionnelle(c->nowIn(), c->nowOut(), 0.0, dOut, tlineType_->inDate(), tlineType_->outDate());
+            r = partAdmise("userChangeDatePickerFuturToDate", c, 0.0, dOut);
         if (!userInitieDeplacementCurseur())
             return;
         tlContexte_->setOffsetInOffsetOut(tlContexte_->offsetIn() + r.first, tlContexte_->offsetOut() + r.second);

@@ -325,6 +325,8 @@ private:
     // The visible range's deltas that keep the Now cursor's context, moved by dIn and dOut, at its
     // place and share of the strip.
     std::pair<double, double> partDuRuler(KELICurseur* now, double dIn, double dOut) const;
+    // The same deltas, or none when they would leave the range outside its floor and ceiling.
+    std::pair<double, double> partAdmise(const char* operation, KELICurseur* now, double dIn, double dOut) const;
     // Prepares a zoom of that cursor: false while a move runs; the cursor becomes the moving one.
     bool preparerZoom(KELICurseur* curseur);
     void marquer(KELICurseur* curseur, int code);

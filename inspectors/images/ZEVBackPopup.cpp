@@ -3,6 +3,7 @@
 #include "inspectors/base/ZEVInspectViewer.h"
 #include "inspectors/images/ZEVBackTableView.h"
 #include "runtime/Scheduler.h"
+#include "widgets/ZEVWindowPlacement.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -284,7 +285,8 @@ void ZEVBackPopupController::editColor(const QColor& color, const QPoint& screen
         return;
     }
     const int w = window_->width();
-    window_->move(screenPoint.x() - int(std::floor(w * 0.5)) + 12, screenPoint.y() + 16);
+    // A swatch low on a small screen would put the list below its edge, out of reach.
+    placement::placeAt(window_, QPoint(screenPoint.x() - int(std::floor(w * 0.5)) + 12, screenPoint.y() + 16));
     window_->popup();
     if (row < 0) {
         // Opening moves the keyboard to the list, which would take its first row: none is chosen.

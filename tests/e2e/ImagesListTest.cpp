@@ -32,6 +32,8 @@
 #include <QApplication>
 #include <QImage>
 #include <QListWidget>
+#include <QProcess>
+#include <QScreen>
 #include <QMenu>
 #include <QScrollBar>
 #include <QTest>
@@ -248,6 +250,55 @@ TEST_F(ImagesList, VisibleRowsShowTheirPicturesAndTheWheelBringsTheNextOnes)
         << pictureColor(venu).name().toStdString();
     for (KELI* o : m.observedVisibleItems())
         EXPECT_GE(m.rowOfItem(o), int(apres.location)) << "rows scrolled away are no longer followed";
+}
+
+// On a screen as small as 800 x 600, the colour popup of the lowest row's swatch opens whole on the
+// screen, its list within reach. The screen's size is fixed when the program starts: that size
+// runs in a run of this binary of its own.
+TEST_F(ImagesList, TheColourPopupOfALowSwatchOpensWholeOnASmallScreen)
+{
+    if (qEnvironmentVariableIsEmpty("TALLOMER_TEST_SCREEN")) {
+        QProcess run;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("TALLOMER_TEST_SCREEN"), QStringLiteral("800x600"));
+        // Not this run's screen, which the platform it was given names.
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        run.setProcessEnvironment(env);
+        run.setProcessChannelMode(QProcess::MergedChannels);
+        const testing::TestInfo* self = testing::UnitTest::GetInstance()->current_test_info();
+        run.start(QCoreApplication::applicationFilePath(),
+                  {QStringLiteral("--gtest_filter=%1.%2").arg(QLatin1String(self->test_suite_name()),
+                                                              QLatin1String(self->name()))});
+        EXPECT_EQ(endOf(run), 0) << run.readAll().toStdString();
+        return;
+    }
+    startWithTheBar();
+    semer();
+    ouvrir();
+    // The rows' pictures come in: the table's layout settles.
+    advance(1.0);
+    // The lowest row whose swatch shows whole in the table.
+    int row = -1;
+    for (int r = 0; r < table()->numberOfRows(); ++r)
+        if (table()->viewport()->rect().contains(table()->swatchRectForRow(r).toAlignedRect()))
+            row = r;
+    ASSERT_GE(row, 0);
+    const QRect screen = window()->screen()->availableGeometry();
+    const QPoint swatch = table()->swatchRectForRow(row).center().toPoint();
+    ASSERT_GT(table()->viewport()->mapToGlobal(swatch).y() + 16 + 260, screen.bottom())
+        << "a swatch low enough for the popup to reach past the screen's edge";
+    QTest::mouseClick(table()->viewport(), Qt::LeftButton, {}, swatch);
+    pump();
+    ZEVBackPopupController& popup = ZEVBackPopupController::shared();
+    ASSERT_TRUE(popup.siVisible()) << "the swatch opened the popup";
+    advance(0.5);
+    const QRect frame = popup.window()->frameGeometry();
+    EXPECT_TRUE(screen.contains(frame)) << "the popup at " << frame.x() << "," << frame.y() << " " << frame.width()
+                                        << "x" << frame.height() << " on " << screen.width() << "x" << screen.height();
+    QListWidget* list = popup.window()->list();
+    EXPECT_TRUE(screen.contains(QRect(list->mapToGlobal(QPoint(0, 0)), list->size()))) << "its list out of reach";
+    QTest::keyClick(list, Qt::Key_Escape);
+    pump();
 }
 
 TEST_F(ImagesList, ASwatchChoiceChangesTheColourFromNowAndKeepsTheSelection)
