@@ -164,6 +164,12 @@ bool ZEVSpaceWindow::event(QEvent* event)
 void ZEVSpaceWindow::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    // The frame was set while hidden, without the decorations and the menu bar's height; the
+    // resize and move events of the show came before the window was visible and settled nothing.
+    // Where no window manager sends another (or it keeps the frame as asked), the window would
+    // stay larger than a small screen.
+    if (siPlacementAVerifier_)
+        scheduleLiveResizeEnd();
     if (siEcranSuivi_ || !windowHandle())
         return;
     siEcranSuivi_ = true;

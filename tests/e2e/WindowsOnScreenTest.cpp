@@ -178,6 +178,8 @@ TEST_F(WindowsOnScreen, OnASmallScreenTheKeyTimeWindowAndPreferencesHideAsLittle
             QProcess run;
             QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
             env.insert(QStringLiteral("TALLOMER_TEST_SCREEN"), QString::fromLatin1(size));
+            // This run's platform names the screen file of its own size; the child writes its own.
+            env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
             run.setProcessEnvironment(env);
             run.setProcessChannelMode(QProcess::MergedChannels);
             const testing::TestInfo* self = testing::UnitTest::GetInstance()->current_test_info();
@@ -190,8 +192,12 @@ TEST_F(WindowsOnScreen, OnASmallScreenTheKeyTimeWindowAndPreferencesHideAsLittle
     }
     startWithTheBar();
     alerts.clear();
+    // The window learns its frame only once shown, and is fitted to the screen when that settles.
+    test::pumpUntil([&] { return available().contains(window()->frameGeometry()); }, [&] { advance(0.3); }, 3000);
     const QRect space = window()->frameGeometry();
-    ASSERT_TRUE(available().contains(space));
+    ASSERT_TRUE(available().contains(space)) << "the Space window at " << space.x() << "," << space.y() << " "
+                                             << space.width() << "x" << space.height() << " on "
+                                             << available().width() << "x" << available().height();
     const auto expectHidingTheLeast = [&](const QWidget* w, const char* what) {
         expectBeside(w, what);
         if (!w)
