@@ -148,7 +148,7 @@ FileResult writeNewFile(const QString& folder, const QString& name, const QByteA
                         QString* writtenPath)
 {
     if (!QFileInfo(folder).isDir())
-        return FileResult::failure(QStringLiteral("no folder %1 for %2").arg(folder, name));
+        return FileResult::failure(QStringLiteral("no folder %1 for %2").arg(folder, name), ENOENT);
     // The bytes go to a hidden temporary file first, which is then given its name in one step
     // that never replaces anything: readers (other programs watching the folder among them) see
     // the whole file or none, even after a crash.
@@ -180,7 +180,7 @@ FileResult nameNewFile(const QString& from, const QString& folder, const QString
                        QString* writtenPath)
 {
     if (!QFileInfo(folder).isDir())
-        return FileResult::failure(QStringLiteral("no folder %1 for %2").arg(folder, name));
+        return FileResult::failure(QStringLiteral("no folder %1 for %2").arg(folder, name), ENOENT);
     const QByteArray source = QFile::encodeName(from);
     const QString own = pathInFolder(folder, name);
     if (!replaceable.isEmpty() && QDir::cleanPath(replaceable) == own) {

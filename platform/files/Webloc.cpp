@@ -90,7 +90,7 @@ FileResult writeNewWeblocFile(const QString& path, const QString& url)
     const QFileInfo info(path);
     const QString folder = info.absolutePath();
     if (!info.dir().exists())
-        return FileResult::failure(QStringLiteral("no folder %1 for %2").arg(folder, info.fileName()));
+        return FileResult::failure(QStringLiteral("no folder %1 for %2").arg(folder, info.fileName()), ENOENT);
     QTemporaryFile temporary(QDir(folder).filePath(QStringLiteral(".tallomer-XXXXXX.part")));
     const QByteArray bytes = weblocData(url);
     // The number is taken before anything else can change it: the user is told why from it.
