@@ -20,6 +20,7 @@
 #include "platform/desktop/FolderIcon.h"
 #include "platform/desktop/GtkBookmarks.h"
 #include "platform/files/FileMoves.h"
+#include "platform/files/FileResult.h"
 #include "widgets/FileTypeIcon.h"
 
 #include <QAction>
@@ -34,7 +35,9 @@
 #include <QSessionManager>
 #include <QWidget>
 
+#include <cerrno>
 #include <climits>
+#include <sqlite3.h>
 
 namespace tallomer {
 
@@ -80,6 +83,22 @@ constexpr const char* kStoreDamagedAlert = "storeDamagedAlert";
 // How long what the start wakes stays read ahead: past the first paint of the desks, and no
 // longer, as it holds every row of the base.
 constexpr double kLectureDuDemarrage = 1.0;
+
+// The link base hands over the library's message only. The library words each kind of failure
+// with one fixed text, so the text tells the kind, and the kind what the user is told.
+QString linkBaseWriteFailureReason(const std::string& message)
+{
+    const auto said = [&message](int code) { return message == sqlite3_errstr(code); };
+    if (said(SQLITE_FULL))
+        return writeFailureReason(ENOSPC);
+    if (said(SQLITE_READONLY))
+        return QStringLiteral("Its file can only be read.");
+    if (said(SQLITE_PERM))
+        return writeFailureReason(EACCES);
+    if (said(SQLITE_IOERR))
+        return writeFailureReason(EIO);
+    return writeFailureReason(0);
+}
 } // namespace
 
 KELApplication::KELApplication() : KELApplication(Options()) {}
@@ -196,8 +215,10 @@ void KELApplication::installStoreHooks()
         }
         stop();
     });
-    Sqlite::setStoreErrorHook([this](const std::string& message) { reportStoreError(QString::fromStdString(message)); });
-    ZEVItemDataChannels::setStoreErrorHook([this](const QString& message) { reportStoreError(message); });
+    // The log has the failure's own words; the user is told why in a sentence.
+    Sqlite::setStoreErrorHook([this](const std::string& message) { reportStoreError(linkBaseWriteFailureReason(message)); });
+    ZEVItemDataChannels::setStoreErrorHook(
+        [this](const QString&, int systemError) { reportStoreError(writeFailureReason(systemError)); });
 }
 
 // ---- stages --------------------------------------------------------------------------------------
@@ -640,7 +661,7 @@ void KELApplication::stop()
     terminate(nullptr);
 }
 
-void KELApplication::reportStoreError(const QString& detail)
+void KELApplication::reportStoreError(const QString& reason)
 {
     // The failed writes of one act come in one turn of the event loop: they are told in the one
     // alert waiting to be shown, or showing. A failure after it was closed belongs to a later act,
@@ -650,9 +671,9 @@ void KELApplication::reportStoreError(const QString& detail)
         return;
     storeErrorWaiting_ = true;
     const QString informative =
-        QStringLiteral("Tallomer could not write to its store (%1). What you just changed may not have been kept. "
+        QStringLiteral("%1 What you just changed may not have been kept. "
                        "Check that the disk has free space and that %2 can be written to.")
-            .arg(detail, layout_.zevDir);
+            .arg(reason, layout_.zevDir);
     auto show = [informative] {
         ZEVAlert::ShowSimpleAlertWithMessage(QStringLiteral("Your changes could not be saved."), informative);
     };

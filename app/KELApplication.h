@@ -131,8 +131,9 @@ public:
     void setTerminateAction(std::function<void(int appTerminate)> action) { terminateAction_ = std::move(action); }
 
     // The store could not write: the user is told in an alert shown from the event loop (never
-    // inside the failing write), one for all the failures reported before it is closed.
-    void reportStoreError(const QString& detail);
+    // inside the failing write), one for all the failures reported before it is closed. reason
+    // is the first failure's, in one sentence ("The disk is full.").
+    void reportStoreError(const QString& reason);
     bool storeErrorAlerted() const { return storeErrorAlerted_; }
 
     // The main-menu state's full-screen refresh (installed with the main menu).

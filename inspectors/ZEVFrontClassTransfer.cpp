@@ -31,6 +31,7 @@
 #include <QLabel>
 
 #include <algorithm>
+#include <cerrno>
 
 namespace tallomer {
 
@@ -274,10 +275,11 @@ void ZEVFrontClass::spaceTransfer(KELI* item, bool copy)
     }
     const QString folder = storeFor(currentChannelInt_).itemDropFolder(item->idInt());
     if (!QFileInfo::exists(folder) && !QDir().mkdir(folder)) {
+        const int error = errno;
         logFormat("%sToSpaceItem:%llu ERROR 1: cannot make %s", copy ? "copy" : "move",
                   static_cast<unsigned long long>(item->idInt()), qPrintable(folder));
         // Nothing is copied or moved: the user hears why instead of seeing nothing happen.
-        ZEVItemDataChannels::ReportStoreError(QStringLiteral("cannot create folder %1").arg(folder));
+        ZEVItemDataChannels::ReportStoreError(QStringLiteral("cannot create folder %1").arg(folder), error);
         return;
     }
     folderTransfer(folder, item, copy, held);

@@ -390,16 +390,18 @@ void KELWholeStore::finishImport()
     const QString import = app_.zevImportURL();
     const QString store = app_.zevDirURL();
     const QString aside = app_.layout().zevPrevious;
+    // why: sentences for the user; the log has the system's words.
     auto refuse = [this, import](const QString& why) {
         ZEVAlert::ShowSimpleAlertWithMessage(QStringLiteral("The import could not be completed."),
-                                             QStringLiteral("%1. Your current Tallomer was kept.").arg(why));
+                                             QStringLiteral("%1 Your current Tallomer was kept.").arg(why));
         if (QFileInfo(app_.zevDirURL()).isDir() && !removeTree(import))
             say(QStringLiteral("ERROR when deleting TallomerImport folder: %1").arg(import));
     };
     // A store an earlier import kept aside is older than the one that has just run.
     if (QFileInfo::exists(aside) && !removeTree(aside)) {
         say(QStringLiteral("ERROR when deleting the previous Tallomer folder: %1").arg(aside));
-        refuse(QStringLiteral("%1 cannot be removed").arg(aside));
+        refuse(QStringLiteral("The Tallomer an earlier import kept aside in \u201c%1\u201d could not be removed.")
+                   .arg(QDir::toNativeSeparators(aside)));
         return;
     }
     QString previous;
@@ -407,22 +409,26 @@ void KELWholeStore::finishImport()
     if (!swapped) {
         say(QStringLiteral("ERROR when renaming Tallomer folder: %1").arg(swapped.error));
         // The unpacked archive goes only while the store is back in its place.
-        refuse(swapped.error);
+        refuse(QStringLiteral("%1 The imported Tallomer could not take the place of the current one.")
+                   .arg(writeFailureReason(swapped)));
         return;
     }
     // The current store waits aside until the imported one has opened once: a start that cannot
     // open it puts this one back.
     if (!previous.isEmpty() && rename_(QFile::encodeName(previous), QFile::encodeName(aside), RENAME_NOREPLACE) != 0) {
-        const QString why = QStringLiteral("%1 cannot be moved to %2: %3")
-                                .arg(previous, aside, QString::fromLocal8Bit(std::strerror(errno)));
-        say(QStringLiteral("ERROR when keeping the current Tallomer folder: %1").arg(why));
+        const int error = errno;
+        say(QStringLiteral("ERROR when keeping the current Tallomer folder: %1 cannot be moved to %2: %3")
+                .arg(previous, aside, QString::fromLocal8Bit(std::strerror(error))));
+        const QString why = QStringLiteral("%1 The current Tallomer could not be kept aside in \u201c%2\u201d.")
+                                .arg(writeFailureReason(error), QDir::toNativeSeparators(aside));
         QString undone;
         const FileResult back = swapFolderInto(previous, store, &undone, rename_);
         if (!back) {
+            say(QStringLiteral("ERROR when putting the current Tallomer folder back: %1").arg(back.error));
             ZEVAlert::ShowSimpleAlertWithMessage(
                 QStringLiteral("The import could not be completed."),
-                QStringLiteral("%1, and it could not be put back (%2). Your current Tallomer is at %3.")
-                    .arg(why, back.error, previous));
+                QStringLiteral("%1 Nor could it be put back in its place. %2 Your current Tallomer is in \u201c%3\u201d.")
+                    .arg(why, writeFailureReason(back), QDir::toNativeSeparators(previous)));
             return;
         }
         if (!removeTree(undone))

@@ -95,7 +95,7 @@ void ZEVItemData::TransitionForDataURL(const QString& recordPath)
     }
     const QCborMap fields = fileFields(*bookmark, recordString(*read.fields, kHttpPath));
     if (const FileResult written = writeRecordFile(recordPath, fields); !written)
-        Channels::ReportStoreError(written.error);
+        Channels::ReportStoreError(written);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -197,7 +197,7 @@ void ZEVItemData::loadFileRecord(KELId item, const QString& recordFile)
         const FileBookmark fresh(newPath, resolved->identity);
         const QCborMap rewritten = fileFields(fresh, recordString(fields, kHttpPath));
         if (const FileResult written = writeRecordFile(recordFile, rewritten); !written)
-            Channels::ReportStoreError(written.error);
+            Channels::ReportStoreError(written);
     }
     uidDico_[newUid] = item;
     pathDico_[newPath] = item;
@@ -236,7 +236,7 @@ bool ZEVItemData::writeRecord(KELId item, const QString& kind, const QCborMap& f
 {
     const FileResult written = writeRecordFile(recordPath(item, kind), fields);
     if (!written) {
-        Channels::ReportStoreError(written.error);
+        Channels::ReportStoreError(written);
         return false;
     }
     return true;

@@ -71,11 +71,16 @@ void ZEVItemDataChannels::Reset()
 
 void ZEVItemDataChannels::setStoreErrorHook(StoreErrorHook hook) { state().storeErrorHook = std::move(hook); }
 
-void ZEVItemDataChannels::ReportStoreError(const QString& message)
+void ZEVItemDataChannels::ReportStoreError(const QString& message, int systemError)
 {
     say(QStringLiteral("ZEVItemData ERROR: %1").arg(message));
     if (state().storeErrorHook)
-        state().storeErrorHook(message);
+        state().storeErrorHook(message, systemError);
+}
+
+void ZEVItemDataChannels::ReportStoreError(const FileResult& written)
+{
+    ReportStoreError(written.error, written.systemError);
 }
 
 void ZEVItemDataChannels::ReferencerSpaceController(ZEVSpaceForItemData* controller) { state().space = controller; }

@@ -7,6 +7,7 @@
 #include "desk/data/ZEVSpaceForItemData.h"
 #include "engine/KELTypes.h"
 #include "platform/files/Volumes.h"
+#include "platform/files/FileResult.h"
 
 #include <QString>
 #include <QStringList>
@@ -43,12 +44,14 @@ public:
     // stays: the application sets it once for the run.
     static void Reset();
 
-    // Told once for every failed write of a record or a generated file, after the log line;
-    // the application turns it into one alert per run.
-    using StoreErrorHook = std::function<void(const QString&)>;
+    // Told once for every failed write of a record or a generated file, after the log line, with
+    // the errno that stopped it (0: none known); the application turns it into one alert per run
+    // that says why in the user's words.
+    using StoreErrorHook = std::function<void(const QString& message, int systemError)>;
     static void setStoreErrorHook(StoreErrorHook hook);
     // Logs a write that did not happen and tells the hook.
-    static void ReportStoreError(const QString& message);
+    static void ReportStoreError(const QString& message, int systemError = 0);
+    static void ReportStoreError(const FileResult& written);
 
     // Not owned; nullptr for none.
     static void ReferencerSpaceController(ZEVSpaceForItemData* space);

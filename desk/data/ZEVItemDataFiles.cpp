@@ -14,6 +14,8 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <cerrno>
+
 namespace tallomer {
 
 using namespace itemdata;
@@ -25,7 +27,7 @@ QString writeGenerated(const QString& folder, const QString& name, const QByteAr
 {
     QString written;
     if (const FileResult result = writeNewFile(folder, name, bytes, &written); !result) {
-        ZEVItemDataChannels::ReportStoreError(result.error);
+        ZEVItemDataChannels::ReportStoreError(result);
         return QString();
     }
     return written;
@@ -42,7 +44,7 @@ QString ZEVItemDataFiles::ensureItemDropFolder(KELId item) const
         say(QStringLiteral("Error when creating directory: %1").arg(folder));
         say(QStringLiteral("                             : %1").arg(made.error));
         // The file it was made for is not written either: the user hears why.
-        ZEVItemDataChannels::ReportStoreError(made.error);
+        ZEVItemDataChannels::ReportStoreError(made);
         return QString();
     }
     return folder;
@@ -88,7 +90,7 @@ QString ZEVItemDataFiles::createZevpImage(const QImage& image, KELI* item)
     // The Object's own desk image: a newer view of the desk replaces it.
     const QString path = folder + QStringLiteral("/zevp.jpeg");
     if (const FileResult written = writeFileAtomically(path, bytes); !written) {
-        ZEVItemDataChannels::ReportStoreError(written.error);
+        ZEVItemDataChannels::ReportStoreError(written);
         return QString();
     }
     return path;
@@ -114,16 +116,17 @@ QString ZEVItemDataFiles::createRTFDWithAttributedString(const ZEVRichText& text
     // The bundle: a folder holding the text as TXT.rtf and each attachment beside it.
     const QString bundle = uniquePathInFolder(folder, QStringLiteral("pasted text.rtfd"));
     if (bundle.isEmpty() || !QDir().mkdir(bundle)) {
+        const int error = bundle.isEmpty() ? 0 : errno;
         const QString why = bundle.isEmpty() ? QStringLiteral("no free name in %1").arg(folder)
                                              : QStringLiteral("cannot create folder %1").arg(bundle);
         say(QStringLiteral("Error when creating directory: %1").arg(bundle.isEmpty() ? folder : bundle));
         say(QStringLiteral("                             : %1").arg(why));
-        ZEVItemDataChannels::ReportStoreError(why);
+        ZEVItemDataChannels::ReportStoreError(why, error);
         return QString();
     }
     if (const FileResult written = writeFileAtomically(bundle + QStringLiteral("/TXT.rtf"), rtfDocument(text.runs));
         !written) {
-        ZEVItemDataChannels::ReportStoreError(written.error);
+        ZEVItemDataChannels::ReportStoreError(written);
         QDir(bundle).removeRecursively();
         return QString();
     }
@@ -188,7 +191,7 @@ QString ZEVItemDataFiles::weblocUrlForItem(KELI* item, const QString& name)
         const FileResult written = writeNewWeblocFile(path, address.toString(QUrl::FullyEncoded));
         if (written)
             return path;
-        ZEVItemDataChannels::ReportStoreError(written.error);
+        ZEVItemDataChannels::ReportStoreError(written);
     }
     return QString();
 }

@@ -399,7 +399,7 @@ void ZEVSpaceBridge::addPersonCard(const QByteArray& card)
         return;
     QString written;
     if (const FileResult added = contacts_.addCard(cards.first(), &written); !added)
-        ZEVItemDataChannels::ReportStoreError(added.error);
+        ZEVItemDataChannels::ReportStoreError(added);
 }
 
 bool ZEVSpaceBridge::startDownload(const QUrl& url, KELI* item, const QString& folder)

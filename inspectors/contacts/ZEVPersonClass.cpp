@@ -369,8 +369,8 @@ void ZEVPersonClass::openPersonForItem(KELI* item)
         // The user asked for the import: it is told that none took place.
         ZEVAlert::ShowSimpleAlertWithMessage(
             QStringLiteral("The contact could not be imported."),
-            QStringLiteral("Tallomer could not add the card to the address book: %1. The archive in Tallomer is kept.")
-                .arg(added.error));
+            QStringLiteral("Tallomer could not add the card to the address book. %1 The archive in Tallomer is kept.")
+                .arg(writeFailureReason(added)));
         return;
     }
     ZEVItemData* store = storeForItem(item);
@@ -409,14 +409,14 @@ void ZEVPersonClass::archivePersonForItem(KELI* item)
     if (const FileResult made = ensureFolder(folder); !made) {
         logFormat("Error when creating directory: %s", qUtf8Printable(folder));
         logFormat("                             : %s", qUtf8Printable(made.error));
-        ZEVItemDataChannels::ReportStoreError(made.error);
+        ZEVItemDataChannels::ReportStoreError(made);
         return;
     }
     if (const FileResult written = writeFileAtomically(folder + QLatin1Char('/') + kArchiveName, card->bytes);
         !written) {
         logFormat("ZEVPersonClass archivePersonForItem: ERROR item=%ld", long(item->idInt()));
         logFormat("                             : %s", qUtf8Printable(written.error));
-        ZEVItemDataChannels::ReportStoreError(written.error);
+        ZEVItemDataChannels::ReportStoreError(written);
     }
 }
 

@@ -13,6 +13,7 @@
 #include "objects/view/ZEVItemView.h"
 #include "objects/viewer/ZEVItemViewerHost.h"
 #include "platform/desktop/Desktop.h"
+#include "platform/files/FileResult.h"
 #include "platform/files/RecordFile.h"
 #include "platform/sound/Sound.h"
 #include "runtime/Log.h"
@@ -124,19 +125,22 @@ bool ZEVItemViewer::RepairAlias(const QString& alias, const QString& original, Q
             break;
         }
     }
-    const auto fail = [error](const QString& text) {
+    // The user reads error: a sentence, the system's words going to the log.
+    const auto fail = [error, &alias](int systemError) {
+        logFormat("RepairAlias %s: %s", qUtf8Printable(alias),
+                  systemError ? std::strerror(systemError) : "no free name beside it");
         if (error)
-            *error = text;
+            *error = writeFailureReason(systemError);
         return false;
     };
     if (temporary.isEmpty())
-        return fail(QStringLiteral("no free name beside %1").arg(alias));
+        return fail(0);
     if (::symlink(QFile::encodeName(original).constData(), QFile::encodeName(temporary).constData()) != 0)
-        return fail(QString::fromLocal8Bit(std::strerror(errno)));
+        return fail(errno);
     if (::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(alias).constData()) != 0) {
-        const QString text = QString::fromLocal8Bit(std::strerror(errno));
+        const int e = errno;
         ::unlink(QFile::encodeName(temporary).constData());
-        return fail(text);
+        return fail(e);
     }
     return true;
 }

@@ -19,12 +19,20 @@ namespace {
 
 QString errorText(int e) { return QString::fromLocal8Bit(std::strerror(e)); }
 
+// The log's line ends with the system's words; the number stays for the user's sentence.
+FileResult refused(const QString& what, int e)
+{
+    return FileResult::failure(QStringLiteral("%1: %2").arg(what, errorText(e)), e);
+}
+
 // Copies the regular file src to a new file at dst (never replacing), with its size checked.
 FileResult copyThenCheck(const QByteArray& src, const QByteArray& dst, const RenameFn& rename)
 {
     const int in = ::open(src.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    if (in < 0)
-        return FileResult::failure(QStringLiteral("cannot open %1: %2").arg(QFile::decodeName(src), errorText(errno)));
+    if (in < 0) {
+        const int e = errno;
+        return refused(QStringLiteral("cannot open %1").arg(QFile::decodeName(src)), e);
+    }
     struct stat st {};
     ::fstat(in, &st);
     const QByteArray folder = QFile::encodeName(QFileInfo(QFile::decodeName(dst)).absolutePath());
@@ -33,7 +41,7 @@ FileResult copyThenCheck(const QByteArray& src, const QByteArray& dst, const Ren
     if (out < 0) {
         const int e = errno;
         ::close(in);
-        return FileResult::failure(QStringLiteral("cannot create a file in %1: %2").arg(QFile::decodeName(folder), errorText(e)));
+        return refused(QStringLiteral("cannot create a file in %1").arg(QFile::decodeName(folder)), e);
     }
     std::vector<char> buffer(1 << 16);
     qint64 copied = 0;
@@ -74,8 +82,7 @@ FileResult copyThenCheck(const QByteArray& src, const QByteArray& dst, const Ren
         e = errno;
     if (e) {
         ::unlink(temp.constData());
-        return FileResult::failure(QStringLiteral("cannot copy %1 to %2: %3")
-                                       .arg(QFile::decodeName(src), QFile::decodeName(dst), errorText(e)));
+        return refused(QStringLiteral("cannot copy %1 to %2").arg(QFile::decodeName(src), QFile::decodeName(dst)), e);
     }
     return FileResult::success();
 }
@@ -105,16 +112,22 @@ FileResult moveFileNoReplace(const QString& from, const QString& to, const Renam
     const QByteArray dst = QFile::encodeName(to);
     if (rename(src, dst, RENAME_NOREPLACE) == 0)
         return FileResult::success();
-    if (errno != EXDEV)
-        return FileResult::failure(QStringLiteral("cannot move %1 to %2: %3").arg(from, to, errorText(errno)));
+    if (errno != EXDEV) {
+        const int e = errno;
+        return refused(QStringLiteral("cannot move %1 to %2").arg(from, to), e);
+    }
     struct stat st {};
-    if (::lstat(src.constData(), &st) != 0)
-        return FileResult::failure(QStringLiteral("cannot examine %1: %2").arg(from, errorText(errno)));
+    if (::lstat(src.constData(), &st) != 0) {
+        const int e = errno;
+        return refused(QStringLiteral("cannot examine %1").arg(from), e);
+    }
     if (S_ISLNK(st.st_mode)) {
         QByteArray target(4096, '\0');
         const ssize_t n = ::readlink(src.constData(), target.data(), target.size());
-        if (n < 0 || n >= target.size() || ::symlink(target.left(n).constData(), dst.constData()) != 0)
-            return FileResult::failure(QStringLiteral("cannot move the link %1 to %2: %3").arg(from, to, errorText(errno)));
+        if (n < 0 || n >= target.size() || ::symlink(target.left(n).constData(), dst.constData()) != 0) {
+            const int e = errno;
+            return refused(QStringLiteral("cannot move the link %1 to %2").arg(from, to), e);
+        }
     } else if (S_ISREG(st.st_mode)) {
         if (const FileResult copied = copyThenCheck(src, dst, rename); !copied)
             return copied;
@@ -123,8 +136,8 @@ FileResult moveFileNoReplace(const QString& from, const QString& to, const Renam
     }
     if (::unlink(src.constData()) != 0) {
         // Both stay: the copy is whole, and the source was not lost.
-        return FileResult::failure(QStringLiteral("%1 was copied to %2 but cannot be removed: %3")
-                                       .arg(from, to, errorText(errno)));
+        const int e = errno;
+        return refused(QStringLiteral("%1 was copied to %2 but cannot be removed").arg(from, to), e);
     }
     return FileResult::success();
 }
@@ -136,8 +149,10 @@ FileResult swapFolderInto(const QString& incoming, const QString& current, QStri
     if (!QFileInfo(incoming).isDir())
         return FileResult::failure(QStringLiteral("no folder %1").arg(incoming));
     if (!QFileInfo::exists(current)) {
-        if (rename(in, cur, 0) != 0)
-            return FileResult::failure(QStringLiteral("cannot rename %1 to %2: %3").arg(incoming, current, errorText(errno)));
+        if (rename(in, cur, 0) != 0) {
+            const int e = errno;
+            return refused(QStringLiteral("cannot rename %1 to %2").arg(incoming, current), e);
+        }
         if (oldLeftAt)
             oldLeftAt->clear();
         return FileResult::success();
@@ -147,8 +162,10 @@ FileResult swapFolderInto(const QString& incoming, const QString& current, QStri
             *oldLeftAt = incoming;
         return FileResult::success();
     }
-    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
-        return FileResult::failure(QStringLiteral("cannot exchange %1 and %2: %3").arg(incoming, current, errorText(errno)));
+    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) {
+        const int e = errno;
+        return refused(QStringLiteral("cannot exchange %1 and %2").arg(incoming, current), e);
+    }
 
     // No exchange on this file system: through a backup name.
     QString backup;
@@ -162,14 +179,17 @@ FileResult swapFolderInto(const QString& incoming, const QString& current, QStri
     if (backup.isEmpty())
         return FileResult::failure(QStringLiteral("no free name beside %1").arg(current));
     const QByteArray back = QFile::encodeName(backup);
-    if (rename(cur, back, RENAME_NOREPLACE) != 0)
-        return FileResult::failure(QStringLiteral("cannot rename %1 to %2: %3").arg(current, backup, errorText(errno)));
+    if (rename(cur, back, RENAME_NOREPLACE) != 0) {
+        const int e = errno;
+        return refused(QStringLiteral("cannot rename %1 to %2").arg(current, backup), e);
+    }
     if (rename(in, cur, RENAME_NOREPLACE) != 0) {
-        const QString why = errorText(errno);
+        const int e = errno;
         if (rename(back, cur, RENAME_NOREPLACE) != 0)
             return FileResult::failure(QStringLiteral("cannot rename %1 to %2 (%3), and the previous store stays at %4: %5")
-                                           .arg(incoming, current, why, backup, errorText(errno)));
-        return FileResult::failure(QStringLiteral("cannot rename %1 to %2: %3").arg(incoming, current, why));
+                                           .arg(incoming, current, errorText(e), backup, errorText(errno)),
+                                       e);
+        return refused(QStringLiteral("cannot rename %1 to %2").arg(incoming, current), e);
     }
     if (oldLeftAt)
         *oldLeftAt = backup;

@@ -89,9 +89,11 @@ FileResult ensureFolder(const QString& path)
     if (info.isDir())
         return FileResult::success();
     if (info.exists() || info.isSymLink())
-        return FileResult::failure(QStringLiteral("%1 exists and is not a folder").arg(path));
-    if (!QDir().mkpath(path))
-        return FileResult::failure(QStringLiteral("cannot create folder %1").arg(path));
+        return FileResult::failure(QStringLiteral("%1 exists and is not a folder").arg(path), ENOTDIR);
+    if (!QDir().mkpath(path)) {
+        const int error = errno;
+        return FileResult::failure(QStringLiteral("cannot create folder %1: %2").arg(path, systemError(error)), error);
+    }
     return FileResult::success();
 }
 

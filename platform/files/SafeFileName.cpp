@@ -148,18 +148,23 @@ FileResult writeNewFile(const QString& folder, const QString& name, const QByteA
                         QString* writtenPath)
 {
     if (!QFileInfo(folder).isDir())
-        return FileResult::failure(QStringLiteral("no folder %1 for %2").arg(folder, name));
+        return FileResult::failure(QStringLiteral("no folder %1 for %2").arg(folder, name), ENOENT);
     // The bytes go to a hidden temporary file first, which is then given its name in one step
     // that never replaces anything: readers (other programs watching the folder among them) see
     // the whole file or none, even after a crash.
     QTemporaryFile temporary(QDir(folder).filePath(QStringLiteral(".tallomer-XXXXXX.part")));
-    if (!temporary.open())
+    // The number is taken before anything else can change it: the user is told why from it.
+    if (!temporary.open()) {
+        const int error = errno;
         return FileResult::failure(
-            QStringLiteral("cannot create a file in %1: %2").arg(folder, temporary.errorString()));
+            QStringLiteral("cannot create a file in %1: %2").arg(folder, temporary.errorString()), error);
+    }
     if (temporary.write(bytes) != bytes.size() || !temporary.flush() || !setOrdinaryFileMode(temporary.handle())
-        || ::fsync(temporary.handle()) != 0)
+        || ::fsync(temporary.handle()) != 0) {
+        const int error = errno;
         return FileResult::failure(
-            QStringLiteral("cannot write %1 in %2: %3").arg(name, folder, temporary.errorString()));
+            QStringLiteral("cannot write %1 in %2: %3").arg(name, folder, temporary.errorString()), error);
+    }
     const FileResult named = nameNewFile(temporary.fileName(), folder, name, QString(), writtenPath);
     if (named)
         temporary.setAutoRemove(false);
@@ -175,14 +180,16 @@ FileResult nameNewFile(const QString& from, const QString& folder, const QString
                        QString* writtenPath)
 {
     if (!QFileInfo(folder).isDir())
-        return FileResult::failure(QStringLiteral("no folder %1 for %2").arg(folder, name));
+        return FileResult::failure(QStringLiteral("no folder %1 for %2").arg(folder, name), ENOENT);
     const QByteArray source = QFile::encodeName(from);
     const QString own = pathInFolder(folder, name);
     if (!replaceable.isEmpty() && QDir::cleanPath(replaceable) == own) {
         // The caller's own file: readers see the old one or the new one, never a mix.
-        if (::rename(source.constData(), QFile::encodeName(own).constData()) != 0)
+        if (::rename(source.constData(), QFile::encodeName(own).constData()) != 0) {
+            const int error = errno;
             return FileResult::failure(
-                QStringLiteral("cannot name %1: %2").arg(own, QString::fromLocal8Bit(std::strerror(errno))));
+                QStringLiteral("cannot name %1: %2").arg(own, QString::fromLocal8Bit(std::strerror(error))), error);
+        }
         if (writtenPath)
             *writtenPath = own;
         return FileResult::success();
@@ -205,9 +212,11 @@ FileResult nameNewFile(const QString& from, const QString& folder, const QString
                 *writtenPath = path;
             return FileResult::success();
         }
-        if (errno != EEXIST)
+        if (errno != EEXIST) {
+            const int error = errno;
             return FileResult::failure(
-                QStringLiteral("cannot name %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno))));
+                QStringLiteral("cannot name %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(error))), error);
+        }
     }
     return FileResult::failure(QStringLiteral("no free name for %1 in %2").arg(name, folder));
 }

@@ -90,14 +90,20 @@ FileResult writeNewWeblocFile(const QString& path, const QString& url)
     const QFileInfo info(path);
     const QString folder = info.absolutePath();
     if (!info.dir().exists())
-        return FileResult::failure(QStringLiteral("no folder %1 for %2").arg(folder, info.fileName()));
+        return FileResult::failure(QStringLiteral("no folder %1 for %2").arg(folder, info.fileName()), ENOENT);
     QTemporaryFile temporary(QDir(folder).filePath(QStringLiteral(".tallomer-XXXXXX.part")));
     const QByteArray bytes = weblocData(url);
-    if (!temporary.open())
-        return FileResult::failure(QStringLiteral("cannot create a file in %1: %2").arg(folder, temporary.errorString()));
+    // The number is taken before anything else can change it: the user is told why from it.
+    if (!temporary.open()) {
+        const int error = errno;
+        return FileResult::failure(QStringLiteral("cannot create a file in %1: %2").arg(folder, temporary.errorString()),
+                                   error);
+    }
     if (temporary.write(bytes) != bytes.size() || !temporary.flush() || !setOrdinaryFileMode(temporary.handle()) ||
-        ::fsync(temporary.handle()) != 0)
-        return FileResult::failure(QStringLiteral("cannot write %1: %2").arg(path, temporary.errorString()));
+        ::fsync(temporary.handle()) != 0) {
+        const int error = errno;
+        return FileResult::failure(QStringLiteral("cannot write %1: %2").arg(path, temporary.errorString()), error);
+    }
     const QByteArray from = QFile::encodeName(temporary.fileName());
     const QByteArray to = QFile::encodeName(info.absoluteFilePath());
     int done = ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE);
@@ -106,8 +112,11 @@ FileResult writeNewWeblocFile(const QString& path, const QString& url)
         if (done == 0)
             ::unlink(from.constData());
     }
-    if (done != 0)
-        return FileResult::failure(QStringLiteral("cannot name %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno))));
+    if (done != 0) {
+        const int error = errno;
+        return FileResult::failure(QStringLiteral("cannot name %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(error))),
+                                   error);
+    }
     temporary.setAutoRemove(false);
     return FileResult::success();
 }

@@ -266,14 +266,32 @@ TEST_F(StartUp, FailedWritesAreToldOncePerActFromTheEventLoop)
     sched.runUntilIdle();
     ASSERT_EQ(alerts.size(), 1u);
     EXPECT_EQ(alerts[0].message, "Your changes could not be saved.");
-    EXPECT_TRUE(alerts[0].informative.contains("NO_SUCH_TABLE"));
-    app->reportStoreError("again");
-    app->reportStoreError("and again");
+    // The library's words stay in the log: the user reads a sentence.
+    EXPECT_TRUE(alerts[0].informative.startsWith("It could not be written. ")) << alerts[0].informative.toStdString();
+    EXPECT_FALSE(alerts[0].informative.contains("NO_SUCH_TABLE"));
+    app->reportStoreError("The disk is full.");
+    app->reportStoreError("Its disk can only be read.");
     sched.runUntilIdle();
     ASSERT_EQ(alerts.size(), 2u) << "a later failed act went untold";
     EXPECT_EQ(alerts[1].message, "Your changes could not be saved.");
-    EXPECT_TRUE(alerts[1].informative.contains("again"));
+    EXPECT_TRUE(alerts[1].informative.startsWith("The disk is full. ")) << "the first failure of the act is the one told";
     EXPECT_TRUE(stops.empty()) << "the program goes on";
+}
+
+// What the link base refused is told by its kind, in the user's words.
+TEST_F(StartUp, AWriteTheLinkBaseRefusesIsToldWhyInASentence)
+{
+    makeApp();
+    startAll();
+    const ScopedLogCapture log;
+    Sqlite db;
+    ASSERT_TRUE(db.openForReading(layout().zevBase.toStdString()));
+    EXPECT_FALSE(db.executeNonQuery("INSERT INTO SETTINGS (NAME, VALUE) VALUES ('told', 1);"));
+    sched.runUntilIdle();
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(alerts[0].message, "Your changes could not be saved.");
+    EXPECT_TRUE(alerts[0].informative.startsWith("Its file can only be read. ")) << alerts[0].informative.toStdString();
+    EXPECT_FALSE(alerts[0].informative.contains("readonly"));
 }
 
 TEST_F(StartUp, AKeyboardLayoutChangeRerunsTheKeyEquivalentsOnce)

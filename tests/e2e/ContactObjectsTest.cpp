@@ -146,6 +146,11 @@ TEST_F(ContactObjects, AnImportFromTheArchiveThatTheAddressBookRefusesIsToldAndL
         ASSERT_EQ(alerts.size(), 2u) << "the import did nothing without a word";
         EXPECT_EQ(alerts[0].message, "Import from the Tallomer archive?");
         EXPECT_EQ(alerts[1].message, "The contact could not be imported.");
+        // Why, in a sentence: root is refused by the file standing in the folder's place.
+        EXPECT_EQ(alerts[1].informative,
+                  QStringLiteral("Tallomer could not add the card to the address book. %1 The archive in Tallomer is kept.")
+                      .arg(::geteuid() == 0 ? QStringLiteral("Its folder is no longer there.")
+                                            : QStringLiteral("You do not have permission to write in its folder.")));
     }
     EXPECT_FALSE(QFile::exists(contacts + "/jane-e2e.vcf"));
     EXPECT_NE(options(jane) & ZEVOPTION_NOT_FOUND, 0) << "still not found";

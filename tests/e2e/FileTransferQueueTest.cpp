@@ -305,7 +305,10 @@ TEST_F(FileTransferQueue, CopyToSpaceWhoseFolderCannotBeMadeIsToldAndCopiesNothi
         copyToSpace();
         ASSERT_EQ(alerts.size(), 1u) << "Copy To Space did nothing without a word";
         EXPECT_EQ(alerts[0].message, QStringLiteral("Your changes could not be saved."));
-        EXPECT_TRUE(alerts[0].informative.contains(QString::number(item->idInt())))
+        // Why, in a sentence: root is refused by the file standing in the folder's place.
+        EXPECT_TRUE(alerts[0].informative.startsWith(::geteuid() == 0
+                                                         ? QStringLiteral("Its folder is no longer there. ")
+                                                         : QStringLiteral("You do not have permission to write in its folder. ")))
             << alerts[0].informative.toStdString();
     }
     EXPECT_FALSE(QFileInfo::exists(copy));

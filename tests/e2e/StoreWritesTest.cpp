@@ -9,6 +9,7 @@
 #include "tests/e2e/FullLinkBase.h"
 #include "tests/support/LocalHttpServer.h"
 #include "tests/support/RefusedFolder.h"
+#include "tests/support/SecondFileSystem.h"
 
 #include "desk/data/ZEVItemData.h"
 #include "desk/viewer/ZEVDeskViewer.h"
@@ -23,9 +24,12 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QScopeGuard>
 
 namespace e2e {
 namespace {
+
+const bool kSmallDisks = tallomer::test::SecondFileSystem::prepare();
 
 class StoreWrites : public E2E {
 protected:
@@ -116,6 +120,8 @@ TEST_F(StoreWrites, AnActCutShortByAFullLinkBaseStoresNoneOfItsLaterStatements)
     EXPECT_EQ(count("NUMBER"), before[2]);
     ASSERT_EQ(alerts.size(), 1u);
     EXPECT_EQ(alerts[0].message, QStringLiteral("Your changes could not be saved."));
+    EXPECT_TRUE(alerts[0].informative.startsWith(QStringLiteral("The disk is full. ")))
+        << alerts[0].informative.toStdString();
 
     // With room again the link base takes the next act whole.
     ASSERT_TRUE(db.executeNonQuery("PRAGMA max_page_count = 1073741823;"));
@@ -227,7 +233,11 @@ TEST_F(StoreWrites, APastedPictureWhoseFolderCannotBeMadeIsToldAndLeavesNoObject
         EXPECT_EQ(objectLinkCount(), before);
         ASSERT_EQ(alerts.size(), 1u) << "the paste did nothing without a word";
         EXPECT_EQ(alerts[0].message, QStringLiteral("Your changes could not be saved."));
-        EXPECT_TRUE(alerts[0].informative.contains(drops)) << alerts[0].informative.toStdString();
+        // Why, in a sentence: root is refused by the file standing in the folder's place.
+        EXPECT_TRUE(alerts[0].informative.startsWith(::geteuid() == 0
+                                                         ? QStringLiteral("Its folder is no longer there. ")
+                                                         : QStringLiteral("You do not have permission to write in its folder. ")))
+            << alerts[0].informative.toStdString();
     }
 
     pastePicture();
@@ -272,6 +282,59 @@ TEST_F(StoreWrites, APastedMailMessageWhoseFileCannotBeWrittenIsToldAndLeavesNoO
     ASSERT_TRUE(record) << record.error.toStdString();
     EXPECT_TRUE(QFileInfo(recordString(*record.fields, "zevFilename")).isFile());
     EXPECT_EQ(alerts.size(), 1u);
+}
+
+// The store on a disk that fills while the program runs: the alert says why in a sentence, never
+// the log's line, the change is not half kept, and what was stored before stays, after a new
+// start as well.
+TEST_F(StoreWrites, AChangeOnAFullDiskIsToldInASentenceAndWhatWasStoredStays)
+{
+    const QString disk = tallomer::test::SecondFileSystem::full();
+    if (!kSmallDisks || disk.isEmpty())
+        GTEST_SKIP() << "no small file system: " << tallomer::test::SecondFileSystem::why().toStdString();
+    // The store's usual folder leads to the small disk.
+    const QString store = disk + "/store";
+    const QString filler = disk + "/filler";
+    ASSERT_TRUE(QDir().mkpath(store));
+    const auto cleanUp = qScopeGuard([&] {
+        graph.reset();
+        QFile::remove(filler);
+        QDir(store).removeRecursively();
+    });
+    ASSERT_TRUE(QFile::link(store, storeFolder()));
+    start();
+    alerts.clear();
+    paste(writeFile(home + "/letter.txt", "dear"));
+    ASSERT_EQ(placedObjectsOfType("file").size(), 1u);
+    ASSERT_TRUE(alerts.empty());
+    const QStringList recordsBefore = QDir(records()).entryList(QDir::Files);
+    const std::string linksBefore = sql(database(), "SELECT COUNT(*) FROM ZEVLETS").at(0, 0);
+    {
+        QFile f(filler);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+        const QByteArray block(4096, 'f');
+        while (f.write(block) == block.size()) {
+        }
+    }
+
+    paste(writeFile(home + "/card.txt", "hello"));
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(alerts[0].message, QStringLiteral("Your changes could not be saved."));
+    EXPECT_EQ(alerts[0].informative,
+              QStringLiteral("The disk is full. What you just changed may not have been kept. Check that the disk "
+                             "has free space and that %1 can be written to.")
+                  .arg(storeFolder()));
+    EXPECT_TRUE(liveObjectsTitled("card.txt").empty());
+    EXPECT_EQ(QDir(records()).entryList(QDir::Files), recordsBefore);
+    EXPECT_EQ(sql(database(), "SELECT COUNT(*) FROM ZEVLETS").at(0, 0), linksBefore);
+
+    QFile::remove(filler);
+    graph.reset();
+    start();
+    const Rows placed = placedObjectsOfType("file");
+    ASSERT_EQ(placed.size(), 1u);
+    EXPECT_EQ(placed.at(0, 1), "letter.txt");
+    EXPECT_NE(viewTitled(QStringLiteral("letter.txt")), nullptr);
 }
 
 TEST_F(StoreWrites, PreferencesThatCannotBeWrittenAtTheQuitAreToldOfAndTheirFileStaysWhole)

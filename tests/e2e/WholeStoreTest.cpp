@@ -399,6 +399,9 @@ TEST_F(WholeStoreE2E, AnImportWhoseFolderCannotTakeTheStoresPlaceKeepsTheStore)
     ASSERT_EQ(stops.size(), 1u);
     ASSERT_FALSE(alerts.empty());
     EXPECT_EQ(alerts.back().message, "The import could not be completed.");
+    EXPECT_EQ(alerts.back().informative,
+              "The disk could not be written to. The imported Tallomer could not take the place of the current one. "
+              "Your current Tallomer was kept.");
     graph.reset();
     EXPECT_FALSE(QFileInfo::exists(importFolder()));
     EXPECT_EQ(QDir(home + "/.local/share").entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"Tallomer"});

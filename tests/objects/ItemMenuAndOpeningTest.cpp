@@ -16,6 +16,8 @@
 #include <QFileInfo>
 #include <QMenu>
 
+#include <cerrno>
+#include <cstring>
 #include <map>
 #include <set>
 
@@ -262,7 +264,9 @@ TEST(ItemOpening, ABrokenLinkIsReplacedByOneToTheNewOriginalAndAFailureKeepsWhat
     const QString folder = dir + "/box";
     ASSERT_TRUE(QDir(dir).mkpath("box/inside"));
     EXPECT_FALSE(ZEVItemViewer::RepairAlias(folder, original, &error));
-    EXPECT_FALSE(error.isEmpty());
+    // Told in a sentence; the system's bare words stay in the log.
+    EXPECT_TRUE(error.endsWith(QLatin1Char('.')) && error.at(0).isUpper()) << error.toStdString();
+    EXPECT_NE(error, QString::fromLocal8Bit(std::strerror(EISDIR)));
     EXPECT_TRUE(QFileInfo(folder + "/inside").isDir());
     EXPECT_EQ(QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).size(), 3);
 }

@@ -123,7 +123,7 @@ protected:
         for (const QString& folder : {folders.zevData, folders.zevDrop, folders.zevFolder})
             QDir().mkpath(folder);
         configure();
-        ZEVItemDataChannels::setStoreErrorHook([this](const QString& m) { storeErrors << m; });
+        ZEVItemDataChannels::setStoreErrorHook([this](const QString& m, int) { storeErrors << m; });
     }
 
     void TearDown() override
