@@ -18,6 +18,7 @@
 #include "keytime/ZEVKeyDocumentController.h"
 #include "platform/MenuText.h"
 #include "platform/desktop/AppRegistry.h"
+#include "platform/files/PlainFile.h"
 #include "platform/sound/Sound.h"
 #include "runtime/Log.h"
 #include "ruler/ZEVRulerPresetButton.h"
@@ -28,10 +29,15 @@
 #include "space/ZEVConstants.h"
 #include "space/ZEVSelections.h"
 #include "space/ZEVSpaceController.h"
+#include "widgets/FileTypeIcon.h"
 #include "widgets/ZEVAlert.h"
 #include "space/ZEVSpaceWindow.h"
 
 #include <QAction>
+#include <QDir>
+#include <QIcon>
+#include <QImage>
+#include <QPixmap>
 #include <QMenu>
 #include <QUrl>
 
@@ -602,6 +608,31 @@ void KELSpaceMenuHub::fillOpenWith(QMenu* menu)
     fillOpenWithMenu(menu, space_, items);
 }
 
+namespace {
+
+// The picture a person knows a program by: its entry's own icon, a file named by its path or a
+// name of the theme; a program that names none, or one that cannot be found, gets the drawing of
+// a program, so that no item stands without one and the others are still told apart.
+QIcon applicationIcon(const Application& app)
+{
+    const QString& name = app.iconName;
+    if (QDir::isAbsolutePath(name)) {
+        // Only a plain file is read: an icon path may name a pipe or a file of /proc.
+        if (siPlainFile(name)) {
+            const QImage own(name);
+            if (!own.isNull())
+                return QIcon(QPixmap::fromImage(own));
+        }
+    } else if (!name.isEmpty()) {
+        installIconThemeFallback();
+        if (QIcon::hasThemeIcon(name))
+            return QIcon::fromTheme(name);
+    }
+    return iconForFileType(QStringLiteral("app"));
+}
+
+} // namespace
+
 void fillOpenWithMenu(QMenu* menu, ZEVSpaceController& space, const std::vector<KELI*>& items)
 {
     if (!menu)
@@ -637,7 +668,7 @@ void fillOpenWithMenu(QMenu* menu, ZEVSpaceController& space, const std::vector<
         }
     const OpenWithMenu built = subjects.isEmpty() ? OpenWithMenu() : AppRegistry().openWith(subjects);
     auto add = [menu, urls](const OpenWithChoice& choice, const QString& title) {
-        QAction* a = menu->addAction(menuText(title));
+        QAction* a = menu->addAction(applicationIcon(choice.application), menuText(title));
         // The item keeps its own application and files: a later build cannot change what it opens.
         const Application app = choice.application;
         QObject::connect(a, &QAction::triggered, menu, [app, urls] {

@@ -23,6 +23,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QMenu>
 #include <QStandardPaths>
 #include <QTest>
@@ -324,6 +325,73 @@ TEST_F(MenuContents, OpenWithShowsTheDefaultThenNoneAndBeepsWhenTheApplicationDo
     ASSERT_EQ(sound.beeps, 0);
     chooseInMenu(openWith, openWith->actions().first());
     EXPECT_TRUE(pumpUntil([this] { return sound.beeps == 1; })) << "no beep for a launch that failed";
+}
+
+TEST_F(MenuContents, OpenWithShowsEachApplicationByItsOwnIcon)
+{
+    onlyTheHomesApplications();
+    // Two programs with pictures of their own, one named by path and one by a theme name no
+    // theme has, and one that names none.
+    const auto square = [this](const QString& name, QColor colour) {
+        QImage img(32, 32, QImage::Format_ARGB32);
+        img.fill(colour);
+        QDir().mkpath(home + "/icons");
+        EXPECT_TRUE(img.save(home + "/icons/" + name, "PNG"));
+        return home + "/icons/" + name;
+    };
+    const QString red = square("red.png", Qt::red);
+    const QString blue = square("blue.png", Qt::blue);
+    const auto entry = [](const char* name, const QString& icon) {
+        QByteArray e = "[Desktop Entry]\nType=Application\nName=" + QByteArray(name) + "\nExec=/nonexistent/x %f\n"
+                       "MimeType=text/plain;\n";
+        if (!icon.isEmpty())
+            e += "Icon=" + icon.toUtf8() + "\n";
+        return e;
+    };
+    writeHomeFile(".local/share/applications/red-reader.desktop", entry("Red Reader", red));
+    writeHomeFile(".local/share/applications/blue-reader.desktop", entry("Blue Reader", blue));
+    writeHomeFile(".local/share/applications/bare-reader.desktop", entry("Bare Reader", QString()));
+    writeHomeFile(".local/share/applications/lost-reader.desktop",
+                  entry("Lost Reader", QStringLiteral("no-theme-has-this-icon")));
+    writeHomeFile(".config/mimeapps.list", "[Default Applications]\ntext/plain=red-reader.desktop;\n");
+    start();
+    addHomeFiles({QStringLiteral("note.txt")});
+    ZEVItemView* v = viewTitled(QStringLiteral("note.txt"));
+    ASSERT_NE(v, nullptr);
+    QTest::mouseClick(canvas(), Qt::RightButton, {}, at(v->imageFrame().center()));
+    QMenu* popup = shownPopupMenu();
+    ASSERT_NE(popup, nullptr) << "no menu popped";
+    QAction* holder = nullptr;
+    for (QAction* a : popup->actions())
+        if (a->menu() && a->text() == QStringLiteral("Open With"))
+            holder = a;
+    ASSERT_NE(holder, nullptr);
+    chooseInMenu(popup, holder);
+    QMenu* openWith = holder->menu();
+    ASSERT_TRUE(pumpUntil([openWith] { return openWith->isVisible(); }));
+    std::map<QString, QImage> pictures;
+    for (const QAction* a : openWith->actions())
+        if (!a->isSeparator())
+            pictures[a->text()] = pictureOf(a);
+    ASSERT_EQ(pictures.size(), 4u) << shownItems(openWith).join(" | ").toStdString();
+    const QImage redShown = pictures[QStringLiteral("Red Reader (default)")];
+    const QImage blueShown = pictures[QStringLiteral("Blue Reader")];
+    const QImage bare = pictures[QStringLiteral("Bare Reader")];
+    const QImage lost = pictures[QStringLiteral("Lost Reader")];
+    for (const auto& [title, picture] : pictures) {
+        SCOPED_TRACE(title.toStdString());
+        ASSERT_FALSE(picture.isNull()) << "an application shown without a picture";
+        EXPECT_NE(picture.pixel(8, 8), 0u) << "an application shown without a picture";
+    }
+    EXPECT_EQ(QColor(redShown.pixel(8, 8)), QColor(Qt::red)) << "the default is not drawn by its own icon";
+    EXPECT_EQ(QColor(blueShown.pixel(8, 8)), QColor(Qt::blue)) << "a choice is not drawn by its own icon";
+    // The programs without a picture of their own show the drawing of a program.
+    EXPECT_EQ(bare, pictureOf(iconForFileType(QStringLiteral("app"))));
+    EXPECT_EQ(lost, bare);
+    EXPECT_NE(bare, redShown);
+    EXPECT_NE(bare, blueShown);
+    openWith->close();
+    popup->close();
 }
 
 TEST_F(MenuContents, EveryFindMenuShowsTheGenericDocumentForFilesNotAFolder)
