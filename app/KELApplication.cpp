@@ -42,6 +42,15 @@
 namespace tallomer {
 
 namespace {
+
+// Why the start could not make a folder, in a sentence for the user (the log keeps the system's
+// words): what stands in the way is named as such, the rest as for any refused write.
+QString folderFailureReason(const store::FolderFailure& failure)
+{
+    if (failure.systemError == EEXIST || failure.systemError == ENOTDIR)
+        return QStringLiteral("A file stands where a folder goes.");
+    return writeFailureReason(failure.systemError);
+}
 KELApplication* g_application = nullptr;
 
 // Where no device layer was given: a registry without devices, so playback runs without a remote.
@@ -334,15 +343,16 @@ bool KELApplication::lockStore()
 void KELApplication::refuseStart(const store::FolderFailure& failure)
 {
     // Every start would end here again: the user must learn why, not see the program vanish.
-    const QString why = QStringLiteral("the folder %1 cannot be made (%2)").arg(failure.folder, failure.error);
+    const QString reason = folderFailureReason(failure);
+    const QString why = QStringLiteral("the folder %1 cannot be made. %2").arg(failure.folder, reason);
     if (provingImport_)
         putPreviousStoreBack(why, QStringLiteral("Start Tallomer again to use it."));
     else
         ZEVAlert::ShowSimpleAlertWithMessage(
             QStringLiteral("Tallomer cannot make its store."),
-            QStringLiteral("The folder %1 cannot be made (%2). Move or rename what stands there, or make its "
+            QStringLiteral("The folder %1 cannot be made. %2 Move or rename what stands there, or make its "
                            "folder writable, then start Tallomer again.")
-                .arg(failure.folder, failure.error));
+                .arg(failure.folder, reason));
     stop();
 }
 
@@ -359,10 +369,11 @@ bool KELApplication::putPreviousStoreBack(const QString& reason, const QString& 
     QString refused;
     const FileResult back = swapFolderInto(layout_.zevPrevious, layout_.zevDir, &refused);
     if (!back) {
+        logFormat("KELApplication: the previous store cannot be put back: %s", qUtf8Printable(back.error));
         ZEVAlert::ShowSimpleAlertWithMessage(
             QStringLiteral("The imported Tallomer cannot be opened."),
-            QStringLiteral("It was refused: %1. Your previous Tallomer could not be put back (%2); it is kept at %3.")
-                .arg(why, back.error, layout_.zevPrevious));
+            QStringLiteral("It was refused: %1. Your previous Tallomer could not be put back. %2 It is kept at %3.")
+                .arg(why, writeFailureReason(back), layout_.zevPrevious));
         return false;
     }
     if (!refused.isEmpty() && !removeTree(refused))
@@ -413,9 +424,9 @@ void KELApplication::_initKELApplication(bool firstRun)
         // Not the store's: an import being proved is not at fault, and waits for the next start.
         ZEVAlert::ShowSimpleAlertWithMessage(
             QStringLiteral("Tallomer cannot make its drop folder."),
-            QStringLiteral("The folder %1 cannot be made (%2). Move or rename what stands there, then start "
+            QStringLiteral("The folder %1 cannot be made. %2 Move or rename what stands there, then start "
                            "Tallomer again.")
-                .arg(failure.folder, failure.error));
+                .arg(failure.folder, folderFailureReason(failure)));
         stop();
         return;
     }

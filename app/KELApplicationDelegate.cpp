@@ -13,6 +13,7 @@
 #include "engine/store/KELChercheurDe.h"
 #include "services/ZEVFrontViewerServices.h"
 #include "platform/UserDefaults.h"
+#include "platform/files/FileResult.h"
 #include "platform/desktop/SingleInstance.h"
 #include "widgets/ZEVAlert.h"
 
@@ -65,6 +66,16 @@ KELApplicationDelegate::KELApplicationDelegate(KELApplication* app, UserDefaults
     : app_(app), defaults_(defaults ? defaults : &UserDefaultsController::shared())
 {
     initialize(defaults_);
+    // Every change is written at once, and a disk that refuses it is told of then, while the
+    // user still knows what was changed, rather than found out at the next start.
+    defaults_->defaults().onWriteFailure([](const QString& file, int systemError) {
+        ZEVAlert::ShowSimpleAlertWithMessage(
+            QStringLiteral("Your preferences could not be saved."),
+            QStringLiteral("%1 Tallomer could not write %2, so what you changed in its preferences and windows may "
+                           "be lost at the next start. Check that the disk has free space and that %3 can be "
+                           "written to.")
+                .arg(writeFailureReason(systemError), file, QFileInfo(file).absolutePath()));
+    });
     if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
         active_ = QGuiApplication::applicationState() == Qt::ApplicationActive;
         connect(gui, &QGuiApplication::applicationStateChanged, this,
@@ -74,6 +85,8 @@ KELApplicationDelegate::KELApplicationDelegate(KELApplication* app, UserDefaults
 
 KELApplicationDelegate::~KELApplicationDelegate()
 {
+    if (defaults_)
+        defaults_->defaults().onWriteFailure({});
     if (instance_) {
         instance_->getURL = nullptr;
         instance_->openDocuments = nullptr;
@@ -378,18 +391,10 @@ void KELApplicationDelegate::applicationWillTerminate()
     // A change of option bits made in the last turn is still waiting for its write.
     ZEVItemOptionWrites::flushPending();
     KELChercheurDe::CloseDatabase();
-    // Written now, while the user can still be told: the window's place and the options of this
-    // run are otherwise lost without a word.
-    if (defaults_ && !defaults_->defaults().sync()) {
-        const QString file = defaults_->defaults().fileName();
-        logFormat("KELApplicationDelegate: the preferences could not be written to %s", qUtf8Printable(file));
-        ZEVAlert::ShowSimpleAlertWithMessage(
-            QStringLiteral("Your preferences could not be saved."),
-            QStringLiteral("Tallomer could not write %1, which keeps as it was. The window's place and the options "
-                           "changed since it was last written are lost. Check that the disk has free space and that "
-                           "%2 can be written to.")
-                .arg(file, QFileInfo(file).absolutePath()));
-    }
+    // Written now, while the user can still be told (once in the run, through onWriteFailure):
+    // the window's place and the options of this run are otherwise lost without a word.
+    if (defaults_)
+        defaults_->defaults().sync();
     if (app_)
         app_->terminate();
 }

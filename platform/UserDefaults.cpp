@@ -3,6 +3,17 @@
 #include "runtime/Log.h"
 #include "platform/AppId.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace tallomer {
@@ -26,6 +37,42 @@ bool sameAnswer(const QVariant& a, const QVariant& b)
     if (a.isValid() != b.isValid())
         return false;
     return !a.isValid() || a == b;
+}
+
+// Why the settings file cannot be written, found by doing what its write does: make its folder,
+// make a file in it, fill and flush the file. QSettings only says that it failed.
+int refusalOfWriteTo(const QString& file)
+{
+    const QString folder = QFileInfo(file).absolutePath();
+    QStringList missing;
+    for (QString f = folder; !f.isEmpty() && !QFileInfo::exists(f); f = QFileInfo(f).absolutePath()) {
+        missing.prepend(f);
+        if (f == QDir::rootPath())
+            break;
+    }
+    for (const QString& f : missing)
+        if (::mkdir(QFile::encodeName(f).constData(), 0700) != 0 && errno != EEXIST)
+            return errno;
+    QByteArray probe = QFile::encodeName(folder) + "/.Tallomer.conf-XXXXXX";
+    const int fd = ::mkstemp(probe.data());
+    if (fd < 0)
+        return errno;
+    // As much as the new file would take, and a block more for the lock file beside it.
+    const QByteArray bytes(static_cast<int>(QFileInfo(file).size()) + 4096, '\0');
+    int refusal = 0;
+    qsizetype done = 0;
+    while (done < bytes.size() && refusal == 0) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
+        if (n < 0 && errno != EINTR)
+            refusal = errno;
+        else if (n > 0)
+            done += n;
+    }
+    if (refusal == 0 && ::fsync(fd) != 0)
+        refusal = errno;
+    ::close(fd);
+    ::unlink(probe.constData());
+    return refusal;
 }
 
 } // namespace
@@ -91,6 +138,7 @@ void UserDefaults::setValue(const QString& key, const QVariant& v)
     }
     const QVariant before = value(key);
     settings_->setValue(key, v);
+    scheduleWrite();
     notify(key, before);
 }
 
@@ -109,6 +157,7 @@ void UserDefaults::remove(const QString& key)
         return;
     const QVariant before = value(key);
     settings_->remove(key);
+    scheduleWrite();
     notify(key, before);
 }
 
@@ -141,11 +190,47 @@ void UserDefaults::notify(const QString& key, const QVariant& before)
     }
 }
 
+void UserDefaults::scheduleWrite()
+{
+    // Without an event loop (or off its thread) the change is written at the next sync() or when
+    // this object dies.
+    const QCoreApplication* app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() != app->thread())
+        return;
+    if (!writeSoon_) {
+        writeSoon_ = std::make_unique<QTimer>();
+        writeSoon_->setSingleShot(true);
+        writeSoon_->setInterval(0);
+        QObject::connect(writeSoon_.get(), &QTimer::timeout, [this] { sync(); });
+    }
+    if (!writeSoon_->isActive())
+        writeSoon_->start();
+}
+
 bool UserDefaults::sync()
 {
+    if (writeSoon_)
+        writeSoon_->stop();
     settings_->sync();
     // The file is replaced whole or not at all: a refused write leaves the old one as it was.
-    return settings_->status() != QSettings::AccessError;
+    const bool written = settings_->status() != QSettings::AccessError;
+    if (!written && !failureTold_ && writeFailure_) {
+        // Told before the listener runs: an alert's own event loop may write again meanwhile.
+        failureTold_ = true;
+        const QString file = settings_->fileName();
+        const int refusal = refusalOfWriteTo(file);
+        logFormat("UserDefaults: %s could not be written (%s)", qUtf8Printable(file),
+                  refusal ? std::strerror(refusal) : "no reason found");
+        const DefaultsWriteFailure told = writeFailure_;
+        told(file, refusal);
+    }
+    return written;
+}
+
+void UserDefaults::onWriteFailure(DefaultsWriteFailure told)
+{
+    writeFailure_ = std::move(told);
+    failureTold_ = false;
 }
 
 QString UserDefaults::fileName() const { return settings_->fileName(); }

@@ -11,6 +11,7 @@
 // nothing and calls nobody, so an observer may write its own key without looping.
 
 #include <QSettings>
+#include <QTimer>
 #include <QString>
 #include <QVariant>
 #include <QVariantMap>
@@ -23,6 +24,9 @@
 namespace tallomer {
 
 using DefaultsObserver = std::function<void(const QString& key, const QVariant& value)>;
+// Told that the settings file could not be written: its path, and the errno that stopped the
+// write (0 when none could be found).
+using DefaultsWriteFailure = std::function<void(const QString& file, int systemError)>;
 // 0 is never a token.
 using DefaultsToken = std::uint64_t;
 
@@ -58,17 +62,26 @@ public:
     // Unknown or already removed tokens are ignored.
     void unobserve(DefaultsToken token);
 
-    // Writes pending changes to the file now (they are otherwise written from the event loop or
-    // when this object dies). False when the file could not be written, now or at an earlier
-    // write of this run: the file then holds what it held before.
+    // Writes pending changes to the file now (they are otherwise written from the event loop
+    // right after the change, or when this object dies). False when the file could not be
+    // written, now or at an earlier write of this run: the file then holds what it held before.
     bool sync();
+    // `told` hears of the first write of the file that fails from now on, and of no later one: a
+    // refused disk refuses every change, and the user is told once. An empty function tells
+    // nobody.
+    void onWriteFailure(DefaultsWriteFailure told);
     QString fileName() const;
 
 private:
     QVariant written(const QString& key) const;
     void notify(const QString& key, const QVariant& before);
+    void scheduleWrite();
 
     std::unique_ptr<QSettings> settings_;
+    // Writes the changes of one turn of the event loop together, and checks the write.
+    std::unique_ptr<QTimer> writeSoon_;
+    DefaultsWriteFailure writeFailure_;
+    bool failureTold_ = false;
     QVariantMap registered_;
     struct Observation {
         QString key;

@@ -113,29 +113,30 @@ QString KELStoreLayout::wallpaper(const QString& name) const { return zevDir + "
 
 namespace store {
 
-bool ensureFolder(const QString& path, bool intermediate, QString* error)
+bool ensureFolder(const QString& path, bool intermediate, QString* error, int* systemError)
 {
+    const auto refused = [&](int e, QString text) {
+        *error = std::move(text);
+        if (systemError)
+            *systemError = e;
+        return false;
+    };
     const fs::path p = fsPath(path);
     std::error_code ec;
     const fs::file_status st = fs::status(p, ec);
     if (fs::is_directory(st))
         return true;
-    if (fs::exists(st)) {
-        *error = describeErrno(EEXIST);
-        return false;
-    }
+    if (fs::exists(st))
+        return refused(EEXIST, describeErrno(EEXIST));
     if (intermediate)
         fs::create_directories(p, ec);
     else
         fs::create_directory(p, ec);
-    if (ec) {
-        *error = describe(ec);
-        return false;
-    }
-    if (!fs::is_directory(p, ec)) {
-        *error = describeErrno(ENOTDIR);
-        return false;
-    }
+    if (ec)
+        return refused(ec.category() == std::generic_category() || ec.category() == std::system_category() ? ec.value() : 0,
+                       describe(ec));
+    if (!fs::is_directory(p, ec))
+        return refused(ENOTDIR, describeErrno(ENOTDIR));
     return true;
 }
 
@@ -174,13 +175,14 @@ Migration migrateOldLayout(const KELStoreLayout& layout, const TransitionHook& t
     const fs::path oldData = fsPath(layout.oldData());
     const int channel = static_cast<int>(KELStoreLayout::kHomeChannel);
     QString error;
+    int systemError = 0;
 
     if (entryExists(oldDrop)) {
         logLine("MULTI-CHANNEL zevDrop transition\u2026");
-        if (!ensureFolder(layout.channelDrop(), true, &error)) {
+        if (!ensureFolder(layout.channelDrop(), true, &error, &systemError)) {
             logFormat("Creating Application Support/Tallomer/local/zevDrop/%d folder ERROR: %s", channel, qUtf8Printable(error));
             if (failure)
-                *failure = {layout.channelDrop(), error};
+                *failure = {layout.channelDrop(), error, systemError};
             return Migration::Stop;
         }
         moveEntries(oldDrop, fsPath(layout.channelDrop()), "zevDrop", {});
@@ -188,10 +190,10 @@ Migration migrateOldLayout(const KELStoreLayout& layout, const TransitionHook& t
     if (entryExists(oldData)) {
         const QString channelData = layout.channelData();
         logLine("MULTI-CHANNEL zevData transition\u2026");
-        if (!ensureFolder(channelData, true, &error)) {
+        if (!ensureFolder(channelData, true, &error, &systemError)) {
             logFormat("Creating Application Support/Tallomer/local/zevData/%d folder ERROR: %s", channel, qUtf8Printable(error));
             if (failure)
-                *failure = {channelData, error};
+                *failure = {channelData, error, systemError};
             return Migration::Stop;
         }
         moveEntries(oldData, fsPath(channelData), "zevData", transition);
@@ -206,11 +208,12 @@ Migration migrateOldLayout(const KELStoreLayout& layout, const TransitionHook& t
 bool makeStoreFolder(const KELStoreLayout& layout, FolderFailure* failure)
 {
     QString error;
-    if (ensureFolder(layout.zevDir, true, &error))
+    int systemError = 0;
+    if (ensureFolder(layout.zevDir, true, &error, &systemError))
         return true;
     logFormat("Creating Application Support/Tallomer folder %s ERROR: %s", qUtf8Printable(layout.zevDir), qUtf8Printable(error));
     if (failure)
-        *failure = {layout.zevDir, error};
+        *failure = {layout.zevDir, error, systemError};
     return false;
 }
 
@@ -231,24 +234,25 @@ bool makeDataFolders(const KELStoreLayout& layout, FolderFailure* failure)
 {
     const int channel = static_cast<int>(KELStoreLayout::kHomeChannel);
     QString error;
+    int systemError = 0;
     auto failed = [&](const QString& folder) {
         if (failure)
-            *failure = {folder, error};
+            *failure = {folder, error, systemError};
         return false;
     };
-    if (!ensureFolder(layout.zevDrop, true, &error)) {
+    if (!ensureFolder(layout.zevDrop, true, &error, &systemError)) {
         logFormat("Creating Application Support/Tallomer/local/zevDrop/ folder ERROR: %s", qUtf8Printable(error));
         return failed(layout.zevDrop);
     }
-    if (!ensureFolder(layout.zevData, true, &error)) {
+    if (!ensureFolder(layout.zevData, true, &error, &systemError)) {
         logFormat("Creating Application Support/Tallomer/local/zevData/ folder ERROR: %s", qUtf8Printable(error));
         return failed(layout.zevData);
     }
-    if (!ensureFolder(layout.channelDrop(), false, &error)) {
+    if (!ensureFolder(layout.channelDrop(), false, &error, &systemError)) {
         logFormat("Creating Application Support/Tallomer/local/zevDrop/%d folder ERROR: %s", channel, qUtf8Printable(error));
         return failed(layout.channelDrop());
     }
-    if (!ensureFolder(layout.channelData(), false, &error)) {
+    if (!ensureFolder(layout.channelData(), false, &error, &systemError)) {
         logFormat("Creating Application Support/Tallomer/local/zevData/%d folder ERROR: %s", channel, qUtf8Printable(error));
         return failed(layout.channelData());
     }
@@ -328,14 +332,15 @@ UserFolder makeUserFolder(const KELStoreLayout& layout, FolderFailure* failure)
             return UserFolder::Existing;
         logFormat("Creating folder NSHomeDirectory/Tallomer/ ERROR: %s", qUtf8Printable(describeErrno(ENOTDIR)));
         if (failure)
-            *failure = {path, describeErrno(ENOTDIR)};
+            *failure = {path, describeErrno(ENOTDIR), ENOTDIR};
         return UserFolder::Failed;
     }
     if (::mkdir(p.c_str(), 0700) != 0) {
-        const QString error = describeErrno(errno);
+        const int e = errno;
+        const QString error = describeErrno(e);
         logFormat("Creating folder NSHomeDirectory/Tallomer/ ERROR: %s", qUtf8Printable(error));
         if (failure)
-            *failure = {path, error};
+            *failure = {path, error, e};
         return UserFolder::Failed;
     }
     // The umask only ever takes bits away; set the mode exactly, as asked.

@@ -57,7 +57,8 @@ enum class Migration {
 // A folder the start could not make, and why.
 struct FolderFailure {
     QString folder;
-    QString error;
+    QString error;       // for the log
+    int systemError = 0; // the errno that stopped it; for the user's words
 };
 
 // Moves the contents of the older single-Channel folders into Channel 2000018.
@@ -86,8 +87,9 @@ enum class UserFolder { Existing, Created, Failed };
 UserFolder makeUserFolder(const KELStoreLayout& layout, FolderFailure* failure = nullptr);
 
 // Creates `path` (and with `intermediate` its missing parents). An existing folder is success;
-// an existing file of that name is not. `error` receives the system's description.
-bool ensureFolder(const QString& path, bool intermediate, QString* error);
+// an existing file of that name is not. `error` receives the system's description, and
+// `systemError` (when given) its errno.
+bool ensureFolder(const QString& path, bool intermediate, QString* error, int* systemError = nullptr);
 // Copies `source` to `target` through a temporary file in the target's folder; never replaces an
 // existing target. `error` receives the system's description.
 bool copyFileSafely(const QString& source, const QString& target, QString* error);

@@ -226,6 +226,13 @@ TEST_F(E2E, AFolderTheStartCannotMakeIsSaidInAnAlertAndNothingIsOverwritten)
         ASSERT_EQ(alerts.size(), 1u) << "the program ended without a word";
         EXPECT_EQ(alerts[0].message, c.message);
         EXPECT_TRUE(alerts[0].informative.contains(c.where)) << alerts[0].informative.toStdString();
+        // Why, in a sentence, not the system's bare words.
+        EXPECT_TRUE(alerts[0].informative.contains(
+            QStringLiteral("%1 cannot be made. A file stands where a folder goes. Move or rename what stands there")
+                .arg(c.where)))
+            << alerts[0].informative.toStdString();
+        EXPECT_FALSE(alerts[0].informative.contains(QStringLiteral("File exists")));
+        EXPECT_FALSE(alerts[0].informative.contains(QStringLiteral("Not a directory")));
         graph.reset();
         QFile f(c.where);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));

@@ -3,7 +3,8 @@
 // same paste works once the store can be written again. A link base too full for an act keeps none
 // of it, and the Object the act made is neither shown nor stored later on its own. A picture whose
 // folder cannot be made is told. Preferences that cannot be written at the quit are told of, and
-// their file keeps what it held.
+// their file keeps what it held; a change made in the Preferences window that the disk refuses is
+// told at once, with why, and once in the run.
 
 #include "tests/e2e/E2EFixture.h"
 #include "tests/e2e/FullLinkBase.h"
@@ -11,6 +12,8 @@
 #include "tests/support/RefusedFolder.h"
 #include "tests/support/SecondFileSystem.h"
 
+#include "app/menu/KELMainMenu.h"
+#include "app/widgets/ZEVPreferencesController.h"
 #include "desk/data/ZEVItemData.h"
 #include "desk/viewer/ZEVDeskViewer.h"
 #include "engine/KELICurseur.h"
@@ -20,11 +23,14 @@
 #include "platform/pasteboard/BoundedImage.h"
 #include "space/ZEVConstants.h"
 
+#include <QCheckBox>
 #include <QClipboard>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QScopeGuard>
+
+#include <algorithm>
 
 namespace e2e {
 namespace {
@@ -375,6 +381,123 @@ TEST_F(StoreWrites, PreferencesThatCannotBeWrittenAtTheQuitAreToldOfAndTheirFile
     quit();
     EXPECT_TRUE(alerts.empty());
     EXPECT_NE(bytesOf(file), before);
+}
+
+// The settings file on a small disk of its own, full or read-only; a box of the Preferences window
+// clicked as the user does.
+class PreferencesOnASmallDisk : public StoreWrites {
+protected:
+    void TearDown() override
+    {
+        StoreWrites::TearDown();
+        if (!filler.isEmpty())
+            QFile::remove(filler);
+        if (!folder.isEmpty())
+            QDir(folder).removeRecursively();
+    }
+    void startWithSettingsIn(const QString& configHome)
+    {
+        defaults = std::make_unique<UserDefaults>(configHome + "/Tallomer/Tallomer.conf");
+        values = std::make_unique<UserDefaultsController>(*defaults);
+        start();
+    }
+    static QByteArray bytesOf(const QString& path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    void fillDisk()
+    {
+        QFile f(filler);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+        const QByteArray block(4096, 'f');
+        while (f.write(block) == block.size()) {
+        }
+    }
+    ZEVPreferencesController* openPreferences()
+    {
+        chooseMenuItemTitled(KELMainMenu::kMenuApplication, QStringLiteral("Preferences\u2026"));
+        ZEVPreferencesController* prefs = app()->delegate()->preferencesController();
+        EXPECT_NE(prefs, nullptr);
+        if (prefs) {
+            EXPECT_TRUE(pumpUntil([&] { return prefs->window()->isVisible(); }));
+        }
+        return prefs;
+    }
+    // On its mark: the box's row is wider than its mark and label.
+    void toggle(QCheckBox* box)
+    {
+        const bool was = box->isChecked();
+        click(box, QPoint(6, box->height() / 2));
+        EXPECT_NE(box->isChecked(), was);
+    }
+    QString expected(const QString& reason) const
+    {
+        const QString file = defaults->fileName();
+        return QStringLiteral("%1 Tallomer could not write %2, so what you changed in its preferences and windows may "
+                              "be lost at the next start. Check that the disk has free space and that %3 can be "
+                              "written to.")
+            .arg(reason, file, QFileInfo(file).absolutePath());
+    }
+    QString folder, filler;
+};
+
+TEST_F(PreferencesOnASmallDisk, AChangeTheFullDiskRefusesIsToldAtOnceAndOnceInTheRun)
+{
+    const QString full = tallomer::test::SecondFileSystem::full();
+    if (!kSmallDisks || full.isEmpty())
+        GTEST_SKIP() << "no small disk: " << tallomer::test::SecondFileSystem::why().toStdString();
+    folder = full + "/config";
+    filler = full + "/filler";
+    startWithSettingsIn(folder);
+    ASSERT_TRUE(defaults->sync());
+    const QByteArray before = bytesOf(defaults->fileName());
+    ASSERT_FALSE(before.isEmpty());
+    alerts.clear();
+    fillDisk();
+
+    ZEVPreferencesController* prefs = openPreferences();
+    ASSERT_NE(prefs, nullptr);
+    toggle(prefs->keepTimebar());
+    EXPECT_TRUE(advanceUntil([&] { return !alerts.empty(); }, 0.05, 2.0)) << "the refused change was not told";
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(alerts[0].message, QStringLiteral("Your preferences could not be saved."));
+    EXPECT_EQ(alerts[0].informative, expected(QStringLiteral("The disk is full.")));
+
+    // More changes, and the quit's own write, on the same full disk: nothing more is said.
+    toggle(prefs->keepTracks());
+    toggle(prefs->keepTimebar());
+    advance(1.0);
+    quit();
+    EXPECT_EQ(alerts.size(), 1u) << "told at every refused write";
+    EXPECT_EQ(bytesOf(defaults->fileName()), before) << "the old file stays whole";
+}
+
+TEST_F(PreferencesOnASmallDisk, AChangeOnADiskThatCanOnlyBeReadIsToldWithWhy)
+{
+    const QString readOnly = tallomer::test::SecondFileSystem::readOnly();
+    if (!kSmallDisks || readOnly.isEmpty())
+        GTEST_SKIP() << "no read-only disk: " << tallomer::test::SecondFileSystem::why().toStdString();
+    startWithSettingsIn(readOnly + "/config");
+    ZEVPreferencesController* prefs = openPreferences();
+    ASSERT_NE(prefs, nullptr);
+    toggle(prefs->keepTimebar());
+    EXPECT_TRUE(advanceUntil(
+        [&] {
+            return std::any_of(alerts.begin(), alerts.end(), [](const ZEVAlertRequest& a) {
+                return a.message == QStringLiteral("Your preferences could not be saved.");
+            });
+        },
+        0.05, 2.0));
+    quit();
+    // The start's own writes may have met the refusal first: one alert in the run all the same
+    // (beside the first start's welcome).
+    std::vector<ZEVAlertRequest> told;
+    for (const auto& a : alerts)
+        if (a.message == QStringLiteral("Your preferences could not be saved."))
+            told.push_back(a);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].informative, expected(QStringLiteral("Its disk can only be read.")));
 }
 
 } // namespace

@@ -1,6 +1,15 @@
 #include "platform/Keys.h"
 #include "platform/UserDefaults.h"
 #include "tests/platform/PlatformFixture.h"
+#include "tests/support/RefusedFolder.h"
+
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
+#include <utility>
+#include <vector>
 
 using namespace tallomer;
 
@@ -140,4 +149,39 @@ TEST(Keys, ModifierFlagsAndQtModifiersMapBothWays)
     EXPECT_EQ(flagsFromModifiers(Qt::ControlModifier | Qt::KeypadModifier), kCommandFlag);
     EXPECT_EQ(flagsFromModifiers(Qt::AltModifier), kOptionFlag);
     EXPECT_EQ(modifiersFromFlags(kControlFlag | kShiftFlag | 0x1u), Qt::MetaModifier | Qt::ShiftModifier);
+}
+
+// A settings file whose folder refuses it: the change is written from the event loop, the
+// refusal is told with the system's reason, and once however many changes follow, until a new
+// listener comes. The file keeps what it held.
+TEST(UserDefaults, ARefusedWriteIsToldOnceWithItsReasonAndTheFileKeepsWhatItHeld)
+{
+    const QString path = freshFile();
+    UserDefaults d(path);
+    std::vector<std::pair<QString, int>> told;
+    d.onWriteFailure([&told](const QString& file, int systemError) { told.emplace_back(file, systemError); });
+    d.setValue("ZEVShowRuler", true);
+    ASSERT_TRUE(d.sync());
+    const QByteArray before = test::readFile(path);
+    {
+        test::RefusedFolder refused(QFileInfo(path).absolutePath());
+        ASSERT_TRUE(refused.ok());
+        d.setValue("ZEVShowRuler", false);
+        ASSERT_TRUE(test::pumpUntil([&] { return !told.empty(); })) << "the change's write was never checked";
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_EQ(told[0].first, path);
+        // Root is not stopped by permissions: the folder stands aside with a file in its place.
+        EXPECT_EQ(told[0].second, ::geteuid() == 0 ? ENOTDIR : EACCES) << std::strerror(told[0].second);
+
+        d.setValue("ZEVShowTimebar", true);
+        d.remove("ZEVShowRuler");
+        EXPECT_FALSE(d.sync());
+        EXPECT_EQ(told.size(), 1u) << "a refused disk is told of once, not at every change";
+
+        d.onWriteFailure([&told](const QString& file, int systemError) { told.emplace_back(file, systemError); });
+        d.setValue("ZEVShowTimebar", false);
+        EXPECT_FALSE(d.sync());
+        EXPECT_EQ(told.size(), 2u) << "a new listener has not heard of it yet";
+    }
+    EXPECT_EQ(test::readFile(path), before);
 }
