@@ -522,20 +522,26 @@ TEST_F(ImagesPanel, TheAddPanelTypedIntoProcListsTheKernelsLogAndCloses)
 {
     if (!QFileInfo(QStringLiteral("/proc/kmsg")).isReadable() || !QFileInfo(QStringLiteral("/dev/kmsg")).isWritable())
         GTEST_SKIP() << "the kernel's log cannot be read here";
-    // Should the log be read, a message written to it after a bound lets the reader end, so that
-    // the test fails instead of hanging.
+    // Should the log be opened, a reader of it waits with it open: seen among this process's open
+    // files, it is woken by a message written to the log, so that the test fails instead of
+    // hanging. Whether it was read is told by that, not by how long the test took.
+    auto kmsgOpenHere = [] {
+        for (const QFileInfo& fd : QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::Files | QDir::System))
+            if (fd.symLinkTarget() == QLatin1String("/proc/kmsg"))
+                return true;
+        return false;
+    };
     std::mutex m;
     std::condition_variable cv;
     bool done = false;
     bool woken = false;
     std::thread rescue([&] {
         std::unique_lock<std::mutex> lock(m);
-        if (cv.wait_for(lock, std::chrono::seconds(10), [&] { return done; }))
-            return;
         while (!cv.wait_for(lock, std::chrono::milliseconds(50), [&] { return done; }))
-            if (QFile log(QStringLiteral("/dev/kmsg")); log.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-                log.write("tallomer test: wakes a reader of /proc/kmsg\n");
+            if (kmsgOpenHere()) {
                 woken = true;
+                if (QFile log(QStringLiteral("/dev/kmsg")); log.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+                    log.write("tallomer test: wakes a reader of /proc/kmsg\n");
             }
     });
     auto stopRescue = [&] {
