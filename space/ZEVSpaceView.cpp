@@ -87,12 +87,10 @@ void ZEVDeskCanvas::paintEvent(QPaintEvent* event)
     // canvas less an opaque bar laid over it (the region of a whole-desk paint), it blends every
     // image span by span, which costs half as much again. A large region of a few pieces is
     // painted a piece at a time, each clipped to its own rectangle; each walk of the scene costs
-    // too much for the pieces of a small one. However many its pieces: through a clip of many
-    // rectangles the engine lists its spans, its height times its rectangles, and keeps that list
-    // after the paint; the first paint of a desk of 2,000 icons left megabytes behind so.
+    // too much for the pieces of a small one.
     const QRegion region = event->region();
     const QRect whole = viewport()->rect();
-    if (region.rectCount() < 2 || cacheMode() != CacheNone ||
+    if (region.rectCount() < 2 || region.rectCount() > kMostPiecesPaintedApart || cacheMode() != CacheNone ||
         !(optimizationFlags() & DontSavePainterState) ||
         regionArea(region) * 4 < qint64(whole.width()) * whole.height()) {
         paintPiece(event);

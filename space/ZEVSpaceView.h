@@ -37,6 +37,8 @@ protected:
     bool focusNextPrevChild(bool) override { return false; }
 
 private:
+    // The largest number of pieces of a region painted one at a time.
+    static constexpr int kMostPiecesPaintedApart = 4;
     void paintPiece(QPaintEvent* event);
 
     ZEVFrontViewServices* front_ = nullptr; // not owned

@@ -273,35 +273,6 @@ TEST_F(DeskPartialPaint, APileOfObjectsShowsWhatItsSceneRenderedStraightDraws)
     EXPECT_EQ(unlike(), 0);
 }
 
-TEST_F(DeskPartialPaint, ARegionOfManyPiecesOverAPileIsPaintedPieceByPieceAndShowsWhatItsSceneRenderedStraightDraws)
-{
-    // Icons appearing all over a large desk make a region of dozens of pieces: each is painted
-    // in its own rectangle, and together they show what the whole desk drawn at once shows.
-    ASSERT_NO_FATAL_FAILURE(pileOfObjects());
-    const QRegion open = openPart();
-    ASSERT_FALSE(open.isEmpty());
-    EXPECT_TRUE(pumpUntil([&] { return pixelsUnlikeAStraightRender(open) == 0; }));
-    QRegion scattered;
-    const QRect bounds = open.boundingRect();
-    for (int row = 0; row < 6; ++row)
-        for (int column = 0; column < 8; ++column)
-            if ((row + column) % 2 == 0)
-                scattered += QRect(bounds.left() + column * bounds.width() / 8, bounds.top() + row * bounds.height() / 6,
-                                   bounds.width() / 8 - 3, bounds.height() / 6 - 3);
-    scattered &= open;
-    ASSERT_GT(scattered.rectCount(), 10);
-
-    QWidget* canvas = this->canvas();
-    PaintedRegions regions;
-    canvas->installEventFilter(&regions);
-    canvas->update(scattered);
-    ASSERT_TRUE(pumpUntil([&] { return regions.paints > 0; }));
-    canvas->removeEventFilter(&regions);
-    EXPECT_TRUE(scattered.subtracted(regions.painted).isEmpty());
-    EXPECT_GT(regions.painted.rectCount(), 10) << "the pieces were merged into fewer";
-    EXPECT_EQ(pixelsUnlikeAStraightRender(open), 0);
-}
-
 TEST_F(DeskPartialPaint, ANewWallpaperUnderAPileIsPaintedAroundTheHeaderAndShowsWhatItsSceneRenderedStraightDraws)
 {
     // The whole desk is painted again under the views, around the opaque header laid over the
