@@ -14,9 +14,13 @@
 #include "inspectors/table/ZEVTypeSelect.h"
 #include "objects/viewer/ZEVItemViewer.h"
 #include "space/ZEVSpaceController.h"
+#include "space/ZEVSpaceView.h"
 #include "space/ZEVSpaceWindow.h"
 #include "widgets/ZEVButton.h"
 
+#include <QApplication>
+#include <QGraphicsItem>
+#include <QGraphicsScene>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -48,6 +52,7 @@ ZEVFrontViewer::ZEVFrontViewer(ZEVSpaceController& space, std::unique_ptr<ZEVFro
     layout_ = std::make_unique<ZEVHeaderLayout>(static_cast<ZEVHeaderLayoutHost&>(*this));
     buildHeaderStack();
     observeHeaderKeys();
+    watchFocus();
     bindShowLinksItems();
     // Last, so that its application filter sees input before those installed above.
     stepBack_ = std::make_unique<ZEVFrontStepBack>(*this, space_);
@@ -66,6 +71,40 @@ ZEVFrontViewer::~ZEVFrontViewer()
     delete linkList_.data();
     if (ZEVItemViewer::FileJobs() == frontClass_.get())
         ZEVItemViewer::ReferencerFileJobs(nullptr);
+}
+
+// ---- the keyboard's place ----
+
+void ZEVFrontViewer::watchFocus()
+{
+    siFocusShown_ = siFocus();
+    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance()))
+        connect(app, &QApplication::focusChanged, this, [this] { focusMayHaveChanged(); });
+    focusMayHaveChanged();
+}
+
+void ZEVFrontViewer::focusMayHaveChanged()
+{
+    // An Object view taking the keyboard moves no widget's focus: only its scene tells.
+    if (ZEVSpaceWindow* w = space_.spaceWindow(); w && w->spaceView() && w->spaceView()->deskCanvas()) {
+        QGraphicsScene* scene = w->spaceView()->deskCanvas()->scene();
+        if (scene != focusScene_) {
+            disconnect(focusSceneWatch_);
+            focusScene_ = scene;
+            if (scene)
+                focusSceneWatch_ =
+                    connect(scene, &QGraphicsScene::focusItemChanged, this, [this] { focusMayHaveChanged(); });
+        }
+    }
+    const bool focus = siFocus();
+    if (focus == siFocusShown_)
+        return;
+    siFocusShown_ = focus;
+    // Their parts are painted again only where they change: the rest would keep the old light.
+    for (QWidget* v : {static_cast<QWidget*>(toolbar_.data()), static_cast<QWidget*>(splitbar_.data()),
+                       headers_ ? headers_->timebarWidget() : nullptr})
+        if (v)
+            v->update();
 }
 
 // ---- the step back ----

@@ -32,6 +32,7 @@
 
 class KELI;
 class QAction;
+class QGraphicsScene;
 class QMenu;
 
 namespace tallomer {
@@ -523,6 +524,10 @@ private:
     void applyFrames(const ZEVHeaderFrames& frames);
     void buildHeaderStack();
     void observeHeaderKeys();
+    // The header views are drawn lit while the front layer has the keyboard (`siFocus`): each
+    // change of it, wherever the keyboard went, paints them again whole.
+    void watchFocus();
+    void focusMayHaveChanged();
     // ZEVShowMacMenu changed: the bar shows or hides, and in full screen the stack moves by it.
     void showMacMenuDidChange(bool shown);
     void hideMenubar();
@@ -593,6 +598,11 @@ private:
     bool siFrontModeDidChange_ = false;
     bool siAvoidGraphicalLarsen_ = false;
     bool siLasso_ = false;
+    // The keyboard's place the header views were last asked to show, and the desk scene whose
+    // Object views are watched for taking it.
+    bool siFocusShown_ = false;
+    QPointer<QGraphicsScene> focusScene_;
+    QMetaObject::Connection focusSceneWatch_;
     bool siCleanAll_ = false;
     std::unique_ptr<ZEVFrontStepBack> stepBack_;
     std::unique_ptr<ZEVFrontTransitions> transitions_;

@@ -59,6 +59,7 @@ void ZEVFrontViewer::actifCurseurDidChangeForCurseur(KELICurseur* curseur)
     updateToolbarButtons();
     updateBtnImagesSiRecall(curseur && curseur == space_.nowCurseur());
     displayFrontView();
+    focusMayHaveChanged();
 }
 
 void ZEVFrontViewer::updateNbOfItems()
@@ -188,6 +189,7 @@ void ZEVFrontViewer::updateFrontViewLinks()
 void ZEVFrontViewer::lassoDidStart()
 {
     siLasso_ = true;
+    focusMayHaveChanged();
     lassoFrontMode_ = currentFrontMode_;
     displaySelectionView();
     if (currentFrontMode_ == ZEVFrontModeFilters) {
@@ -204,6 +206,7 @@ void ZEVFrontViewer::lassoDidStart()
 void ZEVFrontViewer::lassoDidStop()
 {
     siLasso_ = false;
+    focusMayHaveChanged();
     lassoFrontMode_ = ZEVFrontModeNone;
     if (frontView_)
         frontView_->clearLasso();

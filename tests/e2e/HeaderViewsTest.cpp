@@ -17,6 +17,7 @@
 #include "ruler/ZEVRulerViewer.h"
 #include "space/ZEVSelections.h"
 #include "platform/sound/Sound.h"
+#include "ruler/ZEVRulerBox.h"
 #include "ruler/ZEVRulerViewbar.h"
 #include "ruler/ZEVTlineView.h"
 #include "widgets/ZEVButton.h"
@@ -28,6 +29,7 @@
 #include <QMenu>
 #include <QCheckBox>
 #include <QMenuBar>
+#include <QScreen>
 #include <QSettings>
 #include <QTest>
 
@@ -479,6 +481,58 @@ TEST_F(HeaderViews, AListSearchOpensTheTimeLineAndTracksAndClosingTheTimeLineFoc
     const auto views = space()->itemViewerForCurseur(space()->nowCurseur())->visibleItemViewsForMode(ZEVFrontModeIcons);
     ASSERT_FALSE(views.empty());
     EXPECT_TRUE(views.back()->graphicsItem()->hasFocus());
+}
+
+// The time bar and the toolbar are drawn light while the desk has the keyboard and dim while a
+// field of theirs has it: on screen each changes whole, as a full paint of it shows it, rather than
+// keeping the old light around the parts that happen to be painted again.
+TEST_F(HeaderViews, TheTimeBarAndTheToolbarChangeTheirLightWholeWhenTheKeyboardLeavesTheDeskAndComesBack)
+{
+    start();
+    values->setValue("ZEVShowZevMenu", true);
+    values->setValue("ZEVShowToolbar", true);
+    advance(1);
+    window()->activateWindow();
+    pump();
+    ZEVFrontToolbar* toolbar = front()->toolbar();
+    ZEVRulerViewbar* timebar = bar();
+    ASSERT_TRUE(toolbar && toolbar->isVisible() && timebar && timebar->isVisible());
+    // The Search cursor shown, whose box takes what the user types.
+    QTest::mouseClick(timebar->searchButton(), Qt::LeftButton);
+    pump();
+    ASSERT_TRUE(front()->siFocus()) << "the desk keeps the keyboard";
+    // What the screen shows of a header view, and what a full paint of it gives; the window's
+    // header-views button lies over their right end.
+    auto shown = [this](QWidget* w) {
+        const QPoint corner = w->mapTo(window(), QPoint(0, 0));
+        return window()->screen()->grabWindow(window()->winId(), corner.x(), corner.y(), w->width(), w->height())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    };
+    auto painted = [](QWidget* w) { return w->grab().toImage().convertToFormat(QImage::Format_RGB32); };
+    auto unlike = [&](QWidget* w) {
+        return differingShare(shown(w), painted(w), QRect(0, 0, w->width() - 40, w->height()));
+    };
+    auto alike = [&](QWidget* w) { return pumpUntil([&] { return unlike(w) < 0.002; }, 2000); };
+    ASSERT_TRUE(alike(toolbar) && alike(timebar));
+    const QImage lit = shown(toolbar);
+
+    // The time in the cursor's box clicked: the box takes the keyboard, the bars dim.
+    QTest::mouseClick(timebar->nowHourPicker(), Qt::LeftButton, {}, QPoint(4, timebar->nowHourPicker()->height() / 2));
+    pump();
+    ASSERT_EQ(window()->focusWidget(), timebar->nowHourPicker());
+    ASSERT_FALSE(front()->siFocus());
+    EXPECT_TRUE(alike(toolbar)) << "the toolbar dims whole: " << unlike(toolbar);
+    EXPECT_TRUE(alike(timebar)) << "the time bar dims whole: " << unlike(timebar);
+    EXPECT_GT(differingShare(lit, painted(toolbar)), 0.5) << "dim is not lit";
+
+    // A click on the desk gives it the keyboard back: both light up again, whole.
+    QTest::mouseClick(canvas(), Qt::LeftButton, {}, QPoint(canvas()->width() / 2, canvas()->height() * 3 / 4));
+    pump();
+    ASSERT_TRUE(pumpUntil([&] { return front()->siFocus(); }, 2000));
+    ASSERT_TRUE(toolbar->isVisible() && timebar->isVisible());
+    EXPECT_TRUE(alike(toolbar)) << "the toolbar lights up whole: " << unlike(toolbar);
+    EXPECT_TRUE(alike(timebar)) << "the time bar lights up whole: " << unlike(timebar);
 }
 
 } // namespace
