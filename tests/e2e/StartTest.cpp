@@ -6,7 +6,10 @@
 #include "engine/KELElements.h"
 #include "engine/KELICurseur.h"
 #include "desk/model/ZEVDeskClass.h"
+#include "desk/viewer/ZEVDeskSaveAs.h"
 #include "desk/viewer/ZEVDeskViewer.h"
+#include "objects/view/ZEVItemView.h"
+#include "platform/files/RecordFile.h"
 #include "services/ZEVItemViewForDesks.h"
 
 #include <QApplication>
@@ -347,6 +350,46 @@ TEST_F(E2E, AStoreRefusedAtStartIsNotWrittenTo)
     stops.clear();
     start();
     EXPECT_TRUE(alerts.empty());
+}
+
+// A default.file whose roles name Channels the link base does not hold (one from another store,
+// or a link base put back from an older copy): the window opens on the home Channel with its
+// Objects, files put into the drop folder become its Objects, and the file is written anew.
+TEST_F(E2E, RolesGivenToChannelsTheStoreDoesNotHoldGoBackToTheHomeChannel)
+{
+    start();
+    addHomeFiles({"kept.txt"});
+    quit();
+    const QString settings = storeFolder() + "/default.file";
+    QCborMap roles;
+    roles.insert(QStringLiteral("ZEVDefaultChannel"), qint64(123456789));
+    roles.insert(QStringLiteral("ZEVDefaultChannelZevFolder"), qint64(123456789));
+    writeFile(settings, encodeRecord(roles));
+
+    alerts.clear();
+    start();
+    EXPECT_TRUE(alerts.empty());
+    EXPECT_EQ(space()->currentChannelInt(), KELOBJECT_HOME_CHANNEL);
+    EXPECT_EQ(space()->homeChannelInt(), KELOBJECT_HOME_CHANNEL);
+    EXPECT_EQ(space()->zevFolderChannelInt(), KELOBJECT_HOME_CHANNEL);
+    EXPECT_TRUE(window()->windowTitle().startsWith(QStringLiteral("Channel 1")))
+        << window()->windowTitle().toStdString();
+    EXPECT_NE(viewTitled(QStringLiteral("kept.txt")), nullptr) << "the home Channel's desk is not shown";
+    const RecordRead written = readRecordFile(settings);
+    ASSERT_TRUE(written) << written.error.toStdString();
+    EXPECT_EQ(recordInteger(*written.fields, QStringLiteral("ZEVDefaultChannel")), qint64(KELOBJECT_HOME_CHANNEL));
+    EXPECT_EQ(recordInteger(*written.fields, QStringLiteral("ZEVDefaultChannelZevFolder")),
+              qint64(KELOBJECT_HOME_CHANNEL));
+
+    writeFile(home + "/Tallomer/dropped.txt", "put into the drop folder");
+    ASSERT_NE(adapter()->deskSaveAs(), nullptr);
+    ASSERT_TRUE(pumpUntil([&] { return adapter()->deskSaveAs()->watch().siScanPending(); }))
+        << "the folder's change was not heard";
+    advance(1.1);
+    const Rows files = placedObjectsOfType("file");
+    ASSERT_EQ(files.size(), 2u) << "the drop folder's file became no Object";
+    EXPECT_EQ(files.at(1, 1), "dropped.txt");
+    EXPECT_EQ(iconLinks(files.at(1, 0), KELOBJECT_HOME_CHANNEL).size(), 1u);
 }
 
 } // namespace
