@@ -10,9 +10,12 @@
 #include "desk/viewer/ZEVDeskViewer.h"
 #include "objects/view/ZEVItemView.h"
 #include "platform/files/RecordFile.h"
+#include "tests/support/ReadOnlyFolder.h"
+#include "tests/support/SecondFileSystem.h"
 #include "services/ZEVItemViewForDesks.h"
 
 #include <QApplication>
+#include <QDirIterator>
 #include <QImage>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -20,6 +23,9 @@
 
 namespace e2e {
 namespace {
+
+// Small disks of the test program's own (see SecondFileSystem.h), made while it has one thread.
+const bool kSmallDisks = tallomer::test::SecondFileSystem::prepare();
 
 TEST_F(E2E, FirstRunGreetsOnceAndAQuitKeepsWhatTheNextStartShows)
 {
@@ -390,6 +396,83 @@ TEST_F(E2E, RolesGivenToChannelsTheStoreDoesNotHoldGoBackToTheHomeChannel)
     ASSERT_EQ(files.size(), 2u) << "the drop folder's file became no Object";
     EXPECT_EQ(files.at(1, 1), "dropped.txt");
     EXPECT_EQ(iconLinks(files.at(1, 0), KELOBJECT_HOME_CHANNEL).size(), 1u);
+}
+
+// A store on a disk that can only be read, or on one that is full: the start stops with an alert
+// that says why in a sentence, with what to do, instead of ending with the system's bare words;
+// the link base is left as it was and opens once the disk has room again.
+TEST_F(E2E, AStoreOnADiskThatIsFullOrCanOnlyBeReadStopsTheStartSayingWhyInASentence)
+{
+    const QString full = tallomer::test::SecondFileSystem::full();
+    if (!kSmallDisks || full.isEmpty())
+        GTEST_SKIP() << "no small disk: " << tallomer::test::SecondFileSystem::why().toStdString();
+    start();
+    addHomeFiles({"kept.txt"});
+    quit();
+    const auto said = [&](const QString& message) {
+        for (const ZEVAlertRequest& a : alerts)
+            if (a.message == message)
+                return a.informative;
+        return QString();
+    };
+
+    {
+        tallomer::test::ReadOnlyFolder readOnly(storeFolder());
+        ASSERT_TRUE(readOnly.ok());
+        EXPECT_TRUE(launchStoppingWithOne()) << "the program went on";
+        const QString why = said(QStringLiteral("Tallomer cannot lock its store."));
+        EXPECT_TRUE(why.contains(QStringLiteral("/.lock cannot be used. Its disk can only be read. Check that ")))
+            << why.toStdString();
+        EXPECT_FALSE(why.contains(QStringLiteral("Read-only file system"))) << why.toStdString();
+        graph.reset();
+    }
+
+    // The store moved onto the small disk, which is then filled up.
+    const QString data = full + "/data";
+    const QString moved = data + "/Tallomer";
+    QDirIterator it(storeFolder(), QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString from = it.next();
+        const QString to = moved + from.mid(storeFolder().size());
+        const bool copied =
+            it.fileInfo().isDir() ? QDir().mkpath(to) : QDir().mkpath(QFileInfo(to).path()) && QFile::copy(from, to);
+        ASSERT_TRUE(copied) << to.toStdString();
+    }
+    const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", data.toUtf8());
+    const QString filler = full + "/filler";
+    {
+        QFile f(filler);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+        const QByteArray block(4096, 'f');
+        while (f.write(block) == block.size()) {
+        }
+    }
+    const auto bytes = [](const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray before = bytes(moved + "/zev.sqlite");
+    ASSERT_FALSE(before.isEmpty());
+    EXPECT_TRUE(launchStoppingWithOne()) << "the program went on";
+    const QString why = said(QStringLiteral("zevDatabase Error!"));
+    EXPECT_EQ(why.toStdString(),
+              QStringLiteral("The link base file %1/zev.sqlite cannot be opened. The disk is full. Check that the disk "
+                             "has free space and that %1 can be written to, then start Tallomer again.")
+                  .arg(moved)
+                  .toStdString());
+    graph.reset();
+    EXPECT_EQ(bytes(moved + "/zev.sqlite"), before) << "the link base was written to";
+
+    ASSERT_TRUE(QFile::remove(filler));
+    alerts.clear();
+    start();
+    EXPECT_EQ(said(QStringLiteral("zevDatabase Error!")), QString());
+    EXPECT_NE(viewTitled(QStringLiteral("kept.txt")), nullptr);
+    quit();
+    qputenv("XDG_DATA_HOME", dataHome);
+    EXPECT_TRUE(QDir(data).removeRecursively());
 }
 
 } // namespace
