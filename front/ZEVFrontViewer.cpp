@@ -60,6 +60,9 @@ ZEVFrontViewer::ZEVFrontViewer(ZEVSpaceController& space, std::unique_ptr<ZEVFro
 
 ZEVFrontViewer::~ZEVFrontViewer()
 {
+    // The widgets going below move the keyboard: nothing of this viewer may be asked meanwhile.
+    disconnect(focusWatch_);
+    disconnect(focusSceneWatch_);
     if (defaults_)
         for (DefaultsToken t : tokens_)
             defaults_->unobserve(t);
@@ -79,7 +82,7 @@ void ZEVFrontViewer::watchFocus()
 {
     siFocusShown_ = siFocus();
     if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance()))
-        connect(app, &QApplication::focusChanged, this, [this] { focusMayHaveChanged(); });
+        focusWatch_ = connect(app, &QApplication::focusChanged, this, [this] { focusMayHaveChanged(); });
     focusMayHaveChanged();
 }
 

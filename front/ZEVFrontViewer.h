@@ -603,6 +603,7 @@ private:
     bool siFocusShown_ = false;
     QPointer<QGraphicsScene> focusScene_;
     QMetaObject::Connection focusSceneWatch_;
+    QMetaObject::Connection focusWatch_;
     bool siCleanAll_ = false;
     std::unique_ptr<ZEVFrontStepBack> stepBack_;
     std::unique_ptr<ZEVFrontTransitions> transitions_;
