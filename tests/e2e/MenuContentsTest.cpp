@@ -3,11 +3,13 @@
 
 #include "tests/e2e/E2EFixture.h"
 
+#include "app/KELApplication.h"
 #include "app/menu/KELMainMenu.h"
 #include "front/ZEVFrontBars.h"
 #include "front/ZEVFrontViewer.h"
 #include "inspectors/base/ZEVInspectView.h"
 #include "inspectors/base/ZEVInspectViewer.h"
+#include "look/KELSharedResources.h"
 #include "objects/view/ZEVItemView.h"
 #include "ruler/ZEVRulerViewbar.h"
 #include "ruler/ZEVTlineView.h"
@@ -500,6 +502,44 @@ TEST_F(MenuContents, EveryPanelsMenuPicturesTheProgramItsFirstItemOpens)
         chooseMenuItem(KELMainMenu::kMenuInspectors, 50);
         advance(1.0);
     }
+}
+
+// The share of a menu row's leading square, where an item's picture stands, drawn in dark ink.
+int inkAtTheStartOf(QMenu* m, QAction* a)
+{
+    const QImage shown = m->grab().toImage();
+    const QRect row = m->actionGeometry(a);
+    int ink = 0;
+    for (int y = row.top() + 2; y < row.bottom() - 1; ++y)
+        for (int x = row.left() + 1; x < row.left() + row.height() + 6 && x < shown.width(); ++x)
+            if (qGray(shown.pixel(x, y)) < 90)
+                ++ink;
+    return ink;
+}
+
+TEST_F(MenuContents, TheObjectsMenuShowsItsFilterItemByTheFunnelOfTheFiltersMode)
+{
+    start();
+    addHomeFiles({QStringLiteral("note.txt")});
+    ZEVItemView* v = viewTitled(QStringLiteral("note.txt"));
+    ASSERT_NE(v, nullptr);
+    QTest::mouseClick(canvas(), Qt::RightButton, {}, at(v->imageFrame().center()));
+    QMenu* popup = shownPopupMenu();
+    ASSERT_NE(popup, nullptr) << "no menu popped";
+    QAction* filter = nullptr;
+    QAction* plain = nullptr;
+    for (QAction* a : popup->actions()) {
+        if (a->isVisible() && a->text() == QStringLiteral("Filter"))
+            filter = a;
+        if (a->isVisible() && a->text() == QStringLiteral("Icon Selection"))
+            plain = a;
+    }
+    ASSERT_TRUE(filter && plain) << shownItems(popup).join(" | ").toStdString();
+    EXPECT_EQ(pictureOf(filter), pictureOf(QIcon(app()->resources().filterImage())));
+    // On screen the funnel stands before the word, where an item without a picture shows nothing.
+    EXPECT_GT(inkAtTheStartOf(popup, filter), 10) << "the Filter item is drawn without its picture";
+    EXPECT_EQ(inkAtTheStartOf(popup, plain), 0);
+    popup->close();
 }
 
 } // namespace
