@@ -212,7 +212,15 @@ void KELApplication::installStoreHooks()
                 why = QStringLiteral("its link base cannot be opened");
             putPreviousStoreBack(why, QStringLiteral("Start Tallomer again to use it."));
         } else if (!message.empty()) {
-            ZEVAlert::ShowSimpleAlertWithMessage(QString::fromStdString(message), QString::fromStdString(informative));
+            QString text = QString::fromStdString(informative);
+            // The open writes beside the file (its log and index): a disk that is full or can
+            // only be read refuses it, which the user is told in a sentence, with what to do.
+            if (const int system = KELChercheurDe::lastOpenSystemError();
+                system == ENOSPC || system == EDQUOT || system == EROFS)
+                text = QStringLiteral("The link base file %1 cannot be opened. %2 Check that the disk has free space "
+                                      "and that %3 can be written to, then start Tallomer again.")
+                           .arg(layout_.zevBase, writeFailureReason(system), layout_.zevDir);
+            ZEVAlert::ShowSimpleAlertWithMessage(QString::fromStdString(message), text);
         } else {
             // A refusal the link base has no alert of its own for (an unreadable version, a failed
             // upgrade): the user would otherwise see the program vanish without a word.
@@ -332,11 +340,12 @@ bool KELApplication::lockStore()
     }
     logFormat("KELApplication: cannot lock the store %s: %s", qUtf8Printable(lockFile),
               qUtf8Printable(storeLock_.error()));
+    // The file is opened for writing: the reason is a write's, in a sentence.
     ZEVAlert::ShowSimpleAlertWithMessage(
         QStringLiteral("Tallomer cannot lock its store."),
-        QStringLiteral("The lock file %1 cannot be used (%2). Check that %3 can be written to, then start "
+        QStringLiteral("The lock file %1 cannot be used. %2 Check that %3 can be written to, then start "
                        "Tallomer again.")
-            .arg(lockFile, storeLock_.error(), layout_.zevDir));
+            .arg(lockFile, writeFailureReason(storeLock_.systemError()), layout_.zevDir));
     return false;
 }
 

@@ -5,6 +5,7 @@
 
 #include "front/ZEVFrontBars.h"
 #include "front/ZEVFrontToolButtons.h"
+#include "look/KELSharedResources.h"
 #include "desk/model/ZEVItemClass.h"
 #include "widgets/ZEVButton.h"
 
@@ -15,6 +16,8 @@
 #include "platform/sound/Sound.h"
 #include "space/ZEVSelections.h"
 #include "space/ZEVSpaceController.h"
+
+#include <QIcon>
 
 #include <algorithm>
 #include <unordered_set>
@@ -143,6 +146,11 @@ void ZEVFrontViewer::connectActionButtons()
     };
     wire("btnActionGetInfo", [this] { buttonActionGetInfo(); });
     wire("btnActionFilter", [this] { filterMarking(true); });
+    // The funnel of the filters mode rather than a sign few fonts have, which showed as an empty box.
+    if (ZEVButton* b = toolbar_->button(QStringLiteral("btnActionFilter"))) {
+        b->setIcon(QIcon(space_.host().sharedResources().filterImage()));
+        b->setText(QString());
+    }
     if (ZEVButton* b = toolbar_->button(QStringLiteral("btnActionToggleQL")))
         connect(b, &ZEVButton::clicked, this, [this] { buttonActionToggleQL(true); });
 }

@@ -113,10 +113,16 @@ void drawNamed(QPainter& p, const QString& name, const QSizeF& s)
         p.drawPath(bin);
         p.drawLine(QPointF(3.5 * u, 4.5 * u), QPointF(16.5 * u, 4.5 * u));
         p.drawLine(QPointF(8 * u, 2.5 * u), QPointF(12 * u, 2.5 * u));
-    } else if (name == "iconIcon.pdf") { // a framed square: icons mode
-        p.setPen(QPen(Qt::black, u));
-        p.setBrush(QColor(255, 255, 255, 200));
-        p.drawRoundedRect(QRectF(4 * u, 4 * u, 12 * u, 12 * u), 2 * u, 2 * u);
+    } else if (name == "iconIcon.pdf") { // an Object's picture over its title: icons mode
+        // Filled: a hollow square beside the words of a menu or a list reads as a box left unticked.
+        p.setPen(QPen(QColor(30, 60, 110), u));
+        p.setBrush(QColor(80, 140, 215));
+        p.drawRoundedRect(QRectF(4.5 * u, 2.5 * u, 11 * u, 10 * u), 1.5 * u, 1.5 * u);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(255, 255, 255, 170));
+        p.drawEllipse(QPointF(12.5 * u, 5.5 * u), 1.5 * u, 1.5 * u);
+        p.setPen(QPen(Qt::black, 1.5 * u, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(5 * u, 16 * u), QPointF(15 * u, 16 * u));
     } else if (name == "iconTitle.pdf") { // lines of text: titles mode
         p.setPen(QPen(Qt::black, 1.5 * u, Qt::SolidLine, Qt::RoundCap));
         for (int i = 0; i < 3; ++i)

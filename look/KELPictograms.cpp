@@ -68,7 +68,8 @@ void drawKind(QPainter& g, const QString& name)
         g.drawRect(QRectF(14, 4, 4, 24));
         g.drawEllipse(QRectF(10, 4, 12, 8));
     } else if (name == QLatin1String("search.tiff")) {
-        g.setBrush(QColor(40, 110, 230));
+        // The Search cursor's own orange, as its button and its line on the strip show it.
+        g.setBrush(QColor(255, 138, 10));
         g.setPen(Qt::NoPen);
         g.drawRect(QRectF(14, 4, 4, 24));
         g.drawEllipse(QRectF(10, 4, 12, 8));

@@ -47,11 +47,25 @@ void ZEVSpaceChannels::lireDefaultFile()
         else
             logFormat("ZEVSpaceController default.file: %s", read.error.toUtf8().constData());
     }
+    // A role given to a Channel the link base does not hold (a file from another store, a link
+    // base put back from a copy) is no role: the window would open on no Channel, with an empty
+    // desk, and the drop folder's files would become no Object, without a word.
+    const std::vector<KELI*> channels = allIdentities();
     auto channelOf = [&](const char* key) -> KELId {
         if (!fields)
             return 0;
         const auto v = recordInteger(*fields, QString::fromLatin1(key));
-        return v && *v > 0 ? KELId(*v) : 0;
+        if (!v || *v <= 0)
+            return 0;
+        // No list at all (no model to read it from) says nothing of the entry: it is kept.
+        if (!channels.empty() && std::none_of(channels.begin(), channels.end(),
+                                              [&](const KELI* c) { return c && c->idInt() == KELId(*v); })) {
+            logFormat("ZEVSpaceController default.file: %s names %lld, which is no Channel of the store; the home "
+                      "Channel takes its place",
+                      key, static_cast<long long>(*v));
+            return 0;
+        }
+        return KELId(*v);
     };
     if (const KELId home = channelOf(kDefaultChannelKey))
         homeChannelInt_ = home;

@@ -11,6 +11,7 @@
 #include "inspectors/files/ZEVFileViewer.h"
 #include "front/ZEVFrontViewer.h"
 #include "inspectors/ZEVFrontClass.h"
+#include "inspectors/channels/ZEVChannelViewer.h"
 #include "inspectors/context/ZEVContextViewer.h"
 #include "app/store/KELResources.h"
 #include "app/widgets/ZEVFilePanel.h"
@@ -140,6 +141,9 @@ void ZEVSpaceAdapter::commitTyping()
         bar->menuPresetDidRename();
         bar->entrerLesDatesTapees();
     }
+    if (auto* channels = space_ ? dynamic_cast<ZEVChannelViewer*>(space_->channelViewer()) : nullptr)
+        if (channels->siEditSpaceName())
+            channels->menuSpaceDidRename();
 }
 
 void ZEVSpaceAdapter::updateTimeline()

@@ -61,6 +61,7 @@ std::string g_path;
 std::string g_downloadPage = "https://tallomer.org/download";
 KELChercheurDe::AlertAndStop g_alertAndStop;
 std::string g_lastError;
+int g_lastOpenSystemError = 0;
 bool g_ensembleOuvert = false; // an Ensemble opened the transaction under way
 KELChercheurDe::FinDEnsemble g_finDEnsemble = nullptr;
 
@@ -205,12 +206,14 @@ const std::string& KELChercheurDe::databasePath() { return g_path; }
 void KELChercheurDe::setDownloadPage(const std::string& address) { g_downloadPage = address; }
 
 const std::string& KELChercheurDe::lastError() { return g_lastError; }
+int KELChercheurDe::lastOpenSystemError() { return g_lastOpenSystemError; }
 
 void KELChercheurDe::initialize()
 {
     if (g_connection)
         return;
     g_lastError.clear();
+    g_lastOpenSystemError = 0;
     g_connection = std::make_unique<Sqlite>();
     if (const std::string pourquoi = coupeCourt(g_path); !pourquoi.empty()) {
         g_lastError = "The link base file " + g_path + " is damaged: " + pourquoi + ".";
@@ -240,6 +243,7 @@ void KELChercheurDe::initialize()
     if (!g_connection->open(g_path, false)) {
         logLine("+ [KELChercheurDe initialize] SQLite Connection failed !!!");
         // Going on would silently lose every later write.
+        g_lastOpenSystemError = g_connection->openSystemError();
         g_lastError = "The link base file " + g_path + " cannot be opened (" + g_connection->openError() + ").";
         alertAndStop("zevDatabase Error!", g_lastError);
         return;

@@ -41,6 +41,9 @@ public:
     // cannot be read or is too new, or an upgrade step failed. Empty until a refusal, and again
     // when the connection is opened anew.
     static const std::string& lastError();
+    // The errno that stopped the last open of the link base (0 when the system gave none), for
+    // a caller that words a full or read-only disk in its own sentence.
+    static int lastOpenSystemError();
 
     // Opens and upgrades the shared connection once; later calls do nothing.
     static void initialize();

@@ -301,10 +301,12 @@ bool Sqlite::open(const std::string& path, bool create)
         // The library's own words ("unable to open database file") do not say what is wrong.
         const int system = db ? sqlite3_system_errno(db) : 0;
         openError_ = system ? std::strerror(system) : (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+        openSystemError_ = system;
         sqlite3_close(db);
         return false;
     }
     openError_.clear();
+    openSystemError_ = 0;
     db_ = db;
     filePath_ = path;
     checkpointer_ = std::make_unique<Checkpointer>(path);

@@ -187,6 +187,8 @@ public:
     std::string errorMessage() const;
     // Why the last open failed, in the system's words where it gave some; empty after a good one.
     const std::string& openError() const { return openError_; }
+    // The errno behind it, 0 when the library alone refused.
+    int openSystemError() const { return openSystemError_; }
     std::int64_t busyRetryTimeout() const { return busyRetryTimeout_; }
     void setBusyRetryTimeout(std::int64_t retries) { busyRetryTimeout_ = retries; }
     // Empty while closed.
@@ -226,6 +228,7 @@ private:
     std::int64_t busyRetryTimeout_ = kBusyRetries;
     std::string filePath_;
     std::string openError_;
+    int openSystemError_ = 0;
     sqlite3* db_ = nullptr;
     std::unordered_map<std::string, Cached> cache_;
     std::unique_ptr<Checkpointer> checkpointer_;

@@ -1,5 +1,6 @@
 #include "inspectors/channels/ZEVChannelViewer.h"
 
+#include "desk/model/ZEVDeskClass.h"
 #include "desk/viewer/ZEVDeskViewer.h"
 #include "engine/KELICurseur.h"
 #include "inspectors/channels/ZEVChannelAddPanel.h"
@@ -135,10 +136,23 @@ bool ZEVChannelViewer::eventFilter(QObject* watched, QEvent* event)
         // The pointer left the zoom list: no preset is previewed.
         if (event->type() == QEvent::Leave && zoomMenuOpen_)
             zoomMenuHighlight(-1);
-    } else if (view && watched == view->countField() && event->type() == QEvent::KeyPress &&
-               static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && siEditSpaceName_) {
-        menuInspectCancelRename();
-        return true;
+    } else if (view && watched == view->countField() && event->type() == QEvent::KeyPress && siEditSpaceName_) {
+        const int k = static_cast<QKeyEvent*>(event)->key();
+        if (k == Qt::Key_Escape) {
+            menuInspectCancelRename();
+            return true;
+        }
+        // The field is the panel's only one: Tab leaves it for the list, the name typed entered.
+        if (k == Qt::Key_Tab || k == Qt::Key_Backtab) {
+            menuSpaceDidRename();
+            return true;
+        }
+    } else if (view && watched == view->countField() && event->type() == QEvent::FocusOut && siEditSpaceName_ &&
+               static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) {
+        // Leaving the field (Tab, a click elsewhere, the panel or the window closing) keeps the
+        // name typed, as Return does, and the keyboard where it went; a menu opened over it
+        // leaves it open.
+        entrerNomDeSpace(false);
     }
     return ZEVInspectViewer::eventFilter(watched, event);
 }
@@ -765,6 +779,10 @@ void ZEVChannelViewer::_zoomTag(double step, float duration)
 void ZEVChannelViewer::menuSpaceRename()
 {
     siEditSpaceName_ = true;
+    // The name typed is for this Space, wherever the Channel or the cursors are when it is entered.
+    KELICurseur* actif = space_.actifCurseur();
+    ZEVDeskViewer* desk = space_.deskViewerForCurseur(actif);
+    renamedSpace_ = {actif, desk ? desk->currentBackImageItem() : nullptr, currentSpaceName()};
     if (ZEVContextViewerServices* c = contextViewer())
         c->ouvrirEntityWithInt(KELENTITY_CHANNEL_VIEWER);
     ZEVChannelView* v = channelView();
@@ -776,21 +794,25 @@ void ZEVChannelViewer::menuSpaceRename()
     v->countField()->selectAll();
 }
 
-void ZEVChannelViewer::menuSpaceDidRename()
+void ZEVChannelViewer::menuSpaceDidRename() { entrerNomDeSpace(true); }
+
+void ZEVChannelViewer::entrerNomDeSpace(bool rendreLeClavier)
 {
     ZEVChannelView* v = channelView();
     if (siEditSpaceName_ && v) {
         siEditSpaceName_ = false;
         const QString texte = v->countField()->text();
         const std::string nom = texte.toStdString();
-        ZEVDeskViewer* desk = space_.deskViewerForCurseur(space_.actifCurseur());
+        ZEVDeskViewer* desk = space_.deskViewerForCurseur(renamedSpace_.curseur);
         // A blank name would leave the Space without a title: the old one stays.
         if (texte.trimmed().isEmpty())
             beep();
-        else if (desk && nom != currentSpaceName())
-            desk->setBackImageItemName(nom);
+        else if (desk && desk->deskClass() && renamedSpace_.image && nom != renamedSpace_.name)
+            desk->deskClass()->updateSpaceTitle(nom, renamedSpace_.image);
+        renamedSpace_ = {};
         v->setCountFieldEditing(false);
-        setFirstResponder();
+        if (rendreLeClavier)
+            setFirstResponder();
     }
     majInspectField();
 }
@@ -800,6 +822,7 @@ bool ZEVChannelViewer::menuInspectCancelRename()
     ZEVChannelView* v = channelView();
     if (siEditSpaceName_ && v) {
         siEditSpaceName_ = false;
+        renamedSpace_ = {};
         v->setCountFieldEditing(false);
         setFirstResponder();
         majInspectField();
@@ -849,8 +872,19 @@ ZEVChannelModifyPanel& ZEVChannelViewer::panneauModify()
     return *modifyPanel_;
 }
 
-void ZEVChannelViewer::userChannelRename() { panneauModify().openForChannel(); }
+void ZEVChannelViewer::userChannelRename()
+{
+    // A name being typed in the count field is entered first, so that the panel shows it.
+    if (siEditSpaceName_)
+        menuSpaceDidRename();
+    panneauModify().openForChannel();
+}
 
-void ZEVChannelViewer::userSpaceRename() { panneauModify().openForSpace(); }
+void ZEVChannelViewer::userSpaceRename()
+{
+    if (siEditSpaceName_)
+        menuSpaceDidRename();
+    panneauModify().openForSpace();
+}
 
 } // namespace tallomer

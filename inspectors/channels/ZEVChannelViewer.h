@@ -229,6 +229,9 @@ private:
     void allumer(const ZEVChannelRules::Lights& lights);
     bool aimedOn() const;
     std::string currentSpaceName();
+    // The Space name typed in the count field is entered; the list takes the keyboard back when
+    // asked.
+    void entrerNomDeSpace(bool rendreLeClavier);
     void findThenTracks(void (ZEVInspectViewer::*find)());
     void construireLesMenusDuBandeau();
     void preparerEntity(QMenu* menu);
@@ -259,6 +262,13 @@ private:
     ZEVChannelClass model_;
     bool accepteRedisplay_ = true;
     bool siEditSpaceName_ = false;
+    // The Space whose name is being typed: the cursor it was current at, its background image
+    // Object and its name then.
+    struct RenamedSpace {
+        KELICurseur* curseur = nullptr;
+        KELI* image = nullptr;
+        std::string name;
+    } renamedSpace_;
     bool cleanAndReplaceLit_ = false;
     ZEVChannelRules::Browsing browsing_;
     double zoomStepDuration_ = 0;

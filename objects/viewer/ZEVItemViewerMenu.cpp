@@ -157,6 +157,8 @@ void ZEVItemViewer::setMenuForItemView(ZEVItemView* view)
                                 : o & ZEVOPTION_HOLD_BY_TRASH      ? r.holdByTrashImage()
                                                                    : r.holdByMacImage();
         menu_->action(ZEVItemMenuSlot::HandleObjects)->setIcon(QIcon(holder));
+        // The funnel of the filters mode, as the panels' and the link lines' menus show it.
+        menu_->action(ZEVItemMenuSlot::Filter)->setIcon(QIcon(r.filterImage()));
     }
     if (front) {
         front->majImageForEditionMenu2(menu_->menu());

@@ -19,11 +19,13 @@ StoreLock::State StoreLock::lock(const QString& lockFile)
     if (state_ == State::Locked)
         return state_;
     error_.clear();
+    systemError_ = 0;
     // The file itself says nothing; it is never written, so it cannot be left half written.
     // O_CLOEXEC: a program started from this one (an opener, gio) must not inherit the lock.
     const int fd = ::open(QFile::encodeName(lockFile).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0) {
-        error_ = QString::fromLocal8Bit(std::strerror(errno));
+        systemError_ = errno;
+        error_ = QString::fromLocal8Bit(std::strerror(systemError_));
         return state_ = State::Failed;
     }
     int rc;
@@ -35,6 +37,7 @@ StoreLock::State StoreLock::lock(const QString& lockFile)
         ::close(fd);
         if (e == EWOULDBLOCK)
             return state_ = State::Busy;
+        systemError_ = e;
         error_ = QString::fromLocal8Bit(std::strerror(e));
         return state_ = State::Failed;
     }
@@ -51,6 +54,7 @@ void StoreLock::release()
     }
     state_ = State::Unlocked;
     error_.clear();
+    systemError_ = 0;
 }
 
 } // namespace tallomer

@@ -38,11 +38,14 @@ public:
     bool isLocked() const { return state_ == State::Locked; }
     // The system's description of a failure; empty otherwise.
     const QString& error() const { return error_; }
+    // The errno of that failure, for the user's words (FileResult.h); 0 otherwise.
+    int systemError() const { return systemError_; }
 
 private:
     int fd_ = -1;
     State state_ = State::Unlocked;
     QString error_;
+    int systemError_ = 0;
 };
 
 } // namespace tallomer

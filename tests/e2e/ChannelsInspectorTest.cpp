@@ -14,6 +14,7 @@
 #include "engine/KELICurseur.h"
 #include "engine/KELServeurDeLiens.h"
 #include "front/ZEVFrontViewer.h"
+#include "inspectors/channels/ZEVChannelModifyPanel.h"
 #include "inspectors/channels/ZEVChannelTableView.h"
 #include "inspectors/channels/ZEVChannelViewer.h"
 #include "inspectors/context/ZEVContextViewer.h"
@@ -24,6 +25,7 @@
 #include "space/ZEVSelections.h"
 #include "widgets/ZEVButton.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QItemSelectionModel>
@@ -280,6 +282,98 @@ TEST_F(ChannelsInspector, TheFieldTheWheelTheToolbarTheZoomTheBarAndTheRenameWor
     EXPECT_EQ(field->text(), QStringLiteral("3-1 Lagoon"));
     quit();
     EXPECT_EQ(titleLinksTo("Lagoon").size(), 1u);
+}
+
+// A Space name typed in the count field is entered however the typing ends, not only by Return:
+// Tab, a click on the desk, the program quitting with the field open. A Channel switched while
+// it is typed does not carry the name over: it goes to the Space it was typed for.
+TEST_F(ChannelsInspector, ASpaceNameTypedInTheCountFieldIsKeptHoweverTheTypingEnds)
+{
+    startWithTheBar();
+    const auto [in, len] = placedTimelineSpan();
+    const std::vector<KELId> ids = seedThreeChannels(in, len);
+    ASSERT_EQ(ids.size(), 3u);
+    ZEVChannelViewer* v = openFromTheBar();
+    ASSERT_TRUE(v && v->siShowInspectView());
+    ZEVChannelView* panel = v->channelView();
+    ZEVChannelTableView* table = v->channelTableView();
+    QLineEdit* field = panel->countField();
+    ASSERT_EQ(space()->currentChannelInt(), ids[0]);
+    const KELId maison = nowDesk()->currentBackImageItem()->idInt();
+
+    // Rename Space… from the current row's menu, then the name typed over the old one.
+    auto typeName = [&](const QString& name) {
+        const int rang = ligne(table);
+        ASSERT_GE(rang, 0);
+        QTest::mousePress(table->viewport(), Qt::RightButton, {}, QPoint(40, table->rowViewportPosition(rang) + 15));
+        pump();
+        QMenu* menu = table->channelRowMenu();
+        ASSERT_TRUE(menu->isVisible());
+        QAction* renommer = nullptr;
+        for (QAction* a : menu->actions())
+            if (a->text().startsWith(QStringLiteral("Rename Space")))
+                renommer = a;
+        ASSERT_NE(renommer, nullptr);
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(renommer).center());
+        pump();
+        ASSERT_TRUE(v->siEditSpaceName());
+        ASSERT_TRUE(field->hasFocus());
+        QTest::keyClicks(field, name);
+        pump();
+    };
+    auto spaceOf = [&](const std::string& word) {
+        const Rows r = sql(database(), "SELECT l.PARENT_ZEVLET FROM ZEVLETS l JOIN WORD w ON w.ZEVLET_ID = "
+                                       "l.CHILD_ZEVLET WHERE l.RELATION = 1000217 AND w.WORD = '" + word + "'");
+        return r.size() == 1 ? std::stoll(r.at(0, 0)) : -1;
+    };
+
+    // Tab leaves the field for the list: the name is entered.
+    typeName(QStringLiteral("Cove"));
+    QTest::keyClick(field, Qt::Key_Tab);
+    advance(1.0);
+    EXPECT_FALSE(v->siEditSpaceName());
+    EXPECT_FALSE(field->hasFocus());
+    EXPECT_TRUE(table->hasFocus());
+    EXPECT_EQ(spaceOf("Cove"), qlonglong(maison)) << "the name typed before Tab was lost";
+    EXPECT_EQ(field->text(), QStringLiteral("3-1 Cove"));
+
+    // A click on the desk.
+    typeName(QStringLiteral("Dune"));
+    QTest::mouseClick(canvas(), Qt::LeftButton, {}, QPoint(canvas()->width() / 2, canvas()->height() / 2));
+    advance(1.0);
+    EXPECT_FALSE(v->siEditSpaceName());
+    EXPECT_EQ(spaceOf("Dune"), qlonglong(maison)) << "the name typed before the click was lost";
+
+    // The Channel switched with Ctrl and the wheel while the name is typed, then Return: the
+    // home Channel's Space is renamed, the Work Channel's Office is not.
+    typeName(QStringLiteral("Reef"));
+    molette(table, QPoint(0, 5 * 120));
+    ASSERT_EQ(space()->currentChannelInt(), ids[1]);
+    EXPECT_EQ(field->text(), QStringLiteral("Reef")) << "the name being typed was overwritten";
+    QTest::keyClick(field, Qt::Key_Return);
+    advance(1.0);
+    EXPECT_EQ(spaceOf("Reef"), qlonglong(maison)) << "the name went to another Space than the one it was typed for";
+    EXPECT_EQ(field->text(), QStringLiteral("3-2 Office"));
+
+    // The Spaces menu's Rename Space… while the name is typed: the panel opens on the name typed,
+    // and its OK does not put the old one back.
+    const KELId bureau = nowDesk()->currentBackImageItem()->idInt();
+    typeName(QStringLiteral("Pier"));
+    chooseMenuItemTitled(KELMainMenu::kMenuSpaces, QStringLiteral("Rename Space\u2026"));
+    ZEVChannelModifyPanel* modify = v->modifyPanel();
+    ASSERT_TRUE(modify && modify->isVisible());
+    EXPECT_EQ(modify->spaceField()->text(), QStringLiteral("Pier"));
+    QTest::mouseClick(modify->okButton(), Qt::LeftButton);
+    advance(1.0);
+    EXPECT_EQ(spaceOf("Pier"), qlonglong(bureau));
+    EXPECT_EQ(field->text(), QStringLiteral("3-2 Pier"));
+    window()->activateWindow();
+    ASSERT_TRUE(pumpUntil([&] { return QApplication::activeWindow() == window(); }));
+
+    // Quit with the field open: the Work Channel's Space takes the name.
+    typeName(QStringLiteral("Studio"));
+    quit();
+    EXPECT_EQ(spaceOf("Studio"), qlonglong(bureau)) << "the name typed was lost at the quit";
 }
 
 // With the list focused the Edit and Object menus speak for the Channels; the panel's finds go

@@ -291,5 +291,67 @@ TEST_F(FrontRowMenus, FindInChannelsFromARowLooksForThatRowsObjectAlone)
         << "no other Channel holds alpha.txt: it alone is found, beta is no longer selected";
 }
 
+// The colour inside the mark that stands at the start of a menu row (a check box, or the item's
+// picture): the middle of what is drawn there on the menu's ground.
+QColor insideOfTheMarkOf(QMenu* m, QAction* a)
+{
+    const QImage shown = m->grab().toImage();
+    const QRect row = m->actionGeometry(a);
+    const QColor ground(shown.pixel(row.right() - 2, row.center().y()));
+    QRect mark;
+    for (int y = row.top() + 1; y < row.bottom(); ++y)
+        for (int x = row.left(); x < row.left() + row.height() && x < shown.width(); ++x) {
+            const QColor p(shown.pixel(x, y));
+            if (std::abs(p.red() - ground.red()) + std::abs(p.green() - ground.green()) +
+                    std::abs(p.blue() - ground.blue()) >
+                40)
+                mark |= QRect(x, y, 1, 1);
+        }
+    if (mark.isEmpty())
+        return {};
+    // The middle third of it, on average.
+    const QRect middle(mark.x() + mark.width() / 3, mark.y() + mark.height() / 3, std::max(1, mark.width() / 3),
+                       std::max(1, mark.height() / 3));
+    int r = 0, g = 0, b = 0, n = 0;
+    for (int y = middle.top(); y <= middle.bottom(); ++y)
+        for (int x = middle.left(); x <= middle.right(); ++x, ++n) {
+            const QColor p(shown.pixel(x, y));
+            r += p.red();
+            g += p.green();
+            b += p.blue();
+        }
+    return QColor(r / n, g / n, b / n);
+}
+
+int distance(const QColor& a, const QColor& b)
+{
+    return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
+}
+
+TEST_F(FrontRowMenus, TheIconItemOfASelectedObjectIsToldFromAnEmptyCheckBox)
+{
+    start();
+    auto items = placeAndSelect({"alpha.txt"});
+    KELI* alpha = items["alpha.txt"];
+    ASSERT_NE(alpha, nullptr);
+    ASSERT_TRUE(space()->selections().isIconSelectedForItem(alpha));
+    QMenu* m = rightClick(titlePoint(rowOf(alpha)));
+    ASSERT_NE(m, nullptr) << "the row menu pops up";
+    QAction* icon = tagged(m, 11);
+    QAction* title = tagged(m, 12);
+    ASSERT_TRUE(icon && title);
+    ASSERT_TRUE(icon->isChecked()) << "the Object is icon-selected";
+    ASSERT_FALSE(title->isChecked());
+    // In the icons mode the Icon item wears the mode's picture, the others an empty check box: the
+    // picture of a selection that is on must not read as a box left empty.
+    const QColor on = insideOfTheMarkOf(m, icon);
+    const QColor off = insideOfTheMarkOf(m, title);
+    ASSERT_TRUE(on.isValid() && off.isValid()) << "no mark drawn at the start of the rows";
+    EXPECT_GT(distance(on, off), 200) << "the Icon item that is on looks like the empty box of Title: " << on.name().toStdString()
+                                      << " inside, " << off.name().toStdString() << " in the box";
+    m->close();
+    pump();
+}
+
 } // namespace
 } // namespace e2e

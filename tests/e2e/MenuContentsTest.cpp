@@ -3,11 +3,13 @@
 
 #include "tests/e2e/E2EFixture.h"
 
+#include "app/KELApplication.h"
 #include "app/menu/KELMainMenu.h"
 #include "front/ZEVFrontBars.h"
 #include "front/ZEVFrontViewer.h"
 #include "inspectors/base/ZEVInspectView.h"
 #include "inspectors/base/ZEVInspectViewer.h"
+#include "look/KELSharedResources.h"
 #include "objects/view/ZEVItemView.h"
 #include "ruler/ZEVRulerViewbar.h"
 #include "ruler/ZEVTlineView.h"
@@ -500,6 +502,97 @@ TEST_F(MenuContents, EveryPanelsMenuPicturesTheProgramItsFirstItemOpens)
         chooseMenuItem(KELMainMenu::kMenuInspectors, 50);
         advance(1.0);
     }
+}
+
+// The share of a menu row's leading square, where an item's picture stands, drawn in dark ink.
+int inkAtTheStartOf(QMenu* m, QAction* a)
+{
+    const QImage shown = m->grab().toImage();
+    const QRect row = m->actionGeometry(a);
+    int ink = 0;
+    for (int y = row.top() + 2; y < row.bottom() - 1; ++y)
+        for (int x = row.left() + 1; x < row.left() + row.height() + 6 && x < shown.width(); ++x)
+            if (qGray(shown.pixel(x, y)) < 90)
+                ++ink;
+    return ink;
+}
+
+TEST_F(MenuContents, TheObjectsMenuShowsItsFilterItemByTheFunnelOfTheFiltersMode)
+{
+    start();
+    addHomeFiles({QStringLiteral("note.txt")});
+    ZEVItemView* v = viewTitled(QStringLiteral("note.txt"));
+    ASSERT_NE(v, nullptr);
+    QTest::mouseClick(canvas(), Qt::RightButton, {}, at(v->imageFrame().center()));
+    QMenu* popup = shownPopupMenu();
+    ASSERT_NE(popup, nullptr) << "no menu popped";
+    QAction* filter = nullptr;
+    QAction* plain = nullptr;
+    for (QAction* a : popup->actions()) {
+        if (a->isVisible() && a->text() == QStringLiteral("Filter"))
+            filter = a;
+        if (a->isVisible() && a->text() == QStringLiteral("Icon Selection"))
+            plain = a;
+    }
+    ASSERT_TRUE(filter && plain) << shownItems(popup).join(" | ").toStdString();
+    EXPECT_EQ(pictureOf(filter), pictureOf(QIcon(app()->resources().filterImage())));
+    // On screen the funnel stands before the word, where an item without a picture shows nothing.
+    EXPECT_GT(inkAtTheStartOf(popup, filter), 10) << "the Filter item is drawn without its picture";
+    EXPECT_EQ(inkAtTheStartOf(popup, plain), 0);
+    popup->close();
+}
+
+// The pixels of a menu row's leading square, where an item's picture stands, that differ from the
+// menu's ground beside them.
+int markedAtTheStartOf(QMenu* m, QAction* a)
+{
+    const QImage shown = m->grab().toImage();
+    const QRect row = m->actionGeometry(a);
+    const QColor ground(shown.pixel(row.right() - 2, row.center().y()));
+    int marked = 0;
+    for (int y = row.top() + 2; y < row.bottom() - 1; ++y)
+        for (int x = row.left() + 1; x < row.left() + row.height() && x < shown.width(); ++x) {
+            const QColor p(shown.pixel(x, y));
+            marked += std::abs(p.red() - ground.red()) + std::abs(p.green() - ground.green()) +
+                          std::abs(p.blue() - ground.blue()) >
+                      60;
+        }
+    return marked;
+}
+
+TEST_F(MenuContents, TheObjectsMenuShowsItsOpenWithInfoOriginalOptionsAndSendToBackByPictures)
+{
+    start();
+    addHomeFiles({QStringLiteral("note.txt")});
+    ZEVItemView* v = viewTitled(QStringLiteral("note.txt"));
+    ASSERT_NE(v, nullptr);
+    QTest::mouseClick(canvas(), Qt::RightButton, {}, at(v->imageFrame().center()));
+    QMenu* popup = shownPopupMenu();
+    ASSERT_NE(popup, nullptr) << "no menu popped";
+    std::map<QString, QAction*> items;
+    for (QAction* a : popup->actions())
+        if (!a->isSeparator())
+            items[a->text()] = a;
+    const QStringList pictured{QStringLiteral("Open With"), QStringLiteral("Get Info"), QStringLiteral("Show Original"),
+                               QStringLiteral("Open Original"), QStringLiteral("Options"), QStringLiteral("Send to Back")};
+    std::vector<std::pair<QString, QImage>> pictures;
+    for (const QString& title : pictured) {
+        SCOPED_TRACE(title.toStdString());
+        ASSERT_TRUE(items.count(title)) << shownItems(popup).join(" | ").toStdString();
+        QAction* a = items[title];
+        // A file has no web address to open: that item is hidden, its picture is read from it.
+        if (a->isVisible()) {
+            EXPECT_GT(markedAtTheStartOf(popup, a), 10) << "drawn without a picture";
+        }
+        const QImage picture = pictureOf(a);
+        ASSERT_FALSE(picture.isNull());
+        for (const auto& [other, seen] : pictures)
+            EXPECT_NE(picture, seen) << "pictured as " << other.toStdString();
+        pictures.emplace_back(title, picture);
+    }
+    ASSERT_TRUE(items.count(QStringLiteral("Icon Selection")));
+    EXPECT_EQ(markedAtTheStartOf(popup, items[QStringLiteral("Icon Selection")]), 0);
+    popup->close();
 }
 
 } // namespace

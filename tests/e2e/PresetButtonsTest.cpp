@@ -6,7 +6,9 @@
 
 #include "tests/e2e/E2EFixture.h"
 
+#include "app/KELApplication.h"
 #include "app/menu/KELMainMenu.h"
+#include "look/KELSharedResources.h"
 #include "engine/KELICurseur.h"
 #include "platform/sound/Sound.h"
 #include "ruler/ZEVMarkScannPanel.h"
@@ -548,6 +550,36 @@ TEST_F(PresetButtons, TheMainMenuTogglesTheTimelineListsSavedPresetsAndSavesHome
     choose(KELMainMenu::kMenuTime, 33);
     EXPECT_EQ(presets().stateOfNowPresetWithStampInt(2000009), 1);
     EXPECT_GT(links(2000009, 1000112).size() + links(2000009, 1000122).size(), avant);
+}
+
+TEST_F(PresetButtons, ASavedPresetsPinWearsTheColourOfItsCursor)
+{
+    startWithTheBar();
+    hold(button(3), 1.4);
+    ruler()->userChangeActifCurseur(space()->searchCurseur());
+    pump();
+    hold(button(6), 1.4);
+    ruler()->userChangeActifCurseur(space()->nowCurseur());
+    pump();
+    ASSERT_EQ(button(3)->imageName(), "now.tiff");
+    ASSERT_EQ(button(6)->imageName(), "search.tiff");
+    // The pixels of a button as it stands on the bar that are of (about) that colour.
+    const auto inColour = [](QWidget* b, const QColor& c) {
+        const QImage shown = b->grab().toImage();
+        int n = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x) {
+                const QColor p(shown.pixel(x, y));
+                n += std::abs(p.red() - c.red()) + std::abs(p.green() - c.green()) + std::abs(p.blue() - c.blue()) < 60;
+            }
+        return n;
+    };
+    const QColor now = app()->resources().nowCurseurColor();
+    const QColor search = app()->resources().searchCurseurColor();
+    EXPECT_GT(inColour(button(3), now), 10) << "the Now preset's pin is not the Now cursor's red";
+    EXPECT_GT(inColour(button(6), search), 10) << "the Search preset's pin is not the Search cursor's orange";
+    EXPECT_EQ(inColour(button(6), now), 0);
+    EXPECT_EQ(inColour(button(3), search), 0);
 }
 
 } // namespace

@@ -6,10 +6,16 @@
 #include "engine/KELElements.h"
 #include "engine/KELICurseur.h"
 #include "desk/model/ZEVDeskClass.h"
+#include "desk/viewer/ZEVDeskSaveAs.h"
 #include "desk/viewer/ZEVDeskViewer.h"
+#include "objects/view/ZEVItemView.h"
+#include "platform/files/RecordFile.h"
+#include "tests/support/ReadOnlyFolder.h"
+#include "tests/support/SecondFileSystem.h"
 #include "services/ZEVItemViewForDesks.h"
 
 #include <QApplication>
+#include <QDirIterator>
 #include <QImage>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -17,6 +23,9 @@
 
 namespace e2e {
 namespace {
+
+// Small disks of the test program's own (see SecondFileSystem.h), made while it has one thread.
+const bool kSmallDisks = tallomer::test::SecondFileSystem::prepare();
 
 TEST_F(E2E, FirstRunGreetsOnceAndAQuitKeepsWhatTheNextStartShows)
 {
@@ -347,6 +356,123 @@ TEST_F(E2E, AStoreRefusedAtStartIsNotWrittenTo)
     stops.clear();
     start();
     EXPECT_TRUE(alerts.empty());
+}
+
+// A default.file whose roles name Channels the link base does not hold (one from another store,
+// or a link base put back from an older copy): the window opens on the home Channel with its
+// Objects, files put into the drop folder become its Objects, and the file is written anew.
+TEST_F(E2E, RolesGivenToChannelsTheStoreDoesNotHoldGoBackToTheHomeChannel)
+{
+    start();
+    addHomeFiles({"kept.txt"});
+    quit();
+    const QString settings = storeFolder() + "/default.file";
+    QCborMap roles;
+    roles.insert(QStringLiteral("ZEVDefaultChannel"), qint64(123456789));
+    roles.insert(QStringLiteral("ZEVDefaultChannelZevFolder"), qint64(123456789));
+    writeFile(settings, encodeRecord(roles));
+
+    alerts.clear();
+    start();
+    EXPECT_TRUE(alerts.empty());
+    EXPECT_EQ(space()->currentChannelInt(), KELOBJECT_HOME_CHANNEL);
+    EXPECT_EQ(space()->homeChannelInt(), KELOBJECT_HOME_CHANNEL);
+    EXPECT_EQ(space()->zevFolderChannelInt(), KELOBJECT_HOME_CHANNEL);
+    EXPECT_TRUE(window()->windowTitle().startsWith(QStringLiteral("Channel 1")))
+        << window()->windowTitle().toStdString();
+    EXPECT_NE(viewTitled(QStringLiteral("kept.txt")), nullptr) << "the home Channel's desk is not shown";
+    const RecordRead written = readRecordFile(settings);
+    ASSERT_TRUE(written) << written.error.toStdString();
+    EXPECT_EQ(recordInteger(*written.fields, QStringLiteral("ZEVDefaultChannel")), qint64(KELOBJECT_HOME_CHANNEL));
+    EXPECT_EQ(recordInteger(*written.fields, QStringLiteral("ZEVDefaultChannelZevFolder")),
+              qint64(KELOBJECT_HOME_CHANNEL));
+
+    writeFile(home + "/Tallomer/dropped.txt", "put into the drop folder");
+    ASSERT_NE(adapter()->deskSaveAs(), nullptr);
+    ASSERT_TRUE(pumpUntil([&] { return adapter()->deskSaveAs()->watch().siScanPending(); }))
+        << "the folder's change was not heard";
+    advance(1.1);
+    const Rows files = placedObjectsOfType("file");
+    ASSERT_EQ(files.size(), 2u) << "the drop folder's file became no Object";
+    EXPECT_EQ(files.at(1, 1), "dropped.txt");
+    EXPECT_EQ(iconLinks(files.at(1, 0), KELOBJECT_HOME_CHANNEL).size(), 1u);
+}
+
+// A store on a disk that can only be read, or on one that is full: the start stops with an alert
+// that says why in a sentence, with what to do, instead of ending with the system's bare words;
+// the link base is left as it was and opens once the disk has room again.
+TEST_F(E2E, AStoreOnADiskThatIsFullOrCanOnlyBeReadStopsTheStartSayingWhyInASentence)
+{
+    const QString full = tallomer::test::SecondFileSystem::full();
+    if (!kSmallDisks || full.isEmpty())
+        GTEST_SKIP() << "no small disk: " << tallomer::test::SecondFileSystem::why().toStdString();
+    start();
+    addHomeFiles({"kept.txt"});
+    quit();
+    const auto said = [&](const QString& message) {
+        for (const ZEVAlertRequest& a : alerts)
+            if (a.message == message)
+                return a.informative;
+        return QString();
+    };
+
+    {
+        tallomer::test::ReadOnlyFolder readOnly(storeFolder());
+        ASSERT_TRUE(readOnly.ok());
+        EXPECT_TRUE(launchStoppingWithOne()) << "the program went on";
+        const QString why = said(QStringLiteral("Tallomer cannot lock its store."));
+        EXPECT_TRUE(why.contains(QStringLiteral("/.lock cannot be used. Its disk can only be read. Check that ")))
+            << why.toStdString();
+        EXPECT_FALSE(why.contains(QStringLiteral("Read-only file system"))) << why.toStdString();
+        graph.reset();
+    }
+
+    // The store moved onto the small disk, which is then filled up.
+    const QString data = full + "/data";
+    const QString moved = data + "/Tallomer";
+    QDirIterator it(storeFolder(), QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString from = it.next();
+        const QString to = moved + from.mid(storeFolder().size());
+        const bool copied =
+            it.fileInfo().isDir() ? QDir().mkpath(to) : QDir().mkpath(QFileInfo(to).path()) && QFile::copy(from, to);
+        ASSERT_TRUE(copied) << to.toStdString();
+    }
+    const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", data.toUtf8());
+    const QString filler = full + "/filler";
+    {
+        QFile f(filler);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+        const QByteArray block(4096, 'f');
+        while (f.write(block) == block.size()) {
+        }
+    }
+    const auto bytes = [](const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray before = bytes(moved + "/zev.sqlite");
+    ASSERT_FALSE(before.isEmpty());
+    EXPECT_TRUE(launchStoppingWithOne()) << "the program went on";
+    const QString why = said(QStringLiteral("zevDatabase Error!"));
+    EXPECT_EQ(why.toStdString(),
+              QStringLiteral("The link base file %1/zev.sqlite cannot be opened. The disk is full. Check that the disk "
+                             "has free space and that %1 can be written to, then start Tallomer again.")
+                  .arg(moved)
+                  .toStdString());
+    graph.reset();
+    EXPECT_EQ(bytes(moved + "/zev.sqlite"), before) << "the link base was written to";
+
+    ASSERT_TRUE(QFile::remove(filler));
+    alerts.clear();
+    start();
+    EXPECT_EQ(said(QStringLiteral("zevDatabase Error!")), QString());
+    EXPECT_NE(viewTitled(QStringLiteral("kept.txt")), nullptr);
+    quit();
+    qputenv("XDG_DATA_HOME", dataHome);
+    EXPECT_TRUE(QDir(data).removeRecursively());
 }
 
 } // namespace

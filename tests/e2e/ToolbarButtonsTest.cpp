@@ -660,5 +660,35 @@ TEST_F(ToolbarButtons, TheToolbarsMenusNameTheTimelineSwitchAsTheViewMenuDoes)
     pump();
 }
 
+TEST_F(ToolbarButtons, TheFilterButtonShowsTheFunnelOfTheFiltersModeNotAnEmptyBox)
+{
+    start();
+    addHomeFiles({QStringLiteral("note.txt")});
+    key(Qt::Key_A, Qt::ControlModifier);
+    advance(0.5);
+    ZEVButton* filter = button("btnActionFilter");
+    ASSERT_TRUE(filter && filter->isVisible()) << "an Object selected shows the Filter button";
+    // The rows of dark ink the button shows, by their width, from its top to its bottom.
+    const QImage shot = filter->grab().toImage();
+    std::vector<int> widths;
+    for (int y = 2; y < shot.height() - 2; ++y) {
+        int first = -1, last = -1;
+        for (int x = 2; x < shot.width() - 2; ++x)
+            if (qGray(shot.pixel(x, y)) < 90) {
+                if (first < 0)
+                    first = x;
+                last = x;
+            }
+        if (first >= 0)
+            widths.push_back(last - first + 1);
+    }
+    ASSERT_GE(widths.size(), 6u) << "the Filter button shows no picture";
+    // A funnel: wide at its mouth, a narrow stem below; a box left empty is as wide at both ends.
+    EXPECT_LT(widths.back() * 2, widths.front()) << "the Filter button shows a box, not a funnel";
+    EXPECT_EQ(filter->icon().pixmap(18).toImage(),
+              QIcon(front()->modeButton(2)->icon()).pixmap(18).toImage())
+        << "the Filter button and the Filters mode button show different funnels";
+}
+
 } // namespace
 } // namespace e2e

@@ -98,19 +98,29 @@ TEST_F(Space, MissingSpaceOrCursorBuildsNothing)
 }
 
 // default.file names the home Channel and the Channel of the drop folder; an entry that is
-// missing or cannot be read falls back to the home Channel and is written back.
+// missing, cannot be read or names no Channel of the store falls back to the home Channel and is
+// written back.
 TEST_F(Space, DefaultFileIsReadAndAMissingOrDamagedEntryFallsBackAndIsRewritten)
 {
     const QString file = store + "/default.file";
     const qint64 home = KELOBJECT_HOME_CHANNEL;
+    build();
+    KELI* work = space->newIdentityNamed("Work");
+    ASSERT_NE(work, nullptr);
+    const qint64 workId = qint64(work->idInt());
     QCborMap oneEntry;
-    oneEntry.insert(QStringLiteral("ZEVDefaultChannel"), qint64(123456789));
+    oneEntry.insert(QStringLiteral("ZEVDefaultChannel"), workId);
+    QCborMap noChannel;
+    noChannel.insert(QStringLiteral("ZEVDefaultChannel"), qint64(123456789));
+    noChannel.insert(QStringLiteral("ZEVDefaultChannelZevFolder"), qint64(KELMODEL_ITEM));
     const struct {
         const char* name;
         QByteArray bytes;
         qint64 home;
-    } cases[] = {{"no file", {}, home}, {"not a record", "not a record at all", home},
-                 {"one entry", encodeRecord(oneEntry), 123456789}};
+    } cases[] = {{"no file", {}, home},
+                 {"not a record", "not a record at all", home},
+                 {"no Channel", encodeRecord(noChannel), home},
+                 {"one entry", encodeRecord(oneEntry), workId}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         QFile::remove(file);
@@ -124,12 +134,13 @@ TEST_F(Space, DefaultFileIsReadAndAMissingOrDamagedEntryFallsBackAndIsRewritten)
         EXPECT_EQ(space->currentChannelInt(), c.home); // the Space opens on its home Channel
         EXPECT_EQ(stored(file, "ZEVDefaultChannel"), c.home);
         EXPECT_EQ(stored(file, "ZEVDefaultChannelZevFolder"), home);
-        EXPECT_EQ(log.sink.contains("default.file"), &c == &cases[1]);
+        EXPECT_EQ(log.sink.contains("default.file"), &c == &cases[1] || &c == &cases[2]);
+        EXPECT_EQ(log.sink.count("which is no Channel of the store"), &c == &cases[2] ? 2u : 0u);
     }
 
     // Setting one role keeps the other.
     ASSERT_TRUE(space->setZevFolderChannelInt(2000099));
-    EXPECT_EQ(stored(file, "ZEVDefaultChannel"), 123456789);
+    EXPECT_EQ(stored(file, "ZEVDefaultChannel"), workId);
     EXPECT_EQ(stored(file, "ZEVDefaultChannelZevFolder"), 2000099);
 }
 
