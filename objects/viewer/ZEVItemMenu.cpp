@@ -2,8 +2,13 @@
 
 #include "desk/model/ZEVItemOptions.h"
 #include "platform/MenuText.h"
+#include "widgets/FileTypeIcon.h"
 
+#include <QIcon>
 #include <QMenu>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
 
 #include <algorithm>
 
@@ -17,6 +22,71 @@ QString stringMenuForString(const QString& title, int length)
 }
 
 namespace {
+
+// A picture of the menu drawn on a 19-point square, for a desktop whose theme has none of its own.
+template <class Draw>
+QIcon drawn(Draw draw)
+{
+    constexpr qreal kScale = 2.0;
+    QPixmap pm(QSize(19, 19) * kScale);
+    pm.fill(Qt::transparent);
+    {
+        QPainter p(&pm);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.scale(kScale, kScale);
+        draw(p);
+    }
+    pm.setDevicePixelRatio(kScale);
+    return QIcon(pm);
+}
+
+QIcon themed(const char* name, const QIcon& fallback)
+{
+    installIconThemeFallback();
+    return QIcon::fromTheme(QString::fromLatin1(name), fallback);
+}
+
+QIcon infoPicture()
+{
+    return themed("dialog-information", drawn([](QPainter& p) {
+                      p.setPen(Qt::NoPen);
+                      p.setBrush(QColor(40, 110, 200));
+                      p.drawEllipse(QRectF(1.5, 1.5, 16, 16));
+                      p.setBrush(Qt::white);
+                      p.drawEllipse(QPointF(9.5, 5.5), 1.4, 1.4);
+                      p.drawRoundedRect(QRectF(8.3, 8, 2.4, 7), 1, 1);
+                  }));
+}
+
+QIcon optionsPicture()
+{
+    return themed("preferences-system", drawn([](QPainter& p) {
+                      // A cog: eight teeth around a ring.
+                      p.setPen(QPen(QColor(80, 80, 90), 3, Qt::SolidLine, Qt::FlatCap));
+                      for (int i = 0; i < 8; ++i) {
+                          p.save();
+                          p.translate(9.5, 9.5);
+                          p.rotate(45.0 * i);
+                          p.drawLine(QPointF(0, -8), QPointF(0, -5));
+                          p.restore();
+                      }
+                      p.setPen(QPen(QColor(80, 80, 90), 2.5));
+                      p.setBrush(Qt::NoBrush);
+                      p.drawEllipse(QPointF(9.5, 9.5), 4.5, 4.5);
+                  }));
+}
+
+QIcon sendToBackPicture()
+{
+    return drawn([](QPainter& p) {
+        // Two sheets, the one behind lit: the Object goes under the others.
+        p.setPen(QPen(QColor(60, 60, 70), 1));
+        p.setBrush(QColor(90, 150, 220));
+        p.drawRect(QRectF(7.5, 1.5, 10, 10));
+        p.setBrush(QColor(245, 245, 245));
+        p.drawRect(QRectF(1.5, 7.5, 10, 10));
+    });
+}
 
 bool siImageExtension(const QString& suffix)
 {
@@ -227,6 +297,14 @@ ZEVItemMenu::ZEVItemMenu(std::function<void(ZEVItemMenuSlot)> act) : menu_(std::
     actions_[std::size_t(S::LocSeparator)] = top->addSeparator();
     add(top, S::KeepPosition, QStringLiteral("Keep Position"));
     add(top, S::RestorePosition, QStringLiteral("Restore Position"));
+
+    // Each of these is known by its picture as well as by its words.
+    action(S::OpenWith)->setIcon(iconForFileType(QStringLiteral("app")));
+    action(S::GetInfo)->setIcon(infoPicture());
+    action(S::ShowOriginal)->setIcon(themed("system-file-manager", iconForFileType(QString())));
+    action(S::OpenOriginal)->setIcon(iconForFileType(QStringLiteral("webloc")));
+    action(S::Options)->setIcon(optionsPicture());
+    action(S::SendToBack)->setIcon(sendToBackPicture());
 
     // The first item names the Object until the pointer rests on it.
     QObject::connect(menu_.get(), &QMenu::hovered, menu_.get(), [this](QAction* a) {

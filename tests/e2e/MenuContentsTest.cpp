@@ -542,5 +542,58 @@ TEST_F(MenuContents, TheObjectsMenuShowsItsFilterItemByTheFunnelOfTheFiltersMode
     popup->close();
 }
 
+// The pixels of a menu row's leading square, where an item's picture stands, that differ from the
+// menu's ground beside them.
+int markedAtTheStartOf(QMenu* m, QAction* a)
+{
+    const QImage shown = m->grab().toImage();
+    const QRect row = m->actionGeometry(a);
+    const QColor ground(shown.pixel(row.right() - 2, row.center().y()));
+    int marked = 0;
+    for (int y = row.top() + 2; y < row.bottom() - 1; ++y)
+        for (int x = row.left() + 1; x < row.left() + row.height() && x < shown.width(); ++x) {
+            const QColor p(shown.pixel(x, y));
+            marked += std::abs(p.red() - ground.red()) + std::abs(p.green() - ground.green()) +
+                          std::abs(p.blue() - ground.blue()) >
+                      60;
+        }
+    return marked;
+}
+
+TEST_F(MenuContents, TheObjectsMenuShowsItsOpenWithInfoOriginalOptionsAndSendToBackByPictures)
+{
+    start();
+    addHomeFiles({QStringLiteral("note.txt")});
+    ZEVItemView* v = viewTitled(QStringLiteral("note.txt"));
+    ASSERT_NE(v, nullptr);
+    QTest::mouseClick(canvas(), Qt::RightButton, {}, at(v->imageFrame().center()));
+    QMenu* popup = shownPopupMenu();
+    ASSERT_NE(popup, nullptr) << "no menu popped";
+    std::map<QString, QAction*> items;
+    for (QAction* a : popup->actions())
+        if (!a->isSeparator())
+            items[a->text()] = a;
+    const QStringList pictured{QStringLiteral("Open With"), QStringLiteral("Get Info"), QStringLiteral("Show Original"),
+                               QStringLiteral("Open Original"), QStringLiteral("Options"), QStringLiteral("Send to Back")};
+    std::vector<std::pair<QString, QImage>> pictures;
+    for (const QString& title : pictured) {
+        SCOPED_TRACE(title.toStdString());
+        ASSERT_TRUE(items.count(title)) << shownItems(popup).join(" | ").toStdString();
+        QAction* a = items[title];
+        // A file has no web address to open: that item is hidden, its picture is read from it.
+        if (a->isVisible()) {
+            EXPECT_GT(markedAtTheStartOf(popup, a), 10) << "drawn without a picture";
+        }
+        const QImage picture = pictureOf(a);
+        ASSERT_FALSE(picture.isNull());
+        for (const auto& [other, seen] : pictures)
+            EXPECT_NE(picture, seen) << "pictured as " << other.toStdString();
+        pictures.emplace_back(title, picture);
+    }
+    ASSERT_TRUE(items.count(QStringLiteral("Icon Selection")));
+    EXPECT_EQ(markedAtTheStartOf(popup, items[QStringLiteral("Icon Selection")]), 0);
+    popup->close();
+}
+
 } // namespace
 } // namespace e2e
