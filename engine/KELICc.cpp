@@ -118,20 +118,34 @@ KELI* KELLienRetenu::siToujoursVu(KELICc* curseur) const
     return contexteVu == contexte ? lien_ : nullptr;
 }
 
-KELI* KELICc::relationDuPassage(KELId id, KELICc* passe, KELIRep*& repRelation)
+// The server answers a relation it holds at once, and changes nothing, while the relation is
+// shown in the pass's cursor and in that cursor's context. Its memory of that (siVuDans) is asked
+// once, when the relation is kept: a relation's representations are only ever taken away by being
+// destroyed, which KELIRepRelation counts, so while that count stands still and the cursor keeps
+// its context, the relation is still shown in both. Asking the memory at every crossing cost a
+// probe of a large table, and a whole server look-up whenever the Objects the crossings woke had
+// pushed the relation out of it. Asked at every crossing, so answered here, inline, when kept.
+[[gnu::always_inline]] inline KELI* KELICc::relationDuPassage(KELId id, KELICc* passe, KELIRep*& repRelation)
 {
-    // A relation's representation here goes only with the representation itself.
-    if (KELI* relation = relationRetenue_.siConnu(id, passe);
-        relation && relationsEnleveesVues_ == KELIRepRelation::enlevees()) {
-        repRelation = repRelationRetenue_;
-        return relation;
+    for (const RelationRetenue& r : relationsRetenues_) {
+        if (r.id == id && r.passe == passe && r.relation && r.enleveesVues == KELIRepRelation::enlevees() &&
+            passe->contexte() == r.contexte) {
+            repRelation = r.rep;
+            return r.relation;
+        }
     }
+    return relationDuPassageCherchee(id, passe, repRelation);
+}
+
+KELI* KELICc::relationDuPassageCherchee(KELId id, KELICc* passe, KELIRep*& repRelation)
+{
     KELI* relation = KELServeurDeLiens::LienForInt(id, passe);
     repRelation = relation ? relation->representant(this) : nullptr;
-    if (repRelation && repRelation->commeRelation()) {
-        relationRetenue_.noter(id, passe, relation);
-        repRelationRetenue_ = repRelation;
-        relationsEnleveesVues_ = KELIRepRelation::enlevees();
+    const KELICc* contexteVu = nullptr;
+    if (repRelation && repRelation->commeRelation() && relation->siVuDans(passe, contexteVu) &&
+        contexteVu == passe->contexte()) {
+        relationsRetenues_[1] = relationsRetenues_[0].id != id ? relationsRetenues_[0] : RelationRetenue{};
+        relationsRetenues_[0] = RelationRetenue{id, passe, contexteVu, relation, repRelation, KELIRepRelation::enlevees()};
     }
     return relation;
 }

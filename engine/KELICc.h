@@ -142,10 +142,10 @@ private:
     [[gnu::always_inline]] inline void porterLeBord(KELLien* bord, KELDate avant, KELDate date, KELICc* curseur)
     {
         if (date > avant) {
-            if (KELGrandTableau::aPasserApres<false>(bord, date, this))
-                KELGrandTableau::passerLeBord(bord, this, false, curseur);
-        } else if (KELGrandTableau::aPasserApres<true>(bord, date, this)) {
-            KELGrandTableau::passerLeBord(bord, this, true, curseur);
+            if (const auto a = KELGrandTableau::aPasserApres<false>(bord, date, this))
+                KELGrandTableau::passerLeBord(bord, this, false, curseur, a == KELGrandTableau::kPasserLeLien);
+        } else if (const auto a = KELGrandTableau::aPasserApres<true>(bord, date, this)) {
+            KELGrandTableau::passerLeBord(bord, this, true, curseur, a == KELGrandTableau::kPasserLeLien);
         }
     }
 
@@ -170,9 +170,17 @@ private:
     // The relation of the links crossed and its representation here, when the last crossing
     // found them as they still are.
     KELI* relationDuPassage(KELId id, KELICc* passe, KELIRep*& repRelation);
-    KELLienRetenu relationRetenue_;
-    KELIRep* repRelationRetenue_ = nullptr;
-    std::uint64_t relationsEnleveesVues_ = 0;
+    KELI* relationDuPassageCherchee(KELId id, KELICc* passe, KELIRep*& repRelation);
+    // Two, newest first: the links of a relation and the Objects of a model cross by turns.
+    struct RelationRetenue {
+        KELId id = 0;
+        const KELICc* passe = nullptr;
+        const KELICc* contexte = nullptr;
+        KELI* relation = nullptr; // nullptr: none kept
+        KELIRep* rep = nullptr;
+        std::uint64_t enleveesVues = 0;
+    };
+    RelationRetenue relationsRetenues_[2];
 
     KELICc* curseurGlobal_ = nullptr; // not owned
     std::uint64_t filtreDesDelegues_ = 0;

@@ -547,20 +547,22 @@ namespace {
 template <bool kEnAvant>
 class Prochain {
 public:
-    [[gnu::always_inline]] inline KELDate date(const KELLien* bord, KELDate d)
+    static constexpr std::uint64_t kJamais = ~std::uint64_t{0};
+    // The table's version, read once per step for all four edges: an edge that stands in the table
+    // stays in it, so only what was found from inside it is kept.
+    static std::uint64_t versionDe(const KELGrandTableau* gt) { return gt ? gt->versionDesLiens() : kJamais; }
+
+    [[gnu::always_inline]] inline KELDate date(const KELLien* bord, KELDate d, std::uint64_t version)
     {
-        const KELGrandTableau* gt = bord->grandTableau();
-        if (gt && gt->versionDesLiens() == version_ &&
-            (kEnAvant ? d >= depuis_ && d < date_ : d <= depuis_ && d > date_))
+        if (version == version_ && (kEnAvant ? d >= depuis_ && d < date_ : d <= depuis_ && d > date_))
             return date_;
         date_ = kEnAvant ? evenementApres(bord, d) : evenementAvant(bord);
         depuis_ = d;
-        version_ = gt ? gt->versionDesLiens() : kJamais;
+        version_ = bord->grandTableau() ? version : kJamais;
         return date_;
     }
 
 private:
-    static constexpr std::uint64_t kJamais = ~std::uint64_t{0};
     std::uint64_t version_ = kJamais;
     KELDate depuis_ = 0.0;
     KELDate date_ = 0.0;
@@ -583,9 +585,10 @@ void KELICurseur::avancerJusquA(KELDate cible)
     Prochain<true> pCurseur, pOut, pIn;
     while (outDate() < cible) {
         anticipation.apres();
-        const KELDate eCurseur = pCurseur.date(lienOut(), outDate());
-        const KELDate eOut = ctx ? pOut.date(ctx->lienOut(), ctx->outDate()) : kInfini;
-        const KELDate eIn = ctx ? pIn.date(ctx, ctx->inDate()) : kInfini;
+        const std::uint64_t version = Prochain<true>::versionDe(tableau_);
+        const KELDate eCurseur = pCurseur.date(lienOut(), outDate(), version);
+        const KELDate eOut = ctx ? pOut.date(ctx->lienOut(), ctx->outDate(), version) : kInfini;
+        const KELDate eIn = ctx ? pIn.date(ctx, ctx->inDate(), version) : kInfini;
         const double dCurseur = eCurseur - outDate();
         const double dOut = ctx ? eOut - ctx->outDate() : kInfini;
         const double dIn = ctx ? eIn - ctx->inDate() : kInfini;
@@ -621,10 +624,11 @@ void KELICurseur::reculerJusquA(KELDate cible)
     Prochain<false> pCurseurIn, pCurseurOut, pIn, pOut;
     while (inDate() > cible) {
         anticipation.apres();
-        const KELDate eCurseurIn = pCurseurIn.date(this, inDate());
-        const KELDate eCurseurOut = pCurseurOut.date(lienOut(), outDate());
-        const KELDate eIn = ctx ? pIn.date(ctx, ctx->inDate()) : -kInfini;
-        const KELDate eOut = ctx ? pOut.date(ctx->lienOut(), ctx->outDate()) : -kInfini;
+        const std::uint64_t version = Prochain<false>::versionDe(tableau_);
+        const KELDate eCurseurIn = pCurseurIn.date(this, inDate(), version);
+        const KELDate eCurseurOut = pCurseurOut.date(lienOut(), outDate(), version);
+        const KELDate eIn = ctx ? pIn.date(ctx, ctx->inDate(), version) : -kInfini;
+        const KELDate eOut = ctx ? pOut.date(ctx->lienOut(), ctx->outDate(), version) : -kInfini;
         const double dCurseurIn = eCurseurIn - inDate();
         const double dCurseurOut = eCurseurOut - outDate();
         const double dIn = ctx ? eIn - ctx->inDate() : -kInfini;

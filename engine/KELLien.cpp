@@ -275,7 +275,7 @@ void passeDeBordParRecherche(KELGrandTableau& gt, KELLien* bord, KELICc* fenetre
 constexpr int kVoisinsAvantLaRecherche = 4;
 
 template <bool kGauche>
-void passeDeBord(KELLien* bord, KELICc* fenetre, KELICc* curseur)
+void passeDeBord(KELLien* bord, KELICc* fenetre, KELICc* curseur, bool lienVoisin)
 {
     KELGrandTableau* gt = bord->grandTableau();
     if (!gt)
@@ -284,25 +284,32 @@ void passeDeBord(KELLien* bord, KELICc* fenetre, KELICc* curseur)
     const bool out = bord->siOut();
     for (int voisins = 0;; ++voisins) {
         const std::size_t i = bord->gtIndexInt();
-        if (kGauche ? i == 0 : i + 1 >= gt->count())
-            return;
         const std::size_t j = kGauche ? i - 1 : i + 1;
-        KELLien* e = gt->at(j);
-        if (kGauche ? !KELGrandTableau::avant(bord, e) : !KELGrandTableau::avant(e, bord))
-            return;
-        // Links woken inside a group wait unsorted at the end of the table: no search over them.
-        if (voisins == kVoisinsAvantLaRecherche && gt->passesEnCours() == 1 && KELServeurDeLiens::ToutEstPlace()) {
-            passeDeBordParRecherche<kGauche>(*gt, bord, fenetre, curseur);
-            return;
-        }
-        if (e->siOut() == out) {
-            fenetre->setSiCroisementFutur(out);
-            gt->echanger(kGauche ? j : i, kGauche ? i : j);
-            continue;
-        }
-        if (e->siCurseur()) {
-            gt->echanger(kGauche ? j : i, kGauche ? i : j);
-            continue;
+        KELLien* e = nullptr;
+        // The first neighbour the caller found to be a link's event of the other kind, which the
+        // edge passes, is told at once.
+        if (voisins == 0 && lienVoisin) {
+            e = gt->at(j);
+        } else {
+            if (kGauche ? i == 0 : i + 1 >= gt->count())
+                return;
+            e = gt->at(j);
+            if (kGauche ? !KELGrandTableau::avant(bord, e) : !KELGrandTableau::avant(e, bord))
+                return;
+            // Links woken inside a group wait unsorted at the end of the table: no search over them.
+            if (voisins == kVoisinsAvantLaRecherche && gt->passesEnCours() == 1 && KELServeurDeLiens::ToutEstPlace()) {
+                passeDeBordParRecherche<kGauche>(*gt, bord, fenetre, curseur);
+                return;
+            }
+            if (e->siOut() == out) {
+                fenetre->setSiCroisementFutur(out);
+                gt->echanger(kGauche ? j : i, kGauche ? i : j);
+                continue;
+            }
+            if (e->siCurseur()) {
+                gt->echanger(kGauche ? j : i, kGauche ? i : j);
+                continue;
+            }
         }
         if (kGauche ? i >= 2 : i + 2 < gt->count())
             KELGrandTableau::prefetch(gt->at(kGauche ? i - 2 : i + 2));
@@ -316,12 +323,12 @@ void passeDeBord(KELLien* bord, KELICc* fenetre, KELICc* curseur)
 
 } // namespace
 
-void KELGrandTableau::passerLeBord(KELLien* bord, KELICc* fenetre, bool versLaGauche, KELICc* curseur)
+void KELGrandTableau::passerLeBord(KELLien* bord, KELICc* fenetre, bool versLaGauche, KELICc* curseur, bool lienVoisin)
 {
     if (versLaGauche)
-        passeDeBord<true>(bord, fenetre, curseur);
+        passeDeBord<true>(bord, fenetre, curseur, lienVoisin);
     else
-        passeDeBord<false>(bord, fenetre, curseur);
+        passeDeBord<false>(bord, fenetre, curseur, lienVoisin);
 }
 
 void KELI::placeToiAGaucheCurseur(KELICc* curseur) { passeAGauche(this, curseur); }

@@ -534,13 +534,18 @@ public:
 
     // Carries a window's edge (an event of `fenetre`) past every neighbour it is now strictly
     // later (earlier) than, telling the window of each link that enters or leaves it.
-    static void passerLeBord(KELLien* bord, KELICc* fenetre, bool versLaGauche, KELICc* curseur);
+    // `lienVoisin`: the caller found the first neighbour to be a plain link's event of the other
+    // kind, which the edge passes (so the pass tells it without looking again).
+    static void passerLeBord(KELLien* bord, KELICc* fenetre, bool versLaGauche, KELICc* curseur,
+                             bool lienVoisin = false);
     // Whether a window's edge just moved later (earlier, kGauche) to `date`, its new date, needs
     // that pass. Window edges move at every step of a cursor move and most steps pass nothing;
     // half the crossings of a move pass one neighbour that tells the window nothing (an event of the
     // edge's own kind, or another window's edge) and nothing after it: those are carried here.
+    // kPasserLeLien when the first neighbour is a link entering or leaving the window (most passes).
+    enum APasser { kRienAPasser = 0, kPasserLeLien, kPasserPlus };
     template <bool kGauche>
-    [[gnu::always_inline]] static inline bool aPasserApres(KELLien* bord, KELDate date, KELI* fenetre);
+    [[gnu::always_inline]] static inline APasser aPasserApres(KELLien* bord, KELDate date, KELI* fenetre);
 
     // (date, rank) strictly before.
     static bool avant(const KELLien* a, const KELLien* b)
@@ -604,11 +609,11 @@ private:
 };
 
 template <bool kGauche>
-inline bool KELGrandTableau::aPasserApres(KELLien* bord, KELDate date, KELI* fenetre)
+inline KELGrandTableau::APasser KELGrandTableau::aPasserApres(KELLien* bord, KELDate date, KELI* fenetre)
 {
     const std::uint32_t mot = bord->gtIndexInt_;
     if ((mot & KELLien::kIndex) == KELLien::kHorsTableau)
-        return false;
+        return kRienAPasser;
     KELGrandTableau* gt = KELLien::tableau_;
     const std::size_t i = (mot & KELLien::kIndex) - KELLien::origine_;
     const std::size_t n = gt->count();
@@ -622,23 +627,23 @@ inline bool KELGrandTableau::aPasserApres(KELLien* bord, KELDate date, KELI* fen
         return kGauche ? rang < x->rang() : x->rang() < rang;
     };
     if (kGauche ? i == 0 : i + 1 >= n)
-        return false;
+        return kRienAPasser;
     const std::size_t j = kGauche ? i - 1 : i + 1;
     KELLien* e = gt->at(j);
     if (!passe(e))
-        return false;
+        return kRienAPasser;
     const bool memeSorte = e->siOut() == out;
     if (!memeSorte && !e->siCurseur())
-        return true;
+        return kPasserLeLien;
     if (kGauche ? (j > 0 && passe(gt->at(j - 1))) : (j + 1 < n && passe(gt->at(j + 1))))
-        return true;
+        return kPasserPlus;
     if (memeSorte)
         fenetre->setSiCroisementFutur(out);
     gt->echanger(kGauche ? j : i, kGauche ? i : j);
     // What the end of a pass checks, when tests ask for it.
     if (verification_ && gt->passesEnCours_ == 0)
         gt->verifierSiDemande();
-    return false;
+    return kRienAPasser;
 }
 
 inline std::size_t KELLien::gtIndexInt() const

@@ -872,8 +872,19 @@ ZEVChannelModifyPanel& ZEVChannelViewer::panneauModify()
     return *modifyPanel_;
 }
 
-void ZEVChannelViewer::userChannelRename() { panneauModify().openForChannel(); }
+void ZEVChannelViewer::userChannelRename()
+{
+    // A name being typed in the count field is entered first, so that the panel shows it.
+    if (siEditSpaceName_)
+        menuSpaceDidRename();
+    panneauModify().openForChannel();
+}
 
-void ZEVChannelViewer::userSpaceRename() { panneauModify().openForSpace(); }
+void ZEVChannelViewer::userSpaceRename()
+{
+    if (siEditSpaceName_)
+        menuSpaceDidRename();
+    panneauModify().openForSpace();
+}
 
 } // namespace tallomer

@@ -14,6 +14,7 @@
 #include "engine/KELICurseur.h"
 #include "engine/KELServeurDeLiens.h"
 #include "front/ZEVFrontViewer.h"
+#include "inspectors/channels/ZEVChannelModifyPanel.h"
 #include "inspectors/channels/ZEVChannelTableView.h"
 #include "inspectors/channels/ZEVChannelViewer.h"
 #include "inspectors/context/ZEVContextViewer.h"
@@ -24,6 +25,7 @@
 #include "space/ZEVSelections.h"
 #include "widgets/ZEVButton.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QItemSelectionModel>
@@ -353,8 +355,22 @@ TEST_F(ChannelsInspector, ASpaceNameTypedInTheCountFieldIsKeptHoweverTheTypingEn
     EXPECT_EQ(spaceOf("Reef"), qlonglong(maison)) << "the name went to another Space than the one it was typed for";
     EXPECT_EQ(field->text(), QStringLiteral("3-2 Office"));
 
-    // Quit with the field open: the Work Channel's Space takes the name.
+    // The Spaces menu's Rename Space… while the name is typed: the panel opens on the name typed,
+    // and its OK does not put the old one back.
     const KELId bureau = nowDesk()->currentBackImageItem()->idInt();
+    typeName(QStringLiteral("Pier"));
+    chooseMenuItemTitled(KELMainMenu::kMenuSpaces, QStringLiteral("Rename Space\u2026"));
+    ZEVChannelModifyPanel* modify = v->modifyPanel();
+    ASSERT_TRUE(modify && modify->isVisible());
+    EXPECT_EQ(modify->spaceField()->text(), QStringLiteral("Pier"));
+    QTest::mouseClick(modify->okButton(), Qt::LeftButton);
+    advance(1.0);
+    EXPECT_EQ(spaceOf("Pier"), qlonglong(bureau));
+    EXPECT_EQ(field->text(), QStringLiteral("3-2 Pier"));
+    window()->activateWindow();
+    ASSERT_TRUE(pumpUntil([&] { return QApplication::activeWindow() == window(); }));
+
+    // Quit with the field open: the Work Channel's Space takes the name.
     typeName(QStringLiteral("Studio"));
     quit();
     EXPECT_EQ(spaceOf("Studio"), qlonglong(bureau)) << "the name typed was lost at the quit";

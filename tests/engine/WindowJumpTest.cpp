@@ -1,0 +1,141 @@
+// A window jumping across links of more than one relation: each crossing finds the relation of the
+// link it passes, and a relation's delegates hear of that relation's links only, in the order the
+// window's edges meet them.
+
+#include "tests/engine/EngineFixture.h"
+
+#include <algorithm>
+#include <map>
+
+using namespace enginetest;
+
+namespace windowjump {
+
+constexpr KELId kSearch = 2000094;
+constexpr KELId kIcones = 1000152; // Channel -> Object
+constexpr KELId kLeChannel = 2000018;
+
+} // namespace windowjump
+
+using namespace windowjump;
+
+class WindowJump : public LinkBase {
+protected:
+    void SetUp() override
+    {
+        LinkBase::SetUp();
+        startUp();
+        search = wake<KELICurseur>(kSearch);
+        ASSERT_TRUE(search && search->contexte());
+        ctx = search->contexte();
+        channel = wake(kLeChannel);
+        ASSERT_NE(channel, nullptr);
+        for (int i = 0; i < 3; ++i)
+            objets.push_back(newObject());
+        ASSERT_EQ(std::count(objets.begin(), objets.end(), nullptr), 0);
+        for (KELId r : {kRel, kIcones}) {
+            auto* relation = wake<KELIElemRelation>(r, search);
+            ASSERT_NE(relation, nullptr);
+            relation->liens(ctx);
+        }
+        search->placeToi();
+        ctx->placeToi();
+    }
+
+    // What the window is to tell while it steps back across `liens` far enough to meet them all,
+    // then forward again: each link enters when the window's start passes its end and leaves when
+    // the window's end passes its start, the edges keeping their distances to the cursor.
+    std::vector<std::string> attendu(const std::vector<KELI*>& liens, double recul) const
+    {
+        const double t = search->inDate();
+        const double avantIn = ctx->inDate() - t, apresOut = ctx->outDate() - t;
+        std::multimap<double, std::string> recul_, retour;
+        for (KELI* l : liens) {
+            const std::string id = std::to_string(l->idInt()) + "@" + std::to_string(ctx->idInt());
+            // Going back, the cursor stands at these moments when each edge meets the event.
+            recul_.emplace(-(l->outDate() - avantIn), "act " + id);
+            recul_.emplace(-(l->inDate() - apresOut), "des " + id);
+            retour.emplace(l->inDate() - apresOut, "act " + id);
+            retour.emplace(l->outDate() - avantIn, "des " + id);
+        }
+        std::vector<std::string> out;
+        for (const auto& [quand, quoi] : recul_)
+            if (-quand > t - recul)
+                out.push_back(quoi);
+        for (const auto& [quand, quoi] : retour)
+            if (quand > t - recul)
+                out.push_back(quoi);
+        return out;
+    }
+
+    KELICurseur* search = nullptr;
+    KELIContexte* ctx = nullptr;
+    KELI* channel = nullptr;
+    std::vector<KELI*> objets;
+};
+
+// Links of two relations alternate in time: the crossings take turns between them, and a
+// relation found for one crossing must not answer for the other's links.
+TEST_F(WindowJump, LinksOfTwoRelationsMetByTurnsReachOnlyTheirOwnRelationsDelegates)
+{
+    const double t = search->inDate();
+    std::vector<KELI*> entreObjets, icones;
+    for (int i = 0; i < 12; ++i) {
+        const double debut = t - 3000.0 + 37.0 * i;
+        KELI* a = relier(objets[i % 2], objets[2], debut, debut + 5.0);
+        KELI* b = KELServeurDeLiens::CreerLienRelInt(kIcones, channel, objets[i % 3], debut + 11.0, debut + 19.0,
+                                                     global());
+        ASSERT_TRUE(a && b);
+        entreObjets.push_back(a);
+        icones.push_back(b);
+    }
+    Recorder recA(ctx, {kRel});
+    Recorder recB(ctx, {kIcones});
+    const double recul = 3500.0;
+    const std::vector<std::string> attenduA = attendu(entreObjets, recul);
+    const std::vector<std::string> attenduB = attendu(icones, recul);
+    ASSERT_EQ(attenduA.size(), 4u * entreObjets.size());
+
+    search->initierDeplacementCurseur();
+    search->decalerCurseur(-recul);
+    search->decalerCurseur(recul);
+    search->terminerDeplacementCurseur();
+    EXPECT_EQ(recA.events, attenduA);
+    EXPECT_EQ(recB.events, attenduB);
+    checkTable();
+}
+
+// The relation of the links crossed stops being the one found before as soon as it leaves the
+// window: the next crossing asks the server again, which brings the relation back into the window
+// with a list of its own, and the links met from then on are told as before.
+TEST_F(WindowJump, ARelationThatLeftTheWindowComesBackWithTheNextCrossing)
+{
+    const double t = search->inDate();
+    std::vector<KELI*> liens;
+    for (int i = 0; i < 6; ++i) {
+        const double debut = t - 2000.0 + 50.0 * i;
+        liens.push_back(relier(objets[0], objets[1], debut, debut + 7.0));
+        ASSERT_NE(liens.back(), nullptr);
+    }
+    Recorder rec(ctx, {kRel});
+    search->initierDeplacementCurseur();
+    search->decalerCurseur(-2500.0);
+    search->decalerCurseur(2500.0);
+    search->terminerDeplacementCurseur();
+    const std::vector<std::string> premier = rec.take();
+    ASSERT_EQ(premier, attendu(liens, 2500.0));
+
+    auto* relation = wake<KELIElemRelation>(kRel, search);
+    relation->enleverLeCurseur(ctx);
+    ASSERT_FALSE(relation->siContientLeCurseur(ctx));
+
+    search->initierDeplacementCurseur();
+    search->decalerCurseur(-2500.0);
+    search->decalerCurseur(2500.0);
+    search->terminerDeplacementCurseur();
+    EXPECT_TRUE(relation->siContientLeCurseur(ctx));
+    EXPECT_EQ(rec.events, premier);
+    for (KELI* l : relation->liens(ctx))
+        EXPECT_EQ(std::count(liens.begin(), liens.end(), l), 0) << l->idInt();
+    checkTable();
+}
