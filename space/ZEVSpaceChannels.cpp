@@ -86,7 +86,7 @@ bool ZEVSpaceChannels::ecrireDefaultFile(const char* key, KELId channelInt)
             fields = *read.fields;
     }
     fields.insert(QString::fromLatin1(key), qint64(channelInt));
-    return bool(writeRecordFile(path, fields));
+    return bool(writeRecordFile(path, fields, AtALink::ReplaceTheLink));
 }
 
 bool ZEVSpaceChannels::setHomeChannelInt(KELId channelInt)

@@ -94,7 +94,7 @@ void ZEVItemData::TransitionForDataURL(const QString& recordPath)
         return;
     }
     const QCborMap fields = fileFields(*bookmark, recordString(*read.fields, kHttpPath));
-    if (const FileResult written = writeRecordFile(recordPath, fields); !written)
+    if (const FileResult written = writeRecordFile(recordPath, fields, AtALink::ReplaceTheLink); !written)
         Channels::ReportStoreError(written);
 }
 
@@ -196,7 +196,7 @@ void ZEVItemData::loadFileRecord(KELId item, const QString& recordFile)
     if (resolved->stale || newPath != recordedPath || newUid != recordedUid) {
         const FileBookmark fresh(newPath, resolved->identity);
         const QCborMap rewritten = fileFields(fresh, recordString(fields, kHttpPath));
-        if (const FileResult written = writeRecordFile(recordFile, rewritten); !written)
+        if (const FileResult written = writeRecordFile(recordFile, rewritten, AtALink::ReplaceTheLink); !written)
             Channels::ReportStoreError(written);
     }
     uidDico_[newUid] = item;
@@ -234,7 +234,7 @@ std::optional<ZEVItemData::FileRecord> ZEVItemData::readFileRecord(KELId item) c
 
 bool ZEVItemData::writeRecord(KELId item, const QString& kind, const QCborMap& fields)
 {
-    const FileResult written = writeRecordFile(recordPath(item, kind), fields);
+    const FileResult written = writeRecordFile(recordPath(item, kind), fields, AtALink::ReplaceTheLink);
     if (!written) {
         Channels::ReportStoreError(written);
         return false;

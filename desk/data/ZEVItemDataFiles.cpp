@@ -89,7 +89,7 @@ QString ZEVItemDataFiles::createZevpImage(const QImage& image, KELI* item)
         return QString();
     // The Object's own desk image: a newer view of the desk replaces it.
     const QString path = folder + QStringLiteral("/zevp.jpeg");
-    if (const FileResult written = writeFileAtomically(path, bytes); !written) {
+    if (const FileResult written = writeFileAtomically(path, bytes, AtALink::ReplaceTheLink); !written) {
         ZEVItemDataChannels::ReportStoreError(written);
         return QString();
     }
@@ -124,7 +124,8 @@ QString ZEVItemDataFiles::createRTFDWithAttributedString(const ZEVRichText& text
         ZEVItemDataChannels::ReportStoreError(why, error);
         return QString();
     }
-    if (const FileResult written = writeFileAtomically(bundle + QStringLiteral("/TXT.rtf"), rtfDocument(text.runs));
+    if (const FileResult written =
+            writeFileAtomically(bundle + QStringLiteral("/TXT.rtf"), rtfDocument(text.runs), AtALink::ReplaceTheLink);
         !written) {
         ZEVItemDataChannels::ReportStoreError(written);
         QDir(bundle).removeRecursively();

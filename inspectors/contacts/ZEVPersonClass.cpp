@@ -412,7 +412,8 @@ void ZEVPersonClass::archivePersonForItem(KELI* item)
         ZEVItemDataChannels::ReportStoreError(made);
         return;
     }
-    if (const FileResult written = writeFileAtomically(folder + QLatin1Char('/') + kArchiveName, card->bytes);
+    if (const FileResult written =
+            writeFileAtomically(folder + QLatin1Char('/') + kArchiveName, card->bytes, AtALink::ReplaceTheLink);
         !written) {
         logFormat("ZEVPersonClass archivePersonForItem: ERROR item=%ld", long(item->idInt()));
         logFormat("                             : %s", qUtf8Printable(written.error));

@@ -97,10 +97,11 @@ FileResult ensureFolder(const QString& path)
     return FileResult::success();
 }
 
-FileResult writeFileAtomically(const QString& path, const QByteArray& bytes)
+FileResult writeFileAtomically(const QString& path, const QByteArray& bytes, AtALink link)
 {
-    // A symbolic link keeps pointing where the user made it point: its target is what is replaced.
-    const QString target = linkTarget(path);
+    // A symbolic link of the user's keeps pointing where they made it point: its target is what is
+    // replaced. The rename over a link replaces the link itself.
+    const QString target = link == AtALink::WriteItsTarget ? linkTarget(path) : path;
     const QFileInfo info(target);
     const QString folder = info.absolutePath();
     QByteArray temporary = QFile::encodeName(folder + QStringLiteral("/.tallomer-XXXXXX.part"));
@@ -110,8 +111,10 @@ FileResult writeFileAtomically(const QString& path, const QByteArray& bytes)
 
     // Every step is checked: a full disk may show only at the flush to the disk or at the close,
     // and the old file must then stay as it was.
+    // A link replaced gives the new file no mode of the file it led to.
     struct stat old {};
-    const bool replacing = ::stat(QFile::encodeName(target).constData(), &old) == 0;
+    const bool replacing = ::lstat(QFile::encodeName(target).constData(), &old) == 0 && !S_ISLNK(old.st_mode) &&
+                           ::stat(QFile::encodeName(target).constData(), &old) == 0;
     int error = 0;
     if (!writeAll(fd, bytes, &error)) {
         // error tells why

@@ -116,12 +116,12 @@ RecordRead readRecordFile(const QString& path)
     return read;
 }
 
-FileResult writeRecordFile(const QString& path, const QCborMap& fields)
+FileResult writeRecordFile(const QString& path, const QCborMap& fields, AtALink link)
 {
     const QByteArray bytes = encodeRecord(fields);
     if (bytes.size() - kRecordHeaderSize > kMaxRecordPayload)
         return FileResult::failure(QStringLiteral("record too large to write: %1").arg(path));
-    return writeFileAtomically(path, bytes);
+    return writeFileAtomically(path, bytes, link);
 }
 
 QCborValue recordDate(KELDate date)

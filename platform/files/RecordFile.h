@@ -23,6 +23,7 @@
 
 #include "runtime/Date.h"
 #include "platform/files/FileResult.h"
+#include "platform/files/GeneratedFiles.h"
 
 #include <QByteArray>
 #include <QCborMap>
@@ -64,8 +65,9 @@ RecordRead decodeRecord(const QByteArray& bytes);
 // Reads at most the header plus kMaxRecordPayload bytes, whatever the file's size.
 RecordRead readRecordFile(const QString& path);
 
-// Replaces the file at path atomically; the folder must exist.
-FileResult writeRecordFile(const QString& path, const QCborMap& fields);
+// Replaces the file at path atomically; the folder must exist. The store's records pass
+// AtALink::ReplaceTheLink (GeneratedFiles.h).
+FileResult writeRecordFile(const QString& path, const QCborMap& fields, AtALink link = AtALink::WriteItsTarget);
 
 // Dates inside records.
 QCborValue recordDate(KELDate date);

@@ -12,6 +12,7 @@
 #include "keytime/ZEVKeyDocumentController.h"
 #include "keytime/ZEVKeyWindowController.h"
 #include "platform/desktop/GtkBookmarks.h"
+#include "platform/files/RecordFile.h"
 #include "tests/support/SecondFileSystem.h"
 
 #include <algorithm>
@@ -339,6 +340,49 @@ TEST_F(WholeStoreE2E, ARefusedArchiveIsNamedInAnAlertAndLeavesTheStoreAsItWas)
     ASSERT_FALSE(alerts.empty());
     EXPECT_EQ(alerts.back().message, "The export failed.");
     EXPECT_EQ(readAll(home + "/one.txt"), "one.txt");
+}
+
+// An archive whose default.file is a link to its own link base (as a hostile or careless archive
+// may hold: a link inside the archive is taken): the start that reads it writes the Channels'
+// roles in its place, and the link base it led to stays whole through the run and the next start;
+// before, the roles were written over the link base itself, and every change after was lost.
+TEST_F(WholeStoreE2E, AStoreFileThatIsALinkToTheLinkBaseIsReplacedAndTheLinkBaseStaysWhole)
+{
+    start();
+    placeFile("one.txt");
+    QDir().mkpath(home + "/Exports");
+    const QString exported = exportTo(home + "/Exports/all.zip");
+    const QString linked =
+        pythonZip("linked.zip", QStringLiteral("a = zipfile.ZipFile(r'%1'); z = zipfile.ZipFile(path, 'w')\n"
+                                               "for i in a.infolist():\n"
+                                               "    if i.filename != 'default.file': z.writestr(i, a.read(i))\n"
+                                               "link(z, 'default.file', 'zev.sqlite'); z.close()")
+                                    .arg(exported));
+    stops.clear();
+    importFrom(linked);
+    ASSERT_EQ(stops.size(), 1u) << "the archive was refused";
+    graph.reset();
+    ASSERT_TRUE(QFileInfo(storeFolder() + "/default.file").isSymLink());
+
+    alerts.clear();
+    start();
+    EXPECT_TRUE(alerts.empty());
+    EXPECT_FALSE(QFileInfo(storeFolder() + "/default.file").isSymLink());
+    EXPECT_TRUE(readRecordFile(storeFolder() + "/default.file"));
+    placeFile("two.txt");
+    quit();
+    const auto header = [&] {
+        QFile f(database());
+        return f.open(QIODevice::ReadOnly) ? f.read(16) : QByteArray();
+    };
+    EXPECT_EQ(header(), QByteArray("SQLite format 3\0", 16)) << "the link base was written over";
+
+    start();
+    EXPECT_TRUE(alerts.empty());
+    const Rows files = placedObjectsOfType("file");
+    ASSERT_EQ(files.size(), 2u);
+    EXPECT_EQ(files.at(0, 1), "one.txt");
+    EXPECT_EQ(files.at(1, 1), "two.txt");
 }
 
 // A failed export is told in a sentence with the folder it was to go in, never the log's line.

@@ -447,6 +447,17 @@ TEST(AtomicWrites, ReplacesTheTargetOfALinkAndKeepsTheMode)
     EXPECT_EQ(test::readFile(target), "new");
     EXPECT_EQ(QFileInfo(target).permissions() & 0x0FFF, QFile::ReadUser | QFile::WriteUser);
     EXPECT_TRUE(hiddenLeftovers(dir).isEmpty() && hiddenLeftovers(dir + "/kept").isEmpty());
+
+    // A file of the store replaces a link in its place, and what the link led to stays as it was.
+    ASSERT_TRUE(writeFileAtomically(dir + "/plain", "a new file").ok);
+    ASSERT_TRUE(QFile::link(target, dir + "/default.file"));
+    ASSERT_TRUE(writeFileAtomically(dir + "/default.file", "record", AtALink::ReplaceTheLink).ok);
+    EXPECT_FALSE(QFileInfo(dir + "/default.file").isSymLink());
+    EXPECT_EQ(test::readFile(dir + "/default.file"), "record");
+    EXPECT_EQ(test::readFile(target), "new");
+    EXPECT_EQ(QFileInfo(dir + "/default.file").permissions() & 0x0FFF,
+              QFileInfo(dir + "/plain").permissions() & 0x0FFF);
+    EXPECT_TRUE(hiddenLeftovers(dir).isEmpty());
 }
 
 TEST(Trash, MovesFilesAndFoldersIntoTheUsersTrash)
