@@ -22,7 +22,10 @@
 #include <QGuiApplication>
 #include <QItemSelectionModel>
 #include <QMenu>
+#include <QPainter>
+#include <QProxyStyle>
 #include <QRandomGenerator>
+#include <QStyleOptionMenuItem>
 
 #include <algorithm>
 
@@ -58,6 +61,28 @@ std::vector<KELI*> enDate(std::vector<KELI*> l)
 }
 
 constexpr KELId kNowItemTag = 2000009;
+
+// Writes in grey the items of its menu marked "grey", which a plain item cannot be; a highlighted
+// one keeps the highlight's colours.
+class GreyItemsStyle final : public QProxyStyle {
+public:
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override
+    {
+        const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
+        const auto* menu = qobject_cast<const QMenu*>(widget);
+        if (element == CE_MenuItem && item && menu && !(item->state & State_Selected))
+            for (const QAction* a : menu->actions())
+                if (a->property("grey").toBool() && item->text.section(QLatin1Char('\t'), 0, 0) == a->text()) {
+                    QStyleOptionMenuItem grey(*item);
+                    for (QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})
+                        grey.palette.setColor(role, QColor(128, 128, 128));
+                    QProxyStyle::drawControl(element, &grey, painter, widget);
+                    return;
+                }
+        QProxyStyle::drawControl(element, option, painter, widget);
+    }
+};
 constexpr int kPoliceSelection = 17;
 constexpr int kPolice = 14;
 
@@ -769,6 +794,12 @@ QMenu* ZEVChannelClass::updateRowMenu(QMenu* menu, ZEVTableView&, const ZEVTable
         }
         a->setFont(f);
         a->setProperty("grey", !courant);
+    }
+    if (!menu->property("greyItems").toBool()) {
+        auto* style = new GreyItemsStyle;
+        style->setParent(menu);
+        menu->setStyle(style);
+        menu->setProperty("greyItems", true);
     }
     space_.addSpacesToMenu(menu, ZEVSpaceController::SpacesMenuAction::GotoPrevSpace, 4, 25, 0, c);
     return menu;

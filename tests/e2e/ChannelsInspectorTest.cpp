@@ -629,5 +629,54 @@ TEST_F(ChannelsInspector, TheMainMenusListedChannelAndSpaceStepsReachThePanel)
     EXPECT_EQ(panel->countField()->text(), QStringLiteral("3-3 Road"));
 }
 
+// In a row menu of another Channel, the Now item is written in grey, as that Channel's Spaces
+// below it are; in the current Channel's, in black.
+TEST_F(ChannelsInspector, AnotherChannelsNowItemIsWrittenInGreyInItsRowMenu)
+{
+    startWithTheBar();
+    const auto [in, len] = placedTimelineSpan();
+    KELI* work = space()->newIdentityNamed("Work");
+    ASSERT_NE(work, nullptr);
+    seedTwoSpaces(work, {"Plan", "Draft"}, {QColor(60, 90, 120), QColor(100, 90, 120)}, in, len);
+    restartWithChannelsPanelHeight(220);
+    ZEVChannelViewer* v = openFromTheBar();
+    ASSERT_TRUE(v && v->siShowInspectView());
+    ZEVChannelTableView* table = v->channelTableView();
+    ASSERT_EQ(table->tableModel()->rowCount(), 2);
+    ASSERT_NE(space()->currentChannelInt(), work->idInt());
+    // The black ink of the Now item's words in the menu of that row, as it is drawn.
+    const auto blackInkOfNow = [&](int row) {
+        QTest::mousePress(table->viewport(), Qt::RightButton, {}, QPoint(40, table->rowViewportPosition(row) + 15));
+        pump();
+        QMenu* menu = table->channelRowMenu();
+        if (!menu || !menu->isVisible()) {
+            ADD_FAILURE() << "no row menu";
+            return -1;
+        }
+        QAction* now = nullptr;
+        for (QAction* a : menu->actions())
+            if (a->data().toLongLong() == 2000009)
+                now = a;
+        int ink = -1;
+        if (now && now->isVisible()) {
+            const QImage shown = menu->grab().toImage();
+            const QRect r = menu->actionGeometry(now);
+            ink = 0;
+            // Right of the thumbnail: the words.
+            for (int y = r.top() + 1; y < r.bottom(); ++y)
+                for (int x = r.left() + 40; x < r.right() - 4; ++x)
+                    ink += qGray(shown.pixel(x, y)) < 60;
+        } else {
+            ADD_FAILURE() << "no Now item";
+        }
+        menu->close();
+        pump();
+        return ink;
+    };
+    // The home Channel, current, in the first row; Work in the second.
+    EXPECT_GT(blackInkOfNow(0), 20) << "the current Channel's Now item is written in black";
+    EXPECT_EQ(blackInkOfNow(1), 0) << "another Channel's Now item is not written in grey";
+}
+
 } // namespace
 } // namespace e2e
