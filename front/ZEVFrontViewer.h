@@ -168,7 +168,7 @@ public:
     void userSelectPrevious() override;
     void userEditTitle() override;
     void userEditTitleForItemView(ZEVItemViewForDesks* view) override;
-    // Closes the title being typed on the active desk, keeping the text.
+    // Closes the title being typed on either desk, keeping the text at the desk's moment.
     void endTitleEdits();
     // ---- the step back, handed to its own job (ZEVFrontStepBack) ----
     void userStepBack() override;

@@ -134,12 +134,15 @@ void ZEVFrontViewer::userEditTitle()
 
 void ZEVFrontViewer::endTitleEdits()
 {
-    ZEVDeskViewer* d = space_.deskViewerForCurseur(space_.actifCurseur());
-    if (!d)
-        return;
-    for (ZEVItemViewForDesks* v : d->itemViewSet())
-        if (auto* view = dynamic_cast<ZEVItemView*>(v); view && space_.selections().isTitleEditedForItem(view->item()))
-            view->endTitleEdit(true);
+    // Gathered first: the title written refreshes the desk, whose set of views may change with it.
+    std::vector<ZEVItemView*> open;
+    for (KELICurseur* c : {space_.nowCurseur(), space_.searchCurseur()})
+        if (ZEVDeskViewer* d = c ? space_.deskViewerForCurseur(c) : nullptr)
+            for (ZEVItemViewForDesks* v : d->itemViewSet())
+                if (auto* view = dynamic_cast<ZEVItemView*>(v); view && view->titleEditor())
+                    open.push_back(view);
+    for (ZEVItemView* view : open)
+        view->endTitleEdit(true);
 }
 
 void ZEVFrontViewer::userEditTitleForItemView(ZEVItemViewForDesks* d)

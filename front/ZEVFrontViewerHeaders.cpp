@@ -416,6 +416,9 @@ void ZEVFrontViewer::terminerDeplacementCurseur()
 
 void ZEVFrontViewer::initierDeplacementCurseur()
 {
+    // A title being typed belongs to the moment the desk shows now: it is written before the
+    // cursor leaves it.
+    endTitleEdits();
     if (headers_)
         headers_->clearGoingToHome();
     if (space_.actifCurseur() != space_.searchCurseur() || !siTlineClosed() || !prefs_[1])

@@ -47,6 +47,9 @@ void ZEVFrontViewer::actifCurseurDidChangeForCurseur(KELICurseur* curseur)
     // The front view reads the active desk and item viewer from the Space at each use, so it
     // follows without being told; the selection tables and the edit buttons' pictures belong to
     // the selection list and the toolbar, still to come.
+    // The desk whose title was being typed is no longer shown: the editor goes with it, the text
+    // written at that desk's moment, which has not changed.
+    endTitleEdits();
     actifCurseur_ = curseur;
     siCleanAll_ = false;
     if (frontClass_)

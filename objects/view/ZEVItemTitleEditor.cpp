@@ -1,5 +1,6 @@
 #include "objects/view/ZEVItemTitleEditor.h"
 
+#include "engine/KELICurseur.h"
 #include "objects/view/ZEVItemView.h"
 #include "objects/viewer/ZEVItemViewer.h"
 #include "services/ZEVSpaceForObjectViews.h"
@@ -9,6 +10,8 @@
 #include <QGraphicsView>
 #include <QKeyEvent>
 #include <QLineEdit>
+
+#include <cmath>
 
 namespace tallomer {
 
@@ -54,6 +57,8 @@ bool ZEVItemTitleEditor::start()
         !view_.titleView()->isVisible())
         return false;
     QGraphicsView* canvas = view_.scene()->views().constFirst();
+    KELICurseur* c = view_.itemViewer() ? view_.itemViewer()->rulerCurseur() : nullptr;
+    typedAt_ = c ? c->now() : std::numeric_limits<KELDate>::quiet_NaN();
     ZEVSpaceForObjectViews* s = view_.space();
     if (s)
         s->editTitleForItem(view_.item());
@@ -85,17 +90,26 @@ void ZEVItemTitleEditor::end(bool keep)
     // (the view may be gone when the window closes).
     delete editor->findChild<QObject*>(QStringLiteral("ZEVItemTitleKeys"), Qt::FindDirectChildrenOnly);
     const QString text = editor->text();
+    // Gone from the desk (the moment it shows went past the Object, or another Channel shows):
+    // the desk's moment now is not the one the text was typed at, and the Object is not there.
+    const bool shown = view_.isVisible() && view_.scene();
     editor->hide();
     editor->deleteLater();
     view_.titleView()->setVisible(true);
     ZEVSpaceForObjectViews* s = view_.space();
     if (s)
         s->editTitleForItem(nullptr);
-    if (keep && text != view_.itemTitle() && view_.itemViewer())
-        view_.itemViewer()->userChangeTitle(text, &view_);
-    else
+    if (keep && text != view_.itemTitle() && view_.itemViewer()) {
+        if (shown || !std::isfinite(typedAt_))
+            view_.itemViewer()->userChangeTitle(text, &view_);
+        else
+            view_.itemViewer()->userChangeTitle(text, &view_, typedAt_);
+    } else {
         view_.titleView()->setText(view_.itemTitle());
-    if (keep && text != view_.itemTitle())
+    }
+    // A view off the desk keeps the title the desk reads at its moment now, not the one typed for
+    // another moment.
+    if (keep && shown && text != view_.itemTitle())
         view_.setItemTitle(text);
     view_.setFocus(Qt::OtherFocusReason);
     view_.update();

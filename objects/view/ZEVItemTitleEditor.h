@@ -1,7 +1,12 @@
 #pragma once
 // An Object's title edited in place: a line editor laid over the title, on the canvas that shows
 // the view. Return keeps a changed text (through the item viewer), as leaving the editor does;
-// Escape puts the title back.
+// Escape puts the title back. What is typed belongs to the moment the desk stood at when the edit
+// began: an edit that outlives the view's place on the desk (the view hidden) writes it there.
+
+#include "runtime/Date.h"
+
+#include <limits>
 
 class QLineEdit;
 
@@ -25,6 +30,8 @@ public:
 private:
     ZEVItemView& view_;
     QLineEdit* editor_ = nullptr; // owned by the canvas' viewport while an edit runs
+    // The desk's moment when the edit began; not a number without a desk cursor.
+    KELDate typedAt_ = std::numeric_limits<KELDate>::quiet_NaN();
 };
 
 } // namespace tallomer

@@ -512,6 +512,10 @@ QVariant ZEVItemView::itemChange(GraphicsItemChange change, const QVariant& valu
         static std::uint64_t entries = 0;
         sceneEntry_ = ++entries;
     }
+    // A title open on a view that leaves the desk ends there, what was typed kept: its editor
+    // would stay over the desk, and Return write the title at whatever moment the desk shows then.
+    if ((change == ItemVisibleHasChanged && !value.toBool()) || change == ItemSceneHasChanged)
+        endTitleEdit(true);
     return QGraphicsItem::itemChange(change, value);
 }
 

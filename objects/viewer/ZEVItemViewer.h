@@ -189,7 +189,9 @@ public:
     // Keep the shown place (stored now), or restore the stored one at once.
     void userKeepPositionForItemView(ZEVItemView* view);
     void userRestorePositionForItemView(ZEVItemView* view);
+    // The title from the desk's moment on; with `at`, from that moment on.
     void userChangeTitle(const QString& title, ZEVItemView* view);
+    void userChangeTitle(const QString& title, ZEVItemView* view, KELDate at);
     // Escape on a view while nothing is under way: the front layer steps back.
     void userCancelOperation();
     // ---- opening Objects and the file manager's services (ZEVItemViewerOpen.cpp) ----

@@ -358,6 +358,12 @@ void ZEVItemViewer::userChangeTitle(const QString& title, ZEVItemView* view)
         userRestorePositionForItemView(view);
 }
 
+void ZEVItemViewer::userChangeTitle(const QString& title, ZEVItemView* view, KELDate at)
+{
+    if (view && view->item() && deskClass_ && !deskClass_->updateItemTitle(title.toStdString(), view->item(), at))
+        userRestorePositionForItemView(view);
+}
+
 void ZEVItemViewer::userCancelOperation()
 {
     if (ZEVFrontViewerServices* f = space_ ? space_->frontViewer() : nullptr)

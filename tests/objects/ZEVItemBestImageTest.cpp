@@ -330,6 +330,15 @@ TEST_F(BestImage, ATitleEditKeepsAChangedTextOnReturnAndEscapeRestores)
     QTest::keyClick(v->titleEditor(), Qt::Key_Return);
     EXPECT_EQ(v->itemTitle(), "after");
     EXPECT_EQ(d->space.editedTitleItem, nullptr);
+
+    // The view leaving the desk with its title open: the editor does not stay over the desk.
+    ASSERT_TRUE(v->editTitle());
+    QTest::keyClicks(v->titleEditor(), QStringLiteral("gone"));
+    v->setHidden(true);
+    EXPECT_EQ(v->titleEditor(), nullptr);
+    EXPECT_EQ(d->space.editedTitleItem, nullptr);
+    for (QLineEdit* e : canvas.viewport()->findChildren<QLineEdit*>())
+        EXPECT_FALSE(e->isVisible());
 }
 
 TEST(ViewCopySourceFrame, ASquareIconInItsCellAndEmptyFramesForNoRatioOrNoCell)

@@ -1,0 +1,185 @@
+// A title typed in place on an Object's icon while the desk's moment or the desk shown changes:
+// what was typed belongs to the moment it was typed at, and the editor goes with the desk it
+// stood on.
+
+#include "tests/e2e/E2EFixture.h"
+
+#include "engine/KELICurseur.h"
+#include "objects/view/ZEVItemView.h"
+#include "ruler/ZEVRulerViewbar.h"
+#include "ruler/ZEVTlineView.h"
+#include "space/ZEVConstants.h"
+#include "space/ZEVSelections.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+
+#include <string>
+#include <vector>
+
+namespace e2e {
+namespace {
+
+class TitleEditing : public E2E {
+protected:
+    // The Object's titles the store keeps: (word, in, out), earliest first.
+    Rows titlesOf(KELI* item) const
+    {
+        return sql(database(), "SELECT w.WORD, n.DATE_IN, n.DATE_OUT FROM ZEVLETS n JOIN WORD w ON w.ZEVLET_ID = "
+                               "n.CHILD_ZEVLET WHERE n.RELATION = " + std::to_string(KELRELATION_ITEM_TITLE) +
+                                   " AND n.PARENT_ZEVLET = " + std::to_string(item->idInt()) +
+                                   " AND n.DATE_IN < 4503599627370497.0 ORDER BY n.DATE_IN");
+    }
+    // The store's title of the Object at a moment; empty when it has none there.
+    std::string titleAt(KELI* item, double t) const
+    {
+        const Rows r = titlesOf(item);
+        std::string found;
+        for (std::size_t i = 0; i < r.size(); ++i)
+            if (std::stod(r.at(i, 1)) <= t && t < std::stod(r.at(i, 2)))
+                found = r.at(i, 0);
+        return found;
+    }
+    // Where each of the Object's titles of that word begins.
+    std::vector<double> beginningsOf(KELI* item, const std::string& word) const
+    {
+        const Rows r = titlesOf(item);
+        std::vector<double> in;
+        for (std::size_t i = 0; i < r.size(); ++i)
+            if (r.at(i, 0) == word)
+                in.push_back(std::stod(r.at(i, 1)));
+        return in;
+    }
+    // Whether one of the Object's titles begins after `t`.
+    bool aTitleBeginsAfter(KELI* item, double t) const
+    {
+        const Rows r = titlesOf(item);
+        for (std::size_t i = 0; i < r.size(); ++i)
+            if (std::stod(r.at(i, 1)) > t)
+                return true;
+        return false;
+    }
+    ZEVItemView* viewOn(KELICurseur* c, KELI* item) const
+    {
+        return dynamic_cast<ZEVItemView*>(desk(c)->itemViewForItem(item));
+    }
+    // Every in-place title editor the desk's canvas shows.
+    int shownTitleEditors() const
+    {
+        int n = 0;
+        for (QLineEdit* e : canvas()->findChildren<QLineEdit*>(QStringLiteral("ZEVItemTitleEditor")))
+            n += e->isVisible() ? 1 : 0;
+        return n;
+    }
+    // The title of the Object's icon on the Search desk opened as the user does (a click on the
+    // icon, then E), and `text` typed into it.
+    void typeTitleOnTheSearchDesk(KELI* item, const QString& text)
+    {
+        ZEVItemView* v = viewOn(space()->searchCurseur(), item);
+        ASSERT_TRUE(v && !v->isHidden());
+        const QPoint p = onScreen(v->itemImageView()->sceneBoundingRect());
+        QTest::mouseMove(canvas(), p);
+        QTest::mouseClick(canvas(), Qt::LeftButton, {}, p);
+        advance(0.5);
+        key(Qt::Key_E);
+        ASSERT_TRUE(pumpUntil([&] { return space()->selections().isTitleEditedForItem(item); }));
+        ASSERT_NE(v->titleEditor(), nullptr);
+        ASSERT_EQ(QApplication::focusWidget(), v->titleEditor());
+        QTest::keyClicks(v->titleEditor(), text);
+        pump();
+    }
+};
+
+TEST_F(TitleEditing, MovingTheSearchCursorEndsTheEditAndKeepsTheTitleAtTheMomentItWasTypedAt)
+{
+    startWithTheBar();
+    // A file's icon that was on the Now desk for one hour, two hours ago.
+    const auto [item, added] = fileIconShownForAnHour(QStringLiteral("notes.txt"));
+    ASSERT_NE(item, nullptr);
+    KELICurseur* search = space()->searchCurseur();
+    ZEVSelections& sel = space()->selections();
+
+    // Half an hour after it came: typed there, then the strip dragged ten minutes on, where the
+    // Object still is. The title is the one typed from the moment of the typing, not from the
+    // moment the cursor came to.
+    scrubStrip(strip(), added - 5400, added + 1800);
+    ASSERT_EQ(space()->actifCurseur(), search);
+    const double typedAt = search->now();
+    ASSERT_NEAR(typedAt, added + 1800, 120);
+    typeTitleOnTheSearchDesk(item, QStringLiteral("Minutes"));
+    ASSERT_FALSE(HasFatalFailure());
+    scrubStrip(strip(), typedAt, typedAt + 600);
+    const double later = search->now();
+    ASSERT_GT(later - typedAt, 300);
+    ASSERT_LT(later, added + 3600) << "the Object is still on the desk";
+    EXPECT_FALSE(sel.isTitleEditing()) << "the edit ended with the move";
+    EXPECT_EQ(shownTitleEditors(), 0);
+    const std::vector<double> minutes = beginningsOf(item, "Minutes");
+    ASSERT_EQ(minutes.size(), 1u);
+    EXPECT_NEAR(minutes[0], typedAt, 1.0) << "from the moment of the typing, not from " << later - typedAt
+                                          << " s later where the cursor came to";
+    EXPECT_EQ(titleAt(item, typedAt - 60), "notes.txt") << "before the typing the old title stays";
+    ZEVItemView* v = viewOn(search, item);
+    ASSERT_TRUE(v && !v->isHidden());
+    EXPECT_EQ(v->itemTitle(), QStringLiteral("Minutes"));
+
+    // Typed again, then the strip dragged past the hour the Object was on the desk: the editor
+    // goes with the icon, the title is kept at the moment of the typing, and a Return pressed
+    // after the move writes no title.
+    typeTitleOnTheSearchDesk(item, QStringLiteral("Agenda"));
+    ASSERT_FALSE(HasFatalFailure());
+    const double secondTypedAt = search->now();
+    scrubStrip(strip(), secondTypedAt, added + 3 * 3600);
+    const double gone = search->now();
+    ASSERT_GT(gone, added + 3600 + 600);
+    v = viewOn(search, item);
+    EXPECT_TRUE(!v || v->isHidden()) << "the Object is not on the desk then";
+    EXPECT_FALSE(sel.isTitleEditing());
+    EXPECT_EQ(shownTitleEditors(), 0) << "no editor is left over the desk";
+    key(Qt::Key_Return);
+    advance(0.5);
+    const std::vector<double> agenda = beginningsOf(item, "Agenda");
+    ASSERT_EQ(agenda.size(), 1u);
+    EXPECT_NEAR(agenda[0], secondTypedAt, 1.0);
+    EXPECT_FALSE(aTitleBeginsAfter(item, added + 3600)) << "a title written where the Object is not shown";
+    EXPECT_EQ(titleAt(item, typedAt + 1), "Minutes") << "the first title keeps its moment";
+
+    // Back at the first moment the desk shows what was typed there.
+    scrubStrip(strip(), gone, typedAt + 1);
+    v = viewOn(search, item);
+    ASSERT_TRUE(v && !v->isHidden());
+    EXPECT_EQ(v->itemTitle(), QStringLiteral("Minutes"));
+}
+
+TEST_F(TitleEditing, GoingBackToTheNowDeskEndsAnEditOnTheSearchDeskWithItsTitleKept)
+{
+    startWithTheBar();
+    const auto [item, added] = fileIconShownForAnHour(QStringLiteral("notes.txt"));
+    ASSERT_NE(item, nullptr);
+    KELICurseur* search = space()->searchCurseur();
+    ZEVSelections& sel = space()->selections();
+    scrubStrip(strip(), added - 5400, added + 1800);
+    ASSERT_EQ(space()->actifCurseur(), search);
+    const double typedAt = search->now();
+    typeTitleOnTheSearchDesk(item, QStringLiteral("Draft"));
+    ASSERT_FALSE(HasFatalFailure());
+
+    // The Now button of the time bar: the Now desk shows, where the Object is not; the editor
+    // of the Search desk does not stay over it, and Return there writes no title.
+    click(bar()->nowButton());
+    advance(0.5);
+    ASSERT_EQ(space()->actifCurseur(), space()->nowCurseur());
+    EXPECT_FALSE(sel.isTitleEditing());
+    EXPECT_EQ(shownTitleEditors(), 0);
+    key(Qt::Key_Return);
+    advance(0.5);
+    const std::vector<double> draft = beginningsOf(item, "Draft");
+    ASSERT_EQ(draft.size(), 1u);
+    EXPECT_NEAR(draft[0], typedAt, 1.0);
+    EXPECT_FALSE(aTitleBeginsAfter(item, added + 3600));
+    EXPECT_NEAR(search->now(), typedAt, 1.0) << "the Search cursor stayed";
+}
+
+} // namespace
+} // namespace e2e
