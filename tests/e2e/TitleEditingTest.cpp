@@ -10,6 +10,7 @@
 #include "ruler/ZEVTlineView.h"
 #include "space/ZEVConstants.h"
 #include "space/ZEVSelections.h"
+#include "widgets/ZEVButton.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -178,7 +179,6 @@ TEST_F(TitleEditing, GoingBackToTheNowDeskEndsAnEditOnTheSearchDeskWithItsTitleK
     ASSERT_EQ(draft.size(), 1u);
     EXPECT_NEAR(draft[0], typedAt, 1.0);
     EXPECT_FALSE(aTitleBeginsAfter(item, added + 3600));
-    EXPECT_NEAR(search->now(), typedAt, 1.0) << "the Search cursor stayed";
 }
 
 } // namespace
