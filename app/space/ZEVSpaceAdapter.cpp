@@ -11,7 +11,6 @@
 #include "inspectors/files/ZEVFileViewer.h"
 #include "front/ZEVFrontViewer.h"
 #include "inspectors/ZEVFrontClass.h"
-#include "inspectors/channels/ZEVChannelViewer.h"
 #include "inspectors/context/ZEVContextViewer.h"
 #include "app/store/KELResources.h"
 #include "app/widgets/ZEVFilePanel.h"
@@ -24,6 +23,7 @@
 #include "desk/viewer/ZEVDeskViewer.h"
 #include "desk/viewer/ZEVSpaceBridge.h"
 #include "runtime/Log.h"
+#include "services/ZEVInspectorServices.h"
 #include "objects/viewer/ZEVItemViewer.h"
 #include "platform/AppId.h"
 #include "platform/KeyLayout.h"
@@ -141,9 +141,8 @@ void ZEVSpaceAdapter::commitTyping()
         bar->menuPresetDidRename();
         bar->entrerLesDatesTapees();
     }
-    if (auto* channels = space_ ? dynamic_cast<ZEVChannelViewer*>(space_->channelViewer()) : nullptr)
-        if (channels->siEditSpaceName())
-            channels->menuSpaceDidRename();
+    if (ZEVChannelViewerServices* channels = space_ ? space_->channelViewerServices() : nullptr)
+        channels->enterTypedSpaceName();
 }
 
 void ZEVSpaceAdapter::updateTimeline()
