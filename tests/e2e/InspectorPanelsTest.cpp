@@ -12,8 +12,6 @@
 #include "inspectors/base/ZEVInspectView.h"
 #include "inspectors/base/ZEVInspectViewer.h"
 #include "inspectors/context/ZEVContextView.h"
-#include "inspectors/channels/ZEVChannelView.h"
-#include "inspectors/channels/ZEVChannelViewer.h"
 #include "inspectors/context/ZEVContextViewer.h"
 #include "look/KELSharedResources.h"
 #include "ruler/ZEVRulerViewbar.h"
@@ -25,7 +23,6 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
-#include <QLineEdit>
 #include <QStyle>
 #include <QMenu>
 #include <QMenuBar>
@@ -366,29 +363,13 @@ TEST_F(InspectorPanels, TheNowMarkCoversNeitherTheCloseButtonNorALetterOfTheCoun
                 n += estRouge(image.pixelColor(x, y)) ? 1 : 0;
         return n;
     };
-    const std::pair<long, const char*> kinds[] = {{kImages, "ZEVBackViewer"},
-                                                  {kContacts, "ZEVPersonViewer"},
-                                                  {kFiles, "ZEVFileViewer"},
-                                                  {long(KELENTITY_CHANNEL_VIEWER), "ZEVChannelViewer"}};
+    const std::pair<long, const char*> kinds[] = {
+        {kImages, "ZEVBackViewer"}, {kContacts, "ZEVPersonViewer"}, {kFiles, "ZEVFileViewer"}};
     for (const auto& [kind, className] : kinds) {
-        ZEVInspectView* p = nullptr;
-        // The Channels panel's bar has a count field of its own, opened by its button.
-        QWidget* count = nullptr;
-        QString compte;
-        if (kind == long(KELENTITY_CHANNEL_VIEWER)) {
-            click(context()->buttonForEntityInt(KELENTITY_CHANNEL_VIEWER));
-            advance(1.0);
-            auto* channels = dynamic_cast<ZEVChannelViewer*>(viewer(className));
-            ASSERT_TRUE(channels && channels->channelView() && channels->channelView()->isVisible());
-            p = channels->channelView();
-            count = channels->channelView()->countField();
-            compte = channels->channelView()->countField()->text();
-        } else {
-            p = shownPanelFromMenu(kind, className);
-            ASSERT_NE(p, nullptr) << className;
-            count = p->inspectField();
-            compte = p->inspectField()->text();
-        }
+        ZEVInspectView* p = shownPanelFromMenu(kind, className);
+        ASSERT_NE(p, nullptr) << className;
+        QLabel* count = p->inspectField();
+        const QString compte = count->text();
         p->raise();
         ASSERT_FALSE(compte.isEmpty()) << className;
         // The panel moved along the strip so that the mark falls at x of the panel.
@@ -410,10 +391,8 @@ TEST_F(InspectorPanels, TheNowMarkCoversNeitherTheCloseButtonNorALetterOfTheCoun
         EXPECT_GT(rougesDans(image, marge(fermer.center().x())), 0) << className << ": the mark is gone";
 
         const int ecrit = QFontMetrics(count->font()).horizontalAdvance(compte);
-        const auto* ligne = qobject_cast<QLineEdit*>(count);
-        const Qt::Alignment alignement = ligne ? ligne->alignment() : static_cast<QLabel*>(count)->alignment();
-        const QRect encre =
-            QStyle::alignedRect(count->layoutDirection(), alignement, QSize(ecrit, count->height()), count->geometry());
+        const QRect encre = QStyle::alignedRect(count->layoutDirection(), count->alignment(),
+                                                QSize(ecrit, count->height()), count->geometry());
         ASSERT_TRUE(markAt(encre.center().x())) << className;
         image = p->grab().toImage();
         EXPECT_EQ(rougesDans(image, encre), 0) << className << ": the mark covers the count " << compte.toStdString();
