@@ -47,8 +47,9 @@ bool isWebPage(const QUrl& url)
 // chosen for it failed. xdg-open ends with 3 when it found no method.
 bool saysNoProgram(int code, const QString& words)
 {
+    // xdg-open's words, and gio's ("Failed to find default application for content type").
     static const char* const none[] = {"no method", "no application", "not registered", "no handler",
-                                       "no default"};
+                                       "no default", "default application"};
     if (code == 3 || words.isEmpty())
         return true;
     for (const char* w : none)

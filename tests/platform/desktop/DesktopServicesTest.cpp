@@ -210,7 +210,8 @@ TEST_F(DesktopServices, TheOpenersExitComesBackToTheCallerAsASentence)
     const QString dir = test::tempFolder("opener");
     const QString script = test::writeFile(dir + "/open.sh", "printf '%s\\n' \"$1\" >> \"$(dirname \"$0\")/opened\"\n"
                                                              "case \"$1\" in *.xyz|*.html) echo 'no method available' >&2; exit 3;;\n"
-                                                             "  *.odt) echo 'soffice: bad document' >&2; exit 4;; esac\n");
+                                                             "  *.odt) echo 'soffice: bad document' >&2; exit 4;;\n"
+                                                             "  *.htm) echo \"gio: $1: Failed to find default application for content type 'text/html'\" >&2; exit 2;; esac\n");
     SystemDesktop desktop(*client, DesktopOpener{QStringLiteral("/bin/sh"), {script}});
     QStringList failures;
     const auto failed = [&](const QString& why) { failures << why; };
@@ -243,13 +244,15 @@ TEST_F(DesktopServices, TheOpenersExitComesBackToTheCallerAsASentence)
         QString file;
         const char* says;
     } others[] = {{test::writeFile(dir + "/guide.html", "<html></html>"), "There is no web browser on this system"},
+                  {test::writeFile(dir + "/index.htm", "<html></html>"), "There is no web browser on this system"},
                   {test::writeFile(dir + "/letter.odt", "x"), "The program the desktop chose for it could not open it."}};
     for (const auto& other : others) {
         failures.clear();
         EXPECT_TRUE(desktop.openUrl(QUrl::fromLocalFile(other.file), failed));
         ASSERT_TRUE(test::turnUntil([&] { return !failures.isEmpty(); })) << other.file.toStdString();
         EXPECT_TRUE(failures[0].startsWith(QLatin1String(other.says))) << failures[0].toStdString();
-        EXPECT_FALSE(failures[0].contains("soffice") || failures[0].contains("no method")) << failures[0].toStdString();
+        EXPECT_FALSE(failures[0].contains("soffice") || failures[0].contains("no method") || failures[0].contains("gio"))
+            << failures[0].toStdString();
     }
 
     failures.clear();
