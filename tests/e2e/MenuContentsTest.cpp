@@ -9,6 +9,8 @@
 #include "front/ZEVFrontViewer.h"
 #include "inspectors/base/ZEVInspectView.h"
 #include "inspectors/base/ZEVInspectViewer.h"
+#include "inspectors/table/ZEVTableModel.h"
+#include "inspectors/table/ZEVTableView.h"
 #include "look/KELSharedResources.h"
 #include "objects/view/ZEVItemView.h"
 #include "ruler/ZEVRulerViewbar.h"
@@ -606,6 +608,90 @@ TEST_F(MenuContents, TheObjectsMenuShowsItsOpenWithInfoOriginalOptionsAndSendToB
     ASSERT_TRUE(items.count(QStringLiteral("Icon Selection")));
     EXPECT_EQ(markedAtTheStartOf(popup, menu.item(QStringLiteral("Icon Selection"))), 0);
     popup->close();
+}
+
+// The words of one command are the same wherever a menu offers it, down to the case of each word.
+TEST_F(MenuContents, EachCommandReadsAlikeInTheMenuBarTheToolbarTheDeskAndThePanelsLists)
+{
+    startWithTheBar();
+    addHomeFiles({QStringLiteral("note.txt")});
+    ZEVItemView* note = viewTitled(QStringLiteral("note.txt"));
+    ASSERT_NE(note, nullptr);
+    auto* front = dynamic_cast<ZEVFrontViewer*>(space()->frontViewer());
+    ASSERT_NE(front, nullptr);
+    // Each menu as a person opens it: from the menu bar, under a toolbar button, by a right
+    // click on the note's icon or on its row in the Icons panel.
+    const auto spacesMenu = [this] { return openMenu(KELMainMenu::kMenuSpaces); };
+    const auto timeMenu = [this] { return openMenu(KELMainMenu::kMenuTime); };
+    const auto buttonsMenu = [this, front](const char* name) {
+        return [this, front, name] { return menuOfButton(front->toolbar()->button(QString::fromLatin1(name))); };
+    };
+    const auto desksMenu = [this] {
+        const QPoint empty(canvas()->width() / 2, canvas()->height() - 40);
+        QTest::mouseMove(canvas(), empty);
+        QTest::mouseClick(canvas(), Qt::RightButton, {}, empty);
+        return shownPopupMenu();
+    };
+    const auto notesMenu = [this, note] {
+        QTest::mouseClick(canvas(), Qt::RightButton, {}, at(note->imageFrame().center()));
+        return shownPopupMenu();
+    };
+    const auto notesRowMenu = [this] {
+        auto* icons = dynamic_cast<ZEVInspectViewer*>(space()->viewerForEntityClassName("ZEVIconViewer"));
+        ZEVTableView* table = icons && icons->inspectViewIfBuilt() ? icons->inspectViewIfBuilt()->inspectTableView() : nullptr;
+        const int row = table ? rowOfItem(table, itemsTitled({QStringLiteral("note.txt")}).front()) : -1;
+        if (row < 0) {
+            ADD_FAILURE() << "the Icons panel lists no note";
+            return static_cast<QMenu*>(nullptr);
+        }
+        return rightClickIn(table, table->visualRect(table->tableModel()->index(row, 5)).center());
+    };
+    // The submenu holding the file commands, tagged 4333, or the menu itself.
+    const auto inHandle = [](QMenu* m) {
+        QAction* handle = m ? menuItemTagged(m, 4333) : nullptr;
+        return handle && handle->menu() ? handle->menu() : m;
+    };
+    struct Row {
+        const char* where;
+        std::function<QMenu*()> open;
+        bool handle;
+        long tag;
+        const char* text;
+    };
+    const std::vector<std::pair<long, const char*>> fileCommands = {
+        {21, "Move to\u2026"}, {20, "Move to Space"},  {23, "Copy to\u2026"},
+        {22, "Copy to Space"}, {25, "Duplicate to\u2026"}, {24, "Duplicate to Space"}};
+    std::vector<Row> rows = {{"the Spaces menu", spacesMenu, false, 40, "Clean All"},
+                             {"the toolbar's Clean menu", buttonsMenu("btnDeskClean"), false, 40, "Clean All"},
+                             {"the Time menu", timeMenu, false, 26, "Go to\u2026"},
+                             {"the Time menu", timeMenu, false, 25, "Go to Now"},
+                             {"the toolbar's go-to menu", buttonsMenu("btnGoToPanel"), false, 0, "Go to\u2026"},
+                             {"the desk's menu", desksMenu, false, 27, "Go to\u2026"}};
+    for (const auto& [tag, text] : fileCommands)
+        rows.push_back({"the Icons panel's row menu", notesRowMenu, true, tag, text});
+    openInspectorFromMenu(KELENTITY_ICON_VIEWER);
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::string(r.where) + ", item " + std::to_string(r.tag));
+        QMenu* m = r.open();
+        ASSERT_NE(m, nullptr) << "the menu did not open";
+        QMenu* holder = r.handle ? inHandle(m) : m;
+        QAction* a = menuItemTagged(holder, r.tag);
+        EXPECT_TRUE(a && a->isVisible()) << shownItems(holder).join(" | ").toStdString();
+        if (a)
+            EXPECT_EQ(a->text().toStdString(), QString::fromUtf8(r.text).toStdString());
+        m->close();
+        pump();
+    }
+    // The note's own menu names the file commands as its row does.
+    QMenu* own = notesMenu();
+    ASSERT_NE(own, nullptr);
+    QStringList handled;
+    for (QAction* a : own->actions())
+        if (a->menu() && a->menu()->actions().size() > 6)
+            handled = shownItems(a->menu());
+    for (const auto& [tag, text] : fileCommands)
+        EXPECT_TRUE(handled.contains(QString::fromUtf8(text))) << text << " not in " << handled.join(" | ").toStdString();
+    own->close();
 }
 
 } // namespace
