@@ -660,7 +660,7 @@ TEST_F(MenuContents, EachCommandReadsAlikeInTheMenuBarTheToolbarTheDeskAndThePan
     };
     const std::vector<std::pair<long, const char*>> fileCommands = {
         {21, "Move to\u2026"}, {20, "Move to Space"},  {23, "Copy to\u2026"},
-        {22, "Copy to Space"}, {25, "Duplicate to\u2026"}, {24, "Duplicate to Space"}};
+        {22, "Copy to Space"}, {24, "Duplicate to\u2026"}, {25, "Duplicate to Space"}};
     std::vector<Row> rows = {{"the Spaces menu", spacesMenu, false, 40, "Clean All"},
                              {"the toolbar's Clean menu", buttonsMenu("btnDeskClean"), false, 40, "Clean All"},
                              {"the Time menu", timeMenu, false, 26, "Go to\u2026"},
@@ -677,8 +677,9 @@ TEST_F(MenuContents, EachCommandReadsAlikeInTheMenuBarTheToolbarTheDeskAndThePan
         QMenu* holder = r.handle ? inHandle(m) : m;
         QAction* a = menuItemTagged(holder, r.tag);
         EXPECT_TRUE(a && a->isVisible()) << shownItems(holder).join(" | ").toStdString();
-        if (a)
+        if (a) {
             EXPECT_EQ(a->text().toStdString(), QString::fromUtf8(r.text).toStdString());
+        }
         m->close();
         pump();
     }
