@@ -173,6 +173,10 @@ public:
     // An in-place rename in the list is abandoned and the keyboard goes back to the list; false
     // when none was under way.
     virtual bool menuInspectCancelRename() = 0;
+    // A Space name being typed in the panel's count field is entered for the Space it was typed
+    // for, the keyboard left where it is (the program quitting ends the typing); nothing when none
+    // is being typed.
+    virtual void enterTypedSpaceName() = 0;
 };
 
 } // namespace tallomer

@@ -11,7 +11,6 @@
 #include "inspectors/files/ZEVFileViewer.h"
 #include "front/ZEVFrontViewer.h"
 #include "inspectors/ZEVFrontClass.h"
-#include "inspectors/channels/ZEVChannelViewer.h"
 #include "inspectors/context/ZEVContextViewer.h"
 #include "app/store/KELResources.h"
 #include "app/widgets/ZEVFilePanel.h"
@@ -24,6 +23,7 @@
 #include "desk/viewer/ZEVDeskViewer.h"
 #include "desk/viewer/ZEVSpaceBridge.h"
 #include "runtime/Log.h"
+#include "services/ZEVInspectorServices.h"
 #include "objects/viewer/ZEVItemViewer.h"
 #include "platform/AppId.h"
 #include "platform/KeyLayout.h"
@@ -141,9 +141,8 @@ void ZEVSpaceAdapter::commitTyping()
         bar->menuPresetDidRename();
         bar->entrerLesDatesTapees();
     }
-    if (auto* channels = space_ ? dynamic_cast<ZEVChannelViewer*>(space_->channelViewer()) : nullptr)
-        if (channels->siEditSpaceName())
-            channels->menuSpaceDidRename();
+    if (ZEVChannelViewerServices* channels = space_ ? space_->channelViewerServices() : nullptr)
+        channels->enterTypedSpaceName();
 }
 
 void ZEVSpaceAdapter::updateTimeline()
@@ -349,15 +348,14 @@ void openUserGuide()
     const auto failed = [guide](const QString& why) {
         logFormat("KELApplication menuHelpShowUserGuide: the user guide could not be opened (%s): %s",
                   qUtf8Printable(guide), qUtf8Printable(why));
-        ZEVAlert::ShowSimpleAlertWithMessage(QStringLiteral("The User Guide could not be opened."),
-                                             why.left(1).toUpper() + why.mid(1) + QLatin1Char('.'));
+        ZEVAlert::ShowSimpleAlertWithMessage(QStringLiteral("The User Guide could not be opened."), why);
     };
     if (guide.isEmpty())
-        failed(QStringLiteral("it is not installed with this Tallomer"));
+        failed(QStringLiteral("It is not installed with this Tallomer. Install Tallomer again to have it."));
     else if (Desktop* d = Desktop::shared())
         d->openUrl(QUrl::fromLocalFile(guide), failed);
     else
-        failed(QStringLiteral("the desktop's services are not there"));
+        failed(QStringLiteral("The desktop's services are not there."));
 }
 
 } // namespace

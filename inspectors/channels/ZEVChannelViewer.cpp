@@ -796,6 +796,12 @@ void ZEVChannelViewer::menuSpaceRename()
 
 void ZEVChannelViewer::menuSpaceDidRename() { entrerNomDeSpace(true); }
 
+void ZEVChannelViewer::enterTypedSpaceName()
+{
+    if (siEditSpaceName_)
+        entrerNomDeSpace(false);
+}
+
 void ZEVChannelViewer::entrerNomDeSpace(bool rendreLeClavier)
 {
     ZEVChannelView* v = channelView();

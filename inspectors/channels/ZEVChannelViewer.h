@@ -181,6 +181,7 @@ public:
     void menuSpaceRename();
     void menuSpaceDidRename();
     bool menuInspectCancelRename() override;
+    void enterTypedSpaceName() override;
     bool siEditSpaceName() const { return siEditSpaceName_; }
 
     // ---- the modify panel ----

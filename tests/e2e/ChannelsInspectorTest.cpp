@@ -37,6 +37,8 @@
 #include <QWidgetAction>
 
 #include <algorithm>
+#include <array>
+#include <functional>
 #include <cmath>
 
 namespace e2e {
@@ -102,23 +104,74 @@ protected:
         return sql(database(), "SELECT l.ZEVLET_ID FROM ZEVLETS l JOIN WORD w ON w.ZEVLET_ID = l.CHILD_ZEVLET "
                                "WHERE l.RELATION = 1000217 AND w.WORD = '" + word + "'");
     }
+    // The home Channel and a Work Channel whose two Spaces bear the titles given, then a restart
+    // with the panel opened from the bar on the home Channel: its list, or nullptr after a failure.
+    ZEVChannelTableView* openOnHomeAndWork(const std::array<std::string, 2>& workSpaces)
+    {
+        startWithTheBar();
+        if (HasFatalFailure())
+            return nullptr;
+        const auto [in, len] = placedTimelineSpan();
+        KELI* work = space()->newIdentityNamed("Work");
+        if (!work) {
+            ADD_FAILURE() << "no Work Channel";
+            return nullptr;
+        }
+        const KELId workId = work->idInt();
+        seedTwoSpaces(work, workSpaces, {QColor(60, 90, 120), QColor(100, 90, 120)}, in, len);
+        restartWithChannelsPanelHeight(220);
+        ZEVChannelViewer* v = openFromTheBar();
+        if (!v || !v->siShowInspectView()) {
+            ADD_FAILURE() << "the panel did not open";
+            return nullptr;
+        }
+        ZEVChannelTableView* table = v->channelTableView();
+        if (table->tableModel()->rowCount() != 2 || space()->currentChannelInt() == workId) {
+            ADD_FAILURE() << "not the home and Work rows with the home Channel current";
+            return nullptr;
+        }
+        return table;
+    }
+    // Rename Space… from the current row's menu of the open panel, then `name` typed over the
+    // old one in the count field.
+    void typeSpaceName(const QString& name)
+    {
+        ZEVChannelViewer* v = channels();
+        ASSERT_TRUE(v && v->siShowInspectView());
+        ZEVChannelTableView* table = v->channelTableView();
+        const int rang = ligne(table);
+        ASSERT_GE(rang, 0);
+        QTest::mousePress(table->viewport(), Qt::RightButton, {}, QPoint(40, table->rowViewportPosition(rang) + 15));
+        pump();
+        QMenu* menu = table->channelRowMenu();
+        ASSERT_TRUE(menu->isVisible());
+        QAction* renommer = nullptr;
+        for (QAction* a : menu->actions())
+            if (a->text().startsWith(QStringLiteral("Rename Space")))
+                renommer = a;
+        ASSERT_NE(renommer, nullptr);
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(renommer).center());
+        pump();
+        ASSERT_TRUE(v->siEditSpaceName());
+        ASSERT_TRUE(v->channelView()->countField()->hasFocus());
+        QTest::keyClicks(v->channelView()->countField(), name);
+        pump();
+    }
+    // The background Object whose title is `word`; -1 when none is, or more than one.
+    qlonglong spaceTitled(const std::string& word) const
+    {
+        const Rows r = sql(database(), "SELECT l.PARENT_ZEVLET FROM ZEVLETS l JOIN WORD w ON w.ZEVLET_ID = "
+                                       "l.CHILD_ZEVLET WHERE l.RELATION = 1000217 AND w.WORD = '" + word + "'");
+        return r.size() == 1 ? std::stoll(r.at(0, 0)) : -1;
+    }
 };
 
 // Another Channel's Spaces are written in their own grey line: a title that looks like markup is
 // still shown as typed.
 TEST_F(ChannelsInspector, AnotherChannelsSpaceTitledLikeMarkupIsShownAsTypedInTheRowMenu)
 {
-    startWithTheBar();
-    const auto [in, len] = placedTimelineSpan();
-    KELI* work = space()->newIdentityNamed("Work");
-    ASSERT_NE(work, nullptr);
-    seedTwoSpaces(work, {"<b>Plan</b>", "Draft"}, {QColor(60, 90, 120), QColor(100, 90, 120)}, in, len);
-    restartWithChannelsPanelHeight(220);
-    ZEVChannelViewer* v = openFromTheBar();
-    ASSERT_TRUE(v && v->siShowInspectView());
-    ZEVChannelTableView* table = v->channelTableView();
-    ASSERT_EQ(table->tableModel()->rowCount(), 2);
-    ASSERT_NE(space()->currentChannelInt(), work->idInt());
+    ZEVChannelTableView* table = openOnHomeAndWork({"<b>Plan</b>", "Draft"});
+    ASSERT_NE(table, nullptr);
 
     QTest::mousePress(table->viewport(), Qt::RightButton, {}, QPoint(40, table->rowViewportPosition(1) + 15));
     pump();
@@ -301,31 +354,8 @@ TEST_F(ChannelsInspector, ASpaceNameTypedInTheCountFieldIsKeptHoweverTheTypingEn
     ASSERT_EQ(space()->currentChannelInt(), ids[0]);
     const KELId maison = nowDesk()->currentBackImageItem()->idInt();
 
-    // Rename Space… from the current row's menu, then the name typed over the old one.
-    auto typeName = [&](const QString& name) {
-        const int rang = ligne(table);
-        ASSERT_GE(rang, 0);
-        QTest::mousePress(table->viewport(), Qt::RightButton, {}, QPoint(40, table->rowViewportPosition(rang) + 15));
-        pump();
-        QMenu* menu = table->channelRowMenu();
-        ASSERT_TRUE(menu->isVisible());
-        QAction* renommer = nullptr;
-        for (QAction* a : menu->actions())
-            if (a->text().startsWith(QStringLiteral("Rename Space")))
-                renommer = a;
-        ASSERT_NE(renommer, nullptr);
-        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(renommer).center());
-        pump();
-        ASSERT_TRUE(v->siEditSpaceName());
-        ASSERT_TRUE(field->hasFocus());
-        QTest::keyClicks(field, name);
-        pump();
-    };
-    auto spaceOf = [&](const std::string& word) {
-        const Rows r = sql(database(), "SELECT l.PARENT_ZEVLET FROM ZEVLETS l JOIN WORD w ON w.ZEVLET_ID = "
-                                       "l.CHILD_ZEVLET WHERE l.RELATION = 1000217 AND w.WORD = '" + word + "'");
-        return r.size() == 1 ? std::stoll(r.at(0, 0)) : -1;
-    };
+    auto typeName = [&](const QString& name) { typeSpaceName(name); };
+    auto spaceOf = [&](const std::string& word) { return spaceTitled(word); };
 
     // Tab leaves the field for the list: the name is entered.
     typeName(QStringLiteral("Cove"));
@@ -374,6 +404,60 @@ TEST_F(ChannelsInspector, ASpaceNameTypedInTheCountFieldIsKeptHoweverTheTypingEn
     typeName(QStringLiteral("Studio"));
     quit();
     EXPECT_EQ(spaceOf("Studio"), qlonglong(bureau)) << "the name typed was lost at the quit";
+}
+
+// The other ways a Space name being typed ends: the panel closed by its button, the Space window
+// closed, a past Space or another Channel chosen from the main menu meanwhile. Each time the name
+// goes to the Space shown when Rename Space… was chosen, and to no other.
+TEST_F(ChannelsInspector, ASpaceNameTypedIsKeptWhenThePanelOrTheWindowClosesOrTheMenusMoveElsewhere)
+{
+    startWithTheBar();
+    const auto [in, len] = placedTimelineSpan();
+    ASSERT_EQ(seedThreeChannels(in, len).size(), 3u);
+    ZEVChannelViewer* v = openFromTheBar();
+    ASSERT_TRUE(v && v->siShowInspectView());
+    QLineEdit* field = v->channelView()->countField();
+
+    struct Ending {
+        const char* how;
+        std::function<void()> act;
+        // The menus leave the name being typed: Return enters it then.
+        bool thenReturn;
+    };
+    const Ending endings[] = {
+        {"the panel closed by its button", [&] { click(v->channelView()->btnClose()); }, false},
+        {"the Space window closed", [&] { window()->close(); }, false},
+        {"a past Space chosen from the Spaces menu",
+         [&] { chooseMenuItemTitled(KELMainMenu::kMenuSpaces, QStringLiteral("Previous Space in the List")); }, true},
+        {"another Channel chosen from the Channels menu",
+         [&] { chooseMenuItemTitled(KELMainMenu::kMenuChannels, QStringLiteral("Work")); }, true},
+    };
+    int n = 0;
+    for (const Ending& e : endings) {
+        SCOPED_TRACE(e.how);
+        if (!window()->isVisible()) {
+            window()->show();
+            window()->activateWindow();
+            ASSERT_TRUE(pumpUntil([&] { return QApplication::activeWindow() == window(); }));
+        }
+        if (!v->siShowInspectView()) {
+            ASSERT_EQ(openFromTheBar(), v);
+        }
+        ZEVDeskViewer* shown = desk(space()->actifCurseur());
+        ASSERT_TRUE(shown && shown->currentBackImageItem());
+        const qlonglong typedFor = qlonglong(shown->currentBackImageItem()->idInt());
+        const std::string name = "Isle" + std::to_string(++n);
+        typeSpaceName(QString::fromStdString(name));
+        e.act();
+        advance(2.0);
+        if (e.thenReturn && v->siEditSpaceName()) {
+            EXPECT_EQ(field->text(), QString::fromStdString(name)) << "the name being typed was overwritten";
+            QTest::keyClick(field, Qt::Key_Return);
+            advance(1.0);
+        }
+        EXPECT_FALSE(v->siEditSpaceName());
+        EXPECT_EQ(spaceTitled(name), typedFor) << "the name typed went elsewhere or was lost";
+    }
 }
 
 // With the list focused the Edit and Object menus speak for the Channels; the panel's finds go
@@ -633,17 +717,8 @@ TEST_F(ChannelsInspector, TheMainMenusListedChannelAndSpaceStepsReachThePanel)
 // below it are; in the current Channel's, in black.
 TEST_F(ChannelsInspector, AnotherChannelsNowItemIsWrittenInGreyInItsRowMenu)
 {
-    startWithTheBar();
-    const auto [in, len] = placedTimelineSpan();
-    KELI* work = space()->newIdentityNamed("Work");
-    ASSERT_NE(work, nullptr);
-    seedTwoSpaces(work, {"Plan", "Draft"}, {QColor(60, 90, 120), QColor(100, 90, 120)}, in, len);
-    restartWithChannelsPanelHeight(220);
-    ZEVChannelViewer* v = openFromTheBar();
-    ASSERT_TRUE(v && v->siShowInspectView());
-    ZEVChannelTableView* table = v->channelTableView();
-    ASSERT_EQ(table->tableModel()->rowCount(), 2);
-    ASSERT_NE(space()->currentChannelInt(), work->idInt());
+    ZEVChannelTableView* table = openOnHomeAndWork({"Plan", "Draft"});
+    ASSERT_NE(table, nullptr);
     // The black ink of the Now item's words in the menu of that row, as it is drawn.
     const auto blackInkOfNow = [&](int row) {
         QTest::mousePress(table->viewport(), Qt::RightButton, {}, QPoint(40, table->rowViewportPosition(row) + 15));

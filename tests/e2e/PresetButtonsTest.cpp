@@ -29,6 +29,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <functional>
+
 namespace e2e {
 namespace {
 
@@ -287,6 +289,67 @@ TEST_F(PresetButtons, ANameTypedAndNotEnteredOutlivesAnotherClickAndIsStoredByAQ
     startWithTheBar();
     pointAt(button(3));
     EXPECT_EQ(bar()->presetTextField()->text(), "Lunch");
+}
+
+// However the typing of a preset's name ends other than by Esc, the name typed is the preset's:
+// Tab, a click on the desk, the Space window closed, another Channel chosen from the menu.
+TEST_F(PresetButtons, ANameTypedIsEnteredByTabAClickOnTheDeskTheWindowClosingOrAChannelChosen)
+{
+    startWithTheBar();
+    hold(button(3), 1.4);
+    const KELId home = space()->currentChannelInt();
+    ASSERT_NE(showNewChannel("Work"), nullptr);
+    ASSERT_NE(space()->currentChannelInt(), home);
+    struct Ending {
+        const char* how;
+        std::function<void(QLineEdit*)> act;
+        // The menu leaves the name being typed: Return enters it then.
+        bool thenReturn;
+    };
+    const Ending endings[] = {
+        {"Tab", [](QLineEdit* f) { QTest::keyClick(f, Qt::Key_Tab); }, false},
+        {"a click on the desk",
+         [this](QLineEdit*) { QTest::mouseClick(canvas(), Qt::LeftButton, {}, canvas()->rect().center()); }, false},
+        {"the Space window closed", [this](QLineEdit*) { window()->close(); }, false},
+        {"another Channel chosen from the menu",
+         [this, home](QLineEdit*) {
+             chooseMenuItemTitled(KELMainMenu::kMenuChannels, QStringLiteral("Home Channel"));
+             advance(1.0);
+             EXPECT_EQ(space()->currentChannelInt(), home);
+         },
+         true},
+    };
+    int n = 0;
+    for (const Ending& e : endings) {
+        SCOPED_TRACE(e.how);
+        if (!window()->isVisible()) {
+            window()->show();
+            window()->activateWindow();
+            ASSERT_TRUE(pumpUntil([&] { return QApplication::activeWindow() == window(); }));
+        }
+        QMenu* m = rightClick(button(3));
+        ASSERT_NE(m, nullptr);
+        closeMenu(m);
+        bar()->presetMenuName()->trigger();
+        pump();
+        QLineEdit* field = bar()->presetTextField();
+        ASSERT_TRUE(field->hasFocus());
+        const QString name = QStringLiteral("Break %1").arg(++n);
+        QTest::keyClicks(field, name);
+        e.act(field);
+        advance(0.1);
+        if (e.thenReturn && bar()->siEditPreset()) {
+            EXPECT_EQ(field->text(), name) << "the name being typed was overwritten";
+            QTest::keyClick(field, Qt::Key_Return);
+            advance(0.1);
+        }
+        EXPECT_FALSE(bar()->siEditPreset());
+        const Rows r = names(2000011);
+        ASSERT_FALSE(r.empty());
+        EXPECT_EQ(r.at(r.size() - 1, 0), name.toStdString()) << "the name typed was lost";
+        EXPECT_TRUE(open(r, r.size() - 1));
+        advance(1.0);
+    }
 }
 
 TEST_F(PresetButtons, TheTimeMenuShowsEachPresetsNameAndTheImageOfItsKindAsItsButtonDoes)

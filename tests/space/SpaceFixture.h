@@ -199,6 +199,7 @@ public:
     void userDidCleanAndReplace() override { add("light off"); }
     bool siCleanAndReplaceLit() override { return false; }
     bool menuInspectCancelRename() override { return false; }
+    void enterTypedSpaceName() override { add("enter typed Space name"); }
     FakeChannels model;
     std::optional<tallomer::ZEVChannelPanelSpan> panel;
     bool browsing = false;
