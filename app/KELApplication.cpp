@@ -37,6 +37,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <utility>
 #include <sqlite3.h>
 
 namespace tallomer {
@@ -513,6 +514,18 @@ void KELApplication::_initZEVController()
     if (stopped())
         return;
     zevController_ = std::make_unique<ZEVController>(kCurseurTimelineInt, this);
+    started_ = true;
+    if (stopped() || startWriteFailure_.isEmpty())
+        return;
+    storeErrorAlerted_ = true;
+    const QString informative =
+        QStringLiteral("%1 Nothing you changed was lost. Check that the disk has free space and that %2 can be "
+                       "written to.")
+            .arg(std::exchange(startWriteFailure_, {}), layout_.zevDir);
+    Scheduler::shared().perform(this, kStoreErrorAlert, 0, [informative] {
+        ZEVAlert::ShowSimpleAlertWithMessage(QStringLiteral("Tallomer could not write to its store as it started."),
+                                             informative);
+    });
 }
 
 void KELApplication::_addSidebarItem()
@@ -686,6 +699,11 @@ void KELApplication::reportStoreError(const QString& reason)
     // The failed writes of one act come in one turn of the event loop: they are told in the one
     // alert waiting to be shown, or showing. A failure after it was closed belongs to a later act,
     // which the user must hear of as well.
+    if (!started_ && !terminating_) {
+        if (startWriteFailure_.isEmpty())
+            startWriteFailure_ = reason;
+        return;
+    }
     storeErrorAlerted_ = true;
     if (storeErrorWaiting_)
         return;

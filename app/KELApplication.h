@@ -132,7 +132,10 @@ public:
 
     // The store could not write: the user is told in an alert shown from the event loop (never
     // inside the failing write), one for all the failures reported before it is closed. reason
-    // is the first failure's, in one sentence ("The disk is full.").
+    // is the first failure's, in one sentence ("The disk is full."). Until the Space is built the
+    // writes are the program's own (records brought up to date, the store opened), not the
+    // user's changes: the first failure is told once the start is done, in words that say so, and
+    // not at all when the start stops with an alert of its own.
     void reportStoreError(const QString& reason);
     bool storeErrorAlerted() const { return storeErrorAlerted_; }
 
@@ -247,6 +250,8 @@ private:
     bool observingInputMethod_ = false;
     bool storeErrorAlerted_ = false;
     bool storeErrorWaiting_ = false; // an alert of failed writes is to be shown, or showing
+    bool started_ = false;           // the Space is built: a failed write is a change of the user's
+    QString startWriteFailure_;      // the first write the start could not make, told once it is done
     // The store was imported at the last quit and has not opened yet: the one it replaced waits
     // at layout_.zevPrevious.
     bool provingImport_ = false;

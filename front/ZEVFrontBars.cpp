@@ -103,7 +103,7 @@ ZEVFrontToolbar::ZEVFrontToolbar(QWidget* parent, ZEVFrontBarsOwner& owner)
     chBack_ = make("btnChannelBack", "Channel Back", "\u21a9");
     clean_ = make("btnDeskClean", "Clean", "\u2205");
     home_ = make("btnDeskHome", "Home Time", "\u2302");
-    goTo_ = make("btnGoToPanel", "Go To", "\u2192");
+    goTo_ = make("btnGoToPanel", "Go to", "\u2192");
     calendar_ = make("btnCalandarPanel", "Calendar", "\u25a6");
     edit_ = make("btnActionEdit", "Edit", "\u270e");
     open_ = make("btnActionOpen", "Open", "\u2197");

@@ -49,7 +49,7 @@ ZEVFrontGoToPanel::ZEVFrontGoToPanel(ZEVSpaceController& space, ZEVFrontHeaderVi
     : QWidget(parent, Qt::Tool | Qt::WindowDoesNotAcceptFocus), space_(space), headers_(headers)
 {
     setObjectName(QStringLiteral("goToPanel"));
-    setWindowTitle(tr("Go To"));
+    setWindowTitle(tr("Go to"));
     setAttribute(Qt::WA_ShowWithoutActivating);
     setFocusPolicy(Qt::NoFocus);
     setAcceptDrops(true);

@@ -299,7 +299,7 @@ void ZEVFrontToolButtons::buildMenus()
     addItem(calendar, tr("Time Bar"), 2, [this] { front_.userToggleTimebar(); })->setCheckable(true);
 
     QMenu* goTo = make(Menu::GoToPanel, "menuBtnGoToPanel");
-    addItem(goTo, tr("Go To\u2026"), 0, [this] { menuGoToPanel(); })->setCheckable(true);
+    addItem(goTo, tr("Go to\u2026"), 0, [this] { menuGoToPanel(); })->setCheckable(true);
     addItem(goTo, tr("Timeline"), 2, [this] { front_.userToggleTline(); })->setCheckable(true);
 
     QMenu* home = make(Menu::Home, "menuBtnDeskHome");
@@ -317,7 +317,7 @@ void ZEVFrontToolButtons::buildMenus()
     historyPreview_->attach(home);
 
     QMenu* clean = make(Menu::Clean, "menuBtnClean");
-    addItem(clean, tr("Clean"), 40, [this] { front_.userSpaceCleanAll(); });
+    addItem(clean, tr("Clean All"), 40, [this] { front_.userSpaceCleanAll(); });
     addItem(clean, tr("Clean and Recall"), 41, [this] { front_.userSpaceCleanAndRecall(); });
     addItem(clean, tr("Clean and Recall Back"), 44, [this] { front_.userSpaceCleanAndRecallBack(); });
     addItem(clean, tr("Clean and Replace"), 43, [this] { front_.userSpaceCleanAndReplace(); });

@@ -99,12 +99,12 @@ const std::vector<KELMainMenu::Entry>& KELMainMenu::table()
         {kMenuObject, 2000003, "Icons Inspector", "menuEntityOpen:"},
         {kMenuObject, 2000004, "Links Inspector", "menuEntityOpen:"},
         // Handle.
-        {4333, 21, "Move To…", "menuActionMoveTo:"},
-        {4333, 20, "Move To Space", "menuActionMoveToSpace:"},
-        {4333, 23, "Copy To…", "menuActionCopyTo:"},
-        {4333, 22, "Copy To Space", "menuActionCopyToSpace:"},
-        {4333, 25, "Duplicate To…", "menuActionDuplicateTo:"},
-        {4333, 24, "Duplicate To Space", "menuActionDuplicateToSpace:"},
+        {4333, 21, "Move to…", "menuActionMoveTo:"},
+        {4333, 20, "Move to Space", "menuActionMoveToSpace:"},
+        {4333, 23, "Copy to…", "menuActionCopyTo:"},
+        {4333, 22, "Copy to Space", "menuActionCopyToSpace:"},
+        {4333, 25, "Duplicate to…", "menuActionDuplicateTo:"},
+        {4333, 24, "Duplicate to Space", "menuActionDuplicateToSpace:"},
         {4333, 60, "Show Original", "menuActionShowOriginal:"},
 
         // Time.
@@ -118,7 +118,7 @@ const std::vector<KELMainMenu::Entry>& KELMainMenu::table()
         {kMenuTime, 3, "Ruler", "menuTLRuler:"},
         {kMenuTime, 0, nullptr, nullptr},
         {kMenuTime, 24, "Calendar", "menuViewCalandar:"},
-        {kMenuTime, 26, "Go To…", "menuTimeGoTo:"},
+        {kMenuTime, 26, "Go to…", "menuTimeGoTo:"},
         {kMenuTime, 25, "Go to Now", "menuTimeGoNow:"},
         {kMenuTime, 0, nullptr, nullptr},
         {kMenuTime, 31, "Zoom", nullptr},

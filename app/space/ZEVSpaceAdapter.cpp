@@ -348,15 +348,14 @@ void openUserGuide()
     const auto failed = [guide](const QString& why) {
         logFormat("KELApplication menuHelpShowUserGuide: the user guide could not be opened (%s): %s",
                   qUtf8Printable(guide), qUtf8Printable(why));
-        ZEVAlert::ShowSimpleAlertWithMessage(QStringLiteral("The User Guide could not be opened."),
-                                             why.left(1).toUpper() + why.mid(1) + QLatin1Char('.'));
+        ZEVAlert::ShowSimpleAlertWithMessage(QStringLiteral("The User Guide could not be opened."), why);
     };
     if (guide.isEmpty())
-        failed(QStringLiteral("it is not installed with this Tallomer"));
+        failed(QStringLiteral("It is not installed with this Tallomer. Install Tallomer again to have it."));
     else if (Desktop* d = Desktop::shared())
         d->openUrl(QUrl::fromLocalFile(guide), failed);
     else
-        failed(QStringLiteral("the desktop's services are not there"));
+        failed(QStringLiteral("The desktop's services are not there."));
 }
 
 } // namespace

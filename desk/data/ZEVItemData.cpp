@@ -2,6 +2,7 @@
 
 #include "desk/data/ZEVItemDataSupport.h"
 #include "desk/model/ZEVDeskIds.h"
+#include "desk/model/ZEVModelSupport.h"
 #include "engine/KELICurseur.h"
 #include "engine/KELLien.h"
 #include "engine/KELServeurDeLiens.h"
@@ -44,6 +45,17 @@ QCborMap fileFields(const FileBookmark& bookmark, const QString& httpPath)
     fields.insert(kUid, bookmark.identity().uid());
     fields.insert(kHttpPath, httpPath);
     return fields;
+}
+
+// Why a move to the Trash was refused, in a sentence for the user.
+QString notTrashedReason(const FileResult& trashed)
+{
+    const QFileInfo trash(trashFolder());
+    if (trash.exists() && !trash.isDir())
+        return QStringLiteral("Your Trash, %1, is not a folder.").arg(trash.filePath());
+    if (trashed.systemError != 0)
+        return writeFailureReason(trashed.systemError);
+    return QStringLiteral("The system refused to move it.");
 }
 
 // Unix time 0, which some copies carry as a creation date they do not know.
@@ -148,6 +160,14 @@ void ZEVItemData::loadRecords(const std::function<void()>& increment)
         const QString kind = entry.suffix();
         if (kind == kFile) {
             loadFileRecord(item, entry.filePath());
+        } else if (kind == kLeft) {
+            const RecordRead read = readRecordFile(entry.filePath());
+            if (!read) {
+                say(QStringLiteral("InitializeDicosFromURL ERROR 3: %1").arg(read.error));
+                continue;
+            }
+            if (const QString uid = recordString(*read.fields, kUid); !uid.isEmpty())
+                leftUids_.insert(uid);
         } else if (kind == kPerson || kind == kHttp || kind == kMessage || kind == kZevp) {
             const RecordRead read = readRecordFile(entry.filePath());
             if (!read) {
@@ -166,6 +186,13 @@ void ZEVItemData::loadFileRecord(KELId item, const QString& recordFile)
     const RecordRead read = readRecordFile(recordFile);
     if (!read) {
         say(QStringLiteral("InitializeDicosFromURL ERROR 1: %1").arg(read.error));
+        // Left as it is: the scan of the drop folder may recognise the file as the Object's (by
+        // its title, or its path in what is left of the record) and write the record anew, rather
+        // than make a second Object of it.
+        say(QStringLiteral("                 the file record of Object %1 is damaged: its file is unknown until it "
+                           "is found in the drop folder")
+                .arg(item));
+        damagedFileItems_.insert(item);
         return;
     }
     const QCborMap& fields = *read.fields;
@@ -196,8 +223,11 @@ void ZEVItemData::loadFileRecord(KELId item, const QString& recordFile)
     if (resolved->stale || newPath != recordedPath || newUid != recordedUid) {
         const FileBookmark fresh(newPath, resolved->identity);
         const QCborMap rewritten = fileFields(fresh, recordString(fields, kHttpPath));
-        if (const FileResult written = writeRecordFile(recordFile, rewritten, AtALink::ReplaceTheLink); !written)
+        if (const FileResult written = writeRecordFile(recordFile, rewritten, AtALink::ReplaceTheLink); !written) {
             Channels::ReportStoreError(written);
+            // Told once: the next start tries again, not every look at the file in this run.
+            repairRefused_.insert(item);
+        }
     }
     uidDico_[newUid] = item;
     pathDico_[newPath] = item;
@@ -450,7 +480,7 @@ QString ZEVItemData::fileUrlForItem(KELI* item)
         const QString newUid = resolved->identity.uid();
         const bool pathChanged = record->path != newPath;
         const bool uidChanged = record->uid != newUid;
-        if (pathChanged || uidChanged) {
+        if ((pathChanged || uidChanged) && !repairRefused_.count(id)) {
             const FileBookmark fresh(newPath, resolved->identity);
             if (writeRecord(id, kFile, fileFields(fresh, record->httpPath))) {
                 if (pathChanged)
@@ -714,15 +744,42 @@ void ZEVItemData::deleteItem(KELI* item)
 
     const QString folder = itemDropFolder(id);
     if (QFileInfo(folder).isDir()) {
-        if (!heldElsewhere && !moveToTrash(folder))
-            say(QStringLiteral("Error 1 when moving to trash: %1").arg(folder));
+        if (!heldElsewhere) {
+            if (const FileResult trashed = moveToTrash(folder); !trashed) {
+                say(QStringLiteral("Error 1 when moving to trash: %1").arg(folder));
+                say(QStringLiteral("                            : %1").arg(trashed.error));
+                Channels::TellNotTrashed(folder, false, notTrashedReason(trashed));
+            }
+        }
     } else if (!file.isEmpty() && Channels::IfHoldByZevFolder(file)) {
-        if (!heldElsewhere && !moveToTrash(file))
-            say(QStringLiteral("Error 2 when moving to trash: %1").arg(file));
+        if (!heldElsewhere) {
+            if (const FileResult trashed = moveToTrash(file); !trashed) {
+                say(QStringLiteral("Error 2 when moving to trash: %1").arg(file));
+                say(QStringLiteral("                            : %1").arg(trashed.error));
+                // Left in the drop folder, the file would become a new Object at the next scan:
+                // it is remembered as one the user let go of.
+                rememberLeftFile(id, file);
+                Channels::TellNotTrashed(file, true, notTrashedReason(trashed));
+            }
+        }
     }
 
     for (auto* index : {&uidDico_, &pathDico_})
         std::erase_if(*index, [id](const auto& entry) { return entry.second == id; });
+}
+
+void ZEVItemData::rememberLeftFile(KELId id, const QString& path)
+{
+    const QString uid = fileUid(path);
+    if (uid.isEmpty())
+        return;
+    QCborMap fields;
+    fields.insert(kUid, uid);
+    fields.insert(kPath, path);
+    // Without the record the file is still passed over in this run.
+    leftUids_.insert(uid);
+    if (const FileResult written = writeRecordFile(recordPath(id, kLeft), fields, AtALink::ReplaceTheLink); !written)
+        say(QStringLiteral("ZEVItemData ERROR: the file left in the drop folder is not remembered: %1").arg(written.error));
 }
 
 void ZEVItemData::removeRecords(KELId id)
@@ -747,6 +804,47 @@ void ZEVItemData::forgetRecordsOfItem(KELId id)
     removeRecords(id);
     for (auto* index : {&uidDico_, &pathDico_})
         std::erase_if(*index, [id](const auto& entry) { return entry.second == id; });
+}
+
+bool ZEVItemData::damagedRecordNames(KELId item, const QString& path) const
+{
+    QFile record(recordPath(item, kFile));
+    if (!record.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = record.read(kRecordHeaderSize + 64 * 1024);
+    return bytes.contains(QFile::encodeName(path));
+}
+
+KELId ZEVItemData::recoverDamagedFileRecord(const QString& path)
+{
+    if (isNone() || damagedFileItems_.empty() || path.isEmpty())
+        return 0;
+    const bool inDropFolder = Channels::IfHoldByZevFolder(path);
+    const std::string name = QFileInfo(path).fileName().toStdString();
+    ZEVSpaceForItemData& s = space();
+    for (const KELId id : damagedFileItems_) {
+        KELI* item = s.itemForId(id);
+        if (!item || deskmodel::siOublie(item) || item->relationInt() != KELRELATION_ITEM
+            || s.itemTypeForItem(item) != "file")
+            continue;
+        // The path still legible in what is left of the record (it is written there twice, in
+        // the bookmark and on its own) tells the file; in the drop folder, where names are the
+        // Objects' titles, so does the title of an Object whose file lay there.
+        const bool titled = inDropFolder && siItemOption(item, ZEVOPTION_HOLD_BY_ZEV_FOLDER)
+            && s.itemTitleForItem(item) == name;
+        if (!titled && !damagedRecordNames(id, path))
+            continue;
+        // Still unreadable: a record written meanwhile is the Object's own, and is not replaced.
+        if (readFileRecord(id))
+            continue;
+        item->setChannelInt(channelInt_);
+        if (!createFileURL(path, QUrl(), item))
+            return 0;
+        damagedFileItems_.erase(id);
+        say(QStringLiteral("ZEVItemData: the damaged file record of Object %1 was written anew for %2").arg(id).arg(path));
+        return id;
+    }
+    return 0;
 }
 
 namespace {

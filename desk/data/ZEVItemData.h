@@ -4,6 +4,7 @@
 //
 // Layout, per Channel id C and Object id N (both decimal):
 //   <data folder>/C/N.file | N.http | N.zevp | N.message | N.ABPerson   record files (RecordFile.h)
+//   <data folder>/C/N.left     the file of deleted Object N that could not go to the Trash
 //   <drop folder>/C/N/                                                   files generated for N
 //
 // Record fields (text unless noted):
@@ -12,6 +13,7 @@
 //   zevp      path (the saved desk image), uid (the zevp address)
 //   message   the mail message's fields as handed in; zevFilename, createdDate, modifiedDate, uid
 //   ABPerson  uid (the contact's unique id)
+//   left      uid, path (the file as it was left in the drop folder)
 //
 // The stores are registered by Channel id in ZEVItemDataChannels, which also keeps the current
 // Channel and what all stores share; the generated files are ZEVItemDataFiles'. Main thread only.
@@ -118,6 +120,16 @@ public:
     // its file stays where it is, whoever holds it.
     void forgetRecordsOfItem(KELId item);
 
+    // ---- damaged records ----
+    // The Object whose file record could not be read at load, yet stood for the file at path (a
+    // live file Object of this Channel whose record's remains name that path or, for a file of
+    // the drop folder, whose file lay there under its title): its record is written anew for
+    // that file and indexed. 0 when there is none, or its record cannot be written.
+    KELId recoverDamagedFileRecord(const QString& path);
+    // Whether the file of that uid is one the drop folder keeps for an Object that was deleted
+    // but whose file could not go to the Trash: it is no new Object.
+    bool siLeftFile(const QString& uid) const { return leftUids_.count(uid) != 0; }
+
     // ---- equivalents across Channels ----
     // The Object of this store's Channel that stands for the same thing as item; nullptr for none.
     KELI* matchingItem(KELI* item);
@@ -139,6 +151,9 @@ private:
     std::optional<FileRecord> readFileRecord(KELId item) const;
     bool writeRecord(KELId item, const QString& kind, const QCborMap& fields);
     void removeRecords(KELId item);
+    void rememberLeftFile(KELId item, const QString& path);
+    // Whether the bytes of the Object's unreadable file record hold that path.
+    bool damagedRecordNames(KELId item, const QString& path) const;
     void loadRecords(const std::function<void()>& increment);
     void loadFileRecord(KELId item, const QString& recordFile);
     // The indexes are asked for every entry of the drop folder at every scan: hashed.
@@ -153,6 +168,13 @@ private:
     Index pathDico_;
     std::set<KELId> loadingItemNumSet_;
     std::set<KELId> failedItemNumSet_;
+    // Objects whose file record could not be read at load: their files are unknown to the
+    // indexes until recovered.
+    std::set<KELId> damagedFileItems_;
+    // Objects whose record the load found out of date and could not rewrite.
+    std::set<KELId> repairRefused_;
+    // The uids of the files kept in the drop folder for deleted Objects (N.left records).
+    std::set<QString> leftUids_;
     ZEVItemDataFiles files_{*this};
 };
 

@@ -3,6 +3,8 @@
 #include "desk/data/ZEVItemData.h"
 #include "desk/data/ZEVItemDataSupport.h"
 #include "desk/model/ZEVDeskIds.h"
+#include "runtime/Scheduler.h"
+#include "widgets/ZEVAlert.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -11,6 +13,7 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <utility>
 #include <unistd.h>
 
 namespace tallomer {
@@ -27,6 +30,7 @@ struct ClassState {
     ZEVSpaceForItemData* space = nullptr;
     std::optional<VolumeMap> volumes;
     ZEVItemDataChannels::StoreErrorHook storeErrorHook;
+    QStringList notTrashed; // the lines of the alert waiting to be shown
 };
 
 ClassState& state()
@@ -81,6 +85,36 @@ void ZEVItemDataChannels::ReportStoreError(const QString& message, int systemErr
 void ZEVItemDataChannels::ReportStoreError(const FileResult& written)
 {
     ReportStoreError(written.error, written.systemError);
+}
+
+void ZEVItemDataChannels::TellNotTrashed(const QString& path, bool inDropFolder, const QString& why)
+{
+    const QString name = QFileInfo(path).fileName();
+    const QString line =
+        inDropFolder
+            ? QStringLiteral("\u201c%1\u201d could not be moved to the Trash. %2 It stays in your drop folder, and "
+                             "Tallomer does not make it an Object again.")
+                  .arg(name, why)
+            : QStringLiteral("The folder of a deleted Object could not be moved to the Trash. %1 It stays at %2.")
+                  .arg(why, path);
+    ClassState& s = state();
+    s.notTrashed << line;
+    const auto show = [] {
+        const QStringList lines = std::exchange(state().notTrashed, {});
+        if (lines.isEmpty())
+            return;
+        ZEVAlert::ShowSimpleAlertWithMessage(
+            lines.size() == 1 ? QStringLiteral("A file could not be moved to the Trash.")
+                              : QStringLiteral("%1 files could not be moved to the Trash.").arg(lines.size()),
+            lines.join(u'\n'));
+    };
+    // A modal alert inside the deletion would let timers run link base code in the middle of it.
+    if (!Scheduler::hasShared()) {
+        show();
+        return;
+    }
+    if (!Scheduler::shared().isPending(&s, "tellNotTrashed"))
+        Scheduler::shared().perform(&s, "tellNotTrashed", 0, show);
 }
 
 void ZEVItemDataChannels::ReferencerSpaceController(ZEVSpaceForItemData* controller) { state().space = controller; }

@@ -52,6 +52,10 @@ public:
     // Logs a write that did not happen and tells the hook.
     static void ReportStoreError(const QString& message, int systemError = 0);
     static void ReportStoreError(const FileResult& written);
+    // Tells the user, from the event loop, that what a deleted Object left (its file in the drop
+    // folder, or its own folder in the store) could not be moved to the Trash and stays where it
+    // is; why is a sentence of the system's refusal. The failures of one turn are told in one alert.
+    static void TellNotTrashed(const QString& path, bool inDropFolder, const QString& why);
 
     // Not owned; nullptr for none.
     static void ReferencerSpaceController(ZEVSpaceForItemData* space);

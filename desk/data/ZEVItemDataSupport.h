@@ -16,6 +16,8 @@ inline const QString kHttp = QStringLiteral("http");
 inline const QString kZevp = QStringLiteral("zevp");
 inline const QString kMessage = QStringLiteral("message");
 inline const QString kPerson = QStringLiteral("ABPerson");
+// Not an Object's record: a deleted Object's file that stayed in the drop folder.
+inline const QString kLeft = QStringLiteral("left");
 
 // Record fields.
 inline const QString kBookmark = QStringLiteral("bookmark");

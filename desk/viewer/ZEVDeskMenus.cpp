@@ -78,7 +78,7 @@ void ZEVDeskMenus::build()
     }
     calendar_ = routed(m, QStringLiteral("Calendar"), "menuViewCalandar:", kTagCalendar);
     calendar_->setCheckable(true);
-    goTo_ = routed(m, QStringLiteral("Go To\u2026"), "menuTimeGoTo:", kTagGoTo);
+    goTo_ = routed(m, QStringLiteral("Go to\u2026"), "menuTimeGoTo:", kTagGoTo);
     goTo_->setCheckable(true);
     m->addSeparator();
     for (int i = 0; i < 4; ++i) {

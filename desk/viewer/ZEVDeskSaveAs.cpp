@@ -66,6 +66,9 @@ bool ZEVDeskSaveAs::unknownEntries(const QString& folder, std::vector<Entry>& ou
             if (std::any_of(stores.begin(), stores.end(),
                             [&](ZEVItemData* s) { return s->itemNumberWithUid(uid) != 0; }))
                 return;
+            // The file of a deleted Object that could not go to the Trash: let go of, not new.
+            if (std::any_of(stores.begin(), stores.end(), [&](ZEVItemData* s) { return s->siLeftFile(uid); }))
+                return;
             QString decoded = QFile::decodeName(name);
             if (!identity->fileOrFolder) {
                 // Left where it is, under the name it has: nothing of it is read.
@@ -141,6 +144,15 @@ void ZEVDeskSaveAs::importEntry(const Entry& entry, KELId channel, ZEVDeskViewer
     for (ZEVItemData* other : ZEVItemDataChannels::ItemDatas())
         if (!known && other && (known = other->itemNumberWithPath(entry.path)))
             holder = other;
+    // A file whose Object lost its record (a damaged record file, skipped at load) keeps that
+    // Object: a second one would stand for the same file.
+    const bool wasKnown = known != 0;
+    if (!known && (known = store.recoverDamagedFileRecord(entry.path)))
+        holder = &store;
+    for (ZEVItemData* other : ZEVItemDataChannels::ItemDatas())
+        if (!known && other && (known = other->recoverDamagedFileRecord(entry.path)))
+            holder = other;
+    const bool recovered = known && !wasKnown;
     if (known) {
         KELI* item = KELServeurDeLiens::LienForInt(known, desk.curseur());
         if (item && item->relationInt() == KELRELATION_ITEM) {
@@ -159,6 +171,9 @@ void ZEVDeskSaveAs::importEntry(const Entry& entry, KELId channel, ZEVDeskViewer
                 view = desk.ajouterItemViewAvecItem(item);
             if (view)
                 desk.views().majAttributs(view);
+            // Drawn at start without a file to show: it has one again.
+            if (view && recovered)
+                view->updateImage();
             if (ZEVDeskView* surface = desk.deskView())
                 surface->update();
             return;

@@ -61,7 +61,8 @@ public:
     DirectoryWatch& watch() { return *watch_; }
 
     // The top-level entries of folder that wait to become Objects: neither hidden nor partial,
-    // with a uid no Channel's store knows; sorted by name. false (error set) when the folder
+    // with a uid no Channel's store knows (as an Object's, or as a deleted Object's file that the
+    // Trash did not take); sorted by name. false (error set) when the folder
     // cannot be listed. An entry whose name is not text and cannot be renamed, and a pipe, a socket
     // or a device, go to `stuck`.
     static bool unknownEntries(const QString& folder, std::vector<Entry>& out, QString* error = nullptr,

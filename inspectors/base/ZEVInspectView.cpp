@@ -22,6 +22,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QStyle>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -250,12 +251,12 @@ ZEVInspectView::ZEVInspectView(ZEVInspectViewer& viewer, QString kind, const ZEV
     };
     // Tagged as the menu bar's Handle items: the panel enables and words them by the Objects each
     // command would take, as it does those.
-    entree(QStringLiteral("Move To\u2026"), &ZEVInspectViewer::menuMoveTo)->setProperty("tag", 21);
-    entree(QStringLiteral("Move To Space"), &ZEVInspectViewer::menuMoveToSpace)->setProperty("tag", 20);
-    entree(QStringLiteral("Copy To\u2026"), &ZEVInspectViewer::menuCopyTo)->setProperty("tag", 23);
-    entree(QStringLiteral("Copy To Space"), &ZEVInspectViewer::menuCopyToSpace)->setProperty("tag", 22);
-    entree(QStringLiteral("Duplicate To\u2026"), &ZEVInspectViewer::menuDuplicateTo)->setProperty("tag", 25);
-    entree(QStringLiteral("Duplicate To Space"), &ZEVInspectViewer::menuDuplicateToSpace)->setProperty("tag", 24);
+    entree(QStringLiteral("Move to\u2026"), &ZEVInspectViewer::menuMoveTo)->setProperty("tag", 21);
+    entree(QStringLiteral("Move to Space"), &ZEVInspectViewer::menuMoveToSpace)->setProperty("tag", 20);
+    entree(QStringLiteral("Copy to\u2026"), &ZEVInspectViewer::menuCopyTo)->setProperty("tag", 23);
+    entree(QStringLiteral("Copy to Space"), &ZEVInspectViewer::menuCopyToSpace)->setProperty("tag", 22);
+    entree(QStringLiteral("Duplicate to\u2026"), &ZEVInspectViewer::menuDuplicateTo)->setProperty("tag", 25);
+    entree(QStringLiteral("Duplicate to Space"), &ZEVInspectViewer::menuDuplicateToSpace)->setProperty("tag", 24);
     entree(QStringLiteral("Show Original"), &ZEVInspectViewer::menuShowOriginal)->setProperty("tag", 60);
     menu_->addSeparator();
     entree(QStringLiteral("Recall Now"), &ZEVInspectViewer::userRecallNow);
@@ -612,17 +613,84 @@ void ZEVInspectView::dessinerLesMarques(QPainter& p)
         p.drawEllipse(qt(QRectF(x, y, d, d)));
     };
     const bool search = space.actifCurseur() && space.actifCurseur() == space.searchCurseur();
+    // A mark that would cover a button or a letter of the count is drawn small below them.
     if (search) {
-        if (visible(n))
-            p.fillRect(qt(QRectF(n, 20, 1, m_.barWidth)), colours.nowCurseurColor());
+        if (visible(n)) {
+            if (marqueLibre(n, 0, 1))
+                p.fillRect(qt(QRectF(n, 20, 1, m_.barWidth)), colours.nowCurseurColor());
+            else
+                dessinerMarqueReduite(p, n, colours.nowCurseurColor());
+        }
         if (visible(a)) {
-            p.fillRect(qt(QRectF(a, 30, 1, 22)), colours.searchCurseurColor());
-            disque(a - 5, 27, 11, colours.searchCurseurColor());
+            if (marqueLibre(a, 5, 6)) {
+                p.fillRect(qt(QRectF(a, 30, 1, 22)), colours.searchCurseurColor());
+                disque(a - 5, 27, 11, colours.searchCurseurColor());
+            } else {
+                dessinerMarqueReduite(p, a, colours.searchCurseurColor());
+            }
         }
     } else if (visible(a)) {
-        p.fillRect(qt(QRectF(a, 29, 1, 22)), colours.nowCurseurColor());
-        disque(a - 6, 26, 13, colours.nowCurseurColor());
+        if (marqueLibre(a, 6, 7)) {
+            p.fillRect(qt(QRectF(a, 29, 1, 22)), colours.nowCurseurColor());
+            disque(a - 6, 26, 13, colours.nowCurseurColor());
+        } else {
+            dessinerMarqueReduite(p, a, colours.nowCurseurColor());
+        }
     }
+}
+
+std::vector<QRectF> ZEVInspectView::occupeDansLaBarre() const
+{
+    const QRectF barre(20, height() - 20 - m_.barWidth, std::max(0, width() - 40), m_.barWidth);
+    std::vector<QRectF> out;
+    for (QWidget* w : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (w == marques_ || w->isHidden() || w->geometry().isEmpty() || !QRectF(w->geometry()).intersects(barre))
+            continue;
+        QRectF r = w->geometry();
+        // A text leaves the rest of its field free: only its words are kept clear.
+        QString texte;
+        Qt::Alignment alignement = Qt::AlignLeft | Qt::AlignVCenter;
+        if (const auto* label = qobject_cast<const QLabel*>(w)) {
+            texte = label->text();
+            alignement = label->alignment();
+        } else if (const auto* ligne = qobject_cast<const QLineEdit*>(w); ligne && !ligne->hasFrame()) {
+            texte = ligne->text();
+            alignement = ligne->alignment();
+        } else {
+            out.push_back(r);
+            continue;
+        }
+        if (texte.isEmpty())
+            continue;
+        const QFontMetrics fm(w->font());
+        const QRect dedans = w->contentsRect();
+        const QRect encre = QStyle::alignedRect(w->layoutDirection(), alignement,
+                                                QSize(fm.horizontalAdvance(texte), fm.height()), dedans);
+        // A line edit's words stand a couple of points in from its edges: kept clear with them.
+        out.push_back(QRectF(encre.intersected(dedans)).adjusted(-2, 0, 2, 0).translated(w->pos()));
+    }
+    return out;
+}
+
+bool ZEVInspectView::marqueLibre(double x, double gauche, double droite) const
+{
+    const double de = x - gauche, a = x + droite;
+    for (const QRectF& r : occupeDansLaBarre())
+        if (de < r.right() && a > r.left())
+            return false;
+    return true;
+}
+
+void ZEVInspectView::dessinerMarqueReduite(QPainter& p, double x, const QColor& colour) const
+{
+    // The bar's buttons stand (barWidth − 22) / 2 points above its bottom edge: the disc keeps to
+    // that margin, a point away from them.
+    const int bar = int(m_.barWidth);
+    const int marge = bar - (bar - 22) / 2 - 22;
+    const double d = std::clamp(marge - 1, 3, 7);
+    p.setPen(Qt::NoPen);
+    p.setBrush(colour);
+    p.drawEllipse(QRectF(x + 0.5 - d / 2, height() - 20 - d, d, d));
 }
 
 QPointF ZEVInspectView::frontPoint(const QPointF& windowPoint) const

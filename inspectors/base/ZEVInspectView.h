@@ -16,6 +16,7 @@
 
 #include <array>
 #include <functional>
+#include <vector>
 
 class QLabel;
 class QMenu;
@@ -122,6 +123,14 @@ public:
 
     // The cursors' marks (panel points, y-up) on `p`, which paints in Qt's y-down panel points.
     virtual void dessinerLesMarques(QPainter& p);
+    // What the bar shows that a mark must leave uncovered (Qt's y-down panel points): each shown
+    // child in the bar, a text by the ink of its words alone.
+    std::vector<QRectF> occupeDansLaBarre() const;
+    // Whether a mark from x − gauche to x + droite (y-up panel points) keeps clear of all of them.
+    bool marqueLibre(double x, double gauche, double droite) const;
+    // A mark where the bar is taken: a small disc in the bar's margin below its buttons, which
+    // covers none of them.
+    void dessinerMarqueReduite(QPainter& p, double x, const QColor& colour) const;
 
     // The table took the focus from a press on the panel: that press is the one giving the focus.
     void focusDonneeParUnClic();
@@ -194,7 +203,7 @@ private:
     ZEVButton* btnForget_ = nullptr;
     ZEVButton* btnDeselect_ = nullptr;
     QMenu* menu_ = nullptr;
-    // Above the bar's buttons, so a mark passing under one stays in sight.
+    // Above the bar's children; a mark where they stand is drawn small below them, covering none.
     QWidget* marques_ = nullptr;
 };
 

@@ -116,12 +116,12 @@ void ZEVInspectMenus::buildRowMenu()
         });
     QMenu* handle = m->addMenu(QStringLiteral("Handle"));
     handle->menuAction()->setProperty("tag", qlonglong(ZEVRowTagHandle));
-    add(handle, ZEVRowTagMoveTo, QStringLiteral("Move To\u2026"), A::MoveTo);
-    add(handle, ZEVRowTagMoveToSpace, QStringLiteral("Move To Space"), A::MoveToSpace);
-    add(handle, ZEVRowTagCopyTo, QStringLiteral("Copy To\u2026"), A::CopyTo);
-    add(handle, ZEVRowTagCopyToSpace, QStringLiteral("Copy To Space"), A::CopyToSpace);
-    add(handle, ZEVRowTagDuplicateTo, QStringLiteral("Duplicate To\u2026"), A::DuplicateTo);
-    add(handle, ZEVRowTagDuplicateToSpace, QStringLiteral("Duplicate To Space"), A::DuplicateToSpace);
+    add(handle, ZEVRowTagMoveTo, QStringLiteral("Move to\u2026"), A::MoveTo);
+    add(handle, ZEVRowTagMoveToSpace, QStringLiteral("Move to Space"), A::MoveToSpace);
+    add(handle, ZEVRowTagCopyTo, QStringLiteral("Copy to\u2026"), A::CopyTo);
+    add(handle, ZEVRowTagCopyToSpace, QStringLiteral("Copy to Space"), A::CopyToSpace);
+    add(handle, ZEVRowTagDuplicateTo, QStringLiteral("Duplicate to\u2026"), A::DuplicateTo);
+    add(handle, ZEVRowTagDuplicateToSpace, QStringLiteral("Duplicate to Space"), A::DuplicateToSpace);
     handle->addSeparator();
     add(handle, ZEVRowTagShowOriginal, QStringLiteral("Show Original"), A::ShowOriginal);
     m->addSeparator();

@@ -405,13 +405,12 @@ void ZEVItemViewer::userGetInfoForItem(KELI* item)
     const auto failed = [name](const QString& why) {
         if (ZEVItemViewerHost* host = ZEVItemViewer::Host())
             host->alert(QString(), QStringLiteral("The information of \u201c%1\u201d cannot be shown.").arg(name),
-                        why.isEmpty() ? why : why.left(1).toUpper() + why.mid(1) + QLatin1Char('.'),
-                        {QStringLiteral("OK")});
+                        why, {QStringLiteral("OK")});
     };
     if (Desktop* d = Desktop::shared())
         d->showInfo(path, failed);
     else
-        failed(QStringLiteral("no file manager is there"));
+        failed(QStringLiteral("No file manager is there."));
 }
 
 } // namespace tallomer

@@ -35,7 +35,51 @@ QString lastLine(const QByteArray& output)
     return QString::fromLocal8Bit(lines.isEmpty() ? QByteArray() : lines.last().trimmed().left(300));
 }
 
+bool isWebPage(const QUrl& url)
+{
+    if (!url.isLocalFile())
+        return true;
+    const QMimeType type = QMimeDatabase().mimeTypeForFile(url.toLocalFile());
+    return type.inherits(QStringLiteral("text/html")) || type.inherits(QStringLiteral("application/xhtml+xml"));
+}
+
+// Whether the opener's words say that nothing on the system opens it, rather than that the program
+// chosen for it failed. xdg-open ends with 3 when it found no method.
+bool saysNoProgram(int code, const QString& words)
+{
+    // xdg-open's words, and gio's ("Failed to find default application for content type").
+    static const char* const none[] = {"no method", "no application", "not registered", "no handler",
+                                       "no default", "default application"};
+    if (code == 3 || words.isEmpty())
+        return true;
+    for (const char* w : none)
+        if (words.contains(QLatin1String(w), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
 } // namespace
+
+QString Desktop::noProgramSentence(const QUrl& url)
+{
+    if (isWebPage(url))
+        return QStringLiteral("There is no web browser on this system to show it. Install a web browser, or choose one "
+                              "as the default for web pages in the desktop's settings, then try again.");
+    const QMimeType type = QMimeDatabase().mimeTypeForFile(url.toLocalFile());
+    const QString kind = type.isDefault() || type.comment().isEmpty() ? QString()
+                                                                     : QStringLiteral(" (%1)").arg(type.comment());
+    return QStringLiteral("No program on this system is set to open files of this kind%1. Install one, or choose one "
+                          "for this kind of file in the desktop's settings, then try again.")
+        .arg(kind);
+}
+
+QString Desktop::openerFailureSentence(const QUrl& url, int code, const QString& words)
+{
+    if (saysNoProgram(code, words))
+        return noProgramSentence(url);
+    return QStringLiteral("The program the desktop chose for it could not open it. Try opening it from that program, "
+                          "or choose another one for this kind of file in the desktop's settings.");
+}
 
 Desktop* Desktop::shared() { return installed; }
 void Desktop::setShared(Desktop* desktop) { installed = desktop; }
@@ -74,13 +118,13 @@ bool Desktop::siRunsProgram(const QString& path)
 bool Desktop::openUrl(const QUrl& url, Failed failed)
 {
     if (!url.isValid() || url.isEmpty()) {
-        tell(failed, QStringLiteral("it has no address"));
+        tell(failed, QStringLiteral("It has no address to open."));
         return false;
     }
     if (url.isLocalFile()) {
         const QString path = url.toLocalFile();
         if (!QFileInfo::exists(path)) {
-            tell(failed, QStringLiteral("there is no file at %1").arg(path));
+            tell(failed, QStringLiteral("There is no file at %1 any more: it was moved or deleted outside Tallomer.").arg(path));
             return false;
         }
         if (siRunsProgram(path) && !(confirmRun_ && confirmRun_(path)))
@@ -120,7 +164,8 @@ bool SystemDesktop::launch(const QUrl& url, Failed failed)
     if (opener_.program.isEmpty()) {
         if (QDesktopServices::openUrl(url))
             return true;
-        tell(failed, QStringLiteral("no program on this system opens %1").arg(shown));
+        logFormat("Desktop open: the desktop's services open nothing for %s", qUtf8Printable(shown));
+        tell(failed, noProgramSentence(url));
         return false;
     }
     auto* p = new QProcess(&running_);
@@ -137,7 +182,7 @@ bool SystemDesktop::launch(const QUrl& url, Failed failed)
         if (said->size() > 4096)
             *said = said->right(4096);
     });
-    QObject::connect(p, &QProcess::finished, p, [p, failed, shown, program, said](int code, QProcess::ExitStatus status) {
+    QObject::connect(p, &QProcess::finished, p, [p, failed, url, shown, program, said](int code, QProcess::ExitStatus status) {
         p->deleteLater();
         if (status == QProcess::NormalExit && code == 0)
             return;
@@ -145,7 +190,8 @@ bool SystemDesktop::launch(const QUrl& url, Failed failed)
         const QString words = lastLine(*said);
         logFormat("Desktop open: %s ended with %d for %s: %s", qUtf8Printable(program), code, qUtf8Printable(shown),
                   qUtf8Printable(words));
-        tell(failed, words.isEmpty() ? QStringLiteral("no program on this system opens %1").arg(shown) : words);
+        // Its words are for the log: the user is told what failed and what to do.
+        tell(failed, openerFailureSentence(url, status == QProcess::NormalExit ? code : -1, words));
     });
     p->start();
     if (!p->waitForStarted(5000)) {
@@ -153,7 +199,9 @@ bool SystemDesktop::launch(const QUrl& url, Failed failed)
         p->disconnect();
         delete p;
         logFormat("Desktop open: %s cannot be started: %s", qUtf8Printable(program), qUtf8Printable(why));
-        tell(failed, QStringLiteral("the desktop's opener (%1) cannot be started: %2").arg(program, why));
+        tell(failed, QStringLiteral("The desktop's opener (%1) cannot be started, so nothing can be opened from "
+                                    "Tallomer. Install xdg-utils, which brings xdg-open, then try again.")
+                         .arg(program));
         return false;
     }
     return true;
@@ -174,7 +222,8 @@ void SystemDesktop::showInfo(const QString& path, Failed failed)
     callFileManager(QStringLiteral("ShowItemProperties"), path, [path, failed] {
         logFormat("Desktop showInfo: no file manager shows the properties of %s", qUtf8Printable(path));
         if (failed)
-            failed(QStringLiteral("no file manager shows the properties of %1").arg(path));
+            failed(QStringLiteral("No file manager on this system shows the properties of files. Install one that "
+                                  "does, or start it, then try again."));
         else
             Sound::shared().beep();
     });

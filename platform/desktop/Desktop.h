@@ -22,7 +22,8 @@ namespace tallomer {
 
 class Desktop {
 public:
-    // Told why a file or an address could not be opened (or its properties shown).
+    // Told why a file or an address could not be opened (or its properties shown): whole sentences
+    // that say what failed and what to do, ready to be shown; the opener's own words go to the log.
     using Failed = std::function<void(const QString& why)>;
     // Asked before a file that would run a program is handed over; true lets it run.
     using ConfirmRun = std::function<bool(const QString& path)>;
@@ -40,6 +41,12 @@ public:
     // The file manager's properties window for the file; with none, `failed` is told (without
     // one, a log line and a beep).
     virtual void showInfo(const QString& path, Failed failed = {}) = 0;
+
+    // Why nothing opened `url`: no program on the system is set for its kind (a web page wants a
+    // web browser).
+    static QString noProgramSentence(const QUrl& url);
+    // Why the opener, ended with `code` (-1: it crashed) saying `words`, did not open `url`.
+    static QString openerFailureSentence(const QUrl& url, int code, const QString& words);
 
     // Whether opening the file would start a program: a desktop launcher, a file that may be
     // executed, a script (it starts with "#!") or a file whose content is a program.
@@ -104,7 +111,7 @@ public:
     {
         infos << path;
         if (!shows && failed)
-            failed(QStringLiteral("no file manager"));
+            failed(QStringLiteral("No file manager is there."));
     }
 
     bool opens = true;
@@ -118,7 +125,7 @@ protected:
     {
         opened.push_back(url);
         if (!opens && failed)
-            failed(QStringLiteral("no program opens it"));
+            failed(noProgramSentence(url));
         return opens;
     }
 };

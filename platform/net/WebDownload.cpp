@@ -6,12 +6,17 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QLocale>
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QStorageInfo>
 #include <QTemporaryFile>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
 
 #include <unistd.h>
 
@@ -99,7 +104,31 @@ QString extendedValue(const QByteArray& raw)
     return decodeHeaderText(bytes);
 }
 
+QString sizeText(qint64 bytes) { return QLocale::c().formattedDataSize(std::max<qint64>(bytes, 0), 1); }
+
+bool isDiskFullError(int error) { return error == ENOSPC || error == EDQUOT; }
+
 } // namespace
+
+qint64 WebDownloadLimits::reserveFor(qint64 volumeSize) const
+{
+    const double share = std::clamp(freeSpaceShare, 0.0, 1.0);
+    if (volumeSize <= 0 || !std::isfinite(share))
+        return std::max<qint64>(freeSpaceMargin, 0);
+    const double part = std::ceil(double(volumeSize) * share);
+    return std::clamp<qint64>(part >= double(volumeSize) ? volumeSize : qint64(part), 0,
+                              std::max<qint64>(freeSpaceMargin, 0));
+}
+
+WebDownloadRoom webDownloadRoom(const WebDownloadLimits& limits, qint64 available, qint64 volumeSize)
+{
+    if (available < 0)
+        return {limits.maxBytes, false};
+    const qint64 disk = available - limits.reserveFor(volumeSize);
+    if (disk < limits.maxBytes)
+        return {std::max<qint64>(disk, 0), true};
+    return {limits.maxBytes, false};
+}
 
 QNetworkAccessManager& WebDownload::network()
 {
@@ -214,12 +243,18 @@ bool WebDownload::takeResponse()
     const QVariant length = reply_->header(QNetworkRequest::ContentLengthHeader);
     const qint64 expected = length.isValid() ? length.toLongLong() : -1;
 
-    cap_ = limits_.maxBytes;
     const QStorageInfo volume(folder_);
-    if (volume.isValid() && volume.bytesAvailable() >= 0)
-        cap_ = std::min(cap_, volume.bytesAvailable() - limits_.freeSpaceMargin);
-    if (cap_ < 0 || expected > cap_) {
-        fail(QStringLiteral("too large: %1 bytes announced, room for %2").arg(expected).arg(std::max<qint64>(cap_, 0)));
+    const bool known = volume.isValid() && volume.bytesAvailable() >= 0;
+    const WebDownloadRoom room =
+        webDownloadRoom(limits_, known ? volume.bytesAvailable() : -1, known ? volume.bytesTotal() : -1);
+    cap_ = room.bytes;
+    capByDisk_ = room.byDisk;
+    if (expected > limits_.maxBytes) {
+        fail(QStringLiteral("too large: %1 bytes announced, at most %2 are taken").arg(expected).arg(limits_.maxBytes));
+        return false;
+    }
+    if (capByDisk_ && (cap_ <= 0 || expected > cap_)) {
+        failDiskFull(expected);
         return false;
     }
 
@@ -242,11 +277,18 @@ bool WebDownload::writeAvailable()
     if (bytes.isEmpty())
         return true;
     if (received_ + bytes.size() > cap_) {
-        fail(QStringLiteral("larger than the %1 bytes allowed").arg(cap_));
+        if (capByDisk_)
+            failDiskFull(-1);
+        else
+            fail(QStringLiteral("larger than the %1 bytes allowed").arg(cap_));
         return false;
     }
+    errno = 0;
     if (temporary_->write(bytes) != bytes.size()) {
-        fail(QStringLiteral("cannot write %1: %2").arg(temporary_->fileName(), temporary_->errorString()));
+        if (isDiskFullError(errno))
+            failDiskFull(-1);
+        else
+            fail(QStringLiteral("cannot write %1: %2").arg(temporary_->fileName(), temporary_->errorString()));
         return false;
     }
     received_ += bytes.size();
@@ -282,7 +324,12 @@ void WebDownload::onFinished()
 void WebDownload::finish()
 {
     Scheduler::shared().cancel(this, kInactivity);
+    errno = 0;
     if (!temporary_->flush() || !setOrdinaryFileMode(temporary_->handle()) || ::fsync(temporary_->handle()) != 0) {
+        if (isDiskFullError(errno)) {
+            failDiskFull(-1);
+            return;
+        }
         fail(QStringLiteral("cannot write %1: %2").arg(temporary_->fileName(), temporary_->errorString()));
         return;
     }
@@ -299,6 +346,17 @@ void WebDownload::finish()
     stopReply();
     state_ = State::Finished;
     delegate_.downloadDidFinish(*this);
+}
+
+void WebDownload::failDiskFull(qint64 needed)
+{
+    // Said as the user sees it: what a disk can take, not a byte count against a limit.
+    const QString what = needed > 0 ? QStringLiteral("The disk is full: the download needs %1, and only %2 can be used "
+                                                     "on the disk of %3.")
+                                          .arg(sizeText(needed), sizeText(cap_), folder_)
+                                    : QStringLiteral("The disk is full: the download did not fit on the disk of %1.")
+                                          .arg(folder_);
+    fail(what + QStringLiteral(" Make room on that disk, then download it again."));
 }
 
 void WebDownload::fail(const QString& error)

@@ -11,7 +11,8 @@
 //    authentication challenges are answered with none, so the request ends with its 401 or 407;
 //  - TLS errors are never ignored;
 //  - a status other than 2xx: an error page is no download;
-//  - a body larger than `maxBytes`, or than the folder's volume can take less `freeSpaceMargin`;
+//  - a body larger than `maxBytes`, or than the folder's volume can take less its reserve (a share of
+//    the volume's size, at most `freeSpaceMargin`); this one fails saying that the disk is full;
 //  - `inactivityTimeout` seconds without a byte (timed on the shared scheduler).
 //
 // The delegate hears of the download in this order: begin, response (the announced length, -1
@@ -42,8 +43,20 @@ struct WebDownloadLimits {
     int maxRedirects = 10;
     double inactivityTimeout = 60.0;              // seconds
     qint64 maxBytes = qint64(2) << 30;            // 2 GiB
-    qint64 freeSpaceMargin = qint64(256) << 20;   // left free on the folder's volume
+    qint64 freeSpaceMargin = qint64(256) << 20;   // left free on the folder's volume, at most
+    double freeSpaceShare = 0.02;                 // of the volume's size, left free
+
+    // What a volume of `volumeSize` bytes keeps free: a fixed margin would take all of a small disk.
+    qint64 reserveFor(qint64 volumeSize) const;
 };
+
+// The bytes a download may take on a volume with `available` of `volumeSize` bytes free (either
+// negative when unknown), and whether the disk, not maxBytes, sets that.
+struct WebDownloadRoom {
+    qint64 bytes = 0;
+    bool byDisk = false;
+};
+WebDownloadRoom webDownloadRoom(const WebDownloadLimits& limits, qint64 available, qint64 volumeSize);
 
 class WebDownloadDelegate {
 public:
@@ -112,6 +125,7 @@ private:
     void fail(const QString& error);
     void stopReply();
     void armInactivity();
+    void failDiskFull(qint64 needed);
 
     QUrl url_;
     QUrl finalUrl_;
@@ -123,6 +137,7 @@ private:
     QPointer<QNetworkReply> reply_; // owned: deleted in stopReply
     std::unique_ptr<QTemporaryFile> temporary_;
     qint64 cap_ = 0;
+    bool capByDisk_ = false;
     qint64 received_ = 0;
     QString suggestedName_;
     QString path_;

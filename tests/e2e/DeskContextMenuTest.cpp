@@ -82,7 +82,7 @@ TEST_F(DeskContextMenu, ARightClickOffersEveryItemEnabledAndMarkedAsTheMainMenus
     ASSERT_NE(m, nullptr);
     const auto items = shownItems(m);
     for (const char* title :
-         {"Icon Tool", "Title", "Link", "Filter", "Now TimeCursor", "Search", "Ruler", "Calendar", "Go To\u2026",
+         {"Icon Tool", "Title", "Link", "Filter", "Now TimeCursor", "Search", "Ruler", "Calendar", "Go to\u2026",
           "Channels\u2026", "Files\u2026", "Contacts\u2026", "Images\u2026", "Object", "Edit", "Add Object\u2026",
           "Find Object", "Change Background\u2026", "Full Screen", "Show Desktop", "Keep in Front", "Menu Bar",
           "Time Bar", "Timeline", "Tracks", "Toolbar", "Presets"})
@@ -92,7 +92,7 @@ TEST_F(DeskContextMenu, ARightClickOffersEveryItemEnabledAndMarkedAsTheMainMenus
     EXPECT_EQ(items.at(QStringLiteral("Edit"))->menu(), mainMenu()->menuWithTag(KELMainMenu::kMenuEdit));
     EXPECT_TRUE(items.at(QStringLiteral("Icon Tool"))->isChecked());
     EXPECT_TRUE(items.at(QStringLiteral("Now TimeCursor"))->isChecked());
-    for (const char* title : {"Icon Tool", "Title", "Search", "Calendar", "Go To\u2026", "Files\u2026",
+    for (const char* title : {"Icon Tool", "Title", "Search", "Calendar", "Go to\u2026", "Files\u2026",
                               "Add Object\u2026", "Find Object", "Change Background\u2026", "Time Bar"})
         EXPECT_TRUE(items.at(QString::fromUtf8(title))->isEnabled()) << title;
     std::map<QString, std::pair<bool, bool>> desk;
@@ -136,11 +136,11 @@ TEST_F(DeskContextMenu, EachItemDoesWhatTheMainMenusItemOfItsCommandDoes)
     pump();
     choose(QStringLiteral("Calendar"));
     EXPECT_FALSE(front()->siShowCalandar());
-    choose(QString::fromUtf8("Go To\u2026"));
+    choose(QString::fromUtf8("Go to\u2026"));
     ZEVFrontGoToPanel* goTo = front()->tools()->goToPanel();
     ASSERT_NE(goTo, nullptr);
     EXPECT_TRUE(goTo->isVisible());
-    choose(QString::fromUtf8("Go To\u2026"));
+    choose(QString::fromUtf8("Go to\u2026"));
     EXPECT_FALSE(goTo->isVisible());
 
     // The tools and the time cursors.

@@ -10,6 +10,7 @@
 #include "platform/sound/Sound.h"
 #include "tests/support/ListeningSocket.h"
 #include "tests/support/LocalHttpServer.h"
+#include "tests/support/SecondFileSystem.h"
 
 #include <QClipboard>
 #include <QCursor>
@@ -17,15 +18,21 @@
 #include <QDragEnterEvent>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QScopeGuard>
+#include <QStorageInfo>
 
 #include <algorithm>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 namespace e2e {
 namespace {
 
 using tallomer::test::LocalHttpServer;
+
+// Small disks of the test program's own (see SecondFileSystem.h), made while it has one thread.
+const bool kSmallDisks = tallomer::test::SecondFileSystem::prepare();
 
 constexpr long long kError = 0x10, kDownloading = 0x8, kInDropFolder = 0x20000;
 
@@ -161,6 +168,67 @@ TEST_F(Fetch, APastedPageKeepsItsTitleAndAFailureShowsTheErrorAndLeavesNoFile)
     EXPECT_TRUE(log.contains("ZEVDeskViewer ERROR : Download failed!"));
     for (const auto& r : server.requests)
         EXPECT_FALSE(r.headers.contains("authorization")) << r.path.toStdString();
+}
+
+// The store on a small disk (256 MiB): a page that fits is downloaded, where a fixed reserve of
+// 256 MiB refused every one; once the disk is nearly full, a file that does not fit is refused in a
+// sentence that says the disk is full, and no part of it is left.
+TEST_F(Fetch, OnASmallDiskWhatFitsIsDownloadedAndWhatDoesNotIsToldAsAFullDisk)
+{
+    const QString disk = tallomer::test::SecondFileSystem::big();
+    if (!kSmallDisks || disk.isEmpty())
+        GTEST_SKIP() << "no small disk: " << tallomer::test::SecondFileSystem::why().toStdString();
+    const QString store = disk + "/download-store";
+    const QString filler = disk + "/download-filler";
+    ASSERT_TRUE(QDir().mkpath(store));
+    const auto cleanUp = qScopeGuard([&] {
+        graph.reset();
+        QFile::remove(filler);
+        QDir(store).removeRecursively();
+    });
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(storeFolder()).path()));
+    ASSERT_TRUE(QFile::link(store, storeFolder()));
+    start();
+
+    const QByteArray pdf = "%PDF-1.4\n" + QByteArray(300000, 'x');
+    server.route("/fits.pdf", {pdf, {{"Content-Type", "application/pdf"}}});
+    dropLink(server.url("/fits.pdf"));
+    const std::string fits = webObject();
+    ASSERT_FALSE(fits.empty());
+    ASSERT_TRUE(pumpUntil([&] { return downloadsDone(); }));
+    advance(0.5);
+    EXPECT_EQ(entries(itemFolder(fits)), QStringList{"fits.pdf"}) << (log.lines.empty() ? "" : log.lines.back());
+    EXPECT_EQ(options(fits) & (kError | kDownloading), 0);
+
+    // The disk filled up to 6 MiB short of its end, of which it keeps about 5 MiB.
+    {
+        const qint64 left = qint64(6) << 20;
+        const qint64 fill = QStorageInfo(store).bytesAvailable() - left;
+        ASSERT_GT(fill, 0);
+        QFile f(filler);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_EQ(::posix_fallocate(f.handle(), 0, fill), 0);
+    }
+    for (const char* path : {"/big.iso", "/chunked.iso"}) {
+        LocalHttpServer::Response big(QByteArray(3 << 20, 'i'));
+        server.route(path, std::string(path) == "/chunked.iso" ? big.chunk() : big);
+    }
+    dropLink(server.url("/big.iso"), QPoint(600, 300));
+    dropLink(server.url("/chunked.iso"), QPoint(700, 400));
+    const Rows web = placedObjectsOfType("http");
+    ASSERT_EQ(web.size(), 3u);
+    ASSERT_TRUE(pumpUntil([&] { return downloadsDone(); }));
+    advance(0.5);
+    for (std::size_t r = 1; r < 3; ++r) {
+        const std::string id = web.at(r, 0);
+        EXPECT_EQ(options(id) & (kError | kDownloading), kError) << id;
+        EXPECT_TRUE(entries(itemFolder(id)).isEmpty()) << entries(itemFolder(id)).join(' ').toStdString();
+    }
+    EXPECT_EQ(log.count("The disk is full"), 2u);
+    EXPECT_EQ(log.count("Make room on that disk, then download it again."), 2u);
+    EXPECT_FALSE(log.contains("too large"));
+    EXPECT_FALSE(log.contains("larger than"));
+    EXPECT_EQ(entries(itemFolder(fits)), QStringList{"fits.pdf"}) << "the earlier download was touched";
 }
 
 TEST_F(Fetch, QuittingMidDownloadLeavesNoPartialFileAndNoObjectDownloading)

@@ -247,7 +247,7 @@ TEST_F(FileTransferQueue, ARowsHandleMoveToMovesThatRowsFileOntoAnotherFileSyste
     ASSERT_NE(handle, nullptr);
     QAction* moveTo = nullptr;
     for (QAction* a : handle->menu()->actions())
-        if (a->text() == QStringLiteral("Move To\u2026"))
+        if (a->text() == QStringLiteral("Move to\u2026"))
             moveTo = a;
     ASSERT_TRUE(moveTo && moveTo->isEnabled());
 

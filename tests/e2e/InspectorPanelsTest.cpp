@@ -13,6 +13,7 @@
 #include "inspectors/base/ZEVInspectViewer.h"
 #include "inspectors/context/ZEVContextView.h"
 #include "inspectors/context/ZEVContextViewer.h"
+#include "look/KELSharedResources.h"
 #include "ruler/ZEVRulerViewbar.h"
 #include "ruler/ZEVRulerViewer.h"
 #include "widgets/ZEVButton.h"
@@ -22,11 +23,13 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
+#include <QStyle>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace e2e {
 namespace {
@@ -339,6 +342,74 @@ TEST_F(InspectorPanels, AtTheirFirstWidthThePanelsWordsReadWholeInsideThemAndThe
                 ++encre;
         }
     EXPECT_GT(encre, 0);
+}
+
+// The Now cursor's red mark on the bar of the Images, Contacts and Files panels, seen on their
+// grabbed pixels: where it falls on the close button or on a letter of the count it covers neither
+// (it is drawn small below them, still in sight); where the bar is free it is drawn whole.
+TEST_F(InspectorPanels, TheNowMarkCoversNeitherTheCloseButtonNorALetterOfTheCount)
+{
+    ASSERT_NO_FATAL_FAILURE(startWithFourteenSelected());
+    ASSERT_EQ(space()->actifCurseur(), space()->nowCurseur());
+    const QColor rouge = space()->host().sharedResources().nowCurseurColor();
+    const auto estRouge = [&rouge](const QColor& c) {
+        return c.alpha() > 200 && std::abs(c.red() - rouge.red()) + std::abs(c.green() - rouge.green()) +
+                                          std::abs(c.blue() - rouge.blue()) < 60;
+    };
+    const auto rougesDans = [&](const QImage& image, const QRect& r) {
+        int n = 0;
+        for (int y = std::max(0, r.top()); y <= std::min(image.height() - 1, r.bottom()); ++y)
+            for (int x = std::max(0, r.left()); x <= std::min(image.width() - 1, r.right()); ++x)
+                n += estRouge(image.pixelColor(x, y)) ? 1 : 0;
+        return n;
+    };
+    const std::pair<long, const char*> kinds[] = {
+        {kImages, "ZEVBackViewer"}, {kContacts, "ZEVPersonViewer"}, {kFiles, "ZEVFileViewer"}};
+    for (const auto& [kind, className] : kinds) {
+        ZEVInspectView* p = shownPanelFromMenu(kind, className);
+        ASSERT_NE(p, nullptr) << className;
+        QLabel* count = p->inspectField();
+        const QString compte = count->text();
+        p->raise();
+        ASSERT_FALSE(compte.isEmpty()) << className;
+        // The panel moved along the strip so that the mark falls at x of the panel.
+        const auto markAt = [p](int x) {
+            p->majCurseurRects();
+            const int a = int(p->curseurActifRect().x()) + 5;
+            p->superSetFrame(p->frame().translated(a - x, 0));
+            p->majCurseurRects();
+            return int(p->curseurActifRect().x()) + 5 == x;
+        };
+        const int h = p->height();
+        // Below the buttons: the bar's margin above the shadow's.
+        const auto marge = [h](int x) { return QRect(x - 4, h - 27, 9, 7); };
+
+        const QRect fermer = p->btnClose()->geometry();
+        ASSERT_TRUE(markAt(fermer.center().x())) << className;
+        QImage image = p->grab().toImage();
+        EXPECT_EQ(rougesDans(image, fermer), 0) << className << ": the mark covers the close button";
+        EXPECT_GT(rougesDans(image, marge(fermer.center().x())), 0) << className << ": the mark is gone";
+
+        const int ecrit = QFontMetrics(count->font()).horizontalAdvance(compte);
+        const QRect encre = QStyle::alignedRect(count->layoutDirection(), count->alignment(),
+                                                QSize(ecrit, count->height()), count->geometry());
+        ASSERT_TRUE(markAt(encre.center().x())) << className;
+        image = p->grab().toImage();
+        EXPECT_EQ(rougesDans(image, encre), 0) << className << ": the mark covers the count " << compte.toStdString();
+        EXPECT_GT(rougesDans(image, marge(encre.center().x())), 0) << className << ": the mark is gone";
+
+        // Between the count's words and the buttons on the right, the whole mark with its disc.
+        int droite = p->width() - 20;
+        for (ZEVButton* b : p->findChildren<ZEVButton*>())
+            if (!b->isHidden() && b->geometry().top() > count->geometry().top() - 5 && b->x() > encre.right())
+                droite = std::min(droite, b->x());
+        if (droite - encre.right() >= 20) {
+            const int libre = (encre.right() + droite) / 2;
+            ASSERT_TRUE(markAt(libre)) << className;
+            image = p->grab().toImage();
+            EXPECT_GT(rougesDans(image, QRect(libre - 3, h - 38, 7, 10)), 20) << className << ": no disc where the bar is free";
+        }
+    }
 }
 
 // Narrowed by its right edge down to its smallest width, each panel keeps every word whole: the

@@ -9,6 +9,8 @@
 #include "front/ZEVFrontViewer.h"
 #include "inspectors/base/ZEVInspectView.h"
 #include "inspectors/base/ZEVInspectViewer.h"
+#include "inspectors/table/ZEVTableModel.h"
+#include "inspectors/table/ZEVTableView.h"
 #include "look/KELSharedResources.h"
 #include "objects/view/ZEVItemView.h"
 #include "ruler/ZEVRulerViewbar.h"
@@ -96,6 +98,53 @@ protected:
         return shownPopupMenu();
     }
     QPoint at(const QPointF& p) const { return QPoint(int(p.x()), int(canvas()->height() - p.y())); }
+    // The menu of a text file's icon, right-clicked on the Now desk as a person does, with its
+    // items by text (a hidden one too); no menu (and a failure) when none popped.
+    struct ObjectMenu {
+        QMenu* popup = nullptr;
+        std::map<QString, QAction*> items;
+        QAction* item(const QString& title) const
+        {
+            const auto found = items.find(title);
+            return found == items.end() ? nullptr : found->second;
+        }
+    };
+    ObjectMenu objectMenuOfANote()
+    {
+        ObjectMenu out;
+        addHomeFiles({QStringLiteral("note.txt")});
+        ZEVItemView* v = viewTitled(QStringLiteral("note.txt"));
+        if (!v) {
+            ADD_FAILURE() << "no icon for the note";
+            return out;
+        }
+        QTest::mouseClick(canvas(), Qt::RightButton, {}, at(v->imageFrame().center()));
+        out.popup = shownPopupMenu();
+        if (!out.popup) {
+            ADD_FAILURE() << "no menu popped";
+            return out;
+        }
+        for (QAction* a : out.popup->actions())
+            if (!a->isSeparator())
+                out.items[a->text()] = a;
+        return out;
+    }
+    // Its Open With submenu, opened with the mouse; nullptr (and a failure) when it did not show.
+    QMenu* openWithOf(const ObjectMenu& m)
+    {
+        QAction* holder = m.item(QStringLiteral("Open With"));
+        if (!holder || !holder->menu()) {
+            ADD_FAILURE() << "no Open With submenu";
+            return nullptr;
+        }
+        chooseInMenu(m.popup, holder);
+        QMenu* openWith = holder->menu();
+        if (!pumpUntil([openWith] { return openWith->isVisible(); })) {
+            ADD_FAILURE() << "the Open With submenu did not show";
+            return nullptr;
+        }
+        return openWith;
+    }
 
 private:
     std::optional<QByteArray> keptDataDirs_;
@@ -303,20 +352,10 @@ TEST_F(MenuContents, OpenWithShowsTheDefaultThenNoneAndBeepsWhenTheApplicationDo
                   "MimeType=text/plain;\n");
     writeHomeFile(".config/mimeapps.list", "[Default Applications]\ntext/plain=plain-reader.desktop;\n");
     start();
-    addHomeFiles({QStringLiteral("note.txt")});
-    ZEVItemView* v = viewTitled(QStringLiteral("note.txt"));
-    ASSERT_NE(v, nullptr);
-    QTest::mouseClick(canvas(), Qt::RightButton, {}, at(v->imageFrame().center()));
-    QMenu* popup = shownPopupMenu();
-    ASSERT_NE(popup, nullptr) << "no menu popped";
-    QAction* holder = nullptr;
-    for (QAction* a : popup->actions())
-        if (a->menu() && a->text() == QStringLiteral("Open With"))
-            holder = a;
-    ASSERT_NE(holder, nullptr);
-    chooseInMenu(popup, holder);
-    QMenu* openWith = holder->menu();
-    ASSERT_TRUE(pumpUntil([openWith] { return openWith->isVisible(); }));
+    const ObjectMenu menu = objectMenuOfANote();
+    ASSERT_NE(menu.popup, nullptr);
+    QMenu* openWith = openWithOf(menu);
+    ASSERT_NE(openWith, nullptr);
     // The one application is the default: below it no other serves the file.
     EXPECT_EQ(shownItems(openWith),
               (QStringList{QStringLiteral("Plain Reader (default)"), QStringLiteral("-"), QStringLiteral("<None>")}));
@@ -357,20 +396,10 @@ TEST_F(MenuContents, OpenWithShowsEachApplicationByItsOwnIcon)
                   entry("Lost Reader", QStringLiteral("no-theme-has-this-icon")));
     writeHomeFile(".config/mimeapps.list", "[Default Applications]\ntext/plain=red-reader.desktop;\n");
     start();
-    addHomeFiles({QStringLiteral("note.txt")});
-    ZEVItemView* v = viewTitled(QStringLiteral("note.txt"));
-    ASSERT_NE(v, nullptr);
-    QTest::mouseClick(canvas(), Qt::RightButton, {}, at(v->imageFrame().center()));
-    QMenu* popup = shownPopupMenu();
-    ASSERT_NE(popup, nullptr) << "no menu popped";
-    QAction* holder = nullptr;
-    for (QAction* a : popup->actions())
-        if (a->menu() && a->text() == QStringLiteral("Open With"))
-            holder = a;
-    ASSERT_NE(holder, nullptr);
-    chooseInMenu(popup, holder);
-    QMenu* openWith = holder->menu();
-    ASSERT_TRUE(pumpUntil([openWith] { return openWith->isVisible(); }));
+    const ObjectMenu menu = objectMenuOfANote();
+    ASSERT_NE(menu.popup, nullptr);
+    QMenu* openWith = openWithOf(menu);
+    ASSERT_NE(openWith, nullptr);
     std::map<QString, QImage> pictures;
     for (const QAction* a : openWith->actions())
         if (!a->isSeparator())
@@ -393,7 +422,7 @@ TEST_F(MenuContents, OpenWithShowsEachApplicationByItsOwnIcon)
     EXPECT_NE(bare, redShown);
     EXPECT_NE(bare, blueShown);
     openWith->close();
-    popup->close();
+    menu.popup->close();
 }
 
 TEST_F(MenuContents, EveryFindMenuShowsTheGenericDocumentForFilesNotAFolder)
@@ -520,21 +549,13 @@ int inkAtTheStartOf(QMenu* m, QAction* a)
 TEST_F(MenuContents, TheObjectsMenuShowsItsFilterItemByTheFunnelOfTheFiltersMode)
 {
     start();
-    addHomeFiles({QStringLiteral("note.txt")});
-    ZEVItemView* v = viewTitled(QStringLiteral("note.txt"));
-    ASSERT_NE(v, nullptr);
-    QTest::mouseClick(canvas(), Qt::RightButton, {}, at(v->imageFrame().center()));
-    QMenu* popup = shownPopupMenu();
-    ASSERT_NE(popup, nullptr) << "no menu popped";
-    QAction* filter = nullptr;
-    QAction* plain = nullptr;
-    for (QAction* a : popup->actions()) {
-        if (a->isVisible() && a->text() == QStringLiteral("Filter"))
-            filter = a;
-        if (a->isVisible() && a->text() == QStringLiteral("Icon Selection"))
-            plain = a;
-    }
-    ASSERT_TRUE(filter && plain) << shownItems(popup).join(" | ").toStdString();
+    const ObjectMenu menu = objectMenuOfANote();
+    QMenu* popup = menu.popup;
+    ASSERT_NE(popup, nullptr);
+    QAction* filter = menu.item(QStringLiteral("Filter"));
+    QAction* plain = menu.item(QStringLiteral("Icon Selection"));
+    ASSERT_TRUE(filter && filter->isVisible() && plain && plain->isVisible())
+        << shownItems(popup).join(" | ").toStdString();
     EXPECT_EQ(pictureOf(filter), pictureOf(QIcon(app()->resources().filterImage())));
     // On screen the funnel stands before the word, where an item without a picture shows nothing.
     EXPECT_GT(inkAtTheStartOf(popup, filter), 10) << "the Filter item is drawn without its picture";
@@ -563,23 +584,17 @@ int markedAtTheStartOf(QMenu* m, QAction* a)
 TEST_F(MenuContents, TheObjectsMenuShowsItsOpenWithInfoOriginalOptionsAndSendToBackByPictures)
 {
     start();
-    addHomeFiles({QStringLiteral("note.txt")});
-    ZEVItemView* v = viewTitled(QStringLiteral("note.txt"));
-    ASSERT_NE(v, nullptr);
-    QTest::mouseClick(canvas(), Qt::RightButton, {}, at(v->imageFrame().center()));
-    QMenu* popup = shownPopupMenu();
-    ASSERT_NE(popup, nullptr) << "no menu popped";
-    std::map<QString, QAction*> items;
-    for (QAction* a : popup->actions())
-        if (!a->isSeparator())
-            items[a->text()] = a;
+    const ObjectMenu menu = objectMenuOfANote();
+    QMenu* popup = menu.popup;
+    ASSERT_NE(popup, nullptr);
+    const std::map<QString, QAction*>& items = menu.items;
     const QStringList pictured{QStringLiteral("Open With"), QStringLiteral("Get Info"), QStringLiteral("Show Original"),
                                QStringLiteral("Open Original"), QStringLiteral("Options"), QStringLiteral("Send to Back")};
     std::vector<std::pair<QString, QImage>> pictures;
     for (const QString& title : pictured) {
         SCOPED_TRACE(title.toStdString());
         ASSERT_TRUE(items.count(title)) << shownItems(popup).join(" | ").toStdString();
-        QAction* a = items[title];
+        QAction* a = menu.item(title);
         // A file has no web address to open: that item is hidden, its picture is read from it.
         if (a->isVisible()) {
             EXPECT_GT(markedAtTheStartOf(popup, a), 10) << "drawn without a picture";
@@ -591,8 +606,93 @@ TEST_F(MenuContents, TheObjectsMenuShowsItsOpenWithInfoOriginalOptionsAndSendToB
         pictures.emplace_back(title, picture);
     }
     ASSERT_TRUE(items.count(QStringLiteral("Icon Selection")));
-    EXPECT_EQ(markedAtTheStartOf(popup, items[QStringLiteral("Icon Selection")]), 0);
+    EXPECT_EQ(markedAtTheStartOf(popup, menu.item(QStringLiteral("Icon Selection"))), 0);
     popup->close();
+}
+
+// The words of one command are the same wherever a menu offers it, down to the case of each word.
+TEST_F(MenuContents, EachCommandReadsAlikeInTheMenuBarTheToolbarTheDeskAndThePanelsLists)
+{
+    startWithTheBar();
+    addHomeFiles({QStringLiteral("note.txt")});
+    ZEVItemView* note = viewTitled(QStringLiteral("note.txt"));
+    ASSERT_NE(note, nullptr);
+    auto* front = dynamic_cast<ZEVFrontViewer*>(space()->frontViewer());
+    ASSERT_NE(front, nullptr);
+    // Each menu as a person opens it: from the menu bar, under a toolbar button, by a right
+    // click on the note's icon or on its row in the Icons panel.
+    const auto spacesMenu = [this] { return openMenu(KELMainMenu::kMenuSpaces); };
+    const auto timeMenu = [this] { return openMenu(KELMainMenu::kMenuTime); };
+    const auto buttonsMenu = [this, front](const char* name) {
+        return [this, front, name] { return menuOfButton(front->toolbar()->button(QString::fromLatin1(name))); };
+    };
+    const auto desksMenu = [this] {
+        const QPoint empty(canvas()->width() / 2, canvas()->height() - 40);
+        QTest::mouseMove(canvas(), empty);
+        QTest::mouseClick(canvas(), Qt::RightButton, {}, empty);
+        return shownPopupMenu();
+    };
+    const auto notesMenu = [this, note] {
+        QTest::mouseClick(canvas(), Qt::RightButton, {}, at(note->imageFrame().center()));
+        return shownPopupMenu();
+    };
+    const auto notesRowMenu = [this] {
+        auto* icons = dynamic_cast<ZEVInspectViewer*>(space()->viewerForEntityClassName("ZEVIconViewer"));
+        ZEVTableView* table = icons && icons->inspectViewIfBuilt() ? icons->inspectViewIfBuilt()->inspectTableView() : nullptr;
+        const int row = table ? rowOfItem(table, itemsTitled({QStringLiteral("note.txt")}).front()) : -1;
+        if (row < 0) {
+            ADD_FAILURE() << "the Icons panel lists no note";
+            return static_cast<QMenu*>(nullptr);
+        }
+        return rightClickIn(table, table->visualRect(table->tableModel()->index(row, 5)).center());
+    };
+    // The submenu holding the file commands, tagged 4333, or the menu itself.
+    const auto inHandle = [](QMenu* m) {
+        QAction* handle = m ? menuItemTagged(m, 4333) : nullptr;
+        return handle && handle->menu() ? handle->menu() : m;
+    };
+    struct Row {
+        const char* where;
+        std::function<QMenu*()> open;
+        bool handle;
+        long tag;
+        const char* text;
+    };
+    const std::vector<std::pair<long, const char*>> fileCommands = {
+        {21, "Move to\u2026"}, {20, "Move to Space"},  {23, "Copy to\u2026"},
+        {22, "Copy to Space"}, {24, "Duplicate to\u2026"}, {25, "Duplicate to Space"}};
+    std::vector<Row> rows = {{"the Spaces menu", spacesMenu, false, 40, "Clean All"},
+                             {"the toolbar's Clean menu", buttonsMenu("btnDeskClean"), false, 40, "Clean All"},
+                             {"the Time menu", timeMenu, false, 26, "Go to\u2026"},
+                             {"the Time menu", timeMenu, false, 25, "Go to Now"},
+                             {"the toolbar's go-to menu", buttonsMenu("btnGoToPanel"), false, 0, "Go to\u2026"},
+                             {"the desk's menu", desksMenu, false, 27, "Go to\u2026"}};
+    for (const auto& [tag, text] : fileCommands)
+        rows.push_back({"the Icons panel's row menu", notesRowMenu, true, tag, text});
+    openInspectorFromMenu(KELENTITY_ICON_VIEWER);
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::string(r.where) + ", item " + std::to_string(r.tag));
+        QMenu* m = r.open();
+        ASSERT_NE(m, nullptr) << "the menu did not open";
+        QMenu* holder = r.handle ? inHandle(m) : m;
+        QAction* a = menuItemTagged(holder, r.tag);
+        EXPECT_TRUE(a && a->isVisible()) << shownItems(holder).join(" | ").toStdString();
+        if (a) {
+            EXPECT_EQ(a->text().toStdString(), QString::fromUtf8(r.text).toStdString());
+        }
+        m->close();
+        pump();
+    }
+    // The note's own menu names the file commands as its row does.
+    QMenu* own = notesMenu();
+    ASSERT_NE(own, nullptr);
+    QStringList handled;
+    for (QAction* a : own->actions())
+        if (a->menu() && a->menu()->actions().size() > 6)
+            handled = shownItems(a->menu());
+    for (const auto& [tag, text] : fileCommands)
+        EXPECT_TRUE(handled.contains(QString::fromUtf8(text))) << text << " not in " << handled.join(" | ").toStdString();
+    own->close();
 }
 
 } // namespace

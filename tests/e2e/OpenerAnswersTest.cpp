@@ -160,7 +160,13 @@ TEST_F(OpenerAnswers, WhatCannotBeOpenedOrShownIsSaidAtOnceInAnAlert)
     ASSERT_TRUE(pumpUntil([&] { return !alerts.empty(); })) << "nothing said";
     EXPECT_EQ(opened(), QStringList{home + "/notes.xyz"});
     EXPECT_EQ(alerts[0].message, QStringLiteral("\u201cnotes.xyz\u201d could not be opened."));
-    EXPECT_TRUE(alerts[0].informative.contains("no method available")) << alerts[0].informative.toStdString();
+    // Said in a sentence with what to do; the opener's own line is for the log.
+    EXPECT_TRUE(alerts[0].informative.startsWith("No program on this system is set to open files of this kind"))
+        << alerts[0].informative.toStdString();
+    EXPECT_TRUE(alerts[0].informative.endsWith("in the desktop's settings, then try again."))
+        << alerts[0].informative.toStdString();
+    EXPECT_FALSE(alerts[0].informative.contains("no method available")) << alerts[0].informative.toStdString();
+    EXPECT_TRUE(log.contains("no method available for opening 'notes.xyz'"));
     EXPECT_EQ(alerts[0].buttons, QStringList{"OK"});
 
     // Get Info with no file manager on the session bus.
@@ -177,6 +183,8 @@ TEST_F(OpenerAnswers, WhatCannotBeOpenedOrShownIsSaidAtOnceInAnAlert)
     chooseMenuItemTitled(KELMainMenu::kMenuHelp, QStringLiteral("Tallomer User Guide"));
     ASSERT_TRUE(pumpUntil([&] { return !alerts.empty(); })) << "nothing said";
     EXPECT_EQ(alerts[0].message, QStringLiteral("The User Guide could not be opened."));
+    EXPECT_TRUE(alerts[0].informative.startsWith("There is no web browser on this system to show it."))
+        << alerts[0].informative.toStdString();
     EXPECT_TRUE(opened().last().endsWith("/guide.html")) << opened().last().toStdString();
 
     // An opener that cannot even start is said as well.
@@ -188,6 +196,29 @@ TEST_F(OpenerAnswers, WhatCannotBeOpenedOrShownIsSaidAtOnceInAnAlert)
     ASSERT_FALSE(alerts.empty());
     EXPECT_EQ(alerts[0].message, QStringLiteral("\u201cnotes.xyz\u201d could not be opened."));
     EXPECT_TRUE(alerts[0].informative.contains("cannot be started")) << alerts[0].informative.toStdString();
+    EXPECT_TRUE(alerts[0].informative.endsWith("then try again.")) << alerts[0].informative.toStdString();
+    EXPECT_FALSE(alerts[0].informative.contains("No such file")) << alerts[0].informative.toStdString();
+}
+
+// The first run's welcome answered Yes on a system with nothing to show web pages: the guide's
+// failure is said in a sentence with what to do, not in the opener's words; it ends the welcome,
+// not the program.
+TEST_F(OpenerAnswers, TheWelcomesYesWithNoBrowserSaysWhatFailedAndWhatToDo)
+{
+    openerFails(3, "xdg-open: no method available for opening '/usr/share/tallomer/guide.html'\n");
+    alertAnswer = 0;
+    start();
+    ASSERT_TRUE(pumpUntil([&] { return alerts.size() >= 2; })) << "the guide's failure was not said";
+    EXPECT_EQ(alerts[0].windowTitle, QStringLiteral("Welcome to Tallomer"));
+    ASSERT_FALSE(opened().isEmpty());
+    EXPECT_TRUE(opened().last().endsWith("/guide.html")) << opened().last().toStdString();
+    EXPECT_EQ(alerts[1].message, QStringLiteral("The User Guide could not be opened."));
+    EXPECT_EQ(alerts[1].informative,
+              QStringLiteral("There is no web browser on this system to show it. Install a web browser, or choose one "
+                             "as the default for web pages in the desktop's settings, then try again."));
+    EXPECT_TRUE(log.contains("no method available"));
+    EXPECT_TRUE(window()->isVisible());
+    EXPECT_EQ(alerts.size(), 2u);
 }
 
 } // namespace

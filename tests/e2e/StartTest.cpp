@@ -456,6 +456,11 @@ TEST_F(E2E, AStoreOnADiskThatIsFullOrCanOnlyBeReadStopsTheStartSayingWhyInASente
     const QByteArray before = bytes(moved + "/zev.sqlite");
     ASSERT_FALSE(before.isEmpty());
     EXPECT_TRUE(launchStoppingWithOne()) << "the program went on";
+    // The one alert that says why: the user changed nothing, and nothing claims changes were lost.
+    QStringList messages;
+    for (const ZEVAlertRequest& a : alerts)
+        messages << a.message;
+    EXPECT_EQ(messages, QStringList{QStringLiteral("zevDatabase Error!")});
     const QString why = said(QStringLiteral("zevDatabase Error!"));
     EXPECT_EQ(why.toStdString(),
               QStringLiteral("The link base file %1/zev.sqlite cannot be opened. The disk is full. Check that the disk "

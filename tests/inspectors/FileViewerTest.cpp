@@ -194,7 +194,7 @@ TEST_F(FileViewer, TheButtonMenusSetTheirButtonsOnOrMixedWhileOpen)
             if (a->text().startsWith(QStringLiteral("Duplicate"))) {
                 ++duplicates;
                 EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
-            } else if (a->text() == QStringLiteral("Move To\u2026")) {
+            } else if (a->text() == QStringLiteral("Move to\u2026")) {
                 EXPECT_TRUE(a->isEnabled());
             }
         EXPECT_EQ(duplicates, 2) << m->objectName().toStdString();

@@ -13,6 +13,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <cstdlib>
+
 namespace inspecttest {
 namespace {
 
@@ -146,7 +148,7 @@ TEST_F(PanelEvents, AFocusedPanelCastsTheObjectsSoftShadowBelowAndBesideAndAnUnf
     EXPECT_EQ(qAlpha(img.pixel(mx, bas + 4)), 0) << "no shadow without the focus";
 }
 
-TEST_F(PanelEvents, TheActiveCursorsMarkStaysInSightOverTheBarsButtons)
+TEST_F(PanelEvents, TheActiveCursorsMarkStaysInSightBelowTheBarsButtonsWithoutCoveringThem)
 {
     ZEVInspectView* p = ouvert();
     ASSERT_NE(p, nullptr);
@@ -165,14 +167,21 @@ TEST_F(PanelEvents, TheActiveCursorsMarkStaysInSightOverTheBarsButtons)
     p->superSetFrame(p->frame().translated(a - bx, 0));
     const QImage img = toutRendu();
     ASSERT_NEAR(p->curseurActifRect().x() + 5, bx, 1.0);
-    // The disc's centre, 32.5 points above the panel's lower edge, lies on the button.
+    // Where the disc's centre would be, 32.5 points above the panel's lower edge, the button is
+    // seen, not the mark; the mark is a small disc in the bar's margin below it.
     const QPoint centre(bx, p->height() - 33);
     ASSERT_TRUE(b->geometry().contains(centre));
     const QColor now = space->host().sharedResources().nowCurseurColor();
-    const QColor seen = img.pixelColor(centre);
-    EXPECT_NEAR(seen.red(), now.red(), 20);
-    EXPECT_NEAR(seen.green(), now.green(), 20);
-    EXPECT_NEAR(seen.blue(), now.blue(), 20);
+    const auto proche = [&now](const QColor& seen) {
+        return std::abs(seen.red() - now.red()) <= 20 && std::abs(seen.green() - now.green()) <= 20 &&
+               std::abs(seen.blue() - now.blue()) <= 20;
+    };
+    for (int y = b->geometry().top(); y <= b->geometry().bottom(); ++y)
+        for (int x = bx - 7; x <= bx + 7; ++x)
+            ASSERT_FALSE(proche(img.pixelColor(x, y))) << "the mark covers the button at " << x << ',' << y;
+    const QPoint dessous(bx, p->height() - 23);
+    EXPECT_FALSE(b->geometry().contains(dessous));
+    EXPECT_TRUE(proche(img.pixelColor(dessous))) << "the mark is out of sight";
     // And the layer that draws it lets every press through to what lies below.
     QWidget* top = qobject_cast<QWidget*>(p->children().last());
     ASSERT_NE(top, nullptr);

@@ -202,13 +202,16 @@ TEST(Desktop, AProgramIsHandedOverOnlyAfterYes)
     EXPECT_TRUE(failures[0].contains("no file")) << failures[0].toStdString();
 }
 
-// The desktop's opener as a program: its exit tells whether the file was opened, and what it said
-// tells why not; one that cannot start fails at once.
-TEST_F(DesktopServices, TheOpenersExitAndWordsComeBackToTheCaller)
+// The desktop's opener as a program: its exit tells whether the file was opened, and why not comes
+// back in a sentence that says what failed and what to do (its own words go to the log); one that
+// cannot start fails at once.
+TEST_F(DesktopServices, TheOpenersExitComesBackToTheCallerAsASentence)
 {
     const QString dir = test::tempFolder("opener");
     const QString script = test::writeFile(dir + "/open.sh", "printf '%s\\n' \"$1\" >> \"$(dirname \"$0\")/opened\"\n"
-                                                             "case \"$1\" in *.xyz) echo 'no method available' >&2; exit 3;; esac\n");
+                                                             "case \"$1\" in *.xyz|*.html) echo 'no method available' >&2; exit 3;;\n"
+                                                             "  *.odt) echo 'soffice: bad document' >&2; exit 4;;\n"
+                                                             "  *.htm) echo \"gio: $1: Failed to find default application for content type 'text/html'\" >&2; exit 2;; esac\n");
     SystemDesktop desktop(*client, DesktopOpener{QStringLiteral("/bin/sh"), {script}});
     QStringList failures;
     const auto failed = [&](const QString& why) { failures << why; };
@@ -225,12 +228,32 @@ TEST_F(DesktopServices, TheOpenersExitAndWordsComeBackToTheCaller)
         return lines;
     };
     ASSERT_TRUE(test::turnUntil([&] { return !failures.isEmpty() && handedOver().size() == 2; }));
-    EXPECT_EQ(failures, QStringList{"no method available"});
+    ASSERT_EQ(failures.size(), 1);
+    EXPECT_TRUE(failures[0].startsWith("No program on this system is set to open files of this kind"))
+        << failures[0].toStdString();
+    EXPECT_TRUE(failures[0].endsWith("then try again.")) << failures[0].toStdString();
+    EXPECT_FALSE(failures[0].contains("no method")) << failures[0].toStdString();
     const QStringList handed = handedOver();
     QStringList both{file, odd};
     both.sort();
     EXPECT_EQ(handed, both);
     EXPECT_TRUE(catcher.urls.isEmpty()) << "Qt's opener is not used beside it";
+
+    // A page with no browser to show it, and a document whose program failed on it.
+    const struct {
+        QString file;
+        const char* says;
+    } others[] = {{test::writeFile(dir + "/guide.html", "<html></html>"), "There is no web browser on this system"},
+                  {test::writeFile(dir + "/index.htm", "<html></html>"), "There is no web browser on this system"},
+                  {test::writeFile(dir + "/letter.odt", "x"), "The program the desktop chose for it could not open it."}};
+    for (const auto& other : others) {
+        failures.clear();
+        EXPECT_TRUE(desktop.openUrl(QUrl::fromLocalFile(other.file), failed));
+        ASSERT_TRUE(test::turnUntil([&] { return !failures.isEmpty(); })) << other.file.toStdString();
+        EXPECT_TRUE(failures[0].startsWith(QLatin1String(other.says))) << failures[0].toStdString();
+        EXPECT_FALSE(failures[0].contains("soffice") || failures[0].contains("no method") || failures[0].contains("gio"))
+            << failures[0].toStdString();
+    }
 
     failures.clear();
     SystemDesktop broken(*client, DesktopOpener{dir + "/no-such-program", {}});

@@ -8,6 +8,8 @@
 
 #include <QDirIterator>
 
+#include <cmath>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -93,6 +95,45 @@ protected:
     Recorder recorder;
     std::unique_ptr<WebDownload> download;
 };
+
+// What a download may take of a disk: a small disk keeps a share of itself free, a large one no more
+// than the margin, and the disk sets the limit only where it is tighter than maxBytes.
+TEST(WebDownloadRoomOnDisks, SmallDisksKeepAShareFreeAndLargeOnesTheMarginAtMost)
+{
+    constexpr qint64 MiB = qint64(1) << 20, GiB = qint64(1) << 30;
+    const WebDownloadLimits limits;
+    struct Case {
+        qint64 available, volume;
+        qint64 room;
+        bool byDisk;
+    };
+    const Case cases[] = {
+        // A 256 MiB disk, nearly empty: before, its 256 MiB margin left no room at all.
+        {250 * MiB, 256 * MiB, 250 * MiB - (256 * MiB * 2 + 99) / 100, true},
+        // A 1 GiB disk with 100 MiB free keeps about 20 MiB of them.
+        {100 * MiB, GiB, 100 * MiB - (GiB * 2 + 99) / 100, true},
+        // A large disk keeps the margin, not 2 % of itself.
+        {50 * GiB, 500 * GiB, 2 * GiB, false},
+        {GiB, 500 * GiB, GiB - 256 * MiB, true},
+        // Full: less free than it keeps.
+        {MiB, 256 * MiB, 0, true},
+        // Free space unknown: maxBytes alone.
+        {-1, -1, 2 * GiB, false},
+    };
+    for (const Case& c : cases) {
+        const WebDownloadRoom room = webDownloadRoom(limits, c.available, c.volume);
+        EXPECT_EQ(room.bytes, c.room) << c.available << " of " << c.volume;
+        EXPECT_EQ(room.byDisk, c.byDisk) << c.available << " of " << c.volume;
+    }
+    // A volume of unknown size keeps the margin; an odd share never keeps more than the volume.
+    EXPECT_EQ(limits.reserveFor(-1), 256 * MiB);
+    WebDownloadLimits odd;
+    odd.freeSpaceShare = 7.0;
+    odd.freeSpaceMargin = std::numeric_limits<qint64>::max();
+    EXPECT_EQ(odd.reserveFor(10 * MiB), 10 * MiB);
+    odd.freeSpaceShare = std::nan("");
+    EXPECT_EQ(odd.reserveFor(10 * MiB), std::numeric_limits<qint64>::max());
+}
 
 TEST(WebDownloadNames, ContentDispositionUrlAndHtmlDecideTheName)
 {
@@ -219,12 +260,21 @@ TEST_F(Download, TooLargeOrStalledBodiesFailWithoutLeavingTheirTemporaryFile)
         EXPECT_LE(recorder.received, small.maxBytes) << path;
         EXPECT_TRUE(entries().isEmpty()) << path;
     }
-    // A full volume: the margin it must keep is more than it has.
+    EXPECT_TRUE(recorder.error.contains(QLatin1String("larger than"))) << recorder.error.toStdString();
+    // A full volume: it must keep the whole of itself free. Said as a full disk, announced length
+    // or not, never as a body too large.
     WebDownloadLimits full;
     full.freeSpaceMargin = std::numeric_limits<qint64>::max() / 2;
-    recorder = Recorder();
-    fetch(url("/big"), full);
-    EXPECT_TRUE(recorder.error.contains(QLatin1String("too large"))) << recorder.error.toStdString();
+    full.freeSpaceShare = 1.0;
+    for (const char* path : {"/big", "/big-chunked"}) {
+        recorder = Recorder();
+        fetch(url(path), full);
+        EXPECT_EQ(recorder.events.back(), "fail") << path;
+        EXPECT_TRUE(recorder.error.startsWith(QLatin1String("The disk is full"))) << recorder.error.toStdString();
+        EXPECT_TRUE(recorder.error.contains(folder)) << recorder.error.toStdString();
+        EXPECT_FALSE(recorder.error.contains(QLatin1String("too large"))) << recorder.error.toStdString();
+        EXPECT_TRUE(entries().isEmpty()) << path;
+    }
 
     // Half the body, then silence: nothing happens until the time-out, on the virtual clock.
     WebDownloadLimits patient;
