@@ -178,6 +178,11 @@ void KELIRepModel::lachePrise()
 // ---------------------------------------------------------------------------------------------
 // KELIRepRelation
 
+namespace {
+// How many places the active list may hold for every link still in it before it is compacted.
+constexpr std::size_t kTrousParLien = 16;
+} // namespace
+
 const std::vector<KELI*>& KELIRepRelation::liens()
 {
     charger();
@@ -317,8 +322,11 @@ void KELIRepRelation::ajouterAuxLiens(KELI* lien, KELIRep* connu)
         }
     }
     // A list that keeps its size while links come and go would otherwise grow its holes without
-    // bound until someone reads it.
-    if (liens_.size() > 64 && liens_.size() > 4 * nbLiens_)
+    // bound until someone reads it. Compacting reads every link still listed and its
+    // representation, two cache misses each on a large base: a window jumping across a base
+    // compacts its list again and again, and paid for as many misses there as for its crossings
+    // when it compacted at four times the links listed. Holes cost eight bytes each.
+    if (liens_.size() > 64 && liens_.size() > kTrousParLien * nbLiens_)
         compacter();
     rep->actifDansLaRelation_ = true;
     rep->placeDansLaRelation_ = static_cast<std::uint32_t>(liens_.size());

@@ -139,3 +139,61 @@ TEST_F(WindowJump, ARelationThatLeftTheWindowComesBackWithTheNextCrossing)
         EXPECT_EQ(std::count(liens.begin(), liens.end(), l), 0) << l->idInt();
     checkTable();
 }
+
+// A window jumping across a long run of short links lets each in and out: its relation's list
+// gains a place at every entry and a hole at every exit, and is closed up again and again while
+// links are still inside. Stopped anywhere on the way, the list holds exactly the links the window
+// includes; every link leaves from its own place, so the messages are those of a list never closed
+// up, back and forth.
+TEST_F(WindowJump, ARelationsListClosedUpDuringAJumpStillHoldsWhatTheWindowIncludes)
+{
+    const double t = search->inDate();
+    const double largeur = ctx->outDate() - ctx->inDate();
+    ASSERT_GT(largeur, 0.0);
+    // About three links inside the window at once, hundreds met in all.
+    const double pas = largeur / 3.0;
+    std::vector<KELI*> liens;
+    for (int i = 0; i < 400; ++i) {
+        const double debut = t - 2.0 * largeur - pas * (400 - i);
+        liens.push_back(KELServeurDeLiens::CreerLienRelInt(kIcones, channel, objets[i % 3], debut, debut + pas / 2.0,
+                                                           global()));
+        ASSERT_NE(liens.back(), nullptr);
+    }
+    auto* relation = wake<KELIElemRelation>(kIcones, search);
+    ASSERT_NE(relation, nullptr);
+    auto inclus = [&] {
+        std::vector<KELI*> out;
+        for (KELI* l : liens)
+            if (ctx->siIncluLeLien(l))
+                out.push_back(l);
+        return out;
+    };
+    auto listes = [&] {
+        std::vector<KELI*> out;
+        for (KELI* l : relation->liens(ctx))
+            if (std::find(liens.begin(), liens.end(), l) != liens.end())
+                out.push_back(l);
+        std::sort(out.begin(), out.end(), [](KELI* a, KELI* b) { return a->idInt() < b->idInt(); });
+        return out;
+    };
+    const double recul = 2.0 * largeur + pas * 401;
+    Recorder rec(ctx, {kIcones});
+    search->initierDeplacementCurseur();
+    // Stops on the way back and forth, each after about two hundred crossings.
+    int arretsAvecDesLiens = 0;
+    for (int k = 0; k < 4; ++k) {
+        search->decalerCurseur(-recul / 4.0);
+        arretsAvecDesLiens += !inclus().empty();
+        ASSERT_EQ(listes(), inclus()) << "back, stop " << k;
+    }
+    for (int k = 0; k < 4; ++k) {
+        search->decalerCurseur(recul / 4.0);
+        arretsAvecDesLiens += !inclus().empty();
+        ASSERT_EQ(listes(), inclus()) << "forth, stop " << k;
+    }
+    EXPECT_GE(arretsAvecDesLiens, 4);
+    search->terminerDeplacementCurseur();
+    EXPECT_EQ(rec.events, attendu(liens, recul));
+    EXPECT_EQ(relation->nbDeLiens(ctx), relation->liens(ctx).size());
+    checkTable();
+}
