@@ -16,6 +16,8 @@
 #include "look/KELSharedResources.h"
 #include "objects/view/ZEVItemView.h"
 #include "ruler/ZEVRulerViewbar.h"
+#include "ruler/ZEVRulerViewer.h"
+#include "ruler/ZEVTlineCurseurView.h"
 #include "ruler/ZEVTlineView.h"
 #include "space/ZEVSelections.h"
 #include "space/ZEVSpaceParts.h"
@@ -753,6 +755,42 @@ TEST_F(MenuContents, TheChannelsPanelsButtonMenusWordEachCommandAsTheToolbarsDo)
         EXPECT_EQ(own.at(22010).toStdString(), toolbars.at(22000).toStdString());
         EXPECT_EQ(own.at(22010).toStdString(), mode == 4 ? "Find linked Objects" : "Find Objects");
     }
+}
+
+// The Now cursor's own menu offers two commands of the Time menu and of the toolbar's Home menu,
+// and names them as those do.
+TEST_F(MenuContents, TheNowCursorsMenuNamesItsHomeTimeCommandsAsTheTimeMenuAndTheToolbarDo)
+{
+    startWithTheBar();
+    auto* front = dynamic_cast<ZEVFrontViewer*>(space()->frontViewer());
+    ASSERT_NE(front, nullptr);
+    auto* cursor = dynamic_cast<ZEVTlineCurseurView*>(ruler()->curseurViewForCurseur(space()->nowCurseur()));
+    ASSERT_NE(cursor, nullptr);
+    strip()->repaint();
+    const QPointF handle = cursor->curseurRect().center();
+    ASSERT_FALSE(cursor->curseurRect().isEmpty());
+    QTest::mouseClick(window()->windowHandle(), Qt::RightButton, {},
+                      strip()->mapTo(window(), QPoint(int(handle.x()), int(strip()->height() - handle.y()))));
+    QMenu* own = shownPopupMenu();
+    ASSERT_NE(own, nullptr) << "no menu on the Now cursor";
+    const QStringList ownItems = shownItems(own);
+    own->close();
+    pump();
+
+    QMenu* time = openMenu(KELMainMenu::kMenuTime);
+    ASSERT_NE(time, nullptr);
+    const QString save = menuItemTagged(time, 33)->text();
+    time->close();
+    pump();
+    QMenu* home = menuOfButton(front->toolbar()->button(QStringLiteral("btnDeskHome")));
+    ASSERT_NE(home, nullptr);
+    const QString homeTime = menuItemTagged(home, 1)->text();
+    home->close();
+    pump();
+
+    EXPECT_TRUE(ownItems.contains(save)) << save.toStdString() << " not in " << ownItems.join(" | ").toStdString();
+    EXPECT_TRUE(ownItems.contains(homeTime)) << homeTime.toStdString() << " not in "
+                                             << ownItems.join(" | ").toStdString();
 }
 
 } // namespace
