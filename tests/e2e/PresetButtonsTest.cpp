@@ -395,15 +395,27 @@ TEST_F(PresetButtons, TheTimeMenuShowsEachPresetsNameAndTheImageOfItsKindAsItsBu
     EXPECT_FALSE(three.enabled);
     EXPECT_EQ(three.image, image("preset_empty.tiff"));
 
-    // Renamed to nothing, it keeps an item with a title.
+    // Renamed to nothing or to blanks, it keeps its name, its item and what it holds; each
+    // refusal beeps.
     hold(button(4), 1.4);
     renameTo(button(4), "Gym");
     EXPECT_EQ(timeItem(2000012).text, "Gym");
-    renameTo(button(4), "");
-    const Rows r = names(2000012);
-    ASSERT_FALSE(r.empty());
-    EXPECT_EQ(r.at(r.size() - 1, 0), "");
-    EXPECT_EQ(timeItem(2000012).text, "Preset 4");
+    const std::size_t named = names(2000012).size();
+    for (const QString& blank : {QString(), QStringLiteral("   "), QStringLiteral(" ")}) {
+        SCOPED_TRACE(blank.toStdString());
+        const int beeps = sound.beeps;
+        renameTo(button(4), blank);
+        EXPECT_FALSE(bar()->siEditPreset());
+        EXPECT_EQ(sound.beeps, beeps + 1) << "the refusal is not heard";
+        EXPECT_EQ(bar()->presetTextField()->text(), "Gym") << "the field shows the name kept";
+        const Rows r = names(2000012);
+        ASSERT_EQ(r.size(), named) << "a blank name was stored";
+        EXPECT_EQ(r.at(r.size() - 1, 0), "Gym");
+        EXPECT_TRUE(open(r, r.size() - 1));
+        EXPECT_TRUE(presets().siPresetWithStampInt(2000012)) << "the preset was lost";
+        EXPECT_EQ(timeItem(2000012).text, "Gym");
+        EXPECT_TRUE(timeItem(2000012).enabled);
+    }
 }
 
 TEST_F(PresetButtons, ClearingThePresetPointedAtShowsTheNameItGoesBackToThenClearsTheField)
