@@ -137,6 +137,27 @@ protected:
         }
         return table;
     }
+    // The menu of the list's row `rang`, opened by a right press on it; nullptr when none shows.
+    QMenu* openRowMenu(ZEVChannelTableView* table, int rang)
+    {
+        QTest::mousePress(table->viewport(), Qt::RightButton, {}, QPoint(40, table->rowViewportPosition(rang) + 15));
+        pump();
+        QMenu* menu = table->channelRowMenu();
+        return menu->isVisible() ? menu : nullptr;
+    }
+    // Rename Space… chosen from the menu of the list's row `rang`.
+    void chooseRenameSpace(ZEVChannelTableView* table, int rang)
+    {
+        QMenu* menu = openRowMenu(table, rang);
+        ASSERT_NE(menu, nullptr);
+        QAction* renommer = nullptr;
+        for (QAction* a : menu->actions())
+            if (a->text().startsWith(QStringLiteral("Rename Space")))
+                renommer = a;
+        ASSERT_NE(renommer, nullptr);
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(renommer).center());
+        pump();
+    }
     // Rename Space… from the current row's menu of the open panel, then `name` typed over the
     // old one in the count field.
     void typeSpaceName(const QString& name)
@@ -146,17 +167,7 @@ protected:
         ZEVChannelTableView* table = v->channelTableView();
         const int rang = ligne(table);
         ASSERT_GE(rang, 0);
-        QTest::mousePress(table->viewport(), Qt::RightButton, {}, QPoint(40, table->rowViewportPosition(rang) + 15));
-        pump();
-        QMenu* menu = table->channelRowMenu();
-        ASSERT_TRUE(menu->isVisible());
-        QAction* renommer = nullptr;
-        for (QAction* a : menu->actions())
-            if (a->text().startsWith(QStringLiteral("Rename Space")))
-                renommer = a;
-        ASSERT_NE(renommer, nullptr);
-        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(renommer).center());
-        pump();
+        ASSERT_NO_FATAL_FAILURE(chooseRenameSpace(table, rang));
         ASSERT_TRUE(v->siEditSpaceName());
         ASSERT_TRUE(v->channelView()->countField()->hasFocus());
         QTest::keyClicks(v->channelView()->countField(), name);
@@ -178,10 +189,8 @@ TEST_F(ChannelsInspector, AnotherChannelsSpaceTitledLikeMarkupIsShownAsTypedInTh
     ZEVChannelTableView* table = openOnHomeAndWork({"<b>Plan</b>", "Draft"});
     ASSERT_NE(table, nullptr);
 
-    QTest::mousePress(table->viewport(), Qt::RightButton, {}, QPoint(40, table->rowViewportPosition(1) + 15));
-    pump();
-    QMenu* menu = table->channelRowMenu();
-    ASSERT_TRUE(menu->isVisible());
+    QMenu* menu = openRowMenu(table, 1);
+    ASSERT_NE(menu, nullptr);
     QStringList shown;
     for (QAction* a : menu->actions()) {
         auto* w = qobject_cast<QWidgetAction*>(a);
@@ -294,18 +303,7 @@ TEST_F(ChannelsInspector, TheFieldTheWheelTheToolbarTheZoomTheBarAndTheRenameWor
     EXPECT_EQ(ligne(table), 0);
     dynamic_cast<ZEVRulerViewer*>(space()->rulerViewer())->userChangeActifCurseur(space()->nowCurseur());
     advance(1.0);
-    const QPoint rang(40, table->rowViewportPosition(0) + 15);
-    QTest::mousePress(table->viewport(), Qt::RightButton, {}, rang);
-    pump();
-    QMenu* menu = table->channelRowMenu();
-    ASSERT_TRUE(menu->isVisible());
-    QAction* renommer = nullptr;
-    for (QAction* a : menu->actions())
-        if (a->text().startsWith(QStringLiteral("Rename Space")))
-            renommer = a;
-    ASSERT_NE(renommer, nullptr);
-    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(renommer).center());
-    pump();
+    ASSERT_NO_FATAL_FAILURE(chooseRenameSpace(table, 0));
     QLineEdit* field = panel->countField();
     EXPECT_TRUE(v->siEditSpaceName());
     EXPECT_EQ(field->text(), maison);
@@ -440,11 +438,7 @@ TEST_F(ChannelsInspector, ASpaceNameTypedIsKeptWhenThePanelOrTheWindowClosesOrTh
     int n = 0;
     for (const Ending& e : endings) {
         SCOPED_TRACE(e.how);
-        if (!window()->isVisible()) {
-            window()->show();
-            window()->activateWindow();
-            ASSERT_TRUE(pumpUntil([&] { return QApplication::activeWindow() == window(); }));
-        }
+        ASSERT_NO_FATAL_FAILURE(reopenWindowIfClosed());
         if (!v->siShowInspectView()) {
             ASSERT_EQ(openFromTheBar(), v);
         }

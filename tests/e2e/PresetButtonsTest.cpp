@@ -79,14 +79,20 @@ protected:
                                    std::to_string(stamp) + " ORDER BY l.ZEVLET_ID");
     }
     static bool open(const Rows& r, std::size_t i) { return std::stod(r.at(i, 1)) > 4.5e15; }
-    // Rename from the preset's menu, the field emptied, `name` typed and entered.
-    void renameTo(ZEVRulerPresetButton* b, const QString& name)
+    // Name chosen from the preset's menu: the name field takes the keys.
+    void beginNaming(ZEVRulerPresetButton* b)
     {
         QMenu* m = rightClick(b);
         ASSERT_NE(m, nullptr);
         closeMenu(m);
         bar()->presetMenuName()->trigger();
         pump();
+        ASSERT_TRUE(bar()->presetTextField()->hasFocus());
+    }
+    // Rename from the preset's menu, the field emptied, `name` typed and entered.
+    void renameTo(ZEVRulerPresetButton* b, const QString& name)
+    {
+        ASSERT_NO_FATAL_FAILURE(beginNaming(b));
         QLineEdit* field = bar()->presetTextField();
         field->selectAll();
         QTest::keyClick(field, Qt::Key_Backspace);
@@ -261,13 +267,8 @@ TEST_F(PresetButtons, ANameTypedAndNotEnteredOutlivesAnotherClickAndIsStoredByAQ
 {
     startWithTheBar();
     hold(button(3), 1.4);
-    QMenu* m = rightClick(button(3));
-    ASSERT_NE(m, nullptr);
-    closeMenu(m);
-    bar()->presetMenuName()->trigger();
-    pump();
+    ASSERT_NO_FATAL_FAILURE(beginNaming(button(3)));
     QLineEdit* field = bar()->presetTextField();
-    ASSERT_TRUE(field->hasFocus());
     QTest::keyClicks(field, "Lunch");
 
     // The Search button pressed and the cursor moved: the name is still being typed.
@@ -322,18 +323,9 @@ TEST_F(PresetButtons, ANameTypedIsEnteredByTabAClickOnTheDeskTheWindowClosingOrA
     int n = 0;
     for (const Ending& e : endings) {
         SCOPED_TRACE(e.how);
-        if (!window()->isVisible()) {
-            window()->show();
-            window()->activateWindow();
-            ASSERT_TRUE(pumpUntil([&] { return QApplication::activeWindow() == window(); }));
-        }
-        QMenu* m = rightClick(button(3));
-        ASSERT_NE(m, nullptr);
-        closeMenu(m);
-        bar()->presetMenuName()->trigger();
-        pump();
+        ASSERT_NO_FATAL_FAILURE(reopenWindowIfClosed());
+        ASSERT_NO_FATAL_FAILURE(beginNaming(button(3)));
         QLineEdit* field = bar()->presetTextField();
-        ASSERT_TRUE(field->hasFocus());
         const QString name = QStringLiteral("Break %1").arg(++n);
         QTest::keyClicks(field, name);
         e.act(field);
