@@ -109,7 +109,11 @@ KELI* ZEVBackClass::greyWallpaperForChannel(KELId channelInt)
     const QString path = QDir(space_.host().storeFolder()).filePath(QString::fromLatin1(kGreyWallpaper));
     // That Channel's own record of the store's wallpaper: another Channel's Object is one its
     // store cannot read.
-    if (const KELId id = store->itemNumberWithPath(path))
+    KELId id = store->itemNumberWithPath(path);
+    // One whose record was found damaged is still the one, its record written anew.
+    if (!id && QFileInfo::exists(path))
+        id = store->recoverDamagedFileRecord(path);
+    if (id)
         if (KELI* found = KELServeurDeLiens::LienForInt(id, c); !deskmodel::siOublie(found))
             return found;
     if (!QFileInfo::exists(path))
