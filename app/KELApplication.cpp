@@ -33,6 +33,7 @@
 #include <QMimeDatabase>
 #include <QScreen>
 #include <QSessionManager>
+#include <QThread>
 #include <QWidget>
 
 #include <cerrno>
@@ -595,8 +596,11 @@ void KELApplication::terminate(QObject*)
     runQuitSequence();
     if (stopHandler_)
         stopHandler_(exitCode_);
-    else
+    else if (QThread::currentThread()->loopLevel() > 0)
         QCoreApplication::exit(exitCode_);
+    // A start that stops before the event loop runs answers its status from start(). Asked to
+    // end with no loop running, Qt would mark the thread as quitting for good: every later loop
+    // of the process (a dialog's, a menu's) would return at once.
 }
 
 void KELApplication::sessionWillEnd(SessionEnd& session)

@@ -416,7 +416,12 @@ void ZEVRulerViewbar::finirRenommage(bool siGarder)
     if (!siEditPreset_)
         return;
     const std::string texte = presetTextField_->text().toStdString();
-    if (!siGarder)
+    // A blank name would leave the preset's button and its menu items nameless: the old name stays,
+    // and the beep says the text was refused.
+    const bool vide = presetTextField_->text().trimmed().isEmpty();
+    if (siGarder && vide)
+        Sound::shared().beep();
+    if (!siGarder || vide)
         presetTextField_->setText(QString::fromStdString(stampClass().nameWithStampInt(presetTag_)));
     else if (texte != stampClass().nameWithStampInt(presetTag_))
         stampClass().setPresetName(texte, presetTag_);

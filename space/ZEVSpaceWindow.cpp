@@ -6,6 +6,7 @@
 #include "space/ZEVSpaceController.h"
 #include "space/ZEVSpacePreview.h"
 #include "space/ZEVSpaceWindowFrame.h"
+#include "widgets/TextEntry.h"
 #include "widgets/ZEVButton.h"
 #include "widgets/ZEVWindowPlacement.h"
 
@@ -45,6 +46,35 @@ QPoint cornerInside(QPoint corner, const QSize& frame, const QRect& area)
     corner.setX(std::clamp(corner.x(), area.left(), std::max(area.left(), area.right() + 1 - frame.width())));
     corner.setY(std::clamp(corner.y(), area.top(), std::max(area.top(), area.bottom() + 1 - frame.height())));
     return corner;
+}
+
+// Whether a key passed on by a text field of the window stops there: a key of the caret or of
+// deleting, which the field had no use for. A field leaves some of these alone (the arrows up and
+// down, a caret already at an end): passed on to its parents, they would move the desk's Objects,
+// change the Channel or the Space, or take Objects off the desk while the user types. The
+// commands (Alt, and Meta that stands for the control key) and Return, Escape and Tab go on.
+bool caretKeyLeftByField(const QKeyEvent& event, QObject* watched)
+{
+    QWidget* focus = QApplication::focusWidget();
+    if (!focus || !isTextEntry(focus) || isTextEntry(watched) || !watched->isWidgetType() ||
+        !static_cast<QWidget*>(watched)->isAncestorOf(focus) ||
+        (event.modifiers() & (Qt::AltModifier | Qt::MetaModifier)))
+        return false;
+    switch (event.key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Delete:
+    case Qt::Key_Backspace:
+        return true;
+    default:
+        return false;
+    }
 }
 
 Qt::KeyboardModifier modifierOfKey(int key)
@@ -134,6 +164,10 @@ bool ZEVSpaceWindow::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::KeyPress && spaceController_ && watched->isWidgetType() &&
         static_cast<QWidget*>(watched)->window() == this) {
         const int key = static_cast<QKeyEvent*>(event)->key();
+        if (caretKeyLeftByField(*static_cast<QKeyEvent*>(event), watched)) {
+            event->accept();
+            return true;
+        }
         if (previewKeyPress(*static_cast<QKeyEvent*>(event), watched))
             return true;
         if (modifierOfKey(key) == Qt::NoModifier && key != keys::kFnKey)

@@ -30,7 +30,22 @@ namespace tallomer {
 namespace {
 
 // What a type is to a person; each kind has a drawing of its own for a desktop without icons.
-enum class Kind { Folder, Application, Document, Text, Page, WebLink, Picture, Contact, Mail };
+enum class Kind {
+    Folder,
+    Application,
+    Document,
+    Text,
+    Page,
+    WebLink,
+    Picture,
+    Contact,
+    Mail,
+    Pdf,
+    Archive,
+    Audio,
+    Video,
+    DeskView
+};
 
 struct Resolved {
     Kind kind;
@@ -48,6 +63,11 @@ Resolved resolve(const QString& type)
         return {Kind::Folder, {QStringLiteral("folder"), QStringLiteral("inode-directory")}};
     if (type == QLatin1String("app"))
         return {Kind::Application, {QStringLiteral("application-x-executable")}};
+    // A saved desk view is a picture of the desk by its bytes, yet no picture file to the user.
+    if (type == QLatin1String(kDeskViewType))
+        return {Kind::DeskView,
+                {QStringLiteral("preferences-desktop-display"), QStringLiteral("video-display"),
+                 QStringLiteral("computer")}};
     const QMimeDatabase db;
     QMimeType mime = db.mimeTypeForName(type);
     if (!mime.isValid())
@@ -81,6 +101,17 @@ Resolved resolve(const QString& type)
         return {Kind::Page, {own, QStringLiteral("text-html"), generic}};
     if (mime.name().startsWith(QLatin1String("image/")))
         return {Kind::Picture, {own, generic, QStringLiteral("image-x-generic")}};
+    // Where the theme lacks these types' own icons they would share one document page with every
+    // unknown type.
+    if (isA(mime, "application/pdf"))
+        return {Kind::Pdf, {own, generic, QStringLiteral("x-office-document")}};
+    if (mime.name().startsWith(QLatin1String("audio/")))
+        return {Kind::Audio, {own, generic, QStringLiteral("audio-x-generic")}};
+    if (mime.name().startsWith(QLatin1String("video/")))
+        return {Kind::Video, {own, generic, QStringLiteral("video-x-generic")}};
+    // Every compressed or packed format names the package as its generic icon.
+    if (generic == QLatin1String("package-x-generic"))
+        return {Kind::Archive, {own, generic}};
     if (mime.name().startsWith(QLatin1String("text/")) || isA(mime, "text/plain"))
         return {Kind::Text, {own, generic, QStringLiteral("text-x-generic")}};
     return {Kind::Document, {own, generic, QStringLiteral("application-x-generic")}};
@@ -215,6 +246,96 @@ void drawKind(QPainter& p, const QRectF& box, Kind kind)
             const double y = card.top() + card.height() * (0.35 + 0.16 * k);
             p.drawLine(QPointF(card.left() + card.width() * 0.55, y), QPointF(card.right() - card.width() * 0.1, y));
         }
+        break;
+    }
+    case Kind::Pdf: {
+        drawPage(p, page);
+        p.setPen(QPen(QColor(150, 150, 156), line * 1.5));
+        for (int k = 0; k < 2; ++k) {
+            const double y = page.top() + page.height() * (0.34 + 0.1 * k);
+            p.drawLine(QPointF(page.left() + page.width() * 0.14, y), QPointF(page.right() - page.width() * 0.14, y));
+        }
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(200, 30, 30));
+        p.drawRoundedRect(QRectF(page.left() + page.width() * 0.1, page.top() + page.height() * 0.58,
+                                 page.width() * 0.8, page.height() * 0.3),
+                          line * 2, line * 2);
+        break;
+    }
+    case Kind::Archive: {
+        const QRectF box = sq.adjusted(s * 0.14, s * 0.18, -s * 0.14, -s * 0.08);
+        p.setPen(QPen(QColor(120, 80, 30), line));
+        p.setBrush(QColor(215, 170, 100));
+        p.drawRect(box);
+        p.setBrush(QColor(190, 145, 80));
+        p.drawRect(QRectF(box.left(), box.top(), box.width(), box.height() * 0.22));
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(70, 70, 76));
+        const double zw = box.width() * 0.12, cx = box.center().x();
+        for (int k = 0; k < 6; ++k) {
+            const double y = box.top() + box.height() * (0.08 + 0.13 * k);
+            p.drawRect(QRectF(k % 2 ? cx : cx - zw, y, zw, box.height() * 0.07));
+        }
+        break;
+    }
+    case Kind::Audio: {
+        const QColor note(40, 150, 90);
+        p.setPen(Qt::NoPen);
+        p.setBrush(note);
+        const double r = s * 0.12;
+        const QPointF left(sq.left() + s * 0.3, sq.top() + s * 0.74), right(sq.left() + s * 0.72, sq.top() + s * 0.66);
+        p.drawEllipse(left, r * 1.2, r);
+        p.drawEllipse(right, r * 1.2, r);
+        const double stem = s * 0.07;
+        p.drawRect(QRectF(left.x() + r * 1.2 - stem, sq.top() + s * 0.22, stem, left.y() - sq.top() - s * 0.22));
+        p.drawRect(QRectF(right.x() + r * 1.2 - stem, sq.top() + s * 0.14, stem, right.y() - sq.top() - s * 0.14));
+        QPainterPath beam;
+        beam.moveTo(left.x() + r * 1.2 - stem, sq.top() + s * 0.22);
+        beam.lineTo(right.x() + r * 1.2, sq.top() + s * 0.14);
+        beam.lineTo(right.x() + r * 1.2, sq.top() + s * 0.26);
+        beam.lineTo(left.x() + r * 1.2 - stem, sq.top() + s * 0.34);
+        beam.closeSubpath();
+        p.drawPath(beam);
+        break;
+    }
+    case Kind::Video: {
+        const QRectF film = sq.adjusted(s * 0.08, s * 0.2, -s * 0.08, -s * 0.2);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(40, 40, 48));
+        p.drawRoundedRect(film, s * 0.04, s * 0.04);
+        p.setBrush(Qt::white);
+        const double hole = film.height() * 0.1;
+        for (int k = 0; k < 6; ++k) {
+            const double x = film.left() + film.width() * (0.06 + 0.16 * k);
+            p.drawRect(QRectF(x, film.top() + hole * 0.5, hole, hole));
+            p.drawRect(QRectF(x, film.bottom() - hole * 1.5, hole, hole));
+        }
+        QPainterPath play;
+        const QPointF c = film.center();
+        play.moveTo(c.x() - film.height() * 0.18, c.y() - film.height() * 0.22);
+        play.lineTo(c.x() + film.height() * 0.24, c.y());
+        play.lineTo(c.x() - film.height() * 0.18, c.y() + film.height() * 0.22);
+        play.closeSubpath();
+        p.setBrush(QColor(230, 80, 60));
+        p.drawPath(play);
+        break;
+    }
+    case Kind::DeskView: {
+        const QRectF screen = sq.adjusted(s * 0.06, s * 0.14, -s * 0.06, -s * 0.3);
+        p.setPen(QPen(QColor(50, 50, 60), line * 2));
+        QLinearGradient sky(screen.topLeft(), screen.bottomLeft());
+        sky.setColorAt(0, QColor(120, 170, 230));
+        sky.setColorAt(1, QColor(60, 110, 60));
+        p.setBrush(sky);
+        p.drawRect(screen);
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::white);
+        for (int k = 0; k < 3; ++k)
+            p.drawRect(QRectF(screen.left() + screen.width() * (0.12 + 0.28 * k), screen.top() + screen.height() * 0.3,
+                              screen.width() * 0.16, screen.height() * 0.22));
+        p.setBrush(QColor(50, 50, 60));
+        p.drawRect(QRectF(sq.center().x() - s * 0.05, screen.bottom(), s * 0.1, s * 0.12));
+        p.drawRect(QRectF(sq.center().x() - s * 0.2, screen.bottom() + s * 0.12, s * 0.4, s * 0.05));
         break;
     }
     case Kind::Mail: {

@@ -10,9 +10,13 @@ class QFileDialog;
 
 namespace tallomer {
 
-// `type` is an extension or a MIME type name: "" gives a folder, "app" an application; any other
-// word the theme's icon for that type. Each kind keeps an icon of its own (folder, text, web page,
-// web link, picture, contact, mail, application, document) even where the theme has none of them.
+// The type word of a saved desk view, which no file type names.
+inline constexpr char kDeskViewType[] = "zevp";
+
+// `type` is an extension or a MIME type name: "" gives a folder, "app" an application,
+// kDeskViewType a saved desk view; any other word the theme's icon for that type. Each kind keeps
+// an icon of its own (folder, text, web page, web link, picture, contact, mail, application, PDF,
+// archive, sound, video, saved desk view, any other document) even where the theme has none of them.
 QIcon iconForFileType(const QString& type);
 
 // The icon of the generic document, for a type that names none.

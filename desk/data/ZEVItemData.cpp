@@ -172,6 +172,16 @@ void ZEVItemData::loadRecords(const std::function<void()>& increment)
             const RecordRead read = readRecordFile(entry.filePath());
             if (!read) {
                 say(QStringLiteral("InitializeDicosFromURL ERROR 1: %1").arg(read.error));
+                if (kind != kZevp) {
+                    // Left as it is: the same address, contact or message added again finds the
+                    // Object by what is left of the record and writes it anew, rather than make a
+                    // second Object of it.
+                    say(QStringLiteral("                 the %1 record of Object %2 is damaged: it is unknown until "
+                                       "it is added again")
+                            .arg(kind)
+                            .arg(item));
+                    damagedItems_[kind].insert(item);
+                }
                 continue;
             }
             const QString uid = recordString(*read.fields, kUid);
@@ -192,7 +202,7 @@ void ZEVItemData::loadFileRecord(KELId item, const QString& recordFile)
         say(QStringLiteral("                 the file record of Object %1 is damaged: its file is unknown until it "
                            "is found in the drop folder")
                 .arg(item));
-        damagedFileItems_.insert(item);
+        damagedItems_[kFile].insert(item);
         return;
     }
     const QCborMap& fields = *read.fields;
@@ -622,7 +632,7 @@ QString ZEVItemData::zevpImageUrlForItem(KELI* item) const { return recordFieldF
 
 QString ZEVItemData::messageFileForItem(KELI* item) const
 {
-    return recordFieldForItem(item, kMessage, QStringLiteral("zevFilename"));
+    return recordFieldForItem(item, kMessage, kZevFilename);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -645,7 +655,7 @@ std::optional<KELDate> ZEVItemData::goToDateForItem(KELI* item)
     const RecordRead read = readRecordFile(path);
     if (!read)
         return std::nullopt;
-    const QString message = recordString(*read.fields, QStringLiteral("zevFilename"));
+    const QString message = recordString(*read.fields, kZevFilename);
     const auto dates = message.isEmpty() ? std::nullopt : fileDates(message);
     return dates ? dates->lastUsed : std::nullopt;
 }
@@ -766,6 +776,8 @@ void ZEVItemData::deleteItem(KELI* item)
 
     for (auto* index : {&uidDico_, &pathDico_})
         std::erase_if(*index, [id](const auto& entry) { return entry.second == id; });
+    for (auto& [kind, items] : damagedItems_)
+        items.erase(id);
 }
 
 void ZEVItemData::rememberLeftFile(KELId id, const QString& path)
@@ -804,25 +816,33 @@ void ZEVItemData::forgetRecordsOfItem(KELId id)
     removeRecords(id);
     for (auto* index : {&uidDico_, &pathDico_})
         std::erase_if(*index, [id](const auto& entry) { return entry.second == id; });
+    for (auto& [kind, items] : damagedItems_)
+        items.erase(id);
 }
 
-bool ZEVItemData::damagedRecordNames(KELId item, const QString& path) const
+bool ZEVItemData::damagedRecordHolds(KELId item, const QString& kind, const QString& field,
+                                     const QString& value) const
 {
-    QFile record(recordPath(item, kFile));
+    if (value.isEmpty())
+        return false;
+    QFile record(recordPath(item, kind));
     if (!record.open(QIODevice::ReadOnly))
         return false;
     const QByteArray bytes = record.read(kRecordHeaderSize + 64 * 1024);
-    return bytes.contains(QFile::encodeName(path));
+    // A map's key and its value lie side by side in the record's encoding; so does the path in the
+    // bookmark of a file record. Their length comes before each: "/a/b" never matches "/a/b.txt".
+    return bytes.contains(QCborValue(field).toCbor() + QCborValue(value).toCbor());
 }
 
 KELId ZEVItemData::recoverDamagedFileRecord(const QString& path)
 {
-    if (isNone() || damagedFileItems_.empty() || path.isEmpty())
+    const auto damaged = damagedItems_.find(kFile);
+    if (isNone() || damaged == damagedItems_.end() || path.isEmpty())
         return 0;
     const bool inDropFolder = Channels::IfHoldByZevFolder(path);
     const std::string name = QFileInfo(path).fileName().toStdString();
     ZEVSpaceForItemData& s = space();
-    for (const KELId id : damagedFileItems_) {
+    for (const KELId id : damaged->second) {
         KELI* item = s.itemForId(id);
         if (!item || deskmodel::siOublie(item) || item->relationInt() != KELRELATION_ITEM
             || s.itemTypeForItem(item) != "file")
@@ -832,7 +852,7 @@ KELId ZEVItemData::recoverDamagedFileRecord(const QString& path)
         // Objects' titles, so does the title of an Object whose file lay there.
         const bool titled = inDropFolder && siItemOption(item, ZEVOPTION_HOLD_BY_ZEV_FOLDER)
             && s.itemTitleForItem(item) == name;
-        if (!titled && !damagedRecordNames(id, path))
+        if (!titled && !damagedRecordHolds(id, kFile, kPath, path))
             continue;
         // Still unreadable: a record written meanwhile is the Object's own, and is not replaced.
         if (readFileRecord(id))
@@ -840,11 +860,89 @@ KELId ZEVItemData::recoverDamagedFileRecord(const QString& path)
         item->setChannelInt(channelInt_);
         if (!createFileURL(path, QUrl(), item))
             return 0;
-        damagedFileItems_.erase(id);
+        damaged->second.erase(id);
         say(QStringLiteral("ZEVItemData: the damaged file record of Object %1 was written anew for %2").arg(id).arg(path));
         return id;
     }
     return 0;
+}
+
+KELI* ZEVItemData::damagedItemWithUid(const QString& kind, const QString& key)
+{
+    const auto damaged = damagedItems_.find(kind);
+    if (isNone() || damaged == damagedItems_.end() || key.isEmpty())
+        return nullptr;
+    ZEVSpaceForItemData& s = space();
+    for (const KELId id : damaged->second) {
+        KELI* item = s.itemForId(id);
+        if (!item || deskmodel::siOublie(item) || item->relationInt() != KELRELATION_ITEM
+            || s.itemTypeForItem(item) != kind.toStdString() || !damagedRecordHolds(id, kind, kUid, key))
+            continue;
+        // A record that reads by now was written meanwhile: it is the Object's own.
+        if (readRecordFile(recordPath(id, kind)))
+            continue;
+        item->setChannelInt(channelInt_);
+        return item;
+    }
+    return nullptr;
+}
+
+KELId ZEVItemData::recoverDamagedWebRecord(const QString& url)
+{
+    KELI* item = damagedItemWithUid(kHttp, url);
+    if (!item || !createFileHttpWithUid(url, item))
+        return 0;
+    damagedItems_[kHttp].erase(item->idInt());
+    say(QStringLiteral("ZEVItemData: the damaged http record of Object %1 was written anew").arg(item->idInt()));
+    return item->idInt();
+}
+
+KELId ZEVItemData::recoverDamagedPersonRecord(const QString& uid)
+{
+    KELI* item = damagedItemWithUid(kPerson, uid);
+    if (!item || !createFilePersonWithUid(uid, item))
+        return 0;
+    damagedItems_[kPerson].erase(item->idInt());
+    say(QStringLiteral("ZEVItemData: the damaged ABPerson record of Object %1 was written anew").arg(item->idInt()));
+    return item->idInt();
+}
+
+QString ZEVItemData::keptMessageFile(KELId item) const
+{
+    const QFileInfoList kept =
+        QDir(itemDropFolder(item)).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QFileInfo& file : kept)
+        if (damagedRecordHolds(item, kMessage, kZevFilename, file.absoluteFilePath()))
+            return file.absoluteFilePath();
+    // The folder is the Object's own: a file alone in it is its message, whatever the remains say.
+    return kept.size() == 1 ? kept.first().absoluteFilePath() : QString();
+}
+
+KELId ZEVItemData::recoverDamagedMessageRecord(const QCborMap& fields, const QByteArray& message)
+{
+    KELI* item = damagedItemWithUid(kMessage, recordString(fields, kUid));
+    if (!item)
+        return 0;
+    const KELId id = item->idInt();
+    QCborMap record = fields;
+    QString file = keptMessageFile(id);
+    const bool made = file.isEmpty() && !message.isEmpty();
+    if (made) {
+        file = files_.createMessageFile(message, recordString(fields, QStringLiteral("subject")), item);
+        // Without the file the Object would open nothing: it is no better than the damaged record.
+        if (file.isEmpty())
+            return 0;
+    }
+    if (!file.isEmpty())
+        record.insert(kZevFilename, file);
+    if (!createFileMessageWithDico(record, item)) {
+        if (made)
+            QFile::remove(file);
+        return 0;
+    }
+    damagedItems_[kMessage].erase(id);
+    say(QStringLiteral("ZEVItemData: the damaged message record of Object %1 was written anew").arg(id));
+    return id;
 }
 
 namespace {
@@ -921,11 +1019,15 @@ KELI* ZEVItemData::createSameItem(KELI* item)
     const std::string type = s.itemTypeForItem(item);
     const std::string title = s.itemTitleForItem(item);
     const QString uid = source->uidForItem(item, QString::fromStdString(type));
+    // This Channel's Object for the same thing, whose record was found damaged: it is the one.
+    const auto recovered = [&s](KELId id) { return id ? s.itemForId(id) : nullptr; };
 
     if (type == "file") {
         const QString file = source->fileUrlForItem(item);
         if (file.isEmpty())
             return nullptr;
+        if (KELI* same = recovered(recoverDamagedFileRecord(file)))
+            return same;
         const QUrl httpURL = source->originalHttpUrlForItem(item);
         return s.creerItem(channel, title, "file", QFileInfo(file).suffix().toStdString(), s.itemOptionsForFile(file),
                            [&](KELI* made) { return createFileURL(file, httpURL, made); });
@@ -933,6 +1035,8 @@ KELI* ZEVItemData::createSameItem(KELI* item)
     if (type == "ABPerson") {
         if (!s.personWithUid(uid))
             return nullptr;
+        if (KELI* same = recovered(recoverDamagedPersonRecord(uid)))
+            return same;
         return s.creerItem(channel, title, "ABPerson", "vcf", ZEVOPTION_HOLD_BY_APP,
                            [&](KELI* made) { return createFilePersonWithUid(uid, made); });
     }
@@ -941,12 +1045,23 @@ KELI* ZEVItemData::createSameItem(KELI* item)
         return s.creerItem(channel, title, "zevp", "jpeg", ZEVOPTION_HOLD_BY_ZEV,
                            [&](KELI* made) { return createZevpURL(image, uid, made); });
     }
-    if (type == "http")
+    if (type == "http") {
+        if (KELI* same = recovered(recoverDamagedWebRecord(uid)))
+            return same;
         return s.creerItem(channel, title, "http", "webloc", 0,
                            [&](KELI* made) { return createFileHttpWithUid(uid, made); });
+    }
     if (type == "message") {
         QCborMap dico;
         dico.insert(kUid, uid);
+        // The source's record tells the rest (subject, dates) the damaged one held; its file stays
+        // the source's.
+        if (const RecordRead read = readRecordFile(source->recordPath(item->idInt(), kMessage))) {
+            QCborMap fields = *read.fields;
+            fields.remove(kZevFilename);
+            if (KELI* same = recovered(recoverDamagedMessageRecord(fields, QByteArray())))
+                return same;
+        }
         return s.creerItem(channel, title, "message", "eml", ZEVOPTION_HOLD_BY_APP,
                            [&](KELI* made) { return createFileMessageWithDico(dico, made); });
     }

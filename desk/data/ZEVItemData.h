@@ -126,6 +126,15 @@ public:
     // the drop folder, whose file lay there under its title): its record is written anew for
     // that file and indexed. 0 when there is none, or its record cannot be written.
     KELId recoverDamagedFileRecord(const QString& path);
+    // The same for a web Object, a contact or a mail message Object whose record's remains still
+    // hold the address, the contact's uid or the message's uid: a live Object of that type, its
+    // record written anew and indexed. Asked once the indexes know no Object for it. 0 when there is
+    // none, or its record cannot be written.
+    KELId recoverDamagedWebRecord(const QString& url);
+    KELId recoverDamagedPersonRecord(const QString& uid);
+    // fields: the message's as handed in, its uid among them; message: its bytes, kept anew when
+    // the Object's own folder no longer holds its file (none, when they are not at hand).
+    KELId recoverDamagedMessageRecord(const QCborMap& fields, const QByteArray& message);
     // Whether the file of that uid is one the drop folder keeps for an Object that was deleted
     // but whose file could not go to the Trash: it is no new Object.
     bool siLeftFile(const QString& uid) const { return leftUids_.count(uid) != 0; }
@@ -152,8 +161,15 @@ private:
     bool writeRecord(KELId item, const QString& kind, const QCborMap& fields);
     void removeRecords(KELId item);
     void rememberLeftFile(KELId item, const QString& path);
-    // Whether the bytes of the Object's unreadable file record hold that path.
-    bool damagedRecordNames(KELId item, const QString& path) const;
+    // Whether what is left of the Object's unreadable record of that kind holds value under field:
+    // the two encoded side by side, so that a value that merely begins the same does not count.
+    bool damagedRecordHolds(KELId item, const QString& kind, const QString& field, const QString& value) const;
+    // The live Object of the kind's type whose record of that kind was unreadable at load and is
+    // still, and whose remains hold key as its uid; nullptr for none.
+    KELI* damagedItemWithUid(const QString& kind, const QString& key);
+    // The file in the Object's own folder that its damaged message record names; else the only
+    // file there; else empty.
+    QString keptMessageFile(KELId item) const;
     void loadRecords(const std::function<void()>& increment);
     void loadFileRecord(KELId item, const QString& recordFile);
     // The indexes are asked for every entry of the drop folder at every scan: hashed.
@@ -168,9 +184,9 @@ private:
     Index pathDico_;
     std::set<KELId> loadingItemNumSet_;
     std::set<KELId> failedItemNumSet_;
-    // Objects whose file record could not be read at load: their files are unknown to the
-    // indexes until recovered.
-    std::set<KELId> damagedFileItems_;
+    // Per record kind, the Objects whose record could not be read at load: what they stand for is
+    // unknown to the indexes until recovered.
+    std::map<QString, std::set<KELId>> damagedItems_;
     // Objects whose record the load found out of date and could not rewrite.
     std::set<KELId> repairRefused_;
     // The uids of the files kept in the drop folder for deleted Objects (N.left records).

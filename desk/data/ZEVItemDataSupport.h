@@ -24,6 +24,8 @@ inline const QString kBookmark = QStringLiteral("bookmark");
 inline const QString kPath = QStringLiteral("path");
 inline const QString kUid = QStringLiteral("uid");
 inline const QString kHttpPath = QStringLiteral("httpPath");
+// The file a mail message Object keeps its message in.
+inline const QString kZevFilename = QStringLiteral("zevFilename");
 
 bool isRecordKind(const QString& kind);
 

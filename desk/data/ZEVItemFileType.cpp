@@ -4,11 +4,15 @@
 #include "desk/data/ZEVItemDataChannels.h"
 #include "engine/KELLien.h"
 #include "platform/thumbs/Thumbnails.h"
+#include "widgets/FileTypeIcon.h"
 
 namespace tallomer {
 
 QString iconTypeForItem(KELI* item, const QString& itemType, const QString& iconWord)
 {
+    // A saved desk view's word names the type of its picture: it would list as any picture file.
+    if (itemType == QLatin1String("zevp"))
+        return QString::fromLatin1(kDeskViewType);
     if (!item || itemType != QLatin1String("file"))
         return iconWord;
     // The recorded place, not the file looked for: rows ask at every paint, and a lost file is

@@ -11,7 +11,8 @@ namespace tallomer {
 // `itemType` and `iconWord` are what the Object's records hold: its kind ("file", "http", …) and
 // its icon word, a file's extension, which is empty for a folder and for a file without one
 // alike. A file Object's type is what its file is (thumbs::typeOfFile), the file read where its
-// record names it; a file not there, and any other Object, keeps the type its word names.
+// record names it; a file not there, and any other Object, keeps the type its word names, but a
+// saved desk view ("zevp"), whose word is its picture's type, is kDeskViewType.
 QString iconTypeForItem(KELI* item, const QString& itemType, const QString& iconWord);
 
 } // namespace tallomer

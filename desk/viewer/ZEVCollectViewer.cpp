@@ -480,6 +480,11 @@ void ZEVCollectViewer::place(bool siCmdKey)
         } else if (KELI* byPath = known(store.itemNumberWithPath(path))) {
             item = byPath;
             store.updateFileUidWithItem(item, path);
+        } else if (KELI* recovered = known(store.recoverDamagedFileRecord(path))) {
+            item = recovered;
+            // Drawn without its file until now.
+            if (ZEVItemViewForDesks* view = desk->itemViewForItem(item))
+                view->updateImage();
         }
         if (item) {
             if (item->channelInt() == 0)

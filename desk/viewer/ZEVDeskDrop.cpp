@@ -295,7 +295,7 @@ bool ZEVDeskDrop::_addBookmarkDicos(const QList<PastedBookmark>& bookmarks, ZEVI
             break;
         }
         const QString key = absoluteString(url);
-        KELI* item = L::objectWithUid(desk_, key);
+        KELI* item = L::webObject(desk_, key);
         bool placed = false;
         if (item) {
             placed = placeReused(item, set, location, countShift);
@@ -319,7 +319,7 @@ bool ZEVDeskDrop::_addHttpURLs(const QList<QUrl>& urls, ZEVItemSet& set, const Q
     bool handled = false;
     for (const QUrl& url : urls) {
         const QString key = absoluteString(url);
-        KELI* item = L::objectWithUid(desk_, key);
+        KELI* item = L::webObject(desk_, key);
         bool placed = false;
         if (item) {
             placed = placeReused(item, set, location, countShift);
@@ -344,7 +344,7 @@ void ZEVDeskDrop::addMadeFile(const QString& title, const QString& icon, const Q
     // since the picture is what was dropped.
     if (!httpURL.isEmpty()) {
         const QString key = absoluteString(httpURL);
-        if (!L::objectWithUid(desk_, key))
+        if (!L::webObject(desk_, key))
             L::creerWithRecord(desk_, title, "http", QStringLiteral("webloc"), 0, webRecord(key));
     }
     KELI* item = L::creerWithRecord(desk_, title, "file", icon, 0, [&](KELI* made) {
@@ -453,6 +453,10 @@ bool ZEVDeskDrop::_addZevItems(const std::vector<ZEVItemPB>& records, ZEVItemSet
                           qUtf8Printable(uid.left(200)));
                 continue;
             }
+            if (KELI* found = L::personObject(desk_, uid)) {
+                placeReused(found, set, location, countShift);
+                continue;
+            }
             const QString title = desk_.space() ? desk_.space()->titleForUid(uid) : QStringLiteral("? ?");
             item = L::creerWithRecord(desk_, title, "ABPerson", QStringLiteral("vcf"), ZEVOPTION_HOLD_BY_APP,
                                       [&](KELI* made) { return store.createFilePersonWithUid(uid, made); });
@@ -460,6 +464,11 @@ bool ZEVDeskDrop::_addZevItems(const std::vector<ZEVItemPB>& records, ZEVItemSet
             const std::optional<QCborMap> fields = otherChannelRecord(record, QStringLiteral("message"));
             if (!fields)
                 continue;
+            // Its file stays the other Channel's, as for one made here.
+            if (KELI* found = L::messageObject(desk_, *fields, QByteArray())) {
+                placeReused(found, set, location, countShift);
+                continue;
+            }
             item = L::creerWithRecord(desk_, record.itemTitle(), "message", QStringLiteral("eml"), ZEVOPTION_HOLD_BY_APP,
                                       [&](KELI* made) { return store.createFileMessageWithDico(*fields, made); });
         } else if (type == QLatin1String("zevp")) {
@@ -528,8 +537,7 @@ bool ZEVDeskDrop::_addMessages(const std::vector<ZEVMessageDico>& messages, ZEVI
     bool handled = false;
     ZEVItemData& store = ZEVItemData::Current();
     for (const ZEVMessageDico& message : messages) {
-        const QString uid = recordString(message.fields, QStringLiteral("uid"));
-        if (KELI* found = L::objectWithUid(desk_, uid)) {
+        if (KELI* found = L::messageObject(desk_, message.fields, message.bytes)) {
             if (placeReused(found, set, location, countShift))
                 handled = true;
             continue;
@@ -583,7 +591,7 @@ bool ZEVDeskDrop::_addABPersonUIDs(const std::vector<ZEVPastedPerson>& persons, 
         // A card the address book does not hold yet joins it, so that the contact can be found.
         if (person.card && space)
             space->addPersonCard(person.card->bytes);
-        if (KELI* found = L::objectWithUid(desk_, person.uid)) {
+        if (KELI* found = L::personObject(desk_, person.uid)) {
             if (placeReused(found, set, location, countShift))
                 handled = true;
             continue;

@@ -4,10 +4,12 @@
 #include "desk/model/ZEVItemClass.h"
 #include "desk/pasteboard/ZEVPasteboard.h"
 #include "desk/viewer/ZEVDeskViewer.h"
+#include "engine/KELICurseur.h"
 #include "engine/KELServeurDeLiens.h"
 #include "platform/files/FileIdentity.h"
 #include "runtime/Log.h"
 #include "services/ZEVIconPosition.h"
+#include "services/ZEVItemViewForDesks.h"
 #include "services/ZEVSpaceForDeskViewers.h"
 
 #include <QDir>
@@ -90,6 +92,14 @@ bool createNewItemWithFileURL(ZEVDeskViewer& desk, const QString& path, const QR
     ZEVItemData& store = ZEVItemData::Current();
     if (store.itemNumberWithUid(ZEVItemData::UidForURL(path)) != 0 || store.itemNumberWithPath(path) != 0)
         return false;
+    // An Object whose damaged record still names the file knows it too, once its record is whole
+    // again; its icon, drawn without the file, is drawn again.
+    if (const KELId recovered = store.recoverDamagedFileRecord(path)) {
+        KELI* item = KELServeurDeLiens::LienForInt(recovered, desk.curseur());
+        if (ZEVItemViewForDesks* view = item ? desk.itemViewForItem(item) : nullptr)
+            view->updateImage();
+        return false;
+    }
     // Where the file system keeps no birth time the modification date stands in, not 2001.
     const std::optional<FileDates> dates = fileDates(path);
     if (!dates) {

@@ -7,7 +7,9 @@
 #include "engine/KELICurseur.h"
 #include "engine/KELLien.h"
 #include "engine/KELServeurDeLiens.h"
+#include "platform/files/RecordFile.h"
 #include "runtime/Log.h"
+#include "services/ZEVItemViewForDesks.h"
 #include "services/ZEVItemViewerForDesks.h"
 #include "services/ZEVFrontViewerServices.h"
 #include "services/ZEVSpaceForDeskViewers.h"
@@ -24,18 +26,57 @@ void toCurrentChannel(ZEVDeskViewer& desk, KELI* item)
     if (ZEVSpaceForDeskViewers* space = desk.space())
         item->setChannelInt(space->identityInt());
 }
+
+// The Object of that id woken at the desk's cursor and given the current Channel; nullptr when
+// there is none.
+KELI* objectWithId(ZEVDeskViewer& desk, KELId id)
+{
+    KELI* item = id ? KELServeurDeLiens::LienForInt(id, desk.curseur()) : nullptr;
+    if (!item || item->relationInt() != KELRELATION_ITEM)
+        return nullptr;
+    toCurrentChannel(desk, item);
+    return item;
+}
+
+// The Object whose damaged record was written anew: its icon, drawn at start without what it
+// stands for, is drawn again.
+KELI* recoveredObject(ZEVDeskViewer& desk, KELId id)
+{
+    KELI* item = objectWithId(desk, id);
+    if (ZEVItemViewForDesks* view = item ? desk.itemViewForItem(item) : nullptr)
+        view->updateImage();
+    return item;
+}
 } // namespace
 
 KELI* ZEVImportLookups::objectWithUid(ZEVDeskViewer& desk, const QString& uid)
 {
     if (uid.isEmpty())
         return nullptr;
-    const KELId id = ZEVItemData::Current().itemNumberWithUid(uid);
-    KELI* item = id ? KELServeurDeLiens::LienForInt(id, desk.curseur()) : nullptr;
-    if (!item || item->relationInt() != KELRELATION_ITEM)
-        return nullptr;
-    toCurrentChannel(desk, item);
-    return item;
+    return objectWithId(desk, ZEVItemData::Current().itemNumberWithUid(uid));
+}
+
+KELI* ZEVImportLookups::webObject(ZEVDeskViewer& desk, const QString& url)
+{
+    if (KELI* item = objectWithUid(desk, url))
+        return item;
+    return url.isEmpty() ? nullptr : recoveredObject(desk, ZEVItemData::Current().recoverDamagedWebRecord(url));
+}
+
+KELI* ZEVImportLookups::personObject(ZEVDeskViewer& desk, const QString& uid)
+{
+    if (KELI* item = objectWithUid(desk, uid))
+        return item;
+    return uid.isEmpty() ? nullptr : recoveredObject(desk, ZEVItemData::Current().recoverDamagedPersonRecord(uid));
+}
+
+KELI* ZEVImportLookups::messageObject(ZEVDeskViewer& desk, const QCborMap& fields, const QByteArray& bytes)
+{
+    const QString uid = recordString(fields, QStringLiteral("uid"));
+    if (KELI* item = objectWithUid(desk, uid))
+        return item;
+    return uid.isEmpty() ? nullptr
+                         : recoveredObject(desk, ZEVItemData::Current().recoverDamagedMessageRecord(fields, bytes));
 }
 
 KELI* ZEVImportLookups::fileObject(ZEVDeskViewer& desk, const QString& path, Found* how)
@@ -67,6 +108,9 @@ KELI* ZEVImportLookups::fileObject(ZEVDeskViewer& desk, const QString& path, Fou
         } else {
             item = nullptr;
         }
+    } else if (KELI* recovered = recoveredObject(desk, store.recoverDamagedFileRecord(path))) {
+        item = recovered;
+        *how = Found::ByPath;
     }
     return item;
 }
@@ -144,7 +188,7 @@ void ZEVImportLookups::linkToSelectedFilters(ZEVDeskViewer& desk, const ZEVItemS
 void ZEVImportLookups::webObjectForPage(ZEVDeskViewer& desk, const QUrl& httpURL, const QString& title)
 {
     const QString key = httpURL.toString(QUrl::FullyEncoded);
-    if (!objectWithUid(desk, key))
+    if (!webObject(desk, key))
         creerWithRecord(desk, title, "http", QStringLiteral("webloc"), 0,
                         [&](KELI* page) { return ZEVItemData::Current().createFileHttpWithUid(key, page); });
 }

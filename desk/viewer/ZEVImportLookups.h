@@ -8,6 +8,8 @@
 #include "desk/model/ZEVItemOptions.h"
 #include "desk/pasteboard/ZEVPasteboard.h"
 
+#include <QByteArray>
+#include <QCborMap>
 #include <QString>
 #include <QUrl>
 
@@ -29,8 +31,15 @@ public:
     // The Object the store holds for the uid, woken at the desk's cursor and given the current
     // Channel; nullptr when none.
     static KELI* objectWithUid(ZEVDeskViewer& desk, const QString& uid);
+    // The same for a web address, a contact's uid, a mail message (its fields as handed in, its
+    // bytes) added again; when the store knows none, the Object whose record was found damaged
+    // and whose remains still name it, its record written anew.
+    static KELI* webObject(ZEVDeskViewer& desk, const QString& url);
+    static KELI* personObject(ZEVDeskViewer& desk, const QString& uid);
+    static KELI* messageObject(ZEVDeskViewer& desk, const QCborMap& fields, const QByteArray& bytes);
     // The Object of a file, found by its uid (its stored path rewritten) or by its path (its
-    // stored uid rewritten); the web location file of a web Object stands for that Object.
+    // stored uid rewritten), else as the Object whose damaged record names the path (its record
+    // written anew; found ByPath); the web location file of a web Object stands for that Object.
     static KELI* fileObject(ZEVDeskViewer& desk, const QString& path, Found* how);
     // A new Object of the current Channel together with what it stands for outside the link base (its record, and the
     // file made for it): writeOutside is handed the new Object and answers whether all of it was

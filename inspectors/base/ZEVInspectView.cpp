@@ -684,13 +684,17 @@ bool ZEVInspectView::marqueLibre(double x, double gauche, double droite) const
 void ZEVInspectView::dessinerMarqueReduite(QPainter& p, double x, const QColor& colour) const
 {
     // The bar's buttons stand (barWidth − 22) / 2 points above its bottom edge: the disc keeps to
-    // that margin, a point away from them.
+    // that margin, a point away from them. A bar too thin to hold it there (the Channels panel's
+    // buttons fill all but a point of it) has the disc hang just below its edge, at the same
+    // height wherever it stands, rather than cover them.
     const int bar = int(m_.barWidth);
     const int marge = bar - (bar - 22) / 2 - 22;
-    const double d = std::clamp(marge - 1, 3, 7);
+    const bool tient = marge >= 3;
+    const double d = tient ? std::clamp(marge - 1, 3, 7) : 5;
+    const double haut = tient ? height() - 20 - d : height() - 20;
     p.setPen(Qt::NoPen);
     p.setBrush(colour);
-    p.drawEllipse(QRectF(x + 0.5 - d / 2, height() - 20 - d, d, d));
+    p.drawEllipse(QRectF(x + 0.5 - d / 2, haut, d, d));
 }
 
 QPointF ZEVInspectView::frontPoint(const QPointF& windowPoint) const

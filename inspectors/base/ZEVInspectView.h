@@ -128,8 +128,8 @@ public:
     std::vector<QRectF> occupeDansLaBarre() const;
     // Whether a mark from x − gauche to x + droite (y-up panel points) keeps clear of all of them.
     bool marqueLibre(double x, double gauche, double droite) const;
-    // A mark where the bar is taken: a small disc in the bar's margin below its buttons, which
-    // covers none of them.
+    // A mark where the bar is taken: a small disc in the bar's margin below its buttons, or just
+    // below the bar where it leaves no such margin; it covers none of them.
     void dessinerMarqueReduite(QPainter& p, double x, const QColor& colour) const;
 
     // The table took the focus from a press on the panel: that press is the one giving the focus.

@@ -222,19 +222,30 @@ void ZEVChannelView::dessinerLesMarques(QPainter& p)
     const bool search = actif == space.searchCurseur();
     if (search) {
         if (KELICurseur* now = space.nowCurseur())
-            if (const std::optional<double> nx = xForDate(now->now()); nx && visible(*nx))
-                p.fillRect(qt(QRectF(*nx, 20, 1, metrics().barWidth)), colours.nowCurseurColor());
+            if (const std::optional<double> nx = xForDate(now->now()); nx && visible(*nx)) {
+                // A mark that would cover a button or a letter of the count is drawn small below them.
+                if (marqueLibre(*nx, 0, 1))
+                    p.fillRect(qt(QRectF(*nx, 20, 1, metrics().barWidth)), colours.nowCurseurColor());
+                else
+                    dessinerMarqueReduite(p, *nx, colours.nowCurseurColor());
+            }
     }
     if (band.width() > 0)
         p.fillRect(qt(band), colours.passeActifColor());
     if (!search) {
         if (KELICurseur* s = space.searchCurseur())
-            if (const std::optional<double> sx = xForDate(s->now()); sx && visible(*sx))
-                p.fillRect(qt(QRectF(*sx - 1, 30, 3, 22)), colours.searchCurseurColor());
+            if (const std::optional<double> sx = xForDate(s->now()); sx && visible(*sx)) {
+                if (marqueLibre(*sx, 1, 2))
+                    p.fillRect(qt(QRectF(*sx - 1, 30, 3, 22)), colours.searchCurseurColor());
+                else
+                    dessinerMarqueReduite(p, *sx, colours.searchCurseurColor());
+            }
     }
     if (!visible(*ax))
         return;
-    if (search) {
+    if (!marqueLibre(*ax, 6, 7)) {
+        dessinerMarqueReduite(p, *ax, search ? colours.searchCurseurColor() : colours.nowCurseurColor());
+    } else if (search) {
         p.fillRect(qt(QRectF(*ax, 30, 1, 22)), colours.searchCurseurColor());
         disque(QRectF(*ax - 5, 25, 11, 11), colours.searchCurseurColor());
     } else {

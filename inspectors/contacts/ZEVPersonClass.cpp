@@ -243,7 +243,7 @@ bool ZEVPersonClass::addABPersonUIDs(const QStringList& uids, ZEVItemSet& set)
     for (const QString& uid : uids) {
         if (uid.isEmpty())
             continue;
-        KELI* item = ZEVImportLookups::objectWithUid(*desk, uid);
+        KELI* item = ZEVImportLookups::personObject(*desk, uid);
         if (!item) {
             item = ZEVImportLookups::creerWithRecord(
                 *desk, titleForUid(uid), kPersonType, QStringLiteral("vcf"), ZEVOPTION_HOLD_BY_APP,

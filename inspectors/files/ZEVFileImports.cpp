@@ -238,7 +238,7 @@ struct WebImport {
     bool add(const QUrl& url, const QString& title, ZEVItemSet& set)
     {
         const QString uid = absoluteString(url);
-        KELI* item = L::objectWithUid(desk, uid);
+        KELI* item = L::webObject(desk, uid);
         if (item && KELServeurDeLiens::SiLienForRelNum(KELRELATION_ICON_VIEWER, item->idInt())) {
             known.push_back(item);
             set.insert(item);

@@ -4,6 +4,7 @@
 #include "inspectors/icons/ZEVIconClass.h"
 
 #include "desk/data/ZEVItemData.h"
+#include "desk/data/ZEVItemFileType.h"
 #include "desk/data/ZEVItemDataChannels.h"
 #include "desk/model/ZEVModelSupport.h"
 #include "desk/viewer/ZEVDeskViewer.h"
@@ -325,7 +326,8 @@ QMenu* ZEVIconClass::updateRowMenu(QMenu* menu, ZEVTableView& table, const ZEVTa
 void ZEVIconClass::setHeaderPicture(QAction* header, KELI* x)
 {
     const std::string type = itemTypeForItem(x).value_or("");
-    header->setIcon(iconForFileType(QString::fromStdString(itemIconForItem(x).value_or(""))));
+    header->setIcon(iconForFileType(
+        iconTypeForItem(nullptr, QString::fromStdString(type), QString::fromStdString(itemIconForItem(x).value_or("")))));
     if (type == "ABPerson") {
         auto* pv = dynamic_cast<ZEVPersonViewerServices*>(
             space_.creerViewerForEntityClassName("ZEVPersonViewer", KELENTITY_PERSON_VIEWER));

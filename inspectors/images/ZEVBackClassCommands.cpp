@@ -6,6 +6,7 @@
 
 #include "look/KELSharedResources.h"
 #include "desk/data/ZEVItemData.h"
+#include "desk/data/ZEVItemFileType.h"
 #include "desk/model/ZEVItemClass.h"
 #include "desk/model/ZEVModelSupport.h"
 #include "engine/KELICurseur.h"
@@ -108,7 +109,11 @@ KELI* ZEVBackClass::greyWallpaperForChannel(KELId channelInt)
     const QString path = QDir(space_.host().storeFolder()).filePath(QString::fromLatin1(kGreyWallpaper));
     // That Channel's own record of the store's wallpaper: another Channel's Object is one its
     // store cannot read.
-    if (const KELId id = store->itemNumberWithPath(path))
+    KELId id = store->itemNumberWithPath(path);
+    // One whose record was found damaged is still the one, its record written anew.
+    if (!id && QFileInfo::exists(path))
+        id = store->recoverDamagedFileRecord(path);
+    if (id)
         if (KELI* found = KELServeurDeLiens::LienForInt(id, c); !deskmodel::siOublie(found))
             return found;
     if (!QFileInfo::exists(path))
@@ -343,7 +348,8 @@ QMenu* ZEVBackClass::updateRowMenu(QMenu* menu, ZEVTableView& table, const ZEVTa
     // The header shows the image's own thumbnail when its cache has one, else its file's icon,
     // else its type's: never the picture of the row the menu was last opened on.
     if (QAction* header = ZEVMenuItemWithTag(m, ZEVRowTagHeader)) {
-        header->setIcon(iconForFileType(QString::fromStdString(itemIconForItem(image).value_or(std::string()))));
+        header->setIcon(iconForFileType(iconTypeForItem(nullptr, QString::fromStdString(itemTypeForItem(image).value_or("")),
+                                                        QString::fromStdString(itemIconForItem(image).value_or("")))));
         if (const QString path = space_.host().fileUrlForItem(image, image->channelInt());
             !path.isEmpty() && QFileInfo::exists(path))
             header->setIcon(iconForFile(path));

@@ -64,10 +64,11 @@ bool hasThemeIcon(const QString& name)
 
 QString ZEVItemView::iconWordForItemType(const QString& type)
 {
-    // The icon word each kind of Object is made with, for an Object that has none.
+    // The icon word each kind of Object is made with, for an Object that has none; a saved desk
+    // view's kind, as its word names only its picture's type.
     static const QHash<QString, QString> words = {
         {QStringLiteral("http"), QStringLiteral("webloc")},
-        {QStringLiteral("zevp"), QStringLiteral("jpeg")},
+        {QStringLiteral("zevp"), QString::fromLatin1(kDeskViewType)},
         {QStringLiteral("ABPerson"), QStringLiteral("vcf")},
         {QStringLiteral("message"), QStringLiteral("eml")},
         {QStringLiteral("folder"), QString()},
@@ -84,9 +85,10 @@ QImage ZEVItemView::imageDuType(const QString& type) { return iconOfWord(iconWor
 
 QImage ZEVItemView::placeholderImage() const
 {
-    // The Object's icon word names its icon; the empty word is a folder's.
+    // The Object's icon word names its icon; the empty word is a folder's. A saved desk view's
+    // word is its picture's type: until its picture comes it wears its kind's.
     std::optional<std::string> word;
-    if (itemViewer_ && itemViewer_->itemClass() && item_)
+    if (itemViewer_ && itemViewer_->itemClass() && item_ && itemType_ != QLatin1String("zevp"))
         word = itemViewer_->itemClass()->itemIconForItem(item_);
     return word ? iconOfWord(QString::fromStdString(*word)) : imageDuType(itemType_);
 }

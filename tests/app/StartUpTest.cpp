@@ -10,10 +10,12 @@
 #include "tests/app/AppFixture.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QThreadPool>
+#include <QTimer>
 
 using namespace apptest;
 
@@ -148,6 +150,24 @@ TEST_F(StartUp, AFolderThatCannotBeMadeStopsTheStartWithItsText)
     EXPECT_EQ(quitActions, 1) << "the quit sequence still runs its last steps";
     EXPECT_EQ(a.zevController(), nullptr);
     EXPECT_FALSE(KELServeurDeLiens::estInitialise()) << "the link base is not opened after the failure";
+}
+
+// A start that stops before the event loop runs, with nothing but Qt to end the run: the status
+// is the start's answer, and the process can still run event loops (a dialog's, a menu's) after;
+// asked to end with no loop running, Qt kept every later loop from running at all.
+TEST_F(StartUp, AStartStoppedBeforeTheEventLoopLeavesLaterLoopsRunning)
+{
+    ASSERT_TRUE(writeFile(layout().zevData, "a file where a folder goes"));
+    const ScopedLogCapture log;
+    KELApplication& a = makeApp();
+    a.setStopHandler({});
+    startAll();
+    ASSERT_TRUE(a.isTerminating());
+    EXPECT_EQ(a.exitCode(), 1);
+
+    QEventLoop loop;
+    QTimer::singleShot(0, &loop, [&loop] { loop.exit(7); });
+    EXPECT_EQ(loop.exec(), 7) << "the loop returned at once: the thread was left quitting";
 }
 
 // A program without its own files says so and where it looked, rather than ending without a word.

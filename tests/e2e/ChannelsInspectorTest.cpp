@@ -19,8 +19,13 @@
 #include "inspectors/channels/ZEVChannelViewer.h"
 #include "inspectors/context/ZEVContextViewer.h"
 #include "inspectors/table/ZEVTableModel.h"
+#include "objects/view/ZEVItemView.h"
 #include "platform/MenuText.h"
+#include "ruler/ZEVRulerBox.h"
+#include "ruler/ZEVRulerPresetButton.h"
+#include "ruler/ZEVRulerViewbar.h"
 #include "ruler/ZEVRulerViewer.h"
+#include "ruler/ZEVStampClass.h"
 #include "space/ZEVConstants.h"
 #include "space/ZEVSelections.h"
 #include "widgets/ZEVButton.h"
@@ -132,6 +137,27 @@ protected:
         }
         return table;
     }
+    // The menu of the list's row `rang`, opened by a right press on it; nullptr when none shows.
+    QMenu* openRowMenu(ZEVChannelTableView* table, int rang)
+    {
+        QTest::mousePress(table->viewport(), Qt::RightButton, {}, QPoint(40, table->rowViewportPosition(rang) + 15));
+        pump();
+        QMenu* menu = table->channelRowMenu();
+        return menu->isVisible() ? menu : nullptr;
+    }
+    // Rename Space… chosen from the menu of the list's row `rang`.
+    void chooseRenameSpace(ZEVChannelTableView* table, int rang)
+    {
+        QMenu* menu = openRowMenu(table, rang);
+        ASSERT_NE(menu, nullptr);
+        QAction* renommer = nullptr;
+        for (QAction* a : menu->actions())
+            if (a->text().startsWith(QStringLiteral("Rename Space")))
+                renommer = a;
+        ASSERT_NE(renommer, nullptr);
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(renommer).center());
+        pump();
+    }
     // Rename Space… from the current row's menu of the open panel, then `name` typed over the
     // old one in the count field.
     void typeSpaceName(const QString& name)
@@ -141,17 +167,7 @@ protected:
         ZEVChannelTableView* table = v->channelTableView();
         const int rang = ligne(table);
         ASSERT_GE(rang, 0);
-        QTest::mousePress(table->viewport(), Qt::RightButton, {}, QPoint(40, table->rowViewportPosition(rang) + 15));
-        pump();
-        QMenu* menu = table->channelRowMenu();
-        ASSERT_TRUE(menu->isVisible());
-        QAction* renommer = nullptr;
-        for (QAction* a : menu->actions())
-            if (a->text().startsWith(QStringLiteral("Rename Space")))
-                renommer = a;
-        ASSERT_NE(renommer, nullptr);
-        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(renommer).center());
-        pump();
+        ASSERT_NO_FATAL_FAILURE(chooseRenameSpace(table, rang));
         ASSERT_TRUE(v->siEditSpaceName());
         ASSERT_TRUE(v->channelView()->countField()->hasFocus());
         QTest::keyClicks(v->channelView()->countField(), name);
@@ -173,10 +189,8 @@ TEST_F(ChannelsInspector, AnotherChannelsSpaceTitledLikeMarkupIsShownAsTypedInTh
     ZEVChannelTableView* table = openOnHomeAndWork({"<b>Plan</b>", "Draft"});
     ASSERT_NE(table, nullptr);
 
-    QTest::mousePress(table->viewport(), Qt::RightButton, {}, QPoint(40, table->rowViewportPosition(1) + 15));
-    pump();
-    QMenu* menu = table->channelRowMenu();
-    ASSERT_TRUE(menu->isVisible());
+    QMenu* menu = openRowMenu(table, 1);
+    ASSERT_NE(menu, nullptr);
     QStringList shown;
     for (QAction* a : menu->actions()) {
         auto* w = qobject_cast<QWidgetAction*>(a);
@@ -289,18 +303,7 @@ TEST_F(ChannelsInspector, TheFieldTheWheelTheToolbarTheZoomTheBarAndTheRenameWor
     EXPECT_EQ(ligne(table), 0);
     dynamic_cast<ZEVRulerViewer*>(space()->rulerViewer())->userChangeActifCurseur(space()->nowCurseur());
     advance(1.0);
-    const QPoint rang(40, table->rowViewportPosition(0) + 15);
-    QTest::mousePress(table->viewport(), Qt::RightButton, {}, rang);
-    pump();
-    QMenu* menu = table->channelRowMenu();
-    ASSERT_TRUE(menu->isVisible());
-    QAction* renommer = nullptr;
-    for (QAction* a : menu->actions())
-        if (a->text().startsWith(QStringLiteral("Rename Space")))
-            renommer = a;
-    ASSERT_NE(renommer, nullptr);
-    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(renommer).center());
-    pump();
+    ASSERT_NO_FATAL_FAILURE(chooseRenameSpace(table, 0));
     QLineEdit* field = panel->countField();
     EXPECT_TRUE(v->siEditSpaceName());
     EXPECT_EQ(field->text(), maison);
@@ -435,11 +438,7 @@ TEST_F(ChannelsInspector, ASpaceNameTypedIsKeptWhenThePanelOrTheWindowClosesOrTh
     int n = 0;
     for (const Ending& e : endings) {
         SCOPED_TRACE(e.how);
-        if (!window()->isVisible()) {
-            window()->show();
-            window()->activateWindow();
-            ASSERT_TRUE(pumpUntil([&] { return QApplication::activeWindow() == window(); }));
-        }
+        ASSERT_NO_FATAL_FAILURE(reopenWindowIfClosed());
         if (!v->siShowInspectView()) {
             ASSERT_EQ(openFromTheBar(), v);
         }
@@ -751,6 +750,127 @@ TEST_F(ChannelsInspector, AnotherChannelsNowItemIsWrittenInGreyInItsRowMenu)
     // The home Channel, current, in the first row; Work in the second.
     EXPECT_GT(blackInkOfNow(0), 20) << "the current Channel's Now item is written in black";
     EXPECT_EQ(blackInkOfNow(1), 0) << "another Channel's Now item is not written in grey";
+}
+
+// With the Channels panel open the arrows walk its list and step the Spaces: typed into the count
+// field while a Space is renamed, or into an Object's title on the desk, they move the caret and
+// nothing else, and Delete takes a character.
+TEST_F(ChannelsInspector, CaretKeysTypedInTheCountFieldOrATitleNeitherWalkTheChannelsNorStepTheSpaces)
+{
+    ZEVChannelTableView* table = openOnHomeAndWork({"Plan", "Draft"});
+    ASSERT_NE(table, nullptr);
+    ZEVChannelViewer* v = channels();
+    const KELId home = space()->currentChannelInt();
+    ASSERT_EQ(ligne(table), 0);
+    const KELId maison = nowDesk()->currentBackImageItem()->idInt();
+    const auto unmoved = [&](const char* after) {
+        EXPECT_EQ(space()->currentChannelInt(), home) << after << " went to the Channels";
+        EXPECT_EQ(ligne(table), 0) << after << " walked the list";
+        EXPECT_EQ(space()->actifCurseur(), space()->nowCurseur()) << after << " stepped to a past Space";
+    };
+
+    typeSpaceName(QString());
+    ASSERT_FALSE(HasFatalFailure());
+    QLineEdit* field = v->channelView()->countField();
+    field->selectAll();
+    QTest::keyClicks(field, QStringLiteral("Lagoon"));
+    key(Qt::Key_Left);
+    key(Qt::Key_Left);
+    EXPECT_EQ(field->cursorPosition(), 4);
+    for (Qt::Key k : {Qt::Key_Down, Qt::Key_Up, Qt::Key_PageDown, Qt::Key_PageUp}) {
+        key(k);
+        advance(0.5);
+        unmoved(QTest::toString(QKeySequence(k)));
+        EXPECT_TRUE(v->siEditSpaceName()) << "the rename ended under the keys";
+        EXPECT_EQ(field->text(), QStringLiteral("Lagoon"));
+    }
+    key(Qt::Key_Home);
+    key(Qt::Key_Left);
+    key(Qt::Key_Delete);
+    key(Qt::Key_End);
+    key(Qt::Key_Right);
+    key(Qt::Key_Backspace);
+    advance(0.5);
+    unmoved("Home, End, Delete and Backspace");
+    EXPECT_EQ(field->text(), QStringLiteral("agoo"));
+    key(Qt::Key_Return);
+    advance(1.0);
+    EXPECT_FALSE(v->siEditSpaceName());
+    EXPECT_EQ(spaceTitled("agoo"), qlonglong(maison));
+
+    // An Object's title edited on the desk beside the panel.
+    addHomeFiles({QStringLiteral("notes.txt")}, 1.5);
+    ZEVItemView* icon = viewTitled(QStringLiteral("notes.txt"));
+    ASSERT_NE(icon, nullptr);
+    const QPoint p = onScreen(icon->itemImageView()->sceneBoundingRect());
+    QTest::mouseMove(canvas(), p);
+    QTest::mouseClick(canvas(), Qt::LeftButton, {}, p);
+    advance(0.5);
+    key(Qt::Key_E);
+    ASSERT_TRUE(pumpUntil([&] { return space()->selections().isTitleEditedForItem(icon->item()); }));
+    QLineEdit* editor = icon->titleEditor();
+    ASSERT_EQ(QApplication::focusWidget(), editor);
+    const QPointF place = icon->pos();
+    for (Qt::Key k : {Qt::Key_Down, Qt::Key_Up, Qt::Key_PageDown, Qt::Key_PageUp}) {
+        key(k);
+        advance(0.5);
+        unmoved(QTest::toString(QKeySequence(k)));
+        EXPECT_EQ(icon->pos(), place);
+        EXPECT_EQ(QApplication::focusWidget(), editor) << "the title edit ended under the keys";
+    }
+    key(Qt::Key_Escape);
+    advance(0.5);
+    EXPECT_EQ(liveObjectsTitled("notes.txt").size(), 1u);
+
+    // A preset's name typed in the time bar.
+    ZEVRulerPresetButton* preset = bar()->presetButtons()[2];
+    QTest::mousePress(preset, Qt::LeftButton, {}, preset->rect().center());
+    advance(1.4);
+    QTest::mouseRelease(preset, Qt::LeftButton, {}, preset->rect().center());
+    pump();
+    QTest::mouseClick(preset, Qt::RightButton, {}, preset->rect().center());
+    pump();
+    ASSERT_TRUE(bar()->presetMenu()->isVisible());
+    bar()->presetMenu()->close();
+    pump();
+    bar()->presetMenuName()->trigger();
+    pump();
+    QLineEdit* name = bar()->presetTextField();
+    ASSERT_EQ(QApplication::focusWidget(), name);
+    name->selectAll();
+    QTest::keyClicks(name, QStringLiteral("Lunch"));
+    for (Qt::Key k : {Qt::Key_Down, Qt::Key_Up, Qt::Key_PageDown, Qt::Key_PageUp}) {
+        key(k);
+        advance(0.5);
+        unmoved(QTest::toString(QKeySequence(k)));
+        EXPECT_TRUE(bar()->siEditPreset()) << "the rename ended under the keys";
+    }
+    key(Qt::Key_Home);
+    key(Qt::Key_Delete);
+    key(Qt::Key_Return);
+    advance(1.0);
+    EXPECT_EQ(dynamic_cast<ZEVStampClass*>(ruler()->stampClass())->nameWithStampInt(2000011), "unch");
+    unmoved("the preset's name");
+
+    // The hour of the Search cursor's box, which steps with the arrows.
+    click(bar()->searchButton());
+    ASSERT_EQ(space()->actifCurseur(), space()->searchCurseur());
+    ZEVRulerDatePicker* hour = bar()->nowHourPicker();
+    QTest::mouseClick(hour, Qt::LeftButton, {}, QPoint(4, hour->height() / 2));
+    pump();
+    if (window()->focusWidget() == hour) {
+        for (Qt::Key k : {Qt::Key_Down, Qt::Key_Up, Qt::Key_PageDown, Qt::Key_PageUp, Qt::Key_Left, Qt::Key_Right,
+                          Qt::Key_Home, Qt::Key_End}) {
+            key(k);
+            advance(0.5);
+            EXPECT_EQ(space()->currentChannelInt(), home) << QTest::toString(QKeySequence(k));
+            EXPECT_EQ(ligne(table), 0) << QTest::toString(QKeySequence(k));
+        }
+        key(Qt::Key_Escape);
+        advance(0.5);
+    } else {
+        ADD_FAILURE() << "the cursor's box did not take the keys";
+    }
 }
 
 } // namespace

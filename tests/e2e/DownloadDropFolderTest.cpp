@@ -10,7 +10,7 @@
 #include "platform/sound/Sound.h"
 #include "tests/support/ListeningSocket.h"
 #include "tests/support/LocalHttpServer.h"
-#include "tests/support/SecondFileSystem.h"
+#include "tests/support/SecondFileSystemMounted.h"
 
 #include <QClipboard>
 #include <QCursor>
@@ -30,9 +30,6 @@ namespace e2e {
 namespace {
 
 using tallomer::test::LocalHttpServer;
-
-// Small disks of the test program's own (see SecondFileSystem.h), made while it has one thread.
-const bool kSmallDisks = tallomer::test::SecondFileSystem::prepare();
 
 constexpr long long kError = 0x10, kDownloading = 0x8, kInDropFolder = 0x20000;
 
@@ -176,18 +173,12 @@ TEST_F(Fetch, APastedPageKeepsItsTitleAndAFailureShowsTheErrorAndLeavesNoFile)
 TEST_F(Fetch, OnASmallDiskWhatFitsIsDownloadedAndWhatDoesNotIsToldAsAFullDisk)
 {
     const QString disk = tallomer::test::SecondFileSystem::big();
-    if (!kSmallDisks || disk.isEmpty())
+    if (!tallomer::test::kSecondFileSystem || disk.isEmpty())
         GTEST_SKIP() << "no small disk: " << tallomer::test::SecondFileSystem::why().toStdString();
     const QString store = disk + "/download-store";
     const QString filler = disk + "/download-filler";
-    ASSERT_TRUE(QDir().mkpath(store));
-    const auto cleanUp = qScopeGuard([&] {
-        graph.reset();
-        QFile::remove(filler);
-        QDir(store).removeRecursively();
-    });
-    ASSERT_TRUE(QDir().mkpath(QFileInfo(storeFolder()).path()));
-    ASSERT_TRUE(QFile::link(store, storeFolder()));
+    const auto cleanUp = storeOnAnotherDisk(store, filler);
+    ASSERT_TRUE(QFileInfo(storeFolder()).isSymLink());
     start();
 
     const QByteArray pdf = "%PDF-1.4\n" + QByteArray(300000, 'x');

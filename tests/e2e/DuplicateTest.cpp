@@ -6,7 +6,7 @@
 #include "tests/e2e/E2EFixture.h"
 #include "tests/e2e/FullLinkBase.h"
 #include "tests/support/RefusedFolder.h"
-#include "tests/support/SecondFileSystem.h"
+#include "tests/support/SecondFileSystemMounted.h"
 
 #include "app/menu/KELMainMenu.h"
 #include "app/widgets/ZEVFilePanel.h"
@@ -43,9 +43,6 @@ namespace {
 
 constexpr int kHandleMenu = 4333;
 constexpr long kDuplicateTo = 25, kDuplicateToSpace = 24, kMoveTo = 21;
-
-// Before any thread exists.
-const bool kOtherFileSystem = tallomer::test::SecondFileSystem::prepare();
 
 class Duplicate : public E2EWithSound<RecordingSound> {
 protected:
@@ -490,7 +487,7 @@ TEST_F(Duplicate, AFileMovedOrCopiedWhoseRecordCannotFollowIsPutBackWhereItsObje
     // Object ▸ Handle ▸ Move To…, within the file system and onto another one (a move by copy,
     // whose source would go once the record named the copy).
     QStringList folders{home + "/box"};
-    if (kOtherFileSystem) {
+    if (tallomer::test::kSecondFileSystem) {
         folders << tallomer::test::SecondFileSystem::big() + "/refused-" + QString::number(plan->idInt());
         QDir().mkpath(folders.last());
     }

@@ -15,10 +15,12 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QEventLoop>
 #include <QGraphicsView>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
+#include <QTimer>
 #include <QWindow>
 
 namespace e2e {
@@ -65,6 +67,23 @@ void E2E::click(QWidget* w, QPoint at)
     ASSERT_NE(w, nullptr);
     QTest::mouseClick(w, Qt::LeftButton, {}, at.isNull() ? w->rect().center() : at);
     pump();
+}
+
+bool E2E::eventLoopsStillRun()
+{
+    QEventLoop loop;
+    QTimer::singleShot(0, &loop, [&loop] { loop.exit(0); });
+    return loop.exec() == 0;
+}
+
+void E2E::reopenWindowIfClosed()
+{
+    ASSERT_NE(window(), nullptr);
+    if (window()->isVisible())
+        return;
+    window()->show();
+    window()->activateWindow();
+    ASSERT_TRUE(pumpUntil([&] { return QApplication::activeWindow() == window(); }));
 }
 
 void E2E::chooseInMenu(QMenu* m, QAction* a)

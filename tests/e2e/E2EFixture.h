@@ -39,6 +39,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QThreadPool>
 #include <QWidget>
 
@@ -249,10 +250,27 @@ protected:
         setLogSink(previousSink);
         Clock::setShared(nullptr);
         KELResources::setDirectory(QString());
+        EXPECT_TRUE(eventLoopsStillRun()) << "the program asked Qt to end a run with no event loop running: every "
+                                             "later dialog and menu of the test program would return at once";
     }
+    // Whether an event loop started now runs until it is ended.
+    static bool eventLoopsStillRun();
 
     QString storeFolder() const { return home + "/.local/share/Tallomer"; }
     QString database() const { return storeFolder() + "/zev.sqlite"; }
+    // Before the start: the store's usual folder made a link to `store`, a folder made on another
+    // disk. The guard ends the program, then takes `store` and `filler` off that disk.
+    [[nodiscard]] auto storeOnAnotherDisk(const QString& store, const QString& filler)
+    {
+        EXPECT_TRUE(QDir().mkpath(store) && QDir().mkpath(QFileInfo(storeFolder()).path()) &&
+                    QFile::link(store, storeFolder()))
+            << "the store could not be led to " << store.toStdString();
+        return qScopeGuard([this, store, filler] {
+            graph.reset();
+            QFile::remove(filler);
+            QDir(store).removeRecursively();
+        });
+    }
 
     // Builds the graph as main() does and runs it until the Space window shows.
     void start(QStringList arguments = {})
@@ -348,6 +366,8 @@ protected:
         pump();
         graph.reset();
     }
+    // The Space window shown and made the active one again, when the test closed it.
+    void reopenWindowIfClosed();
 
     // One turn of the real event loop at a time, until nothing is due now (bounded).
     void pump(int rounds = 30)

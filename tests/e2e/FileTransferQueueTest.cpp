@@ -24,7 +24,7 @@
 #include "platform/sound/Sound.h"
 #include "tests/support/LocalHttpServer.h"
 #include "tests/support/RefusedFolder.h"
-#include "tests/support/SecondFileSystem.h"
+#include "tests/support/SecondFileSystemMounted.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -36,9 +36,6 @@
 
 namespace e2e {
 namespace {
-
-// Before any thread exists.
-const bool kSecondFileSystem = test::SecondFileSystem::prepare();
 
 QByteArray checksum(const QString& path)
 {
@@ -161,7 +158,7 @@ TEST_F(FileTransferQueue, TheFirstStartCopiesTheWallpapersIntoTheSpaceAndTheirRe
 
 TEST_F(FileTransferQueue, MoveToAnotherFileSystemMovesTheFileAndTheRecordAndAFullOneMarksTheError)
 {
-    if (!kSecondFileSystem)
+    if (!tallomer::test::kSecondFileSystem)
         GTEST_SKIP() << test::SecondFileSystem::why().toStdString();
     start();
     settle();
@@ -206,7 +203,7 @@ TEST_F(FileTransferQueue, MoveToAnotherFileSystemMovesTheFileAndTheRecordAndAFul
 
 TEST_F(FileTransferQueue, ARowsHandleMoveToMovesThatRowsFileOntoAnotherFileSystem)
 {
-    if (!kSecondFileSystem)
+    if (!tallomer::test::kSecondFileSystem)
         GTEST_SKIP() << test::SecondFileSystem::why().toStdString();
     start();
     settle();

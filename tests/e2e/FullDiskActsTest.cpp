@@ -18,6 +18,7 @@
 #include "front/ZEVFrontViewer.h"
 #include "inspectors/channels/ZEVChannelAddPanel.h"
 #include "objects/view/ZEVItemView.h"
+#include "runtime/Date.h"
 #include "space/ZEVConstants.h"
 #include "space/ZEVSelections.h"
 
@@ -39,7 +40,6 @@ namespace {
 using tallomer::test::whenModalRuns;
 
 constexpr KELId kBackImage = 1000172;
-constexpr double kOpen = 4503599627370496.0;
 
 class FullDiskActs : public PastSpacesE2E {
 protected:
@@ -81,7 +81,7 @@ protected:
     {
         for (KELI* o : itemsTitled(titles)) {
             const Rows r = iconLinks(std::to_string(o->idInt()));
-            if (r.empty() || std::stod(r.at(r.size() - 1, 1)) < kOpen)
+            if (r.empty() || std::stod(r.at(r.size() - 1, 1)) < KELDateOuverte)
                 return false;
         }
         return true;
@@ -350,7 +350,7 @@ TEST_F(FullDiskActs, AReplacedFileOfTheDropFolderWhoseIconFindsNoRoomIsShownAtTh
     const Rows icons = iconLinks(id, space()->zevFolderChannelInt());
     bool shown = false;
     for (std::size_t r = 0; r < icons.size(); ++r)
-        shown = shown || std::stod(icons.at(r, 1)) >= kOpen;
+        shown = shown || std::stod(icons.at(r, 1)) >= KELDateOuverte;
     EXPECT_TRUE(shown) << "the replaced file's Object never came back on a desk";
     EXPECT_EQ(shownTitles(), QStringList{"notes.txt"});
 }

@@ -12,6 +12,8 @@
 #include "inspectors/base/ZEVInspectView.h"
 #include "inspectors/base/ZEVInspectViewer.h"
 #include "inspectors/context/ZEVContextView.h"
+#include "inspectors/channels/ZEVChannelView.h"
+#include "inspectors/channels/ZEVChannelViewer.h"
 #include "inspectors/context/ZEVContextViewer.h"
 #include "look/KELSharedResources.h"
 #include "ruler/ZEVRulerViewbar.h"
@@ -23,6 +25,7 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QStyle>
 #include <QMenu>
 #include <QMenuBar>
@@ -344,7 +347,7 @@ TEST_F(InspectorPanels, AtTheirFirstWidthThePanelsWordsReadWholeInsideThemAndThe
     EXPECT_GT(encre, 0);
 }
 
-// The Now cursor's red mark on the bar of the Images, Contacts and Files panels, seen on their
+// The Now cursor's red mark on the bar of the Images, Contacts, Files and Channels panels, seen on their
 // grabbed pixels: where it falls on the close button or on a letter of the count it covers neither
 // (it is drawn small below them, still in sight); where the bar is free it is drawn whole.
 TEST_F(InspectorPanels, TheNowMarkCoversNeitherTheCloseButtonNorALetterOfTheCount)
@@ -363,13 +366,29 @@ TEST_F(InspectorPanels, TheNowMarkCoversNeitherTheCloseButtonNorALetterOfTheCoun
                 n += estRouge(image.pixelColor(x, y)) ? 1 : 0;
         return n;
     };
-    const std::pair<long, const char*> kinds[] = {
-        {kImages, "ZEVBackViewer"}, {kContacts, "ZEVPersonViewer"}, {kFiles, "ZEVFileViewer"}};
+    const std::pair<long, const char*> kinds[] = {{kImages, "ZEVBackViewer"},
+                                                  {kContacts, "ZEVPersonViewer"},
+                                                  {kFiles, "ZEVFileViewer"},
+                                                  {long(KELENTITY_CHANNEL_VIEWER), "ZEVChannelViewer"}};
     for (const auto& [kind, className] : kinds) {
-        ZEVInspectView* p = shownPanelFromMenu(kind, className);
-        ASSERT_NE(p, nullptr) << className;
-        QLabel* count = p->inspectField();
-        const QString compte = count->text();
+        ZEVInspectView* p = nullptr;
+        // The Channels panel's bar has a count field of its own, opened by its button.
+        QWidget* count = nullptr;
+        QString compte;
+        if (kind == long(KELENTITY_CHANNEL_VIEWER)) {
+            click(context()->buttonForEntityInt(KELENTITY_CHANNEL_VIEWER));
+            advance(1.0);
+            auto* channels = dynamic_cast<ZEVChannelViewer*>(viewer(className));
+            ASSERT_TRUE(channels && channels->channelView() && channels->channelView()->isVisible());
+            p = channels->channelView();
+            count = channels->channelView()->countField();
+            compte = channels->channelView()->countField()->text();
+        } else {
+            p = shownPanelFromMenu(kind, className);
+            ASSERT_NE(p, nullptr) << className;
+            count = p->inspectField();
+            compte = p->inspectField()->text();
+        }
         p->raise();
         ASSERT_FALSE(compte.isEmpty()) << className;
         // The panel moved along the strip so that the mark falls at x of the panel.
@@ -381,22 +400,25 @@ TEST_F(InspectorPanels, TheNowMarkCoversNeitherTheCloseButtonNorALetterOfTheCoun
             return int(p->curseurActifRect().x()) + 5 == x;
         };
         const int h = p->height();
-        // Below the buttons: the bar's margin above the shadow's.
-        const auto marge = [h](int x) { return QRect(x - 4, h - 27, 9, 7); };
+        // Just below what it would cover: the bar's margin, or where the bar leaves none (the
+        // Channels panel's) the top of the shadow's.
+        const auto marge = [](int x, const QRect& couvert) { return QRect(x - 4, couvert.bottom() + 1, 9, 10); };
 
         const QRect fermer = p->btnClose()->geometry();
         ASSERT_TRUE(markAt(fermer.center().x())) << className;
         QImage image = p->grab().toImage();
         EXPECT_EQ(rougesDans(image, fermer), 0) << className << ": the mark covers the close button";
-        EXPECT_GT(rougesDans(image, marge(fermer.center().x())), 0) << className << ": the mark is gone";
+        EXPECT_GT(rougesDans(image, marge(fermer.center().x(), fermer)), 0) << className << ": the mark is gone";
 
         const int ecrit = QFontMetrics(count->font()).horizontalAdvance(compte);
-        const QRect encre = QStyle::alignedRect(count->layoutDirection(), count->alignment(),
-                                                QSize(ecrit, count->height()), count->geometry());
+        const auto* ligne = qobject_cast<QLineEdit*>(count);
+        const Qt::Alignment alignement = ligne ? ligne->alignment() : static_cast<QLabel*>(count)->alignment();
+        const QRect encre =
+            QStyle::alignedRect(count->layoutDirection(), alignement, QSize(ecrit, count->height()), count->geometry());
         ASSERT_TRUE(markAt(encre.center().x())) << className;
         image = p->grab().toImage();
         EXPECT_EQ(rougesDans(image, encre), 0) << className << ": the mark covers the count " << compte.toStdString();
-        EXPECT_GT(rougesDans(image, marge(encre.center().x())), 0) << className << ": the mark is gone";
+        EXPECT_GT(rougesDans(image, marge(encre.center().x(), encre)), 0) << className << ": the mark is gone";
 
         // Between the count's words and the buttons on the right, the whole mark with its disc.
         int droite = p->width() - 20;

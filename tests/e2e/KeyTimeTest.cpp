@@ -20,7 +20,7 @@
 #include "ruler/ZEVRulerViewer.h"
 #include "ruler/ZEVTlineView.h"
 #include "tests/support/ModalDialogs.h"
-#include "tests/support/SecondFileSystem.h"
+#include "tests/support/SecondFileSystemMounted.h"
 #include "widgets/ZEVButton.h"
 
 #include <QApplication>
@@ -42,9 +42,6 @@
 
 namespace e2e {
 namespace {
-
-// Before any thread: a small file system the tests can fill.
-const bool kSecondFileSystem = tallomer::test::SecondFileSystem::prepare();
 
 class KeyTime : public KeyTimeE2E {
 protected:
@@ -630,15 +627,9 @@ TEST_F(KeyTime, SaveOverAReadOnlyFileOrIntoAFolderRemovedIsToldAndLeavesTheFileA
 
     // Save As onto a disk with no room left: told that the disk is full, and nothing left there.
     const QString full = tallomer::test::SecondFileSystem::full();
-    if (kSecondFileSystem && !full.isEmpty()) {
+    if (tallomer::test::kSecondFileSystem && !full.isEmpty()) {
         const QString filler = full + "/keytime-filler";
-        {
-            QFile f(filler);
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
-            const QByteArray block(4096, 'f');
-            while (f.write(block) == block.size()) {
-            }
-        }
+        ASSERT_TRUE(tallomer::test::SecondFileSystem::fill(filler));
         typeIntoNextFileDialog(full + "/talk.keytime");
         chooseMenuItem(KELMainMenu::kMenuFile, 4);
         QFile::remove(filler);

@@ -27,7 +27,7 @@
 #include "tests/support/PipeRescue.h"
 #include "platform/files/RecordFile.h"
 #include "tests/support/ReadOnlyFolder.h"
-#include "tests/support/SecondFileSystem.h"
+#include "tests/support/SecondFileSystemMounted.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -48,9 +48,6 @@
 
 namespace e2e {
 namespace {
-
-// Where the program may mount: a folder of the store can then turn read-only even for root.
-const bool kOwnMounts = tallomer::test::SecondFileSystem::prepare();
 
 // Takes what the desktop's opener is handed instead of starting a program.
 class UrlCatcher : public QObject {

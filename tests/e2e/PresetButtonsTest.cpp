@@ -79,14 +79,20 @@ protected:
                                    std::to_string(stamp) + " ORDER BY l.ZEVLET_ID");
     }
     static bool open(const Rows& r, std::size_t i) { return std::stod(r.at(i, 1)) > 4.5e15; }
-    // Rename from the preset's menu, the field emptied, `name` typed and entered.
-    void renameTo(ZEVRulerPresetButton* b, const QString& name)
+    // Name chosen from the preset's menu: the name field takes the keys.
+    void beginNaming(ZEVRulerPresetButton* b)
     {
         QMenu* m = rightClick(b);
         ASSERT_NE(m, nullptr);
         closeMenu(m);
         bar()->presetMenuName()->trigger();
         pump();
+        ASSERT_TRUE(bar()->presetTextField()->hasFocus());
+    }
+    // Rename from the preset's menu, the field emptied, `name` typed and entered.
+    void renameTo(ZEVRulerPresetButton* b, const QString& name)
+    {
+        ASSERT_NO_FATAL_FAILURE(beginNaming(b));
         QLineEdit* field = bar()->presetTextField();
         field->selectAll();
         QTest::keyClick(field, Qt::Key_Backspace);
@@ -261,13 +267,8 @@ TEST_F(PresetButtons, ANameTypedAndNotEnteredOutlivesAnotherClickAndIsStoredByAQ
 {
     startWithTheBar();
     hold(button(3), 1.4);
-    QMenu* m = rightClick(button(3));
-    ASSERT_NE(m, nullptr);
-    closeMenu(m);
-    bar()->presetMenuName()->trigger();
-    pump();
+    ASSERT_NO_FATAL_FAILURE(beginNaming(button(3)));
     QLineEdit* field = bar()->presetTextField();
-    ASSERT_TRUE(field->hasFocus());
     QTest::keyClicks(field, "Lunch");
 
     // The Search button pressed and the cursor moved: the name is still being typed.
@@ -322,18 +323,9 @@ TEST_F(PresetButtons, ANameTypedIsEnteredByTabAClickOnTheDeskTheWindowClosingOrA
     int n = 0;
     for (const Ending& e : endings) {
         SCOPED_TRACE(e.how);
-        if (!window()->isVisible()) {
-            window()->show();
-            window()->activateWindow();
-            ASSERT_TRUE(pumpUntil([&] { return QApplication::activeWindow() == window(); }));
-        }
-        QMenu* m = rightClick(button(3));
-        ASSERT_NE(m, nullptr);
-        closeMenu(m);
-        bar()->presetMenuName()->trigger();
-        pump();
+        ASSERT_NO_FATAL_FAILURE(reopenWindowIfClosed());
+        ASSERT_NO_FATAL_FAILURE(beginNaming(button(3)));
         QLineEdit* field = bar()->presetTextField();
-        ASSERT_TRUE(field->hasFocus());
         const QString name = QStringLiteral("Break %1").arg(++n);
         QTest::keyClicks(field, name);
         e.act(field);
@@ -403,15 +395,27 @@ TEST_F(PresetButtons, TheTimeMenuShowsEachPresetsNameAndTheImageOfItsKindAsItsBu
     EXPECT_FALSE(three.enabled);
     EXPECT_EQ(three.image, image("preset_empty.tiff"));
 
-    // Renamed to nothing, it keeps an item with a title.
+    // Renamed to nothing or to blanks, it keeps its name, its item and what it holds; each
+    // refusal beeps.
     hold(button(4), 1.4);
     renameTo(button(4), "Gym");
     EXPECT_EQ(timeItem(2000012).text, "Gym");
-    renameTo(button(4), "");
-    const Rows r = names(2000012);
-    ASSERT_FALSE(r.empty());
-    EXPECT_EQ(r.at(r.size() - 1, 0), "");
-    EXPECT_EQ(timeItem(2000012).text, "Preset 4");
+    const std::size_t named = names(2000012).size();
+    for (const QString& blank : {QString(), QStringLiteral("   "), QStringLiteral(" ")}) {
+        SCOPED_TRACE(blank.toStdString());
+        const int beeps = sound.beeps;
+        renameTo(button(4), blank);
+        EXPECT_FALSE(bar()->siEditPreset());
+        EXPECT_EQ(sound.beeps, beeps + 1) << "the refusal is not heard";
+        EXPECT_EQ(bar()->presetTextField()->text(), "Gym") << "the field shows the name kept";
+        const Rows r = names(2000012);
+        ASSERT_EQ(r.size(), named) << "a blank name was stored";
+        EXPECT_EQ(r.at(r.size() - 1, 0), "Gym");
+        EXPECT_TRUE(open(r, r.size() - 1));
+        EXPECT_TRUE(presets().siPresetWithStampInt(2000012)) << "the preset was lost";
+        EXPECT_EQ(timeItem(2000012).text, "Gym");
+        EXPECT_TRUE(timeItem(2000012).enabled);
+    }
 }
 
 TEST_F(PresetButtons, ClearingThePresetPointedAtShowsTheNameItGoesBackToThenClearsTheField)

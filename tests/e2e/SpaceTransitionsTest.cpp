@@ -19,6 +19,7 @@
 #include "inspectors/table/ZEVTypeSelect.h"
 #include "platform/sound/Sound.h"
 #include "ruler/ZEVRulerViewer.h"
+#include "runtime/Date.h"
 #include "runtime/Scheduler.h"
 #include "space/ZEVSelections.h"
 #include "widgets/ZEVButton.h"
@@ -31,7 +32,6 @@
 namespace e2e {
 namespace {
 
-constexpr double kOpen = 4503599627370496.0;
 // A closed time window keeps its least width on either side of the cursor.
 constexpr double kClosedWindow = 0.2 + 1e-6;
 
@@ -172,7 +172,7 @@ TEST_F(SpaceTransitions, CleanAllAnsweredYesEndsEveryIconAtOneMomentWhereANewSpa
         ASSERT_FALSE(links.empty());
         for (std::size_t r = 0; r < links.size(); ++r) {
             const double out = std::stod(links.at(r, 1));
-            ASSERT_LT(out, kOpen) << "an icon of " << id << " is still open";
+            ASSERT_LT(out, KELDateOuverte) << "an icon of " << id << " is still open";
             if (T < 0)
                 T = out;
             EXPECT_DOUBLE_EQ(out, T);
@@ -204,7 +204,7 @@ TEST_F(SpaceTransitions, CleanAllAnsweredCancelChangesNothing)
     for (const std::string& id : ids) {
         const Rows links = iconLinks(id);
         ASSERT_EQ(links.size(), 1u);
-        EXPECT_GE(std::stod(links.at(0, 1)), kOpen);
+        EXPECT_GE(std::stod(links.at(0, 1)), KELDateOuverte);
     }
     EXPECT_EQ(backgroundLinks().size(), backgroundsBefore);
     EXPECT_EQ(shownObjects(), 3);
@@ -293,13 +293,13 @@ TEST_F(SpaceTransitions, CleanAndRecallKeepsTheSelectedObjectAndReleasesTheOther
     // The kept Object is still on the desk; the two others end at one T, where a Space begins.
     const Rows kept = iconLinks(ids[0]);
     ASSERT_FALSE(kept.empty());
-    EXPECT_GE(std::stod(kept.at(kept.size() - 1, 1)), kOpen);
+    EXPECT_GE(std::stod(kept.at(kept.size() - 1, 1)), KELDateOuverte);
     double T = -1;
     for (const std::string& id : {ids[1], ids[2]}) {
         const Rows links = iconLinks(id);
         ASSERT_EQ(links.size(), 1u);
         const double out = std::stod(links.at(0, 1));
-        ASSERT_LT(out, kOpen);
+        ASSERT_LT(out, KELDateOuverte);
         T = T < 0 ? out : T;
         EXPECT_DOUBLE_EQ(out, T);
     }

@@ -11,7 +11,7 @@
 #include "objects/view/ZEVItemView.h"
 #include "platform/files/RecordFile.h"
 #include "tests/support/ReadOnlyFolder.h"
-#include "tests/support/SecondFileSystem.h"
+#include "tests/support/SecondFileSystemMounted.h"
 #include "services/ZEVItemViewForDesks.h"
 
 #include <QApplication>
@@ -23,9 +23,6 @@
 
 namespace e2e {
 namespace {
-
-// Small disks of the test program's own (see SecondFileSystem.h), made while it has one thread.
-const bool kSmallDisks = tallomer::test::SecondFileSystem::prepare();
 
 TEST_F(E2E, FirstRunGreetsOnceAndAQuitKeepsWhatTheNextStartShows)
 {
@@ -404,7 +401,7 @@ TEST_F(E2E, RolesGivenToChannelsTheStoreDoesNotHoldGoBackToTheHomeChannel)
 TEST_F(E2E, AStoreOnADiskThatIsFullOrCanOnlyBeReadStopsTheStartSayingWhyInASentence)
 {
     const QString full = tallomer::test::SecondFileSystem::full();
-    if (!kSmallDisks || full.isEmpty())
+    if (!tallomer::test::kSecondFileSystem || full.isEmpty())
         GTEST_SKIP() << "no small disk: " << tallomer::test::SecondFileSystem::why().toStdString();
     start();
     addHomeFiles({"kept.txt"});
@@ -442,13 +439,7 @@ TEST_F(E2E, AStoreOnADiskThatIsFullOrCanOnlyBeReadStopsTheStartSayingWhyInASente
     const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
     qputenv("XDG_DATA_HOME", data.toUtf8());
     const QString filler = full + "/filler";
-    {
-        QFile f(filler);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
-        const QByteArray block(4096, 'f');
-        while (f.write(block) == block.size()) {
-        }
-    }
+    ASSERT_TRUE(tallomer::test::SecondFileSystem::fill(filler));
     const auto bytes = [](const QString& path) {
         QFile f(path);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();

@@ -10,7 +10,7 @@
 #include "tests/e2e/FullLinkBase.h"
 #include "tests/support/LocalHttpServer.h"
 #include "tests/support/RefusedFolder.h"
-#include "tests/support/SecondFileSystem.h"
+#include "tests/support/SecondFileSystemMounted.h"
 
 #include "app/menu/KELMainMenu.h"
 #include "app/widgets/ZEVPreferencesController.h"
@@ -34,8 +34,6 @@
 
 namespace e2e {
 namespace {
-
-const bool kSmallDisks = tallomer::test::SecondFileSystem::prepare();
 
 class StoreWrites : public E2E {
 protected:
@@ -296,18 +294,12 @@ TEST_F(StoreWrites, APastedMailMessageWhoseFileCannotBeWrittenIsToldAndLeavesNoO
 TEST_F(StoreWrites, AChangeOnAFullDiskIsToldInASentenceAndWhatWasStoredStays)
 {
     const QString disk = tallomer::test::SecondFileSystem::full();
-    if (!kSmallDisks || disk.isEmpty())
+    if (!tallomer::test::kSecondFileSystem || disk.isEmpty())
         GTEST_SKIP() << "no small file system: " << tallomer::test::SecondFileSystem::why().toStdString();
     // The store's usual folder leads to the small disk.
-    const QString store = disk + "/store";
     const QString filler = disk + "/filler";
-    ASSERT_TRUE(QDir().mkpath(store));
-    const auto cleanUp = qScopeGuard([&] {
-        graph.reset();
-        QFile::remove(filler);
-        QDir(store).removeRecursively();
-    });
-    ASSERT_TRUE(QFile::link(store, storeFolder()));
+    const auto cleanUp = storeOnAnotherDisk(disk + "/store", filler);
+    ASSERT_TRUE(QFileInfo(storeFolder()).isSymLink());
     start();
     alerts.clear();
     paste(writeFile(home + "/letter.txt", "dear"));
@@ -315,13 +307,7 @@ TEST_F(StoreWrites, AChangeOnAFullDiskIsToldInASentenceAndWhatWasStoredStays)
     ASSERT_TRUE(alerts.empty());
     const QStringList recordsBefore = QDir(records()).entryList(QDir::Files);
     const std::string linksBefore = sql(database(), "SELECT COUNT(*) FROM ZEVLETS").at(0, 0);
-    {
-        QFile f(filler);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
-        const QByteArray block(4096, 'f');
-        while (f.write(block) == block.size()) {
-        }
-    }
+    ASSERT_TRUE(tallomer::test::SecondFileSystem::fill(filler));
 
     paste(writeFile(home + "/card.txt", "hello"));
     ASSERT_EQ(alerts.size(), 1u);
@@ -406,14 +392,6 @@ protected:
         QFile f(path);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
-    void fillDisk()
-    {
-        QFile f(filler);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
-        const QByteArray block(4096, 'f');
-        while (f.write(block) == block.size()) {
-        }
-    }
     ZEVPreferencesController* openPreferences()
     {
         chooseMenuItemTitled(KELMainMenu::kMenuApplication, QStringLiteral("Preferences\u2026"));
@@ -445,7 +423,7 @@ protected:
 TEST_F(PreferencesOnASmallDisk, AChangeTheFullDiskRefusesIsToldAtOnceAndOnceInTheRun)
 {
     const QString full = tallomer::test::SecondFileSystem::full();
-    if (!kSmallDisks || full.isEmpty())
+    if (!tallomer::test::kSecondFileSystem || full.isEmpty())
         GTEST_SKIP() << "no small disk: " << tallomer::test::SecondFileSystem::why().toStdString();
     folder = full + "/config";
     filler = full + "/filler";
@@ -454,7 +432,7 @@ TEST_F(PreferencesOnASmallDisk, AChangeTheFullDiskRefusesIsToldAtOnceAndOnceInTh
     const QByteArray before = bytesOf(defaults->fileName());
     ASSERT_FALSE(before.isEmpty());
     alerts.clear();
-    fillDisk();
+    ASSERT_TRUE(tallomer::test::SecondFileSystem::fill(filler));
 
     ZEVPreferencesController* prefs = openPreferences();
     ASSERT_NE(prefs, nullptr);
@@ -476,7 +454,7 @@ TEST_F(PreferencesOnASmallDisk, AChangeTheFullDiskRefusesIsToldAtOnceAndOnceInTh
 TEST_F(PreferencesOnASmallDisk, AChangeOnADiskThatCanOnlyBeReadIsToldWithWhy)
 {
     const QString readOnly = tallomer::test::SecondFileSystem::readOnly();
-    if (!kSmallDisks || readOnly.isEmpty())
+    if (!tallomer::test::kSecondFileSystem || readOnly.isEmpty())
         GTEST_SKIP() << "no read-only disk: " << tallomer::test::SecondFileSystem::why().toStdString();
     startWithSettingsIn(readOnly + "/config");
     ZEVPreferencesController* prefs = openPreferences();

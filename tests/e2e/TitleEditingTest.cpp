@@ -90,6 +90,17 @@ protected:
         QTest::keyClicks(v->titleEditor(), text);
         pump();
     }
+    // The strip dragged from before the Object came to half an hour after, and `text` typed as
+    // its title there; `typedAt` is the Search desk's moment of the typing.
+    void typeTitleHalfAnHourIn(KELI* item, double added, const QString& text, double* typedAt)
+    {
+        KELICurseur* search = space()->searchCurseur();
+        scrubStrip(strip(), added - 5400, added + 1800);
+        ASSERT_EQ(space()->actifCurseur(), search);
+        *typedAt = search->now();
+        ASSERT_NEAR(*typedAt, added + 1800, 120);
+        typeTitleOnTheSearchDesk(item, text);
+    }
 };
 
 TEST_F(TitleEditing, MovingTheSearchCursorEndsTheEditAndKeepsTheTitleAtTheMomentItWasTypedAt)
@@ -104,12 +115,8 @@ TEST_F(TitleEditing, MovingTheSearchCursorEndsTheEditAndKeepsTheTitleAtTheMoment
     // Half an hour after it came: typed there, then the strip dragged ten minutes on, where the
     // Object still is. The title is the one typed from the moment of the typing, not from the
     // moment the cursor came to.
-    scrubStrip(strip(), added - 5400, added + 1800);
-    ASSERT_EQ(space()->actifCurseur(), search);
-    const double typedAt = search->now();
-    ASSERT_NEAR(typedAt, added + 1800, 120);
-    typeTitleOnTheSearchDesk(item, QStringLiteral("Minutes"));
-    ASSERT_FALSE(HasFatalFailure());
+    double typedAt = 0;
+    ASSERT_NO_FATAL_FAILURE(typeTitleHalfAnHourIn(item, added, QStringLiteral("Minutes"), &typedAt));
     scrubStrip(strip(), typedAt, typedAt + 600);
     const double later = search->now();
     ASSERT_GT(later - typedAt, 300);
@@ -158,13 +165,9 @@ TEST_F(TitleEditing, GoingBackToTheNowDeskEndsAnEditOnTheSearchDeskWithItsTitleK
     startWithTheBar();
     const auto [item, added] = fileIconShownForAnHour(QStringLiteral("notes.txt"));
     ASSERT_NE(item, nullptr);
-    KELICurseur* search = space()->searchCurseur();
     ZEVSelections& sel = space()->selections();
-    scrubStrip(strip(), added - 5400, added + 1800);
-    ASSERT_EQ(space()->actifCurseur(), search);
-    const double typedAt = search->now();
-    typeTitleOnTheSearchDesk(item, QStringLiteral("Draft"));
-    ASSERT_FALSE(HasFatalFailure());
+    double typedAt = 0;
+    ASSERT_NO_FATAL_FAILURE(typeTitleHalfAnHourIn(item, added, QStringLiteral("Draft"), &typedAt));
 
     // The Now button of the time bar: the Now desk shows, where the Object is not; the editor
     // of the Search desk does not stay over it, and Return there writes no title.

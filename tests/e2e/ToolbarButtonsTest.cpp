@@ -32,7 +32,7 @@
 #include "space/ZEVConstants.h"
 #include "services/ZEVItemViewForDesks.h"
 #include "space/ZEVSpaceWindow.h"
-#include "tests/support/SecondFileSystem.h"
+#include "tests/support/SecondFileSystemMounted.h"
 #include "widgets/ZEVButton.h"
 
 #include <QApplication>
@@ -47,9 +47,6 @@
 
 namespace e2e {
 namespace {
-
-// Before any thread: a file system that can only be read.
-const bool kReadOnlyFileSystem = tallomer::test::SecondFileSystem::prepare();
 
 class ToolbarButtons : public E2EWithSound<RecordingSound> {
 protected:
@@ -284,7 +281,7 @@ TEST_F(ToolbarButtons, TheNewFolderPanelRefusesANameLeavingItsParentAndMakesTheO
 TEST_F(ToolbarButtons, TheNewFolderPanelTellsInASentenceWhyTheSystemRefusedTheFolder)
 {
     const QString readOnly = tallomer::test::SecondFileSystem::readOnly();
-    if (!kReadOnlyFileSystem || readOnly.isEmpty())
+    if (!tallomer::test::kSecondFileSystem || readOnly.isEmpty())
         GTEST_SKIP() << "no read-only file system: " << tallomer::test::SecondFileSystem::why().toStdString();
     start();
     front()->tools()->userAddNewFolderWithItem(nullptr);

@@ -4,12 +4,16 @@
 
 #include "tests/e2e/E2EFixture.h"
 
+#include "desk/pasteboard/ZEVItemPB.h"
 #include "front/ZEVFrontViewer.h"
+#include "platform/AppId.h"
+#include "space/ZEVSpaceView.h"
 #include "inspectors/base/ZEVInspectView.h"
 #include "inspectors/icons/ZEVIconViewer.h"
 #include "inspectors/table/ZEVTableModel.h"
 #include "inspectors/table/ZEVTableView.h"
 #include "objects/view/ZEVItemView.h"
+#include "widgets/FileTypeIcon.h"
 #include "space/ZEVSelections.h"
 #include "tests/support/LocalHttpServer.h"
 
@@ -19,7 +23,9 @@
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QIcon>
+#include <QGraphicsView>
 #include <QPainter>
+#include <QPdfWriter>
 
 #include <functional>
 #include <sys/stat.h>
@@ -42,6 +48,14 @@ protected:
         EXPECT_TRUE(f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size());
         return f.fileName();
     }
+    void pasteKindAt(std::unique_ptr<QMimeData> data, QPoint at)
+    {
+        QGuiApplication::clipboard()->setMimeData(data.release());
+        QCursor::setPos(canvas()->mapToGlobal(at));
+        key(Qt::Key_V, Qt::ControlModifier);
+        advance(1.0);
+    }
+    void expectEveryKindApart(const char* where);
     void drop(const QMimeData& data, QPoint at)
     {
         dropOnCanvas(data, at);
@@ -229,6 +243,147 @@ TEST_F(TypeIcons, RowsOfThePanelsAndTheObjectsListWearWhatTheFileIsAsTheDeskDoes
     ASSERT_NE(list, nullptr);
     ASSERT_EQ(list->numberOfRows(), 4);
     apart("the Objects list", [&](const QString& t) { return rowIcon(list, "title", t); });
+}
+
+// Every kind of Object a user keeps and each common type of file wears a picture of its own, on
+// the desk and in the Icons panel's rows alike, read from the grabbed pixels of each.
+void TypeIcons::expectEveryKindApart(const char* where)
+{
+    alerts.clear();
+    ASSERT_TRUE(QDir(home).mkdir("Projects"));
+    QImage sea(120, 80, QImage::Format_RGB32);
+    sea.fill(QColor(20, 60, 200));
+    ASSERT_TRUE(sea.save(home + "/sea.png", "PNG"));
+    {
+        QPdfWriter pdf(home + "/report.pdf");
+        QPainter p(&pdf);
+        p.fillRect(QRect(0, 0, 4000, 1500), QColor(200, 120, 20));
+    }
+    // Each file's first bytes say what it is, as a real one's would.
+    QByteArray wav("RIFF\x24\x00\x00\x00WAVEfmt \x10\x00\x00\x00\x01\x00\x01\x00\x44\xac\x00\x00\x88\x58\x01\x00"
+                   "\x02\x00\x10\x00" "data\x00\x00\x00\x00", 44);
+    const QByteArray mp4("\x00\x00\x00\x18" "ftypmp42\x00\x00\x00\x00" "mp42isom", 24);
+    const QByteArray zip = QByteArray("PK\x05\x06", 4) + QByteArray(18, '\0');
+    tallomer::test::LocalHttpServer server;
+    server.route("/news.html", {"<html>news</html>", {{"Content-Type", "text/html"}}});
+
+    // All in one row: the desk's shading changes from top to bottom only.
+    int x = 60;
+    const auto pasteHere = [&](QMimeData* data) {
+        pasteKindAt(std::unique_ptr<QMimeData>(data), QPoint(x, 300));
+        x += 95;
+    };
+    const auto file = [&](const QString& path) {
+        auto* data = new QMimeData;
+        data->setUrls({QUrl::fromLocalFile(path)});
+        pasteHere(data);
+        return QFileInfo(path).fileName();
+    };
+    std::vector<std::pair<const char*, QString>> kinds = {
+        {"folder", file(home + "/Projects")},
+        {"text", file(writeFile("notes.txt", "words\n"))},
+        {"picture", file(home + "/sea.png")},
+        {"PDF", file(home + "/report.pdf")},
+        {"archive", file(writeFile("bundle.zip", zip))},
+        {"sound", file(writeFile("song.wav", wav))},
+        {"video", file(writeFile("clip.mp4", mp4))},
+        {"file of no known type", file(writeFile("blob.xyz", QByteArray("\x01\x02\x03\x04\xff\xfe", 6)))}};
+    auto* link = new QMimeData;
+    link->setText(server.url("/news.html").toString());
+    pasteHere(link);
+    auto* card = new QMimeData;
+    card->setData("text/vcard",
+                  "BEGIN:VCARD\r\nVERSION:4.0\r\nUID:acme-apart\r\nKIND:org\r\nORG:Acme Tools\r\nEND:VCARD\r\n");
+    pasteHere(card);
+    auto* mail = new QMimeData;
+    mail->setData("message/rfc822", "From: a@example.org\r\nSubject: Lunch\r\nMessage-ID: <apart@example.org>\r\n\r\nHi.\r\n");
+    pasteHere(mail);
+    tallomer::ZEVItemPB place;
+    place.setItemUid(QStringLiteral("zevp://local/2000018?c=now&m=0&con=0.0&coi=-60.0&roi=-3600.0&roo=600.0"));
+    place.setItemTitle(QStringLiteral("Monday"));
+    place.setItemType(QStringLiteral("zevp"));
+    auto* saved = new QMimeData;
+    saved->setData(tallomer::kItemPasteboardType, tallomer::ZEVItemPB::archive({place}));
+    pasteHere(saved);
+    for (const auto& [kind, type] : {std::pair{"web link", "http"}, std::pair{"contact", "ABPerson"},
+                                     std::pair{"mail", "message"}, std::pair{"saved desk view", "zevp"}}) {
+        const Rows r = placedObjectsOfType(type);
+        ASSERT_EQ(r.size(), 1u) << where << ": no " << kind;
+        kinds.emplace_back(kind, q(r.at(0, 1)));
+    }
+    const QString page = storeFolder() + "/local/zevDrop/2000018/" + q(placedObjectsOfType("http").at(0, 0)) + "/news.html";
+    advanceUntil([&] { return QFile::exists(page); }, 0.2, 10.0);
+    advance(2.0);
+    // A selected Object and its row are marked: the marks are not the kind.
+    space()->selections().deselectAllIcons();
+    pump();
+
+    const auto expectApart = [&](const char* on, const std::vector<QImage>& seen) {
+        for (std::size_t i = 0; i < kinds.size(); ++i)
+            for (std::size_t j = i + 1; j < kinds.size(); ++j)
+                EXPECT_GT(differingShare(seen[i], seen[j]), 0.03)
+                    << where << ", " << on << ": the " << kinds[i].first << " looks like the " << kinds[j].first;
+    };
+    QGraphicsView* deskView = window()->spaceView()->deskCanvas();
+    const QImage shot = canvas()->grab().toImage();
+    std::vector<QImage> onDesk;
+    for (const auto& [kind, title] : kinds) {
+        ZEVItemView* v = viewTitled(title);
+        ASSERT_NE(v, nullptr) << where << ": the " << kind << " has no view on the desk";
+        const QRect r = deskView->mapFromScene(v->itemImageView()->sceneBoundingRect()).boundingRect();
+        ASSERT_TRUE(shot.rect().contains(r)) << where << ": the " << kind << " is off the desk";
+        onDesk.push_back(shot.copy(r).scaled(48, 48, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    }
+    expectApart("on the desk", onDesk);
+
+    openInspectorFromMenu(kIcons);
+    auto* icons = dynamic_cast<ZEVIconViewer*>(space()->viewerForEntityClassName("ZEVIconViewer"));
+    ZEVInspectView* panel = icons ? icons->inspectViewIfBuilt() : nullptr;
+    ZEVTableView* table = panel ? panel->inspectTableView() : nullptr;
+    ASSERT_NE(table, nullptr);
+    ASSERT_TRUE(table->isVisible());
+    const QStringList ids = table->tableModel()->columnIdentifiers();
+    std::vector<QImage> inRows;
+    for (const auto& [kind, title] : kinds) {
+        QImage seen;
+        for (int r = 0; r < table->numberOfRows() && seen.isNull(); ++r) {
+            if (table->tableModel()->index(r, int(ids.indexOf("item"))).data().toString() != title)
+                continue;
+            const QModelIndex icon = table->tableModel()->index(r, int(ids.indexOf("itemIcon")));
+            table->scrollTo(icon);
+            pump();
+            seen = table->viewport()->grab().toImage().copy(table->visualRect(icon));
+        }
+        ASSERT_FALSE(seen.isNull()) << where << ": no row lists the " << kind;
+        inRows.push_back(seen);
+    }
+    expectApart("in the Icons panel", inRows);
+}
+
+TEST_F(TypeIcons, EveryKindAndCommonFileTypeLooksItsOwnOnTheDeskAndInThePanelsRows)
+{
+    start();
+    expectEveryKindApart("with the bare system's theme");
+}
+
+TEST_F(TypeIcons, WithoutAnyIconThemeEveryKindAndCommonFileTypeStillLooksItsOwn)
+{
+    // The theme the program would choose, then none: where no theme has a type's icon, a
+    // picture of the program's own for each kind, not one page for all.
+    tallomer::installIconThemeFallback();
+    struct Restore {
+        QString theme = QIcon::themeName(), fallback = QIcon::fallbackThemeName();
+        ~Restore()
+        {
+            QIcon::setThemeName(theme);
+            QIcon::setFallbackThemeName(fallback);
+        }
+    } restore;
+    QIcon::setThemeName(QStringLiteral("no-such-theme"));
+    QIcon::setFallbackThemeName(QStringLiteral("no-such-theme"));
+    ASSERT_TRUE(QIcon::fromTheme(QStringLiteral("folder")).isNull());
+    start();
+    expectEveryKindApart("with no icon theme");
 }
 
 } // namespace

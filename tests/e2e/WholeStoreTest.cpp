@@ -13,7 +13,8 @@
 #include "keytime/ZEVKeyWindowController.h"
 #include "platform/desktop/GtkBookmarks.h"
 #include "platform/files/RecordFile.h"
-#include "tests/support/SecondFileSystem.h"
+#include "tests/support/ModalDialogs.h"
+#include "tests/support/SecondFileSystemMounted.h"
 
 #include <algorithm>
 #include <condition_variable>
@@ -28,15 +29,13 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <sqlite3.h>
 
 namespace e2e {
 namespace {
 
-// Before any thread: small file systems, one to fill and one that can only be read.
-const bool kExportFileSystems = tallomer::test::SecondFileSystem::prepare();
+using tallomer::test::whenModalRuns;
 
 int runTool(const QString& program, const QStringList& arguments, QByteArray* output = nullptr)
 {
@@ -190,22 +189,6 @@ protected:
         const std::size_t before = stops.size();
         for (int i = 0; i < 100 && stops.size() == before; ++i)
             advance(0.05);
-    }
-
-
-    // Answers the uninstall dialog once it shows (it runs modally inside the menu's click).
-    void whenUninstallPanelShows(std::function<void(ZEVUninstallPanel*)> act)
-    {
-        auto* timer = new QTimer(qApp);
-        timer->setInterval(10);
-        QObject::connect(timer, &QTimer::timeout, timer, [timer, act] {
-            if (auto* panel = qobject_cast<ZEVUninstallPanel*>(QApplication::activeModalWidget())) {
-                timer->stop();
-                timer->deleteLater();
-                act(panel);
-            }
-        });
-        timer->start();
     }
 
     // Until the export or the import check handed its result back.
@@ -404,20 +387,14 @@ TEST_F(WholeStoreE2E, AnExportThatCannotBeWrittenSaysWhyInASentence)
 
     expectTold(home + "/one.txt/all.zip", QStringLiteral("Its folder is no longer there."));
 
-    if (!kExportFileSystems || tallomer::test::SecondFileSystem::full().isEmpty())
+    if (!tallomer::test::kSecondFileSystem || tallomer::test::SecondFileSystem::full().isEmpty())
         GTEST_SKIP() << "no small file system: " << tallomer::test::SecondFileSystem::why().toStdString();
     expectTold(tallomer::test::SecondFileSystem::readOnly() + "/all.zip", QStringLiteral("Its disk can only be read."));
 
     // The disk filled to the last block: the store's copy or the archive finds no room.
     const QString full = tallomer::test::SecondFileSystem::full();
     const QString filler = full + "/export-filler";
-    {
-        QFile f(filler);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
-        const QByteArray block(4096, 'f');
-        while (f.write(block) == block.size()) {
-        }
-    }
+    ASSERT_TRUE(tallomer::test::SecondFileSystem::fill(filler));
     expectTold(full + "/all.zip", QStringLiteral("The disk is full."));
     QFile::remove(filler);
     EXPECT_EQ(QDir(full).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
@@ -595,7 +572,7 @@ TEST_F(WholeStoreE2E, AQuitCancelledAtAnUnsavedDocumentGivesUpTheImportOrUninsta
 
     // The same for an uninstall.
     alerts.clear();
-    whenUninstallPanelShows([](ZEVUninstallPanel* panel) {
+    whenModalRuns<ZEVUninstallPanel>(window(), [](ZEVUninstallPanel* panel) {
         if (panel->itemsCheckBox()->isChecked())
             panel->itemsCheckBox()->click();
         panel->uninstallButton()->click();
@@ -677,7 +654,7 @@ TEST_F(WholeStoreE2E, UninstallMovesTheStoredFilesLeavesLinksAndRemovesExactlyWh
 
     ZEVUninstallPanel* seen = nullptr;
     QString label;
-    whenUninstallPanelShows([&](ZEVUninstallPanel* panel) {
+    whenModalRuns<ZEVUninstallPanel>(window(), [&](ZEVUninstallPanel* panel) {
         seen = panel;
         label = seen->itemsLabel()->isVisible() ? seen->itemsLabel()->text() : QString();
         QTest::mouseClick(seen->prefCheckBox(), Qt::LeftButton, {}, QPoint(4, seen->prefCheckBox()->height() / 2));
@@ -729,7 +706,7 @@ TEST_F(WholeStoreE2E, UninstallKeepsADropFolderWithFilesInItAndSaysSo)
 {
     start();
     writeFile(home + "/Tallomer/mine.txt", "mine");
-    whenUninstallPanelShows([](ZEVUninstallPanel* panel) {
+    whenModalRuns<ZEVUninstallPanel>(window(), [](ZEVUninstallPanel* panel) {
         if (panel->itemsCheckBox()->isChecked())
             panel->itemsCheckBox()->click();
         panel->uninstallButton()->click();

@@ -15,7 +15,7 @@
 #include "platform/files/RecordFile.h"
 #include "space/ZEVSelections.h"
 #include "tests/support/ReadOnlyFolder.h"
-#include "tests/support/SecondFileSystem.h"
+#include "tests/support/SecondFileSystemMounted.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,9 +24,6 @@
 
 namespace e2e {
 namespace {
-
-// Bind mounts need the test program's own namespace, made while it has one thread.
-const bool kOwnMounts = tallomer::test::SecondFileSystem::prepare();
 
 class DropFolderObjects : public E2E {
 protected:
@@ -160,7 +157,7 @@ TEST_F(DropFolderObjects, AFileTheTrashCannotTakeIsToldAndNeverBecomesAnObjectAg
         // The file cannot leave its folder, for the Trash or anywhere else.
         tallomer::test::ReadOnlyFolder readOnly(dropFolder());
         if (!readOnly.ok())
-            GTEST_SKIP() << "no read-only folder: " << kOwnMounts;
+            GTEST_SKIP() << "no read-only folder: " << tallomer::test::SecondFileSystem::why().toStdString();
         removeWithTheIconsPanel(items[0]);
         ASSERT_FALSE(HasFatalFailure());
         advance(0.5);
@@ -200,7 +197,7 @@ TEST_F(DropFolderObjects, ARecordTheStartCannotRewriteIsNotToldAsChangesLost)
     ASSERT_TRUE(QFile::rename(dropFolder() + "/before.txt", dropFolder() + "/after.txt"));
     tallomer::test::ReadOnlyFolder readOnly(storeFolder() + "/local/zevData/" + QString::number(kHome));
     if (!readOnly.ok())
-        GTEST_SKIP() << "no read-only folder: " << kOwnMounts;
+        GTEST_SKIP() << "no read-only folder: " << tallomer::test::SecondFileSystem::why().toStdString();
 
     alerts.clear();
     start();

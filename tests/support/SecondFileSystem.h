@@ -4,7 +4,7 @@
 // with it), else a folder on /dev/shm when that is another device, else none, with the reason.
 //
 // prepare() must run while the program has one thread (a user namespace refuses a threaded
-// process): a test file calls it from a static initializer.
+// process): SecondFileSystemMounted.h calls it from a static initializer.
 
 #include <QByteArray>
 #include <QDir>
@@ -29,6 +29,18 @@ public:
     static QString full() { return state().full; }
     static QString readOnly() { return state().readOnly; }
     static QString why() { return state().why; }
+
+    // A file at `path` that takes every block left on its disk; false when it cannot be made.
+    static bool fill(const QString& path)
+    {
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+            return false;
+        const QByteArray block(4096, 'f');
+        while (f.write(block) == block.size()) {
+        }
+        return true;
+    }
 
     static bool prepare()
     {

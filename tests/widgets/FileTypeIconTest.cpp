@@ -43,7 +43,8 @@ double differingShare(const QImage& a, const QImage& b)
     return differ / (48.0 * 48.0);
 }
 
-const std::vector<const char*> kKinds = {"", "txt", "html", "png", "webloc", "vcf", "eml", "app", "bin"};
+const std::vector<const char*> kKinds = {"",    "txt", "html", "png", "webloc", "vcf", "eml", "app",
+                                         "bin", "pdf", "zip", "mp3", "mp4",    kDeskViewType};
 
 void expectPairwiseDifferent(const char* where)
 {

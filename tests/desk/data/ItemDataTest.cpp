@@ -900,3 +900,146 @@ TEST(DeskImport, RandomPlacesStayOnTheDeskEvenWhenItIsSmall)
     EXPECT_EQ(deskimport::randomRect(QSizeF(100, 60), counting), QRectF(0, 0, 100, 0));
     EXPECT_EQ(deskimport::randomRect(QSizeF(101, 0), counting), QRectF(0, 0, 100, 0));
 }
+
+// ---- Damaged records: the Object they stood for is found again when the same thing is added.
+
+namespace {
+
+// One byte of the record's checksum changed, as a failing disk may leave it: the record no longer
+// reads, yet what it held stays legible.
+void itemDataFlipChecksum(const QString& record)
+{
+    QFile f(record);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite)) << record.toStdString();
+    QByteArray bytes = f.readAll();
+    ASSERT_GT(bytes.size(), kRecordHeaderSize);
+    bytes[13] = char(bytes[13] ^ 0x5a);
+    ASSERT_TRUE(f.seek(0));
+    ASSERT_EQ(f.write(bytes), bytes.size());
+    f.close();
+    ASSERT_FALSE(readRecordFile(record));
+}
+
+QByteArray itemDataBytesOf(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+// Damaged web, contact and mail records: the Object comes back for its own key of its own kind,
+// never for a key that merely begins the same or another kind's, nor once deleted; a record that
+// reads by the time of the ask is never replaced.
+TEST_F(ItemDataTest, DamagedWebContactAndMailRecordsAreRecoveredByTheirOwnKeyOnly)
+{
+    ZEVItemData& s = store();
+    const auto made = [&](KELId id, const std::string& type) {
+        KELI* item = space.make(id, kHome, type);
+        item->assignerRelationInt(KELRELATION_ITEM);
+        return item;
+    };
+    KELI* web = made(100000310, "http");
+    KELI* person = made(100000311, "ABPerson");
+    KELI* gone = made(100000312, "http");
+    KELI* rewritten = made(100000313, "http");
+    ASSERT_TRUE(s.createFileHttpWithUid("https://example.org/a/b", web));
+    ASSERT_TRUE(s.createFilePersonWithUid("P-77", person));
+    ASSERT_TRUE(s.createFileHttpWithUid("https://gone.example/", gone));
+    ASSERT_TRUE(s.createFileHttpWithUid("https://rewritten.example/", rewritten));
+    for (const auto& [item, kind] : {std::pair{web, "http"}, {person, "ABPerson"}, {gone, "http"}, {rewritten, "http"}})
+        ASSERT_NO_FATAL_FAILURE(itemDataFlipChecksum(s.recordPath(item->idInt(), kind)));
+
+    ScopedLogCapture log;
+    restart();
+    ZEVItemData& again = store();
+    EXPECT_TRUE(log.sink.contains("the http record of Object 100000310 is damaged"));
+    EXPECT_TRUE(log.sink.contains("the ABPerson record of Object 100000311 is damaged"));
+    EXPECT_EQ(again.itemNumberWithUid("https://example.org/a/b"), 0u);
+
+    EXPECT_EQ(again.recoverDamagedWebRecord("https://example.org/a"), 0u);
+    EXPECT_EQ(again.recoverDamagedWebRecord("P-77"), 0u) << "a contact's uid is no web address";
+    EXPECT_EQ(again.recoverDamagedPersonRecord("P-7"), 0u);
+    EXPECT_EQ(again.recoverDamagedPersonRecord("https://example.org/a/b"), 0u);
+
+    EXPECT_EQ(again.recoverDamagedWebRecord("https://example.org/a/b"), web->idInt());
+    EXPECT_EQ(recordString(record(web->idInt(), "http"), "uid"), "https://example.org/a/b");
+    EXPECT_EQ(again.itemNumberWithUid("https://example.org/a/b"), web->idInt());
+    EXPECT_EQ(again.recoverDamagedPersonRecord("P-77"), person->idInt());
+    EXPECT_EQ(again.itemNumberWithUid("P-77"), person->idInt());
+
+    again.deleteItem(gone);
+    EXPECT_EQ(again.recoverDamagedWebRecord("https://gone.example/"), 0u);
+    EXPECT_FALSE(QFileInfo::exists(again.recordPath(gone->idInt(), "http")));
+
+    // Written whole meanwhile (for another address): that record is the Object's own.
+    ASSERT_TRUE(again.createFileHttpWithUid("https://elsewhere.example/", rewritten));
+    EXPECT_EQ(again.recoverDamagedWebRecord("https://rewritten.example/"), 0u);
+    EXPECT_EQ(recordString(record(rewritten->idInt(), "http"), "uid"), "https://elsewhere.example/");
+}
+
+// A mail message Object's damaged record comes back with the file its own folder keeps, which
+// the remains name; when that file is gone it is kept anew from the message added.
+TEST_F(ItemDataTest, ADamagedMailRecordComesBackWithItsKeptFileOrANewOne)
+{
+    ZEVItemData& s = store();
+    const QByteArray bytes = "From: a@example.org\r\nSubject: Lunch\r\n\r\nHi.\r\n";
+    const QCborMap fields{{"subject", "Lunch"}, {"uid", "<l-1@example.org>"}, {"createdDate", recordDate(700000000.0)}};
+    KELI* kept = space.make(100000320, kHome, "message");
+    KELI* lost = space.make(100000321, kHome, "message");
+    QString keptFile;
+    for (KELI* item : {kept, lost}) {
+        item->assignerRelationInt(KELRELATION_ITEM);
+        QCborMap dico = fields;
+        dico.insert(QStringLiteral("uid"), item == kept ? "<l-1@example.org>" : "<l-2@example.org>");
+        const QString file = s.files().createMessageFile(bytes, "Lunch", item);
+        ASSERT_FALSE(file.isEmpty());
+        dico.insert(QStringLiteral("zevFilename"), file);
+        ASSERT_TRUE(s.createFileMessageWithDico(dico, item));
+        ASSERT_NO_FATAL_FAILURE(itemDataFlipChecksum(s.recordPath(item->idInt(), "message")));
+        if (item == kept) {
+            keptFile = file;
+            // A stray file beside it: the one the remains name is the message.
+            writeFile(s.itemDropFolder(item->idInt()) + "/Lunch copy.eml", "stray");
+        } else {
+            ASSERT_TRUE(QFile::remove(file));
+        }
+    }
+
+    restart();
+    ZEVItemData& again = store();
+    EXPECT_EQ(again.recoverDamagedMessageRecord(QCborMap{{"uid", "<l-1@example.org"}}, bytes), 0u);
+    EXPECT_EQ(again.recoverDamagedMessageRecord(fields, bytes), kept->idInt());
+    EXPECT_EQ(again.messageFileForItem(kept), keptFile);
+    EXPECT_EQ(filesBelow(again.itemDropFolder(kept->idInt())).size(), 2) << "the message was kept twice";
+    EXPECT_EQ(again.createdDateForItem(kept), std::optional<KELDate>(700000000.0));
+    EXPECT_EQ(again.itemNumberWithUid("<l-1@example.org>"), kept->idInt());
+
+    QCborMap second = fields;
+    second.insert(QStringLiteral("uid"), "<l-2@example.org>");
+    EXPECT_EQ(again.recoverDamagedMessageRecord(second, bytes), lost->idInt());
+    const QString anew = again.messageFileForItem(lost);
+    ASSERT_FALSE(anew.isEmpty());
+    EXPECT_EQ(itemDataBytesOf(anew), bytes);
+    EXPECT_EQ(QFileInfo(anew).absolutePath(), again.itemDropFolder(lost->idInt()));
+}
+
+// An equivalent asked of a Channel whose own Object for the same address has a damaged record is
+// that Object, its record written anew, not a second one.
+TEST_F(ItemDataTest, AnEquivalentIsTheChannelsOwnObjectWhoseRecordWasDamaged)
+{
+    KELI* web = space.make(100000330, kHome, "http");
+    KELI* twin = space.make(100000331, kOther, "http");
+    twin->assignerRelationInt(KELRELATION_ITEM);
+    ASSERT_TRUE(store().createFileHttpWithUid("https://twin.example/", web));
+    ASSERT_TRUE(store(kOther).createFileHttpWithUid("https://twin.example/", twin));
+    ASSERT_NO_FATAL_FAILURE(itemDataFlipChecksum(store(kOther).recordPath(twin->idInt(), "http")));
+
+    restart();
+    ZEVItemDataChannels::SetCurrentChannelInt(kOther);
+    EXPECT_EQ(ZEVItemData::Current().matchingItem(web), nullptr);
+    EXPECT_EQ(ZEVItemData::Current().createSameItem(web), twin);
+    EXPECT_EQ(space.objects.size(), 2u) << "a second Object was made";
+    EXPECT_EQ(store(kOther).uidForItem(twin, "http"), "https://twin.example/");
+    EXPECT_EQ(ZEVItemData::Current().matchingItem(web), twin);
+}

@@ -3,7 +3,7 @@
 
 #include "platform/files/FileTransfer.h"
 
-#include "tests/platform/files/SecondFileSystemMounted.h"
+#include "tests/support/SecondFileSystemMounted.h"
 
 #include <QCryptographicHash>
 #include <QDir>

@@ -11,7 +11,7 @@
 
 #include "runtime/Clock.h"
 #include "tests/platform/PlatformFixture.h"
-#include "tests/platform/files/SecondFileSystemMounted.h"
+#include "tests/support/SecondFileSystemMounted.h"
 #include "tests/support/AddressSpaceCap.h"
 
 #include <QCborArray>
@@ -386,13 +386,7 @@ TEST(AtomicWrites, AFailedWriteKeepsTheOldBytesAndSaysSo)
     const QString record = full + "/100000002.file";
     ASSERT_TRUE(writeFileAtomically(record, old).ok);
     const QString filler = full + "/filler";
-    {
-        QFile f(filler);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
-        const QByteArray block(4096, 'f');
-        while (f.write(block) == block.size()) {
-        }
-    }
+    ASSERT_TRUE(tallomer::test::SecondFileSystem::fill(filler));
     const FileResult written = writeFileAtomically(record, bigger);
     EXPECT_FALSE(written.ok);
     EXPECT_TRUE(written.error.contains(QString::fromLocal8Bit(std::strerror(ENOSPC)))) << written.error.toStdString();

@@ -6,7 +6,7 @@
 #include "platform/files/ZipArchive.h"
 
 #include "tests/platform/PlatformFixture.h"
-#include "tests/platform/files/SecondFileSystemMounted.h"
+#include "tests/support/SecondFileSystemMounted.h"
 
 #include <QDirIterator>
 #include <QProcess>
