@@ -209,7 +209,7 @@ void ZEVTlineCurseurView::construireLesMenus()
         if (ZEVFrontViewerServices* f = front())
             f->menuHomeTime();
     });
-    QAction* save = m->addAction(QStringLiteral("Save as Home Time"));
+    QAction* save = m->addAction(QStringLiteral("Save Home Time"));
     save->setData(kTagSaveHomeTime);
     QObject::connect(save, &QAction::triggered, m, [this] { viewer_.menuPresetSaveHome(); });
 

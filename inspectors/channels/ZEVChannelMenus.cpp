@@ -136,7 +136,7 @@ void ZEVChannelViewer::construireLesMenusDuBandeau()
     entree(entity, 5, QStringLiteral("Toolbar"), bascule(&ZEVFrontViewerServices::userToggleToolbar))->setCheckable(true);
 
     QMenu* clean = faire(menuClean_, "menuBtnClean");
-    entree(clean, 40, QStringLiteral("Clean"), bascule(&ZEVFrontViewerServices::userSpaceCleanAll));
+    entree(clean, 40, QStringLiteral("Clean All"), bascule(&ZEVFrontViewerServices::userSpaceCleanAll));
     entree(clean, 41, QStringLiteral("Clean and Recall"), bascule(&ZEVFrontViewerServices::userSpaceCleanAndRecall));
     entree(clean, 44, QStringLiteral("Clean and Recall Back"),
            bascule(&ZEVFrontViewerServices::userSpaceCleanAndRecallBack));
@@ -348,6 +348,12 @@ void ZEVChannelViewer::preparerFind(QMenu* menu)
     const bool any = items && !items->empty();
     activer(menu, 22030, any);
     activer(menu, 22031, any);
+    // The toolbar's find of the same command, worded as the toolbar words it.
+    if (QAction* objects = ZEVMenuItemWithTag(menu, 22010)) {
+        ZEVFrontViewerServices* f = frontViewer();
+        objects->setText(f && f->frontMode() == ZEVFrontModeLinks ? QStringLiteral("Find linked Objects")
+                                                                  : QStringLiteral("Find Objects"));
+    }
     const KELSharedResources& r = space_.host().sharedResources();
     const std::pair<long, QIcon> images[] = {
         {22001, QIcon(r.holdByZevImage())},

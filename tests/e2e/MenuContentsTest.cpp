@@ -9,11 +9,15 @@
 #include "front/ZEVFrontViewer.h"
 #include "inspectors/base/ZEVInspectView.h"
 #include "inspectors/base/ZEVInspectViewer.h"
+#include "inspectors/channels/ZEVChannelView.h"
+#include "inspectors/channels/ZEVChannelViewer.h"
 #include "inspectors/table/ZEVTableModel.h"
 #include "inspectors/table/ZEVTableView.h"
 #include "look/KELSharedResources.h"
 #include "objects/view/ZEVItemView.h"
 #include "ruler/ZEVRulerViewbar.h"
+#include "ruler/ZEVRulerViewer.h"
+#include "ruler/ZEVTlineCurseurView.h"
 #include "ruler/ZEVTlineView.h"
 #include "space/ZEVSelections.h"
 #include "space/ZEVSpaceParts.h"
@@ -693,6 +697,100 @@ TEST_F(MenuContents, EachCommandReadsAlikeInTheMenuBarTheToolbarTheDeskAndThePan
     for (const auto& [tag, text] : fileCommands)
         EXPECT_TRUE(handled.contains(QString::fromUtf8(text))) << text << " not in " << handled.join(" | ").toStdString();
     own->close();
+}
+
+// The Channels panel's buttons pop menus of the toolbar's commands: each reads as the toolbar's
+// item of the same command, in Icon mode and in Link mode.
+TEST_F(MenuContents, TheChannelsPanelsButtonMenusWordEachCommandAsTheToolbarsDo)
+{
+    startWithTheBar();
+    addHomeFiles({QStringLiteral("note.txt")});
+    auto* front = dynamic_cast<ZEVFrontViewer*>(space()->frontViewer());
+    ASSERT_NE(front, nullptr);
+    openInspectorFromMenu(KELENTITY_CHANNEL_VIEWER);
+    auto* channels = dynamic_cast<ZEVChannelViewer*>(space()->channelViewer());
+    ASSERT_TRUE(channels && channels->channelView());
+    ZEVChannelView* panel = channels->channelView();
+    // The texts of a menu's items by tag, as the menu shows them once popped by its button.
+    const auto textsOf = [this](ZEVButton* b, const std::vector<long>& tags) {
+        std::map<long, QString> out;
+        QMenu* m = menuOfButton(b);
+        if (!m)
+            return out;
+        for (long t : tags)
+            if (QAction* a = menuItemTagged(m, t); a && a->isVisible())
+                out[t] = a->text();
+        m->close();
+        pump();
+        return out;
+    };
+    struct Pair {
+        const char* what;
+        ZEVButton* inPanel;
+        const char* onToolbar;
+        std::vector<long> tags;
+    };
+    const std::vector<Pair> pairs = {
+        {"the Clean menus", panel->btnCleanAndReplace(), "btnDeskClean", {40, 41, 43, 44}},
+        {"the Home menus", panel->btnDeskHome(), "btnDeskHome", {1, 2000009, 2000018, 2}},
+        {"the Find menus", panel->btnFind(), "searchButton",
+         {22001, 22002, 22003, 22004, 22020, 22021, 22022, 22023, 22030, 22031}},
+    };
+    for (int mode : {1, 4}) {
+        chooseMenuItem(KELMainMenu::kMenuModes, mode);
+        advance(0.5);
+        for (const Pair& p : pairs) {
+            SCOPED_TRACE(std::string(p.what) + " in the mode of item " + std::to_string(mode));
+            const auto own = textsOf(p.inPanel, p.tags);
+            const auto toolbars = textsOf(front->toolbar()->button(QString::fromLatin1(p.onToolbar)), p.tags);
+            ASSERT_EQ(own.size(), p.tags.size());
+            for (long t : p.tags)
+                EXPECT_EQ(own.at(t).toStdString(), toolbars.at(t).toStdString()) << "item " << t;
+        }
+        // The panel's find of Objects is the toolbar's first find, in its words.
+        SCOPED_TRACE("the find of Objects in the mode of item " + std::to_string(mode));
+        const auto own = textsOf(panel->btnFind(), {22010});
+        const auto toolbars = textsOf(front->toolbar()->button(QStringLiteral("searchButton")), {22000});
+        ASSERT_TRUE(own.count(22010) && toolbars.count(22000));
+        EXPECT_EQ(own.at(22010).toStdString(), toolbars.at(22000).toStdString());
+        EXPECT_EQ(own.at(22010).toStdString(), mode == 4 ? "Find linked Objects" : "Find Objects");
+    }
+}
+
+// The Now cursor's own menu offers two commands of the Time menu and of the toolbar's Home menu,
+// and names them as those do.
+TEST_F(MenuContents, TheNowCursorsMenuNamesItsHomeTimeCommandsAsTheTimeMenuAndTheToolbarDo)
+{
+    startWithTheBar();
+    auto* front = dynamic_cast<ZEVFrontViewer*>(space()->frontViewer());
+    ASSERT_NE(front, nullptr);
+    auto* cursor = dynamic_cast<ZEVTlineCurseurView*>(ruler()->curseurViewForCurseur(space()->nowCurseur()));
+    ASSERT_NE(cursor, nullptr);
+    strip()->repaint();
+    const QPointF handle = cursor->curseurRect().center();
+    ASSERT_FALSE(cursor->curseurRect().isEmpty());
+    QTest::mouseClick(window()->windowHandle(), Qt::RightButton, {},
+                      strip()->mapTo(window(), QPoint(int(handle.x()), int(strip()->height() - handle.y()))));
+    QMenu* own = shownPopupMenu();
+    ASSERT_NE(own, nullptr) << "no menu on the Now cursor";
+    const QStringList ownItems = shownItems(own);
+    own->close();
+    pump();
+
+    QMenu* time = openMenu(KELMainMenu::kMenuTime);
+    ASSERT_NE(time, nullptr);
+    const QString save = menuItemTagged(time, 33)->text();
+    time->close();
+    pump();
+    QMenu* home = menuOfButton(front->toolbar()->button(QStringLiteral("btnDeskHome")));
+    ASSERT_NE(home, nullptr);
+    const QString homeTime = menuItemTagged(home, 1)->text();
+    home->close();
+    pump();
+
+    EXPECT_TRUE(ownItems.contains(save)) << save.toStdString() << " not in " << ownItems.join(" | ").toStdString();
+    EXPECT_TRUE(ownItems.contains(homeTime)) << homeTime.toStdString() << " not in "
+                                             << ownItems.join(" | ").toStdString();
 }
 
 } // namespace
