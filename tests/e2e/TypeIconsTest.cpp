@@ -66,8 +66,14 @@ protected:
         const Rows r = placedObjectsOfType(type);
         return r.empty() ? nullptr : viewTitled(q(r.at(0, 1)));
     }
-    // The picture the view draws for its Object, on white at one size: the desk's gradient and
-    // the view's badges are not the Object's kind.
+    // The Icons panel opened through the Inspectors menu, and its table; null when it did not open.
+    ZEVTableView* openIconsPanelTable()
+    {
+        openInspectorFromMenu(kIcons);
+        auto* icons = dynamic_cast<ZEVIconViewer*>(space()->viewerForEntityClassName("ZEVIconViewer"));
+        ZEVInspectView* panel = icons ? icons->inspectViewIfBuilt() : nullptr;
+        return panel ? panel->inspectTableView() : nullptr;
+    }
     // The icon of the row that lists the Object of that title, in the column of row icons, drawn on
     // white as the row draws it; null when no row lists it. `titles` names the column of titles.
     static QImage rowIcon(ZEVTableView* table, const char* titles, const QString& title)
@@ -86,6 +92,8 @@ protected:
         }
         return {};
     }
+    // The picture the view draws for its Object, on white at one size: the desk's gradient and
+    // the view's badges are not the Object's kind.
     static QImage shown(ZEVItemView* v)
     {
         QImage out(48, 48, QImage::Format_RGB32);
@@ -226,10 +234,7 @@ TEST_F(TypeIcons, RowsOfThePanelsAndTheObjectsListWearWhatTheFileIsAsTheDeskDoes
         EXPECT_GT(differingShare(shown["tool"], shown["README"]), 0.03) << where << ": the program looks like a text";
     };
 
-    openInspectorFromMenu(kIcons);
-    auto* icons = dynamic_cast<ZEVIconViewer*>(space()->viewerForEntityClassName("ZEVIconViewer"));
-    ZEVInspectView* panel = icons ? icons->inspectViewIfBuilt() : nullptr;
-    ZEVTableView* table = panel ? panel->inspectTableView() : nullptr;
+    ZEVTableView* table = openIconsPanelTable();
     ASSERT_NE(table, nullptr);
     ASSERT_TRUE(table->isVisible());
     apart("the Icons panel", [&](const QString& t) { return rowIcon(table, "item", t); });
@@ -336,10 +341,7 @@ void TypeIcons::expectEveryKindApart(const char* where)
     }
     expectApart("on the desk", onDesk);
 
-    openInspectorFromMenu(kIcons);
-    auto* icons = dynamic_cast<ZEVIconViewer*>(space()->viewerForEntityClassName("ZEVIconViewer"));
-    ZEVInspectView* panel = icons ? icons->inspectViewIfBuilt() : nullptr;
-    ZEVTableView* table = panel ? panel->inspectTableView() : nullptr;
+    ZEVTableView* table = openIconsPanelTable();
     ASSERT_NE(table, nullptr);
     ASSERT_TRUE(table->isVisible());
     const QStringList ids = table->tableModel()->columnIdentifiers();
