@@ -35,8 +35,14 @@ void ZEVItemEraser::oublier(KELI* item, const char* owner)
         return;
     KELICurseur* actif = space_.actifCurseur() ? space_.actifCurseur() : space_.tlCurseur();
     const KELId id = item->idInt();
-    // Its Channel is found through its icon links: asked now, before they go, for its data.
+    // Its Channel is found through its icon links, and its type through its type word: asked
+    // now, before they go, for its data.
     item->channelInt();
+    if (KELI* word = item->enfantDeRelInt(KELRELATION_ITEM_TYPE, actif)) {
+        const KELValue value = word->base();
+        if (const auto* type = std::get_if<std::string>(&value))
+            types_[id] = *type;
+    }
     struct Pas {
         KELId relation;
         bool enfant; // the Object is the child of the link
@@ -81,6 +87,11 @@ bool ZEVItemEraser::achever(KELI* item)
     if (!siObjet(item))
         return false;
     const KELId id = item->idInt();
+    std::string type;
+    if (auto known = types_.find(id); known != types_.end()) {
+        type = std::move(known->second);
+        types_.erase(known);
+    }
     // The store kept none of it: the Object stays as it was, its record, views and Links too.
     if (item->inDate() < KELDateOublieeIn) {
         logFormat("ZEVItemEraser: Object %ld not deleted, the store did not keep its deletion", long(id));
@@ -92,7 +103,7 @@ bool ZEVItemEraser::achever(KELI* item)
     space_.selections().oublierItem(item);
     if (space_.draggingItem() == item)
         space_.setDraggingItem(nullptr);
-    space_.host().deleteItemData(item);
+    space_.host().deleteItemData(item, type);
     // Its views go with the drawn Links that end at it, whichever end: no other Object keeps a
     // line to it.
     for (KELICurseur* c : {space_.nowCurseur(), space_.searchCurseur()})

@@ -3,6 +3,11 @@
 // then the Object itself, its data, its views, its drawn Links and link objects, and every
 // selection, drag or title edit that held it.
 
+#include "engine/KELTypes.h"
+
+#include <map>
+#include <string>
+
 class KELI;
 
 namespace tallomer {
@@ -28,6 +33,10 @@ public:
 
 private:
     ZEVSpaceController& space_;
+    // The type word of each Object forgotten and not yet finished: its store needs it to tell
+    // whether another Channel still shows the Object's files, and the link base no longer
+    // answers it once the word's link is forgotten.
+    std::map<KELId, std::string> types_;
 };
 
 } // namespace tallomer

@@ -472,8 +472,9 @@ public:
     virtual void userQuit() = 0;
 
     // The stored data of an Object deleted for good (its records, generated files and index
-    // entries; its files in the drop folder go to the Trash).
-    virtual void deleteItemData(KELI* item) = 0;
+    // entries; its files in the drop folder go to the Trash). type: its type word, read before
+    // its links were forgotten.
+    virtual void deleteItemData(KELI* item, const std::string& type) = 0;
     // The main menu's state follows a change of full screen or of the window's size.
     virtual void fullScreenDidChange() = 0;
     // The main menu's commands; nullptr before the window carries its menu, or without one.

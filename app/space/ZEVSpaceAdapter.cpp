@@ -478,13 +478,13 @@ QCursor ZEVSpaceAdapter::searchCursor()
     return ZEVSpaceController::SearchCursor(app_ ? app_->resources().searchCursor() : QPixmap());
 }
 
-void ZEVSpaceAdapter::deleteItemData(KELI* item)
+void ZEVSpaceAdapter::deleteItemData(KELI* item, const std::string& type)
 {
     if (!item)
         return;
     // The store of the Object's own Channel holds its records.
     ZEVItemData* store = ZEVItemDataChannels::ItemDataForChannelInt(item->channelInt());
-    (store ? *store : ZEVItemData::Current()).deleteItem(item);
+    (store ? *store : ZEVItemData::Current()).deleteItem(item, type);
 }
 
 ZEVMenuCommands* ZEVSpaceAdapter::menuCommands() { return mainMenu_.get(); }

@@ -88,7 +88,7 @@ public:
     QCursor searchCursor() override;
     void menuAction(ZEVSpaceMenuAction action) override;
     void userQuit() override;
-    void deleteItemData(KELI* item) override;
+    void deleteItemData(KELI* item, const std::string& type) override;
     void fullScreenDidChange() override;
     void actifCurseurDidChange() override;
     ZEVMenuCommands* menuCommands() override;

@@ -89,7 +89,7 @@ public:
     void showWelcome() override {}
     QCursor searchCursor() override { return QCursor(); }
     void userQuit() override {}
-    void deleteItemData(KELI*) override {}
+    void deleteItemData(KELI*, const std::string&) override {}
     void fullScreenDidChange() override {}
     tallomer::ZEVMenuCommands* menuCommands() override { return nullptr; }
     void spaceWindowWillShow(tallomer::ZEVSpaceController&) override {}

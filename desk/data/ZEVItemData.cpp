@@ -719,7 +719,7 @@ std::optional<KELDate> ZEVItemData::modifiedDateForItem(KELI* item)
 // ---------------------------------------------------------------------------------------------
 // Deletion and equivalents
 
-void ZEVItemData::deleteItem(KELI* item)
+void ZEVItemData::deleteItem(KELI* item, const std::string& type)
 {
     if (!item || isNone())
         return;
@@ -732,7 +732,7 @@ void ZEVItemData::deleteItem(KELI* item)
     bool heldElsewhere = false;
     bool unknown = false;
     for (ZEVItemData* store : Channels::ItemDatas()) {
-        switch (equivalence(*store, item)) {
+        switch (equivalence(*store, item, type)) {
         case Equivalence::Other:
             heldElsewhere = true;
             break;
@@ -970,7 +970,8 @@ KELId ZEVItemData::recoverDamagedMessageRecord(const QCborMap& fields, const QBy
 namespace {
 
 // The Object of store's Channel that stands for the same thing as item; logs with prefix.
-KELI* equivalentIn(ZEVItemData& store, KELI* item, const char* prefix, bool* unknown = nullptr)
+KELI* equivalentIn(ZEVItemData& store, KELI* item, const char* prefix, bool* unknown = nullptr,
+                   const std::string& knownType = {})
 {
     auto cannotTell = [unknown] {
         if (unknown)
@@ -989,7 +990,9 @@ KELI* equivalentIn(ZEVItemData& store, KELI* item, const char* prefix, bool* unk
     ZEVItemData* own = Channels::ItemDataForChannelInt(item->channelInt());
     if (!own)
         return cannotTell();
-    const std::string type = space().itemTypeForItem(item);
+    std::string type = space().itemTypeForItem(item);
+    if (type.empty())
+        type = knownType;
     if (type.empty())
         return cannotTell();
     const QString uid = own->uidForItem(item, QString::fromStdString(type));
@@ -1009,10 +1012,10 @@ KELI* equivalentIn(ZEVItemData& store, KELI* item, const char* prefix, bool* unk
 
 } // namespace
 
-ZEVItemData::Equivalence ZEVItemData::equivalence(ZEVItemData& store, KELI* item)
+ZEVItemData::Equivalence ZEVItemData::equivalence(ZEVItemData& store, KELI* item, const std::string& type)
 {
     bool unknown = false;
-    KELI* match = equivalentIn(store, item, "matchingItem", &unknown);
+    KELI* match = equivalentIn(store, item, "matchingItem", &unknown, type);
     if (unknown)
         return Equivalence::Unknown;
     if (!match)

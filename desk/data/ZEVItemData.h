@@ -116,7 +116,9 @@ public:
     std::optional<KELDate> goToDateForItem(KELI* item);
     std::optional<KELDate> createdDateForItem(KELI* item);
     std::optional<KELDate> modifiedDateForItem(KELI* item);
-    void deleteItem(KELI* item);
+    // type: the Object's type word as it was before its links were forgotten; the link base no
+    // longer answers it when a deletion forgets the words first.
+    void deleteItem(KELI* item, const std::string& type = {});
     // The records and index entries of an Object the link base did not keep, and nothing else:
     // its file stays where it is, whoever holds it.
     void forgetRecordsOfItem(KELId item);
@@ -158,7 +160,7 @@ private:
     // Whether store holds another Object for the same thing as item; Unknown when that cannot be
     // told (no Space yet, an Object without Channel or type, a record that cannot be read).
     enum class Equivalence { None, Same, Other, Unknown };
-    static Equivalence equivalence(ZEVItemData& store, KELI* item);
+    static Equivalence equivalence(ZEVItemData& store, KELI* item, const std::string& type = {});
 
     struct FileRecord;
     std::optional<FileRecord> readFileRecord(KELId item) const;

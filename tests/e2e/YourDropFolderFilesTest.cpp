@@ -5,6 +5,7 @@
 #include "tests/e2e/E2EFixture.h"
 
 #include "app/menu/KELMainMenu.h"
+#include "desk/data/ZEVItemDataChannels.h"
 #include "desk/model/ZEVItemOptions.h"
 #include "desk/viewer/ZEVDeskSaveAs.h"
 #include "engine/KELServeurDeLiens.h"
@@ -184,6 +185,35 @@ TEST_F(DropFolderObjects, AFileTheTrashCannotTakeIsToldAndNeverBecomesAnObjectAg
     EXPECT_EQ(liveObjects("next.txt"), 1u);
     EXPECT_TRUE(alerts.empty());
     EXPECT_TRUE(QFileInfo::exists(kept));
+}
+
+// With a second Channel the removal asks each Channel whether it still shows the file, after the
+// Object's words are gone: the file must still go to the Trash, not stay to come back at the next
+// scan as a new Object of the one just removed.
+TEST_F(DropFolderObjects, ARemovedObjectsFileGoesToTheTrashWithASecondChannelAndNeverComesBack)
+{
+    start();
+    // A Channel with its own store, as the New Channel panel makes it.
+    KELI* work = space()->newIdentityNamed("Work");
+    ASSERT_NE(work, nullptr);
+    ASSERT_TRUE(ZEVItemDataChannels::CreateItemDataForChannelInt(work->idInt()));
+    advance(0.5);
+    const QString file = putIntoTheDropFolder("gone.txt");
+    const std::vector<KELI*> items = itemsTitled({"gone.txt"});
+    ASSERT_EQ(items.size(), 1u);
+    alerts.clear();
+    removeWithTheIconsPanel(items[0]);
+    ASSERT_FALSE(HasFatalFailure());
+    advance(0.5);
+    EXPECT_EQ(liveObjects("gone.txt"), 0u) << "the Object was not removed";
+    EXPECT_FALSE(QFileInfo::exists(file)) << "the file stayed in the drop folder";
+    const QString trash = home + "/.local/share/Trash/files";
+    EXPECT_FALSE(QDir(trash).entryList({QStringLiteral("gone*")}, QDir::Files).isEmpty()) << "not in the Trash";
+    EXPECT_TRUE(alerts.empty());
+
+    putIntoTheDropFolder("other.txt");
+    EXPECT_EQ(liveObjects("other.txt"), 1u) << "the scan did not run";
+    EXPECT_EQ(liveObjects("gone.txt"), 0u) << "the removed Object came back";
 }
 
 // A record the start would bring up to date (its file was renamed while the program did not run)

@@ -331,7 +331,7 @@ public:
     void showWelcome() override {}
     QCursor searchCursor() override { return QCursor(Qt::CrossCursor); }
     void userQuit() override {}
-    void deleteItemData(KELI*) override {}
+    void deleteItemData(KELI*, const std::string&) override {}
     void fullScreenDidChange() override {}
     ZEVMenuCommands* menuCommands() override { return nullptr; }
 };
