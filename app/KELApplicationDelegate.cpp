@@ -76,6 +76,14 @@ KELApplicationDelegate::KELApplicationDelegate(KELApplication* app, UserDefaults
                            "written to.")
                 .arg(writeFailureReason(systemError), file, QFileInfo(file).absolutePath()));
     });
+    if (const QString kept = defaults_->defaults().takeDamagedFileKeptAt(); !kept.isEmpty()) {
+        const QString file = defaults_->defaults().fileName();
+        ZEVAlert::ShowSimpleAlertWithMessage(
+            QStringLiteral("Your preferences could not be read."),
+            QStringLiteral("The file %1 is damaged. Tallomer kept it as %2 and starts with its preferences as they are "
+                           "at first; what you change from now on is saved in a new file.")
+                .arg(file, kept));
+    }
     if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
         active_ = QGuiApplication::applicationState() == Qt::ApplicationActive;
         connect(gui, &QGuiApplication::applicationStateChanged, this,

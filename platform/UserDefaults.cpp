@@ -82,11 +82,39 @@ UserDefaults::UserDefaults()
                                             QString::fromLatin1(kAppName),
                                             QString::fromLatin1(kAppName)))
 {
+    keepDamagedFile();
 }
 
 UserDefaults::UserDefaults(const QString& filePath)
     : settings_(std::make_unique<QSettings>(filePath, QSettings::IniFormat))
 {
+    keepDamagedFile();
+}
+
+void UserDefaults::keepDamagedFile()
+{
+    // A file QSettings cannot parse answers none of its keys, yet its next write would replace it
+    // with whatever scraps it made of it: the user's own bytes are moved aside first.
+    // Its sections are parsed only once read: every key is asked for, so that the fault shows.
+    settings_->allKeys();
+    if (settings_->status() != QSettings::FormatError)
+        return;
+    const QString file = settings_->fileName();
+    QString aside = file + QStringLiteral(".damaged");
+    for (int n = 2; QFileInfo::exists(aside) || QFileInfo(aside).isSymLink(); ++n)
+        aside = file + QStringLiteral(".damaged-%1").arg(n);
+    // Let go of first: nothing of it is to be written, before or after the move.
+    settings_.reset();
+    const bool moved = ::rename(QFile::encodeName(file).constData(), QFile::encodeName(aside).constData()) == 0;
+    const int error = errno;
+    settings_ = std::make_unique<QSettings>(file, QSettings::IniFormat);
+    if (!moved) {
+        logFormat("UserDefaults: %s is damaged and cannot be kept aside as %s (%s)", qUtf8Printable(file),
+                  qUtf8Printable(aside), std::strerror(error));
+        return;
+    }
+    logFormat("UserDefaults: %s is damaged; it was kept as %s", qUtf8Printable(file), qUtf8Printable(aside));
+    damagedKeptAt_ = aside;
 }
 
 UserDefaults::~UserDefaults() { settings_->sync(); }

@@ -20,6 +20,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <utility>
 
 namespace tallomer {
 
@@ -71,8 +72,14 @@ public:
     // nobody.
     void onWriteFailure(DefaultsWriteFailure told);
     QString fileName() const;
+    // Where a settings file found damaged at creation was kept, under a name of its own that no
+    // write touches; empty when the file read well (or could not be moved, which the log tells).
+    // The values then start from the registered ones, in a new file. Answered once: the user is
+    // told once.
+    QString takeDamagedFileKeptAt() { return std::exchange(damagedKeptAt_, QString()); }
 
 private:
+    void keepDamagedFile();
     QVariant written(const QString& key) const;
     void notify(const QString& key, const QVariant& before);
     void scheduleWrite();
@@ -82,6 +89,7 @@ private:
     std::unique_ptr<QTimer> writeSoon_;
     DefaultsWriteFailure writeFailure_;
     bool failureTold_ = false;
+    QString damagedKeptAt_;
     QVariantMap registered_;
     struct Observation {
         QString key;

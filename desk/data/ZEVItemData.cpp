@@ -12,6 +12,7 @@
 #include "platform/files/GeneratedFiles.h"
 #include "platform/files/RecordFile.h"
 #include "platform/files/Trash.h"
+#include "platform/pasteboard/BoundedImage.h"
 
 #include <QDir>
 #include <QFile>
@@ -172,16 +173,14 @@ void ZEVItemData::loadRecords(const std::function<void()>& increment)
             const RecordRead read = readRecordFile(entry.filePath());
             if (!read) {
                 say(QStringLiteral("InitializeDicosFromURL ERROR 1: %1").arg(read.error));
-                if (kind != kZevp) {
-                    // Left as it is: the same address, contact or message added again finds the
-                    // Object by what is left of the record and writes it anew, rather than make a
-                    // second Object of it.
-                    say(QStringLiteral("                 the %1 record of Object %2 is damaged: it is unknown until "
-                                       "it is added again")
-                            .arg(kind)
-                            .arg(item));
-                    damagedItems_[kind].insert(item);
-                }
+                // Left as it is: the same address, contact, message or place added again finds
+                // the Object by what is left of the record and writes it anew, rather than make a
+                // second Object of it.
+                say(QStringLiteral("                 the %1 record of Object %2 is damaged: it is unknown until "
+                                   "it is added again")
+                        .arg(kind)
+                        .arg(item));
+                damagedItems_[kind].insert(item);
                 continue;
             }
             const QString uid = recordString(*read.fields, kUid);
@@ -330,8 +329,10 @@ bool ZEVItemData::createZevpURL(const QString& imagePath, const QString& zevpStr
     if (!item || isNone())
         return false;
     QCborMap fields;
-    fields.insert(kPath, imagePath);
+    // The place first: a record cut short keeps it legible, and the picture's path is the
+    // Object's own folder's anyway.
     fields.insert(kUid, zevpString);
+    fields.insert(kPath, imagePath);
     if (!writeRecord(item->idInt(), kZevp, fields))
         return false;
     addItemOption(item, ZEVOPTION_OPEN_ON_CLICK);
@@ -907,6 +908,27 @@ KELId ZEVItemData::recoverDamagedPersonRecord(const QString& uid)
     return item->idInt();
 }
 
+KELId ZEVItemData::recoverDamagedZevpRecord(const QString& uid, const QImage& image)
+{
+    KELI* item = damagedItemWithUid(kZevp, uid);
+    if (!item)
+        return 0;
+    const KELId id = item->idInt();
+    // The Object's own picture of the place outlives its record; a new one only when it went.
+    QString picture = itemDropFolder(id) + QStringLiteral("/zevp.jpeg");
+    const bool made = !QFileInfo(picture).isFile();
+    if (made)
+        picture = image.isNull() ? QString() : files_.createZevpImage(image, item);
+    if (!createZevpURL(picture, uid, item)) {
+        if (made && !picture.isEmpty())
+            QFile::remove(picture);
+        return 0;
+    }
+    damagedItems_[kZevp].erase(id);
+    say(QStringLiteral("ZEVItemData: the damaged zevp record of Object %1 was written anew").arg(id));
+    return id;
+}
+
 QString ZEVItemData::keptMessageFile(KELId item) const
 {
     const QFileInfoList kept =
@@ -1045,6 +1067,8 @@ KELI* ZEVItemData::createSameItem(KELI* item)
     }
     if (type == "zevp") {
         const QString image = source->zevpImageUrlForItem(item);
+        if (KELI* same = recovered(recoverDamagedZevpRecord(uid, readImageFileBounded(image).value_or(QImage()))))
+            return same;
         return s.creerItem(channel, title, "zevp", "jpeg", ZEVOPTION_HOLD_BY_ZEV,
                            [&](KELI* made) { return createZevpURL(image, uid, made); });
     }

@@ -25,6 +25,7 @@
 #include "engine/KELTypes.h"
 
 #include <QCborMap>
+#include <QImage>
 #include <QString>
 #include <QUrl>
 
@@ -137,6 +138,9 @@ public:
     // fields: the message's as handed in, its uid among them; message: its bytes, kept anew when
     // the Object's own folder no longer holds its file (none, when they are not at hand).
     KELId recoverDamagedMessageRecord(const QCborMap& fields, const QByteArray& message);
+    // The same for a saved desk view by its place: its own picture kept when still there, else
+    // made from image (none when null).
+    KELId recoverDamagedZevpRecord(const QString& uid, const QImage& image);
     // Whether the file of that uid is one the drop folder keeps for an Object that was deleted
     // but whose file could not go to the Trash: it is no new Object.
     bool siLeftFile(const QString& uid) const { return leftUids_.count(uid) != 0; }

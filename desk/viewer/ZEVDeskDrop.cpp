@@ -423,7 +423,7 @@ bool ZEVDeskDrop::_addZevItems(const std::vector<ZEVItemPB>& records, ZEVItemSet
             // A saved desk view. One the store holds already is recalled like any other Object:
             // a second icon of it would be one too many.
             handled = true;
-            if (KELI* found = L::objectWithUid(desk_, uid)) {
+            if (KELI* found = L::zevpObject(desk_, uid, record.zevpImage())) {
                 placeReused(found, set, location, countShift);
                 continue;
             }
@@ -476,6 +476,10 @@ bool ZEVDeskDrop::_addZevItems(const std::vector<ZEVItemPB>& records, ZEVItemSet
             if (!fields)
                 continue;
             const std::optional<QImage> image = readImageFileBounded(recordString(*fields, QStringLiteral("path")));
+            if (KELI* found = L::zevpObject(desk_, uid, image.value_or(QImage()))) {
+                placeReused(found, set, location, countShift);
+                continue;
+            }
             item = L::creerWithRecord(desk_, record.itemTitle(), "zevp", QStringLiteral("jpeg"), ZEVOPTION_HOLD_BY_ZEV,
                                       [&](KELI* made) {
                                           return zevpRecord(store, image ? store.files().createZevpImage(*image, made) : QString(),

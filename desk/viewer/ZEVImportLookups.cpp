@@ -79,6 +79,13 @@ KELI* ZEVImportLookups::messageObject(ZEVDeskViewer& desk, const QCborMap& field
                          : recoveredObject(desk, ZEVItemData::Current().recoverDamagedMessageRecord(fields, bytes));
 }
 
+KELI* ZEVImportLookups::zevpObject(ZEVDeskViewer& desk, const QString& uid, const QImage& image)
+{
+    if (KELI* item = objectWithUid(desk, uid))
+        return item;
+    return uid.isEmpty() ? nullptr : recoveredObject(desk, ZEVItemData::Current().recoverDamagedZevpRecord(uid, image));
+}
+
 KELI* ZEVImportLookups::fileObject(ZEVDeskViewer& desk, const QString& path, Found* how)
 {
     *how = Found::None;

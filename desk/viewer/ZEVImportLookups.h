@@ -10,6 +10,7 @@
 
 #include <QByteArray>
 #include <QCborMap>
+#include <QImage>
 #include <QString>
 #include <QUrl>
 
@@ -37,6 +38,9 @@ public:
     static KELI* webObject(ZEVDeskViewer& desk, const QString& url);
     static KELI* personObject(ZEVDeskViewer& desk, const QString& uid);
     static KELI* messageObject(ZEVDeskViewer& desk, const QCborMap& fields, const QByteArray& bytes);
+    // A saved desk view by its place; image is its picture, for a record written anew whose
+    // Object's own picture went too.
+    static KELI* zevpObject(ZEVDeskViewer& desk, const QString& uid, const QImage& image);
     // The Object of a file, found by its uid (its stored path rewritten) or by its path (its
     // stored uid rewritten), else as the Object whose damaged record names the path (its record
     // written anew; found ByPath); the web location file of a web Object stands for that Object.

@@ -407,6 +407,9 @@ FileResult unpackZipArchive(const QString& archivePath, const QString& destinati
     const std::string root = QFile::encodeName(base).toStdString();
     std::vector<std::vector<std::string>> links; // every link placed, by its components
     std::unordered_set<std::string> placedLinks; // the same, by their paths below base
+    // Every entry placed, by its path below base: a second of one name would be refused by the
+    // disk in words that tell of a failed write, not of the archive.
+    std::unordered_set<std::string> placedEntries, placedFolders;
 
     // Opened without waiting and looked at first: a named pipe chosen as the archive would hold
     // the import until something wrote to it, which nothing does.
@@ -461,6 +464,12 @@ FileResult unpackZipArchive(const QString& archivePath, const QString& destinati
         if (const QString link = linkOnTheWay(placedLinks, parts); !link.isEmpty())
             return FileResult::failure(QStringLiteral("the entry %1 lies behind the link %2").arg(name, link));
         const mode_t type = archive_entry_filetype(entry);
+        const std::string placed = joined(std::string(), parts).substr(1);
+        if (placedEntries.count(placed) != 0 && !(type == AE_IFDIR && placedFolders.count(placed) != 0))
+            return FileResult::failure(QStringLiteral("the archive holds the entry %1 twice").arg(shortened(name)));
+        placedEntries.insert(placed);
+        if (type == AE_IFDIR)
+            placedFolders.insert(placed);
         if (type == AE_IFLNK) {
             const char* t8 = archive_entry_symlink_utf8(entry);
             const char* traw = archive_entry_symlink(entry);
@@ -471,7 +480,7 @@ FileResult unpackZipArchive(const QString& archivePath, const QString& destinati
                 return FileResult::failure(
                     QStringLiteral("the link %1 leads outside (%2)").arg(shortened(name), shortened(target)));
             links.push_back(parts);
-            placedLinks.insert(joined(std::string(), parts).substr(1));
+            placedLinks.insert(placed);
         } else if (type != AE_IFREG && type != AE_IFDIR) {
             return FileResult::failure(QStringLiteral("the archive holds %1, which is no file, folder or link").arg(name));
         }

@@ -17,9 +17,12 @@
 #include <QApplication>
 #include <QDirIterator>
 #include <QImage>
+#include <QSettings>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace e2e {
 namespace {
@@ -91,6 +94,45 @@ TEST_F(E2E, AWindowMovedBeforeQuittingOpensThereAgain)
     quit();
     start();
     EXPECT_EQ(window()->geometry(), before);
+}
+
+// A preferences file that cannot be parsed (bytes of a crash in the middle of a line): the start
+// says so in a sentence and keeps the file as it was under a name of its own; the preferences
+// start anew in a file that reads, and the next start has nothing more to say.
+TEST_F(E2E, APreferencesFileThatCannotBeReadIsKeptAsideAndSaidSo)
+{
+    const QString preferences = home + "/.config/Tallomer/Tallomer.conf";
+    const QByteArray damaged = QByteArray("[General]\nZEVShowRuler=false\n") + QByteArray("\0\0\0garb\xff\xfe age\n", 16)
+                               + "ZEVShowToolbar=false\n";
+    writeFile(preferences, damaged);
+    const auto bytesOf = [](const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    start();
+    const auto told = std::find_if(alerts.begin(), alerts.end(), [](const ZEVAlertRequest& r) {
+        return r.message == QStringLiteral("Your preferences could not be read.");
+    });
+    ASSERT_NE(told, alerts.end());
+    EXPECT_EQ(told->informative,
+              QStringLiteral("The file %1 is damaged. Tallomer kept it as %1.damaged and starts with its preferences as "
+                             "they are at first; what you change from now on is saved in a new file.")
+                  .arg(preferences));
+    quit();
+    EXPECT_EQ(bytesOf(preferences + ".damaged"), damaged);
+    {
+        QSettings fresh(preferences, QSettings::IniFormat);
+        EXPECT_FALSE(fresh.allKeys().isEmpty()) << "no new preferences file was written";
+        EXPECT_EQ(fresh.status(), QSettings::NoError);
+    }
+
+    alerts.clear();
+    start();
+    EXPECT_TRUE(std::none_of(alerts.begin(), alerts.end(), [](const ZEVAlertRequest& r) {
+        return r.message == QStringLiteral("Your preferences could not be read.");
+    }));
+    quit();
+    EXPECT_EQ(bytesOf(preferences + ".damaged"), damaged) << "the kept file was written over";
 }
 
 TEST_F(E2E, AStoreThatCannotBeOpenedIsSaidInAnAlertNothingOfOursCovers)

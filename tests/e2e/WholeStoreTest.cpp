@@ -289,6 +289,11 @@ TEST_F(WholeStoreE2E, ARefusedArchiveIsNamedInAnAlertAndLeavesTheStoreAsItWas)
         {pythonZip("escape.zip", "z = zipfile.ZipFile(path, 'w'); z.writestr('../x', 'x'); z.close()"), "leads outside"},
         {pythonZip("nobase.zip", "z = zipfile.ZipFile(path, 'w'); z.writestr('local/a', 'a'); z.close()"),
          "no link base"},
+        {pythonZip("empty.zip", "zipfile.ZipFile(path, 'w').close()"), "no link base"},
+        // A second link base after a good one never takes its place.
+        {pythonZip("twice.zip", "z = zipfile.ZipFile(path, 'w'); z.write(template, 'zev.sqlite')\n"
+                                "z.writestr('zev.sqlite', 'not a database'); z.close()"),
+         "the archive holds the entry zev.sqlite twice"},
         {pythonZip("damaged.zip", "z = zipfile.ZipFile(path, 'w'); z.writestr('zev.sqlite', 'not a database'); z.close()"),
          "link base"},
         {newer, "version 4"},

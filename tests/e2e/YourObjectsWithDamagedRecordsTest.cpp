@@ -5,13 +5,19 @@
 #include "tests/e2e/E2EFixture.h"
 
 #include "desk/model/ZEVItemOptions.h"
+#include "desk/pasteboard/ZEVItemPB.h"
+#include "objects/view/ZEVItemView.h"
+#include "platform/AppId.h"
 #include "engine/KELServeurDeLiens.h"
 #include "platform/files/RecordFile.h"
 #include "tests/support/LocalHttpServer.h"
 
 #include <QDir>
 #include <QFile>
+#include <QClipboard>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QImage>
 #include <QMimeData>
 
 namespace e2e {
@@ -186,6 +192,65 @@ TEST_F(DamagedRecordsObjects, AWebLinkAContactAndAMailDroppedAgainKeepTheirOneOb
     EXPECT_FALSE(log.contains("InitializeDicosFromURL ERROR"));
     dropData("text/vcard", kDamagedRecordsCard, {400, 550});
     EXPECT_EQ(placedObjectsOfType("ABPerson").rows, person.rows);
+}
+
+// A saved desk view whose record was cut short while the program did not run: the start tells
+// it, and the same place pasted again is the Object it was, its record written anew with its own
+// picture, rather than a second Object; it opens again without a word.
+TEST_F(DamagedRecordsObjects, ASavedDeskViewPastedAgainKeepsItsOneObjectAndOpens)
+{
+    const QString place = QStringLiteral("zevp://local/2000018?c=now&m=0&con=0.0&coi=-60.0&roi=-3600.0&roo=600.0");
+    QImage picture(64, 48, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    const auto pastePlace = [&](QPoint at) {
+        tallomer::ZEVItemPB record;
+        record.setItemUid(place);
+        record.setItemTitle(QStringLiteral("Monday"));
+        record.setItemType(QStringLiteral("zevp"));
+        record.setZevpImage(picture);
+        auto data = std::make_unique<QMimeData>();
+        data->setData(tallomer::kItemPasteboardType, tallomer::ZEVItemPB::archive({record}));
+        QGuiApplication::clipboard()->setMimeData(data.release());
+        QCursor::setPos(canvas()->mapToGlobal(at));
+        key(Qt::Key_V, Qt::ControlModifier);
+        advance(1.0);
+    };
+    start();
+    pastePlace({300, 300});
+    const Rows saved = placedObjectsOfType("zevp");
+    ASSERT_EQ(saved.size(), 1u);
+    const std::string id = saved.at(0, 0);
+    const QString image = q(fieldOf(id, "zevp", "path"));
+    ASSERT_TRUE(QFileInfo(image).isFile());
+    const auto pictureBytes = [&image] {
+        QFile f(image);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray imageBytes = pictureBytes();
+    ASSERT_FALSE(imageBytes.isEmpty());
+    quit();
+    ASSERT_NO_FATAL_FAILURE(cutShort(recordOf(id, "zevp")));
+
+    log.clear();
+    start();
+    EXPECT_TRUE(log.contains("the zevp record of Object " + id + " is damaged"));
+    pastePlace({500, 300});
+    EXPECT_EQ(placedObjectsOfType("zevp").rows, saved.rows) << "a second Object was made for the place";
+    EXPECT_EQ(fieldOf(id, "zevp", "uid"), place.toStdString());
+    EXPECT_EQ(q(fieldOf(id, "zevp", "path")), image);
+    EXPECT_EQ(pictureBytes(), imageBytes) << "its own picture was replaced";
+
+    ZEVItemView* view = viewTitled(QStringLiteral("Monday"));
+    ASSERT_NE(view, nullptr);
+    alerts.clear();
+    doubleClickPicture(view);
+    advance(0.5);
+    EXPECT_TRUE(alerts.empty()) << (alerts.empty() ? std::string() : alerts[0].informative.toStdString());
+
+    quit();
+    log.clear();
+    start();
+    EXPECT_FALSE(log.contains("InitializeDicosFromURL ERROR"));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "tests/platform/PlatformFixture.h"
 #include "tests/support/RefusedFolder.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 #include <cerrno>
@@ -143,6 +144,33 @@ TEST(UserDefaultsController, InitialValuesAreAnsweredObservedAndNeverWritten)
 }
 
 // Command is Ctrl, Option is Alt and Control is Meta (the Super key); other bits are dropped.
+// A file that cannot be parsed is never written over: each one found is kept under a name of its
+// own, told once, and the values start anew in a file that reads; a file that reads stays put.
+TEST(UserDefaults, ADamagedFileIsKeptAsideUnderANameOfItsOwnAndNeverWrittenOver)
+{
+    const QString path = freshFile();
+    const QByteArray damaged = QByteArray("[General]\nZEVShowRuler=false\n") + QByteArray("\0\0\x01\xff\n", 5);
+    const auto bytesOf = [](const QString& file) {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    for (const QString& kept : {path + ".damaged", path + ".damaged-2"}) {
+        test::writeFile(path, damaged);
+        UserDefaults d(path);
+        d.registerDefaults({{"ZEVShowRuler", true}});
+        EXPECT_EQ(d.takeDamagedFileKeptAt(), kept);
+        EXPECT_EQ(d.takeDamagedFileKeptAt(), QString()) << "told twice";
+        EXPECT_EQ(d.value("ZEVShowRuler"), QVariant(true));
+        d.setValue("ZEVShowToolbar", false);
+        EXPECT_TRUE(d.sync());
+        EXPECT_EQ(bytesOf(kept), damaged);
+    }
+    EXPECT_EQ(bytesOf(path + ".damaged"), damaged) << "an earlier kept file was written over";
+    UserDefaults again(path);
+    EXPECT_EQ(again.takeDamagedFileKeptAt(), QString());
+    EXPECT_EQ(again.value("ZEVShowToolbar").toBool(), false);
+}
+
 TEST(Keys, ModifierFlagsAndQtModifiersMapBothWays)
 {
     using namespace tallomer::keys;

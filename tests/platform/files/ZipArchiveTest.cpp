@@ -267,6 +267,56 @@ TEST(ZipArchive, HostileArchivesAreRefusedAndNothingLandsOutside)
     EXPECT_EQ(tree(work + "/ok"), (QStringList{"a/", "a/b.txt = b", "c = c"}));
 }
 
+// An archive cut short anywhere (a copy that stopped, a full disk where it was saved), holding the
+// same name twice, or nothing at all: each cut either is refused or gives back every entry whole;
+// a second entry never takes the place of the first; an empty archive unpacks to nothing.
+TEST(ZipArchive, ACutShortArchiveIsRefusedOrWholeAndNoEntryReplacesAnother)
+{
+    const QString source = tempFolder("cut-source");
+    QByteArray noise(40000, '\0');
+    QRandomGenerator(11).fillRange(reinterpret_cast<quint32*>(noise.data()), noise.size() / 4);
+    writeFile(source + "/zev.sqlite", QByteArray(3000, 'z'));
+    writeFile(source + "/local/zevDrop/2000018/7/noise.bin", noise);
+    writeFile(source + "/local/zevData/2000018/7.file", "record");
+    const QString work = tempFolder("cut");
+    const QString whole = work + "/whole.zip";
+    ASSERT_TRUE(writeZipArchive({source, whole, {}, {}}));
+    const QStringList expected = tree(source);
+    const QByteArray bytes = readFile(whole);
+    int refused = 0;
+    for (qsizetype length = 0; length < bytes.size(); length += 97) {
+        const QString cut = writeFile(work + "/cut.zip", bytes.left(length));
+        const QString into = work + "/into";
+        ASSERT_TRUE(removeTree(into));
+        ASSERT_TRUE(QDir().mkpath(into));
+        const FileResult r = unpackZipArchive(cut, into, roomy());
+        if (!r) {
+            ++refused;
+            EXPECT_FALSE(r.error.isEmpty()) << length;
+            continue;
+        }
+        EXPECT_EQ(tree(into), expected) << "cut at " << length << " of " << bytes.size() << ": unpacked in part";
+    }
+    EXPECT_GT(refused, 0);
+
+    for (const char* body : {"z.writestr('zev.sqlite', 'first')\nz.writestr('zev.sqlite', 'second')",
+                             "z.writestr('a/b', 'first')\nz.writestr('a/./b', 'second')"}) {
+        const QString twice = tempFolder("twice");
+        const QString archive = pythonZip(twice, body);
+        QDir().mkpath(twice + "/into");
+        const FileResult r = unpackZipArchive(archive, twice + "/into", roomy());
+        EXPECT_TRUE(r.error.contains("twice")) << body << ": " << r.error.toStdString();
+        const QStringList left = tree(twice + "/into");
+        EXPECT_FALSE(left.contains("zev.sqlite = second") || left.contains("a/b = second")) << body;
+    }
+
+    const QString empty = tempFolder("empty");
+    const QString archive = pythonZip(empty, "");
+    QDir().mkpath(empty + "/into");
+    EXPECT_TRUE(unpackZipArchive(archive, empty + "/into", roomy()));
+    EXPECT_EQ(tree(empty + "/into"), QStringList());
+}
+
 TEST(ZipArchive, LinkTargetsStayInsideTheTree)
 {
     EXPECT_TRUE(linkStaysInside("a/b/link", "../c"));
