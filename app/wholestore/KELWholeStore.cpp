@@ -436,7 +436,7 @@ void KELWholeStore::finishImport()
         refuse(why);
         return;
     }
-    ZEVAlert::ShowSimpleAlertWithMessage(QStringLiteral("Import successfull"),
+    ZEVAlert::ShowSimpleAlertWithMessage(QStringLiteral("Import successful"),
                                          QStringLiteral("Tallomer will now quit. Then you can restart it with your new Objects!"));
 }
 

@@ -257,7 +257,7 @@ TEST_F(WholeStoreE2E, AnExportImportedIntoANewHomeGivesBackTheStoreAtTheEndOfThe
     importFrom(archive);
     ASSERT_EQ(stops.size(), 1u) << "a good archive quits the program";
     ASSERT_FALSE(alerts.empty());
-    EXPECT_EQ(alerts.back().message, "Import successfull");
+    EXPECT_EQ(alerts.back().message, "Import successful");
     graph.reset();
     EXPECT_FALSE(QFileInfo::exists(importFolder()));
     EXPECT_EQ(tree(storeFolder()), tree(unpacked));
@@ -497,7 +497,7 @@ TEST_F(WholeStoreE2E, AStartThatCannotOpenTheImportedStorePutsThePreviousOneBack
     start();
     importFrom(baseZip("old.zip", "c.execute(\"UPDATE SETTINGS SET VALUE = 2 WHERE NAME = 'dbVersion'\")"));
     ASSERT_EQ(stops.size(), 2u);
-    EXPECT_EQ(alerts.back().message, "Import successfull");
+    EXPECT_EQ(alerts.back().message, "Import successful");
     graph.reset();
     alerts.clear();
     startUntilItStops();
