@@ -49,6 +49,12 @@
 namespace e2e {
 namespace {
 
+// A key's name for a failure message (QTest::toString hands back memory the caller must free).
+std::string channelsTestKeyName(Qt::Key k)
+{
+    return QKeySequence(k).toString().toStdString();
+}
+
 class ChannelsInspector : public E2E {
 protected:
     ZEVChannelViewer* channels() const { return dynamic_cast<ZEVChannelViewer*>(space()->channelViewer()); }
@@ -780,7 +786,7 @@ TEST_F(ChannelsInspector, CaretKeysTypedInTheCountFieldOrATitleNeitherWalkTheCha
     for (Qt::Key k : {Qt::Key_Down, Qt::Key_Up, Qt::Key_PageDown, Qt::Key_PageUp}) {
         key(k);
         advance(0.5);
-        unmoved(QTest::toString(QKeySequence(k)));
+        unmoved(channelsTestKeyName(k).c_str());
         EXPECT_TRUE(v->siEditSpaceName()) << "the rename ended under the keys";
         EXPECT_EQ(field->text(), QStringLiteral("Lagoon"));
     }
@@ -814,7 +820,7 @@ TEST_F(ChannelsInspector, CaretKeysTypedInTheCountFieldOrATitleNeitherWalkTheCha
     for (Qt::Key k : {Qt::Key_Down, Qt::Key_Up, Qt::Key_PageDown, Qt::Key_PageUp}) {
         key(k);
         advance(0.5);
-        unmoved(QTest::toString(QKeySequence(k)));
+        unmoved(channelsTestKeyName(k).c_str());
         EXPECT_EQ(icon->pos(), place);
         EXPECT_EQ(QApplication::focusWidget(), editor) << "the title edit ended under the keys";
     }
@@ -842,7 +848,7 @@ TEST_F(ChannelsInspector, CaretKeysTypedInTheCountFieldOrATitleNeitherWalkTheCha
     for (Qt::Key k : {Qt::Key_Down, Qt::Key_Up, Qt::Key_PageDown, Qt::Key_PageUp}) {
         key(k);
         advance(0.5);
-        unmoved(QTest::toString(QKeySequence(k)));
+        unmoved(channelsTestKeyName(k).c_str());
         EXPECT_TRUE(bar()->siEditPreset()) << "the rename ended under the keys";
     }
     key(Qt::Key_Home);
@@ -863,8 +869,8 @@ TEST_F(ChannelsInspector, CaretKeysTypedInTheCountFieldOrATitleNeitherWalkTheCha
                           Qt::Key_Home, Qt::Key_End}) {
             key(k);
             advance(0.5);
-            EXPECT_EQ(space()->currentChannelInt(), home) << QTest::toString(QKeySequence(k));
-            EXPECT_EQ(ligne(table), 0) << QTest::toString(QKeySequence(k));
+            EXPECT_EQ(space()->currentChannelInt(), home) << channelsTestKeyName(k);
+            EXPECT_EQ(ligne(table), 0) << channelsTestKeyName(k);
         }
         key(Qt::Key_Escape);
         advance(0.5);
