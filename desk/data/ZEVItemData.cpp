@@ -888,24 +888,25 @@ KELI* ZEVItemData::damagedItemWithUid(const QString& kind, const QString& key)
     return nullptr;
 }
 
+KELId ZEVItemData::rewriteDamagedRecord(const QString& kind, const QString& uid,
+                                        bool (ZEVItemData::*write)(const QString&, KELI*))
+{
+    KELI* item = damagedItemWithUid(kind, uid);
+    if (!item || !(this->*write)(uid, item))
+        return 0;
+    damagedItems_[kind].erase(item->idInt());
+    say(QStringLiteral("ZEVItemData: the damaged %1 record of Object %2 was written anew").arg(kind).arg(item->idInt()));
+    return item->idInt();
+}
+
 KELId ZEVItemData::recoverDamagedWebRecord(const QString& url)
 {
-    KELI* item = damagedItemWithUid(kHttp, url);
-    if (!item || !createFileHttpWithUid(url, item))
-        return 0;
-    damagedItems_[kHttp].erase(item->idInt());
-    say(QStringLiteral("ZEVItemData: the damaged http record of Object %1 was written anew").arg(item->idInt()));
-    return item->idInt();
+    return rewriteDamagedRecord(kHttp, url, &ZEVItemData::createFileHttpWithUid);
 }
 
 KELId ZEVItemData::recoverDamagedPersonRecord(const QString& uid)
 {
-    KELI* item = damagedItemWithUid(kPerson, uid);
-    if (!item || !createFilePersonWithUid(uid, item))
-        return 0;
-    damagedItems_[kPerson].erase(item->idInt());
-    say(QStringLiteral("ZEVItemData: the damaged ABPerson record of Object %1 was written anew").arg(item->idInt()));
-    return item->idInt();
+    return rewriteDamagedRecord(kPerson, uid, &ZEVItemData::createFilePersonWithUid);
 }
 
 KELId ZEVItemData::recoverDamagedZevpRecord(const QString& uid, const QImage& image)

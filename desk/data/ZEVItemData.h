@@ -173,6 +173,8 @@ private:
     // The live Object of the kind's type whose record of that kind was unreadable at load and is
     // still, and whose remains hold key as its uid; nullptr for none.
     KELI* damagedItemWithUid(const QString& kind, const QString& key);
+    // Writes the record of the damaged Object of that kind and key anew with `write`; its id, or 0.
+    KELId rewriteDamagedRecord(const QString& kind, const QString& uid, bool (ZEVItemData::*write)(const QString&, KELI*));
     // The file in the Object's own folder that its damaged message record names; else the only
     // file there; else empty.
     QString keptMessageFile(KELId item) const;
