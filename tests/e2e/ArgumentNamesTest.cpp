@@ -1,5 +1,6 @@
-// Names that begin with dashes, handed to the program as arguments: after a "--" they are files
-// like any other, at a first start as from a second one, and the "--" itself is no file.
+// Odd names handed to the program as arguments. Names that begin with dashes are files like any
+// other after a "--", at a first start as from a second one, and the "--" itself is no file. A
+// link whose target is gone is said to be one.
 
 #include "tests/e2e/E2EFixture.h"
 
@@ -45,6 +46,26 @@ TEST_F(E2E, NamesAfterADoubleDashAreFilesEvenWhenTheyLookLikeOptions)
               (QStringList{QStringLiteral("\u201c--gone.txt\u201d: There is no file at %1/--gone.txt.").arg(home),
                            QStringLiteral("Unknown option --help.")}));
     EXPECT_EQ(placedObjectsOfType("file").size(), 4u);
+}
+
+TEST_F(E2E, ALinkWhoseTargetIsGoneIsSaidToBeOne)
+{
+    start();
+    alerts.clear();
+    const QString link = home + "/report.pdf";
+    ASSERT_TRUE(QFile::link(home + "/moved/report.pdf", link));
+    const QString loop = home + "/loop";
+    ASSERT_TRUE(QFile::link(loop, loop));
+    EXPECT_EQ(secondStart({link, loop}), 0);
+    ASSERT_TRUE(advanceUntil([&] { return !alerts.empty(); }, 0.05, 1.0));
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(alerts[0].informative.split(u'\n'),
+              (QStringList{QStringLiteral("\u201creport.pdf\u201d: %1 is a link to %2/moved/report.pdf, where there is "
+                                          "nothing.")
+                               .arg(link, home),
+                           QStringLiteral("\u201cloop\u201d: %1 cannot be read: Too many levels of symbolic links.")
+                               .arg(loop)}));
+    EXPECT_TRUE(placedObjectsOfType("file").empty());
 }
 
 } // namespace
