@@ -368,5 +368,33 @@ TEST_F(Fetch, ALinkInTheDropFolderThatLeadsNowhereIsSaidOnceAndTakenWhenItLeadsS
     EXPECT_TRUE(alerts.empty());
 }
 
+// The folder removed while the program runs and made again (put back from the Trash, say): what
+// is put into it afterwards becomes an Object a second later, as before.
+TEST_F(Fetch, FilesPutIntoADropFolderMadeAgainBecomeObjects)
+{
+    ASSERT_TRUE(QDir().mkpath(dropFolder()));
+    put("before.txt");
+    start();
+    ASSERT_EQ(placedObjectsOfType("file").size(), 1u);
+    ASSERT_TRUE(QDir(dropFolder()).removeRecursively());
+    ASSERT_TRUE(pumpUntil([&] { return adapter()->deskSaveAs()->watch().siScanPending(); }));
+    advance(1.1);
+
+    ASSERT_TRUE(QDir().mkpath(dropFolder()));
+    put("after.txt");
+    ASSERT_TRUE(pumpUntil([&] { return adapter()->deskSaveAs()->watch().siScanPending(); }))
+        << "the folder made again is not heard";
+    advance(1.1);
+    const Rows files = placedObjectsOfType("file");
+    ASSERT_EQ(files.size(), 2u);
+    EXPECT_EQ(files.at(1, 1), "after.txt");
+
+    // And watched from then on.
+    put("later.txt");
+    ASSERT_TRUE(pumpUntil([&] { return adapter()->deskSaveAs()->watch().siScanPending(); }));
+    advance(1.1);
+    EXPECT_EQ(placedObjectsOfType("file").size(), 3u);
+}
+
 } // namespace
 } // namespace e2e
