@@ -30,6 +30,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCalendarWidget>
+#include <QClipboard>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -594,6 +595,58 @@ TEST_F(RulerBar, ADateTypedSlowlyKeepsTheTimeOfDayTheBoxShowsWhenItIsEntered)
     EXPECT_EQ(there.date(), QDate(2019, 7, 4));
     EXPECT_LE(std::abs(there.time().secsTo(QTime::fromString(hourShown, QStringLiteral("HH:mm:ss")))), 1)
         << there.time().toString().toStdString() << " for " << hourShown.toStdString();
+}
+
+// A date or a time copied from elsewhere: pasted over the box's field it fills the box, as typing
+// it would, and Return takes the cursor there; a text the box cannot read is refused aloud.
+TEST_F(RulerBar, ADateOrATimePastedIntoTheSearchCursorsBoxIsTakenWholeAndOneItCannotReadIsRefusedAloud)
+{
+    KELICurseur* search = startSearching();
+    ASSERT_NE(search, nullptr);
+    ZEVRulerDatePicker* date = bar()->nowDatePicker();
+    ZEVRulerDatePicker* hour = bar()->nowHourPicker();
+    auto pasteInto = [&](ZEVRulerDatePicker* picker, const QString& text) {
+        QGuiApplication::clipboard()->setText(text);
+        QTest::mouseClick(picker, Qt::LeftButton, {}, QPoint(4, picker->height() / 2));
+        pump();
+        ASSERT_EQ(window()->focusWidget(), picker) << "the picker takes the keyboard";
+        key(Qt::Key_V, Qt::ControlModifier);
+    };
+
+    // Over the year the whole date comes in, with blanks copied around it; Return enters it.
+    const QTime time = ZEVChampsPourDate(search->now())->time();
+    pasteInto(date, QStringLiteral(" 2019-05-06\n"));
+    EXPECT_EQ(date->text(), QStringLiteral("2019-05-06"));
+    key(Qt::Key_Return);
+    QDateTime there = *ZEVChampsPourDate(search->now());
+    EXPECT_EQ(there.date(), QDate(2019, 5, 6));
+    EXPECT_LT(std::abs(there.time().secsTo(time)), 3);
+    // A time with or without its seconds, by Shift+Insert as well.
+    QGuiApplication::clipboard()->setText(QStringLiteral("14:05"));
+    QTest::mouseClick(hour, Qt::LeftButton, {}, QPoint(4, hour->height() / 2));
+    pump();
+    key(Qt::Key_Insert, Qt::ShiftModifier);
+    EXPECT_EQ(hour->text(), QStringLiteral("14:05:00"));
+    key(Qt::Key_Return);
+    there = *ZEVChampsPourDate(search->now());
+    EXPECT_EQ(there.date(), QDate(2019, 5, 6));
+    EXPECT_LT(std::abs(there.time().secsTo(QTime(14, 5))), 3) << there.toString().toStdString();
+    EXPECT_EQ(sound.beeps, 0);
+
+    // Nothing the box cannot read comes in, and each refusal is heard: a day February lacks, a
+    // year before those the box holds, words, a time in the date's box.
+    const double before = search->now();
+    const double clock0 = Clock::shared().now();
+    int beeps = 0;
+    for (const QString& text : {QStringLiteral("2019-02-29"), QStringLiteral("0050-01-01"),
+                                QStringLiteral("next tuesday"), QStringLiteral("10:11:12")}) {
+        pasteInto(date, text);
+        EXPECT_EQ(sound.beeps, ++beeps) << text.toStdString();
+        EXPECT_EQ(date->text(), QStringLiteral("2019-05-06")) << text.toStdString();
+        key(Qt::Key_Return);
+    }
+    EXPECT_EQ(sound.beeps, beeps) << "Return has nothing to enter";
+    EXPECT_NEAR(search->now() - before, Clock::shared().now() - clock0, 0.01) << "nothing moved";
 }
 
 TEST_F(RulerBar, ADateTypedAndNotEnteredIsEnteredForTheSearchCursorWhenTheNowOrRulerButtonIsPressed)
