@@ -649,6 +649,52 @@ TEST_F(RulerBar, ADateOrATimePastedIntoTheSearchCursorsBoxIsTakenWholeAndOneItCa
     EXPECT_NEAR(search->now() - before, Clock::shared().now() - clock0, 0.01) << "nothing moved";
 }
 
+// The History and Spaces menus show other places while the pointer is over their items, and put
+// the desk back where it stood when they opened once they close without a choice: a date typed and
+// not entered is where it stood, not the moment the box showed before it.
+TEST_F(RulerBar, ADateTypedAndNotEnteredIsWhereTheHistoryAndSpacesMenusPutTheSearchCursorBack)
+{
+    KELICurseur* search = startSearching();
+    ASSERT_NE(search, nullptr);
+    ZEVRulerDatePicker* date = bar()->nowDatePicker();
+    // Places for the History menu to list.
+    typeInto(date, 4, QStringLiteral("20150615"));
+    typeInto(date, 4, QStringLiteral("20170101"));
+    ASSERT_EQ(ZEVChampsPourDate(search->now())->date(), QDate(2017, 1, 1));
+
+    struct Case {
+        int menu;
+        QDate typed;
+        bool overAnItem;
+    };
+    for (const Case& c : {Case{KELMainMenu::kMenuHistory, QDate(2011, 3, 4), false},
+                          Case{KELMainMenu::kMenuHistory, QDate(2012, 4, 5), true},
+                          Case{KELMainMenu::kMenuSpaces, QDate(2013, 5, 6), false},
+                          Case{KELMainMenu::kMenuSpaces, QDate(2014, 6, 7), true}}) {
+        const std::string what = c.typed.toString(Qt::ISODate).toStdString();
+        typeInto(date, 4, c.typed.toString(QStringLiteral("yyyyMMdd")), false);
+        QMenu* m = openMenu(c.menu);
+        ASSERT_NE(m, nullptr) << what;
+        if (c.overAnItem) {
+            QAction* item = nullptr;
+            for (QAction* a : m->actions())
+                if (!item && (a->property("userGotoHistory").toBool() || a->property("ZEVSpacesMenuAction").isValid()))
+                    item = a;
+            ASSERT_NE(item, nullptr) << what << ": a place listed";
+            QTest::mouseMove(m, m->actionGeometry(item).center());
+            advance(3);
+        }
+        QTest::keyClick(m, Qt::Key_Escape);
+        pumpUntil([m] { return !m->isVisible(); });
+        // The desk glides back.
+        advance(3);
+        EXPECT_EQ(ZEVChampsPourDate(search->now())->date(), c.typed) << what;
+        EXPECT_EQ(date->text(), c.typed.toString(Qt::ISODate)) << what;
+        EXPECT_EQ(space()->actifCurseur(), search) << what;
+    }
+    EXPECT_EQ(sound.beeps, 0);
+}
+
 TEST_F(RulerBar, ADateTypedAndNotEnteredIsEnteredForTheSearchCursorWhenTheNowOrRulerButtonIsPressed)
 {
     KELICurseur* search = startSearching();
