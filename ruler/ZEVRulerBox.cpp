@@ -371,6 +371,12 @@ void ZEVRulerDatePicker::stepBy(int steps)
         Sound::shared().beep();
         return;
     }
+    // Fields that make no date (the 31st of April, a year half typed): Qt would step from the
+    // last date they made and take the cursor there. Refused aloud, as Return refuses them.
+    if (siSaisieRefusee()) {
+        Sound::shared().beep();
+        return;
+    }
     siPas_ = true;
     QDateTimeEdit::stepBy(steps);
     agir();

@@ -572,6 +572,41 @@ TEST_F(RulerBar, ADateAndATimeTypedWithTheirSeparatorsAreTakenAsTypedAndDaysAndH
     EXPECT_EQ(date->text(), QStringLiteral("2024-02-03"));
 }
 
+// The arrows step the field under the caret from the date the fields make: from fields that make
+// none they would step from some other date and take the cursor there.
+TEST_F(RulerBar, TheArrowsRefuseAloudToStepFromFieldsThatMakeNoDateAndStepFromTheTypedOnes)
+{
+    KELICurseur* search = startSearching();
+    ASSERT_NE(search, nullptr);
+    ZEVRulerDatePicker* date = bar()->nowDatePicker();
+    typeInto(date, 4, QStringLiteral("20150615"));
+    ASSERT_EQ(ZEVChampsPourDate(search->now())->date(), QDate(2015, 6, 15));
+    const double before = search->now();
+    const double clock0 = Clock::shared().now();
+
+    // The 31st of April, refused at Return, then stepped up and down from its day: refused each
+    // time, the fields kept as typed, the cursor where it was.
+    typeInto(date, 4, QStringLiteral("20230431"));
+    ASSERT_EQ(sound.beeps, 1);
+    for (Qt::Key k : {Qt::Key_Up, Qt::Key_Down, Qt::Key_PageUp}) {
+        key(k);
+        advance(0.5);
+    }
+    EXPECT_EQ(sound.beeps, 4);
+    EXPECT_EQ(date->text(), QStringLiteral("2023-04-31"));
+    EXPECT_NEAR(search->now() - before, Clock::shared().now() - clock0, 0.01) << "nothing moved";
+
+    // Mended to the 30th, the step goes from there.
+    key(Qt::Key_Left, Qt::ShiftModifier);
+    key(Qt::Key_Left, Qt::ShiftModifier);
+    QTest::keyClicks(window()->focusWidget(), QStringLiteral("30"));
+    key(Qt::Key_Down);
+    advance(0.5);
+    EXPECT_EQ(ZEVChampsPourDate(search->now())->date(), QDate(2023, 4, 29));
+    EXPECT_EQ(date->text(), QStringLiteral("2023-04-29"));
+    EXPECT_EQ(sound.beeps, 4);
+}
+
 TEST_F(RulerBar, ADateTypedSlowlyKeepsTheTimeOfDayTheBoxShowsWhenItIsEntered)
 {
     KELICurseur* search = startSearching();
