@@ -850,6 +850,20 @@ TEST_F(RulerBar, TheBoxWritesOutAYearItsFieldsCannotHoldAndADateTypedOverItIsTak
     EXPECT_EQ(ZEVChampsPourDate(search->now())->date(), QDate(100, 1, 1));
     EXPECT_EQ(bar()->nowDatePicker()->text(), QStringLiteral("0100-01-01"));
     EXPECT_EQ(sound.beeps, 0);
+
+    // And a date pasted over it.
+    r->userInitieDeplacementCurseur();
+    r->userPlaceCurseurEtRulerOffset(-28e6 * 365.2425 * 86400);
+    r->userTermineDeplacementCurseur();
+    advance(1);
+    ASSERT_LT(ZEVChampsPourDate(search->now())->date().year(), -27990000);
+    QGuiApplication::clipboard()->setText(QStringLiteral("1492-10-12"));
+    QTest::mouseClick(bar()->nowDatePicker(), Qt::LeftButton, {}, QPoint(4, bar()->nowDatePicker()->height() / 2));
+    pump();
+    key(Qt::Key_V, Qt::ControlModifier);
+    key(Qt::Key_Return);
+    EXPECT_EQ(ZEVChampsPourDate(search->now())->date(), QDate(1492, 10, 12));
+    EXPECT_EQ(sound.beeps, 0);
 }
 
 TEST_F(RulerBar, ADateTypedAndNotEnteredIsWhereTheSearchCursorStandsAfterAQuit)
