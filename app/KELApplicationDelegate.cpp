@@ -126,6 +126,13 @@ QString whyNotTaken(const QString& path)
         if (error == ENOENT && path.contains(QChar::ReplacementCharacter))
             return QStringLiteral("A name on its way is not valid UTF-8, which Tallomer cannot use: rename it, then "
                                   "try again.");
+        // A link whose target is gone is there to see: "no file" would be contradicted by a listing.
+        if (error == ENOENT) {
+            const QString target = QFile::symLinkTarget(path);
+            struct stat own {};
+            if (!target.isEmpty() && ::lstat(native.constData(), &own) == 0 && S_ISLNK(own.st_mode))
+                return QStringLiteral("%1 is a link to %2, where there is nothing.").arg(path, target);
+        }
         if (error == ENOENT || error == ENOTDIR)
             return QStringLiteral("There is no file at %1.").arg(path);
         if (error == EACCES)

@@ -39,6 +39,7 @@ struct State {
     std::vector<ZEVMessageDico> messages;
     QList<PastedBookmark> httpBookmarkDicos;
     QList<QUrl> httpURLs;
+    QList<QUrl> otherURLs;
     std::vector<ZEVPastedPerson> abPersonUIDs;
     QList<ZEVTrack> iTunesTracks;
     QStringList strings;
@@ -210,6 +211,18 @@ void ZEVPasteboard::AnalysePasteboard(const QMimeData* data, long uniqueInt)
             s.httpURLs << url;
     }
 
+    // Addresses no kind takes (another computer's files, other schemes). A web page's is left to
+    // the bookmark or text that comes with it, which is what takes a secure one.
+    for (const QUrl& url : read.urls) {
+        if (url.isLocalFile() || url.scheme() == QLatin1String("https") || s.httpURLs.contains(url)
+            || s.otherURLs.contains(url))
+            continue;
+        if (std::any_of(s.httpBookmarkDicos.begin(), s.httpBookmarkDicos.end(),
+                        [&](const PastedBookmark& b) { return UrlForBookmark(b) == url; }))
+            continue;
+        s.otherURLs << url;
+    }
+
     for (const QList<RtfRun>& runs : read.attributed)
         s.attributedStrings.append(ZEVRichText{runs, {}});
 
@@ -278,6 +291,7 @@ const std::vector<ZEVItemPB>& ZEVPasteboard::ZEVItems() { return state().zevItem
 const std::vector<ZEVMessageDico>& ZEVPasteboard::Messages() { return state().messages; }
 const QList<PastedBookmark>& ZEVPasteboard::HttpBookmarkDicos() { return state().httpBookmarkDicos; }
 const QList<QUrl>& ZEVPasteboard::HttpURLs() { return state().httpURLs; }
+const QList<QUrl>& ZEVPasteboard::OtherURLs() { return state().otherURLs; }
 const std::vector<ZEVPastedPerson>& ZEVPasteboard::ABPersonUIDs() { return state().abPersonUIDs; }
 const QList<ZEVTrack>& ZEVPasteboard::ITunesTracks() { return state().iTunesTracks; }
 const QStringList& ZEVPasteboard::Strings() { return state().strings; }

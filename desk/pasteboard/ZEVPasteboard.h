@@ -91,6 +91,8 @@ public:
     static const std::vector<ZEVMessageDico>& Messages();
     static const QList<PastedBookmark>& HttpBookmarkDicos();
     static const QList<QUrl>& HttpURLs();
+    // The listed addresses that are neither files of this computer nor web addresses taken.
+    static const QList<QUrl>& OtherURLs();
     static const std::vector<ZEVPastedPerson>& ABPersonUIDs();
     static const QList<ZEVTrack>& ITunesTracks();
     static const QStringList& Strings();

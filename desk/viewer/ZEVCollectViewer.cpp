@@ -21,6 +21,7 @@
 #include "space/ZEVSpaceController.h"
 #include "space/ZEVSpaceWindow.h"
 #include "widgets/FileTypeIcon.h"
+#include "widgets/ZEVAlert.h"
 
 #include <QFileInfo>
 #include <QGraphicsDropShadowEffect>
@@ -250,6 +251,8 @@ ZEVCollectViewer::ZEVCollectViewer(ZEVSpaceController& space) : space_(space) {}
 
 ZEVCollectViewer::~ZEVCollectViewer()
 {
+    if (Scheduler::hasShared())
+        Scheduler::shared().cancelAll(this);
     if (animation_)
         animation_->stop();
     delete overlay_;
@@ -459,12 +462,14 @@ void ZEVCollectViewer::place(bool siCmdKey)
     const ZEVLimitRect limit = space_.deskGeometry().spaceRatioLimitRect();
     ZEVItemData& store = ZEVItemData::Current();
     std::vector<KELI*> placed;
+    QStringList gone;
     ZEVItemViewForDesks* last = nullptr;
     for (int k = 0; k < paths_.size(); ++k) {
         const QString path = QFileInfo(paths_[k]).absoluteFilePath();
         // A file gone since the grid showed would make an Object without a record.
         if (!QFileInfo::exists(path)) {
             logFormat("ZEVCollectViewer: %s is gone; no Object made", qUtf8Printable(path));
+            gone << path;
             continue;
         }
         KELI* item = nullptr;
@@ -553,6 +558,32 @@ void ZEVCollectViewer::place(bool siCmdKey)
     if (last && desk->itemViewForItem(placed.empty() ? nullptr : placed.back()) == last)
         if (QGraphicsItem* g = last->graphicsItem())
             g->setFocus();
+    tellGone(gone);
+}
+
+void ZEVCollectViewer::tellGone(const QStringList& gone)
+{
+    if (gone.isEmpty())
+        return;
+    // The user saw them in the grid and let go of it: one that is not on the desk afterwards must
+    // not look like a slip of the hand.
+    constexpr qsizetype kLines = 12;
+    QStringList lines;
+    for (qsizetype i = 0; i < gone.size() && i < kLines; ++i)
+        lines << QStringLiteral("\u201c%1\u201d").arg(gone[i]);
+    if (gone.size() > kLines)
+        lines << QStringLiteral("And %1 more.").arg(gone.size() - kLines);
+    const QString message = gone.size() == 1
+                                ? QStringLiteral("\u201c%1\u201d was not added.").arg(QFileInfo(gone[0]).fileName())
+                                : QStringLiteral("%1 files were not added.").arg(gone.size());
+    const QString why = (gone.size() == 1 ? QStringLiteral("It was moved, renamed or removed while the grid showed it; "
+                                                           "add it again from where it is now.")
+                                          : QStringLiteral("They were moved, renamed or removed while the grid showed "
+                                                           "them; add them again from where they are now."))
+                        + u'\n' + lines.join(u'\n');
+    // After the placed ones are drawn.
+    Scheduler::shared().perform(this, "tellGone", 0,
+                                [message, why] { ZEVAlert::ShowSimpleAlertWithMessage(message, why); });
 }
 
 } // namespace tallomer

@@ -109,6 +109,8 @@ public:
 
 private:
     void place(bool siCmdKey);
+    // Says which of the files the grid showed were no longer there to be placed.
+    void tellGone(const QStringList& gone);
     void syncWidget(const QRectF& frame);
     QRectF qtRect(const QRectF& yUp) const;
     QPointF yUpPoint(const QPointF& qt) const;

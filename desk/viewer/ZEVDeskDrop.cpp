@@ -267,6 +267,10 @@ bool ZEVDeskDrop::_performDragOrPasteInLocation(const QPointF& where)
             handled = _addITunesTracks(P::ITunesTracks(), set, location, countShift);
     }
 
+    for (const QUrl& url : P::OtherURLs())
+        refused_ << QStringLiteral("\u201c%1\u201d is neither a file of this computer nor a web page: Tallomer cannot "
+                                   "keep it.")
+                        .arg(url.toDisplayString());
     L::linkToSelectedFilters(desk_, set);
     ZEVSpaceForDeskViewers* space = desk_.space();
     if (set.empty() && space)

@@ -133,6 +133,11 @@ void SingleInstance::received(const QStringList& arguments)
     dispatch(arguments);
 }
 
+bool SingleInstance::isEndOfOptions(const QString& argument)
+{
+    return argument == QLatin1String("--");
+}
+
 bool SingleInstance::isOption(const QString& argument)
 {
     return argument.size() > 2 && argument.startsWith(QLatin1String("--")) && argument.at(2).isLetter();
@@ -158,12 +163,17 @@ bool isAddress(const QString& argument, const QString& base)
 QString SingleInstance::relativePath(const QStringList& arguments)
 {
     int values = 0;
+    bool optionsEnded = false;
     for (const QString& a : arguments) {
         if (values > 0) {
             --values;
             continue;
         }
-        if (isOption(a)) {
+        if (!optionsEnded && isEndOfOptions(a)) {
+            optionsEnded = true;
+            continue;
+        }
+        if (!optionsEnded && isOption(a)) {
             values = optionValueCount(a);
             continue;
         }
@@ -178,13 +188,20 @@ QStringList SingleInstance::absoluteArguments(const QStringList& arguments, cons
     QStringList out;
     out.reserve(arguments.size());
     int values = 0; // values still to pass unchanged after an option
+    bool optionsEnded = false;
     for (const QString& a : arguments) {
         if (values > 0) {
             --values;
             out << a;
             continue;
         }
-        if (isOption(a)) {
+        // Kept, so that the running instance too reads what follows as names.
+        if (!optionsEnded && isEndOfOptions(a)) {
+            optionsEnded = true;
+            out << a;
+            continue;
+        }
+        if (!optionsEnded && isOption(a)) {
             values = optionValueCount(a);
             out << a;
             continue;
@@ -202,13 +219,18 @@ void SingleInstance::dispatch(const QStringList& arguments)
     QStringList files;
     QStringList optionList;
     int values = 0;
+    bool optionsEnded = false;
     for (const QString& a : absoluteArguments(arguments, QDir::currentPath())) {
         if (values > 0) {
             --values;
             optionList << a;
             continue;
         }
-        if (isOption(a)) {
+        if (!optionsEnded && isEndOfOptions(a)) {
+            optionsEnded = true;
+            continue;
+        }
+        if (!optionsEnded && isOption(a)) {
             values = optionValueCount(a);
             optionList << a;
             continue;

@@ -2,7 +2,8 @@
 // One running program per user session. The first instance owns a well-known name on the session
 // bus and exports an object that takes a list of arguments; a later instance forwards its own
 // arguments there and exits. Arguments are zevp: URLs (opened as places), files (opened as
-// documents) and options ("--name" followed by its values, see optionValueCount). Without a
+// documents) and options ("--name" followed by its values, see optionValueCount); after a "--"
+// every argument is a name. Without a
 // session bus the program simply runs on its own.
 
 #include <QDBusConnection>
@@ -50,6 +51,8 @@ public:
 
     // Whether an argument is an option name ("--" and a letter).
     static bool isOption(const QString& argument);
+    // "--" alone: every argument after it is a name, even one that begins with dashes.
+    static bool isEndOfOptions(const QString& argument);
     // How many values follow an option: one for --link-browser and --cursor, none for others.
     static int optionValueCount(const QString& option);
 

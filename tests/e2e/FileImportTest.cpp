@@ -335,6 +335,48 @@ TEST_F(CollectGridE2E, ASecondGridIsRefusedAndAFileGoneBeforePlacingIsSkipped)
     EXPECT_TRUE(sql(database(), "SELECT 1 FROM WORD WHERE WORD = 'f01.txt'").empty());
 }
 
+// Files renamed or removed while the grid waits for its place are named in one alert once the
+// others are on the desk; none of them becomes an Object under a name that names nothing.
+TEST_F(CollectGridE2E, FilesRenamedOrRemovedWhileTheGridShowsAreNamedOnceTheOthersArePlaced)
+{
+    start();
+    alerts.clear();
+    const QStringList paths = files(3);
+    addThroughMenu(QStringLiteral("Add Documents\u2026"), paths);
+    ASSERT_TRUE(viewer().siShown());
+    ASSERT_TRUE(QFile::rename(paths.at(1), home + "/added/renamed.txt"));
+    ASSERT_TRUE(QFile::remove(paths.at(2)));
+    QTest::keyClick(viewer().scrollView(), Qt::Key_Return);
+    ASSERT_TRUE(advanceUntil([&] { return !alerts.empty(); }, 0.05, 1.0));
+    const Rows placed = placedObjectsOfType("file");
+    ASSERT_EQ(placed.size(), 1u);
+    EXPECT_EQ(placed.at(0, 1), "f00.txt");
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(alerts[0].message, QStringLiteral("2 files were not added."));
+    EXPECT_EQ(alerts[0].informative.split(u'\n'),
+              (QStringList{QStringLiteral("They were moved, renamed or removed while the grid showed them; add them "
+                                          "again from where they are now."),
+                           QStringLiteral("\u201c%1\u201d").arg(paths.at(1)),
+                           QStringLiteral("\u201c%1\u201d").arg(paths.at(2))}));
+    EXPECT_TRUE(liveObjectsTitled("f01.txt").empty());
+    EXPECT_TRUE(liveObjectsTitled("renamed.txt").empty());
+    EXPECT_TRUE(liveObjectsTitled("f02.txt").empty());
+
+    // One alone is named in the sentence; the renamed file added again is placed.
+    alerts.clear();
+    const QString again = home + "/added/renamed.txt";
+    const QString lone = writeFile(home + "/added/lone.txt", "x");
+    addThroughMenu(QStringLiteral("Add Documents\u2026"), {again, lone});
+    ASSERT_TRUE(viewer().siShown());
+    ASSERT_TRUE(QFile::remove(lone));
+    QTest::keyClick(viewer().scrollView(), Qt::Key_Return);
+    ASSERT_TRUE(advanceUntil([&] { return !alerts.empty(); }, 0.05, 1.0));
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(alerts[0].message, QStringLiteral("\u201clone.txt\u201d was not added."));
+    EXPECT_EQ(placedObjectsOfType("file").size(), 2u);
+    EXPECT_EQ(liveObjectsTitled("renamed.txt").size(), 1u);
+}
+
 TEST_F(CollectGridE2E, AKnownFileIsRecalledWhereItWasMovedOnlyWithCtrlAndAPathMatchTakesTheNewUid)
 {
     start();

@@ -7,6 +7,8 @@
 #include "browser/GUIWidgets.h"
 #include "browser/KELVueController.h"
 #include "browser/KELVueDe.h"
+#include "engine/KELICc.h"
+#include "engine/KELICurseur.h"
 #include "engine/KELServeurDeLiens.h"
 #include "engine/store/KELChercheurDe.h"
 

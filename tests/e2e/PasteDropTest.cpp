@@ -242,6 +242,44 @@ TEST_F(PasteDrop, APipeDroppedWithAFileIsNamedAndOnlyTheFileLands)
     EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }
 
+// Files of other computers (as a file manager lists a share) and addresses of other schemes come
+// to nothing, and are named.
+TEST_F(PasteDrop, AddressesNoKindTakesAreNamedAndTheFilesBesideThemLand)
+{
+    start();
+    alerts.clear();
+    const QString notes = writeFile("notes.txt");
+    QMimeData data;
+    data.setUrls({QUrl(QStringLiteral("sftp://server/home/ann/plan.txt")), QUrl::fromLocalFile(notes),
+                  QUrl(QStringLiteral("smb://share/docs/b%C3%A9b%C3%A9.odt"))});
+    EXPECT_TRUE(dragAndDrop(data, QPoint(300, 300), Qt::CopyAction).first);
+    ASSERT_TRUE(advanceUntil([&] { return !alerts.empty(); }, 0.05, 1.0));
+    const Rows files = placedObjectsOfType("file");
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(files.at(0, 1), "notes.txt");
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(alerts[0].message, QStringLiteral("Not everything was added."));
+    EXPECT_EQ(alerts[0].informative.split(u'\n'),
+              (QStringList{QStringLiteral("\u201csftp://server/home/ann/plan.txt\u201d is neither a file of this "
+                                          "computer nor a web page: Tallomer cannot keep it."),
+                           QStringLiteral("\u201csmb://share/docs/b\u00e9b\u00e9.odt\u201d is neither a file of this "
+                                          "computer nor a web page: Tallomer cannot keep it.")}));
+
+    // Pasted alone, such an address beeps and is named too.
+    alerts.clear();
+    const int beeps = sound.beeps;
+    auto other = std::make_unique<QMimeData>();
+    other->setUrls({QUrl(QStringLiteral("mailto:ann@example.org"))});
+    QGuiApplication::clipboard()->setMimeData(other.release());
+    QCursor::setPos(canvas()->mapToGlobal(QPoint(500, 300)));
+    key(Qt::Key_V, Qt::ControlModifier);
+    ASSERT_TRUE(advanceUntil([&] { return !alerts.empty(); }, 0.05, 1.0));
+    EXPECT_EQ(alerts[0].informative, QStringLiteral("\u201cmailto:ann@example.org\u201d is neither a file of this "
+                                                    "computer nor a web page: Tallomer cannot keep it."));
+    EXPECT_EQ(sound.beeps, beeps + 1);
+    EXPECT_EQ(placedObjectsOfType("file").size(), 1u);
+}
+
 TEST_F(PasteDrop, PasteOnTheSearchDeskPlacesTheIconAtTheSearchCursor)
 {
     start();

@@ -1,0 +1,72 @@
+// Odd names handed to the program as arguments. Names that begin with dashes are files like any
+// other after a "--", at a first start as from a second one, and the "--" itself is no file. A
+// link whose target is gone is said to be one.
+
+#include "tests/e2e/E2EFixture.h"
+
+namespace e2e {
+namespace {
+
+TEST_F(E2E, NamesAfterADoubleDashAreFilesEvenWhenTheyLookLikeOptions)
+{
+    const QString draft = writeFile(home + "/--draft.txt", "draft");
+    start({QStringLiteral("--"), draft});
+    ASSERT_TRUE(advanceUntil([&] { return placedObjectsOfType("file").size() == 1; }, 0.05, 2.0));
+    EXPECT_EQ(placedObjectsOfType("file").at(0, 1), "--draft.txt");
+    ASSERT_TRUE(advanceUntil([&] { return !alerts.empty(); }, 0.05, 1.0));
+    EXPECT_EQ(alerts.size(), 1u) << "only the welcome of a first start: "
+                                 << alerts.back().message.toStdString() << " "
+                                 << alerts.back().informative.toStdString();
+
+    // Relative names from a second start, one of them an option's name: each is a file of the
+    // folder it was given in.
+    alerts.clear();
+    writeFile(home + "/-notes.txt", "notes");
+    writeFile(home + "/--plan.md", "# plan");
+    writeFile(home + "/--link-browser", "not an option");
+    EXPECT_EQ(secondStart({QStringLiteral("--"), QStringLiteral("-notes.txt"), QStringLiteral("--plan.md"),
+                           QStringLiteral("--link-browser")},
+                          home),
+              0);
+    ASSERT_TRUE(advanceUntil([&] { return placedObjectsOfType("file").size() == 4; }, 0.05, 2.0));
+    const Rows files = placedObjectsOfType("file");
+    EXPECT_EQ(files.at(1, 1), "-notes.txt");
+    EXPECT_EQ(files.at(2, 1), "--plan.md");
+    EXPECT_EQ(files.at(3, 1), "--link-browser");
+    advance(0.5);
+    for (const ZEVAlertRequest& a : alerts)
+        ADD_FAILURE() << a.message.toStdString() << " " << a.informative.toStdString();
+
+    // Before a "--" an option is still one, and a name after it that names nothing is said.
+    EXPECT_EQ(secondStart({QStringLiteral("--help"), QStringLiteral("--"), QStringLiteral("--gone.txt")}, home), 0);
+    ASSERT_TRUE(advanceUntil([&] { return !alerts.empty(); }, 0.05, 1.0));
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(alerts[0].message, QStringLiteral("Tallomer could not open 2 of the things it was given."));
+    EXPECT_EQ(alerts[0].informative.split(u'\n'),
+              (QStringList{QStringLiteral("\u201c--gone.txt\u201d: There is no file at %1/--gone.txt.").arg(home),
+                           QStringLiteral("Unknown option --help.")}));
+    EXPECT_EQ(placedObjectsOfType("file").size(), 4u);
+}
+
+TEST_F(E2E, ALinkWhoseTargetIsGoneIsSaidToBeOne)
+{
+    start();
+    alerts.clear();
+    const QString link = home + "/report.pdf";
+    ASSERT_TRUE(QFile::link(home + "/moved/report.pdf", link));
+    const QString loop = home + "/loop";
+    ASSERT_TRUE(QFile::link(loop, loop));
+    EXPECT_EQ(secondStart({link, loop}), 0);
+    ASSERT_TRUE(advanceUntil([&] { return !alerts.empty(); }, 0.05, 1.0));
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(alerts[0].informative.split(u'\n'),
+              (QStringList{QStringLiteral("\u201creport.pdf\u201d: %1 is a link to %2/moved/report.pdf, where there is "
+                                          "nothing.")
+                               .arg(link, home),
+                           QStringLiteral("\u201cloop\u201d: %1 cannot be read: Too many levels of symbolic links.")
+                               .arg(loop)}));
+    EXPECT_TRUE(placedObjectsOfType("file").empty());
+}
+
+} // namespace
+} // namespace e2e
