@@ -9,6 +9,8 @@
 
 #include <QAbstractItemView>
 #include <QCalendarWidget>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QLabel>
@@ -369,6 +371,12 @@ void ZEVRulerDatePicker::stepBy(int steps)
         Sound::shared().beep();
         return;
     }
+    // Fields that make no date (the 31st of April, a year half typed): Qt would step from the
+    // last date they made and take the cursor there. Refused aloud, as Return refuses them.
+    if (siSaisieRefusee()) {
+        Sound::shared().beep();
+        return;
+    }
     siPas_ = true;
     QDateTimeEdit::stepBy(steps);
     agir();
@@ -408,6 +416,10 @@ void ZEVRulerDatePicker::keyPressEvent(QKeyEvent* event)
         break;
     }
     const int champDuChiffre = std::exchange(champDuChiffre_, -1);
+    if (event->matches(QKeySequence::Paste)) {
+        coller(event);
+        return;
+    }
     // Esc drops the typing; the window must not take it for a step back as well.
     if (event->key() == Qt::Key_Escape) {
         annulerEdition();
@@ -470,6 +482,76 @@ void ZEVRulerDatePicker::keyPressEvent(QKeyEvent* event)
     // for Recall on the desk's selection.
     if (retour)
         event->accept();
+}
+
+std::optional<QDateTime> ZEVRulerDatePicker::champsLus(const QString& texte) const
+{
+    const bool jour = displayedSections() & QDateTimeEdit::DateSections_Mask;
+    const bool heure = displayedSections() & QDateTimeEdit::TimeSections_Mask;
+    QStringList formats{displayFormat()};
+    // A time is often copied without its seconds.
+    if (heure && displayFormat().endsWith(QLatin1String(":ss")))
+        formats << displayFormat().chopped(3);
+    for (const QString& format : formats) {
+        QDate d;
+        QTime t;
+        if (jour && heure) {
+            const QDateTime lu = QDateTime::fromString(texte, format);
+            d = lu.date();
+            t = lu.time();
+        } else if (jour) {
+            d = QDate::fromString(texte, format);
+        } else {
+            t = QTime::fromString(texte, format);
+        }
+        if ((jour && !d.isValid()) || (heure && !t.isValid()))
+            continue;
+        // The fields the picker does not show stay as they are.
+        QDateTime champs = dateTime();
+        if (jour)
+            champs.setDate(d);
+        if (heure)
+            champs.setTime(t);
+        // Qt would bring a year the fields cannot hold to their first or last day.
+        if (champs < minimumDateTime() || champs > maximumDateTime())
+            return std::nullopt;
+        return champs;
+    }
+    return std::nullopt;
+}
+
+void ZEVRulerDatePicker::coller(QKeyEvent* event)
+{
+    event->accept();
+    // Blanks and line ends come along with what is copied from a text.
+    const std::optional<QDateTime> lu = champsLus(QGuiApplication::clipboard()->text().trimmed());
+    if (!lu) {
+        // A part of a field, pasted over it, is typing; anything the fields refuse is refused
+        // aloud, where Qt drops it without a word.
+        const QString avant = lineEdit()->text();
+        if (specialValueText().isEmpty())
+            QDateTimeEdit::keyPressEvent(event);
+        if (lineEdit()->text() == avant) {
+            Sound::shared().beep();
+            return;
+        }
+        siEdition_ = true;
+        siRefusDit_ = false;
+        return;
+    }
+    // A whole date or time fills the fields as typed, to be entered with Return or dropped with Esc.
+    siEdition_ = true;
+    siRefusDit_ = false;
+    if (!specialValueText().isEmpty()) {
+        setSpecialValueText(QString());
+        siAffichage_ = true;
+        setDateTime(maximumDateTime());
+        setDateTime(minimumDateTime());
+        siAffichage_ = false;
+        siModifie_ = true;
+    }
+    setDateTime(*lu);
+    setSelectedSection(currentSection());
 }
 
 void ZEVRulerDatePicker::focusOutEvent(QFocusEvent* event)

@@ -120,6 +120,13 @@ private:
     // Typing ended (Return, or the keyboard went elsewhere): a changed date is applied, else the
     // fields show the bar's date again.
     void finirEdition();
+    // Ctrl+V or Shift+Insert: what the clipboard holds, read as the picker's whole fields, fills
+    // them as if typed; a part of a field goes over the selected one; anything else is refused
+    // aloud and the fields stay as they were.
+    void coller(QKeyEvent* event);
+    // The picker's value with its fields read from a text written as it shows them (a time may
+    // lack its seconds); nothing when the text reads otherwise or names a day the fields cannot hold.
+    std::optional<QDateTime> champsLus(const QString& texte) const;
     // Whether the fields as typed make a date whose wall clock reads as they do.
     bool siSaisieComplete() const;
     // The wall-clock fields the picker stands for: its own, completed by those of the moment the

@@ -76,6 +76,8 @@ public:
     bool userChangeActifCurseur(KELICurseur* curseur) override;
     void actifCurseurDidChangeForCurseur(KELICurseur* curseur) override;
     bool siAccepteDeplacement() const override { return etat_ == Etat::Repos; }
+    // Before a move, a change of cursor, or a menu that will put the cursor back where it stands.
+    void entrerLaSaisieDuBar() override;
     bool userInitieDeplacementCurseur() override;
     void userPlaceCurseurEtRulerOffset(double d) override;
     void userTermineDeplacementCurseur() override;
@@ -256,9 +258,6 @@ public:
 
 private:
     enum class Etat { Repos, EnMouvement, EnFin };
-
-    // Before a move or a change of cursor: the date typed into the bar and not entered.
-    void entrerLaSaisieDuBar();
 
     void majProchaineRecharge();
     void recharger();

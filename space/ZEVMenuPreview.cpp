@@ -22,6 +22,12 @@ constexpr double kGotoOffDelay = 0.2;
 
 bool ZEVSpacePreviewTarget::siSearchActif() { return space_.siSearchActif(); }
 
+void ZEVSpacePreviewTarget::entrerLaSaisie()
+{
+    if (ZEVRulerViewerServices* ruler = space_.rulerViewer())
+        ruler->entrerLaSaisieDuBar();
+}
+
 void ZEVSpacePreviewTarget::storeSearchDate()
 {
     if (KELICurseur* search = space_.searchCurseur())
@@ -185,6 +191,8 @@ void ZEVMenuPreview::willOpen(QMenu* menu)
     Scheduler::shared().cancel(this, kDidClose);
     chosen_ = false;
     open_ = true;
+    // The keyboard leaves the box only once the menu shows, after it noted the place.
+    target_.entrerLaSaisie();
     switch (kind_) {
     case Kind::Channels:
     case Kind::ToolbarChannels:

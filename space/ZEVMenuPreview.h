@@ -28,6 +28,9 @@ class ZEVMenuPreviewTarget {
 public:
     virtual ~ZEVMenuPreviewTarget() = default;
     virtual bool siSearchActif() = 0;
+    // A date typed into the time bar and not entered is entered, before the menu notes where the
+    // desk stands to put it back there.
+    virtual void entrerLaSaisie() = 0;
     // The Search cursor's date is kept as the place to go back to (tag -1).
     virtual void storeSearchDate() = 0;
     virtual KELId currentChannelInt() = 0;
@@ -55,6 +58,7 @@ class ZEVSpacePreviewTarget final : public ZEVMenuPreviewTarget {
 public:
     explicit ZEVSpacePreviewTarget(ZEVSpaceController& space) : space_(space) {}
     bool siSearchActif() override;
+    void entrerLaSaisie() override;
     void storeSearchDate() override;
     KELId currentChannelInt() override;
     void fillSpaces(QMenu* menu, int startIndex, long maxPrev) override;

@@ -85,6 +85,9 @@ void ZEVSpaceHistory::addZevStoryToMenu(QMenu* menu, int startIndex, unsigned ma
 
 void ZEVSpaceHistory::menuHistoryStart()
 {
+    // The place to go back to is the one the user typed into the time bar, entered or not.
+    if (ZEVRulerViewerServices* ruler = space_.rulerViewer())
+        ruler->entrerLaSaisieDuBar();
     const std::vector<KELI*> items = space_.selections().selectedItemsForChannelInt(space_.currentChannelInt());
     initialZevpString_ = space_.zevpStringForItems(&items, space_.actifCurseur() == space_.nowCurseur());
 }

@@ -253,6 +253,9 @@ public:
     virtual void actifCurseurDidChangeForCurseur(KELICurseur* curseur) = 0;
     // True while no move runs.
     virtual bool siAccepteDeplacement() const = 0;
+    // A date typed into the ruler bar and not entered yet is entered, as leaving its box would;
+    // one that makes no date is refused aloud and kept. Nothing while a move runs.
+    virtual void entrerLaSaisieDuBar() = 0;
     // The ruler bar's Now, Search and Ruler buttons as it shows them; all off without a bar.
     enum class BarButton { Now, Search, Ruler };
     virtual bool stateOfBarButton(BarButton button) = 0;

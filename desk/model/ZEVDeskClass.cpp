@@ -604,7 +604,8 @@ void ZEVDeskClass::updateSpaceTitle(const std::string& title, KELI* item)
     if (!valide() || !item)
         return;
     // The old title's end and the new title: both or neither, or the Space could be left nameless.
-    KELServeurDeLiens::Acte acte(1, 1);
+    // A name never typed before is a new word too: its element takes a link id of its own.
+    KELServeurDeLiens::Acte acte(2, 1);
     if (!acte.complet())
         return;
     KELI* valeur = mot(title);

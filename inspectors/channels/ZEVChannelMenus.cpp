@@ -54,6 +54,7 @@ class RowPreviewTarget final : public ZEVMenuPreviewTarget {
 public:
     explicit RowPreviewTarget(ZEVMenuPreviewTarget& space) : space_(space) {}
     bool siSearchActif() override { return space_.siSearchActif(); }
+    void entrerLaSaisie() override { space_.entrerLaSaisie(); }
     void storeSearchDate() override { space_.storeSearchDate(); }
     KELId currentChannelInt() override { return space_.currentChannelInt(); }
     void fillSpaces(QMenu*, int, long) override {}
@@ -79,6 +80,7 @@ class HistoryPreviewTarget final : public ZEVMenuPreviewTarget {
 public:
     HistoryPreviewTarget(ZEVMenuPreviewTarget& space, ZEVChannelViewer& viewer) : space_(space), viewer_(viewer) {}
     bool siSearchActif() override { return space_.siSearchActif(); }
+    void entrerLaSaisie() override { space_.entrerLaSaisie(); }
     void storeSearchDate() override { space_.storeSearchDate(); }
     KELId currentChannelInt() override { return space_.currentChannelInt(); }
     void fillSpaces(QMenu* m, int start, long maxPrev) override { space_.fillSpaces(m, start, maxPrev); }

@@ -62,6 +62,7 @@ private:
 class RecordingPreview final : public ZEVMenuPreviewTarget {
 public:
     bool siSearchActif() override { return search; }
+    void entrerLaSaisie() override {}
     void storeSearchDate() override { log.push_back("storeSearchDate"); }
     KELId currentChannelInt() override { return channel; }
     void fillSpaces(QMenu* menu, int startIndex, long) override

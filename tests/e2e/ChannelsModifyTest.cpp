@@ -6,7 +6,7 @@
 // saved are each told, and the panel keeps what was typed; so are a home and a drop folder set
 // from the Channels menu that cannot be saved.
 // The panel's Now/Search buttons follow the active cursor when the wheel over the panel moves it.
-// A Space rename the disk cannot finish keeps the old name.
+// A Space rename the disk cannot finish keeps the old name; one to a new word holds the ids it needs.
 
 #include "tests/e2e/E2EFixture.h"
 #include "tests/e2e/FullLinkBase.h"
@@ -660,6 +660,48 @@ TEST_F(ChannelsModify, APdfPictureShowsInThePreviewAndAnotherChosenReplacesIt)
     EXPECT_TRUE(centre.red() > 200 && centre.green() < 60 && centre.blue() < 60) << centre.name().toStdString();
     click(p->cancelButton());
     advance(1.0);
+}
+
+// A Space name never typed before is a new word of the store as well as a new title: the rename
+// holds ids for both, so the disk that cannot take the title takes nothing of it, and a rename
+// with room is stored whole without running past what it held.
+TEST_F(ChannelsModify, ASpaceRenamedToANewWordIsStoredWholeOrNotAtAll)
+{
+    start();
+    const auto rename = [this](const QString& channelName, const QString& spaceName) {
+        chooseMenuItemTitled(KELMainMenu::kMenuSpaces, QStringLiteral("Rename Space\u2026"));
+        advance(1.0);
+        ZEVChannelModifyPanel* p = panel();
+        ASSERT_TRUE(p && p->isVisible());
+        typeInto(p->channelField(), channelName);
+        typeInto(p->spaceField(), spaceName);
+        click(p->okButton());
+        advance(1.0);
+    };
+    const std::string kShort = "an act asked for more ids than it reserved";
+    log.clear();
+    rename(QStringLiteral("Workshop"), QStringLiteral("Lighthouse"));
+    ASSERT_EQ(desk(space()->nowCurseur())->currentBackImageItemName(), "Lighthouse");
+    EXPECT_EQ(channels()->channelModel().nameOfCurrentChannel().value_or(""), "Workshop");
+    EXPECT_FALSE(log.contains(kShort));
+
+    // The title cannot be written: the word typed for it stays out of the store too.
+    alerts.clear();
+    log.clear();
+    Sqlite& db = KELChercheurDe::ZevDataBase();
+    ASSERT_TRUE(db.executeNonQuery("CREATE TEMP TRIGGER plein BEFORE INSERT ON ZEVLETS WHEN NEW.RELATION = 1000217 "
+                                   "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END;"));
+    rename(QStringLiteral("Workshop"), QStringLiteral("Boathouse"));
+    ASSERT_TRUE(db.executeNonQuery("DROP TRIGGER temp.plein;"));
+    EXPECT_FALSE(log.contains(kShort));
+    ASSERT_FALSE(alerts.empty());
+    EXPECT_EQ(alerts[0].message, QStringLiteral("Your changes could not be saved."));
+    EXPECT_EQ(desk(space()->nowCurseur())->currentBackImageItemName(), "Lighthouse");
+    EXPECT_TRUE(sql(database(), "SELECT WORD_ID FROM WORD WHERE WORD = 'Boathouse'").empty())
+        << "no word left behind by a rename that was not stored";
+    quit();
+    start();
+    EXPECT_EQ(desk(space()->nowCurseur())->currentBackImageItemName(), "Lighthouse") << "the stored name";
 }
 
 } // namespace

@@ -248,6 +248,8 @@ protected:
         values.reset();
         defaults.reset();
         setLogSink(previousSink);
+        // A set of writes that uses more ids than it held is no longer all or nothing on a full disk.
+        EXPECT_EQ(log.count("an act asked for more ids than it reserved"), 0u);
         Clock::setShared(nullptr);
         KELResources::setDirectory(QString());
         EXPECT_TRUE(eventLoopsStillRun()) << "the program asked Qt to end a run with no event loop running: every "

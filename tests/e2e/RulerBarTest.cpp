@@ -30,6 +30,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCalendarWidget>
+#include <QClipboard>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -571,6 +572,41 @@ TEST_F(RulerBar, ADateAndATimeTypedWithTheirSeparatorsAreTakenAsTypedAndDaysAndH
     EXPECT_EQ(date->text(), QStringLiteral("2024-02-03"));
 }
 
+// The arrows step the field under the caret from the date the fields make: from fields that make
+// none they would step from some other date and take the cursor there.
+TEST_F(RulerBar, TheArrowsRefuseAloudToStepFromFieldsThatMakeNoDateAndStepFromTheTypedOnes)
+{
+    KELICurseur* search = startSearching();
+    ASSERT_NE(search, nullptr);
+    ZEVRulerDatePicker* date = bar()->nowDatePicker();
+    typeInto(date, 4, QStringLiteral("20150615"));
+    ASSERT_EQ(ZEVChampsPourDate(search->now())->date(), QDate(2015, 6, 15));
+    const double before = search->now();
+    const double clock0 = Clock::shared().now();
+
+    // The 31st of April, refused at Return, then stepped up and down from its day: refused each
+    // time, the fields kept as typed, the cursor where it was.
+    typeInto(date, 4, QStringLiteral("20230431"));
+    ASSERT_EQ(sound.beeps, 1);
+    for (Qt::Key k : {Qt::Key_Up, Qt::Key_Down, Qt::Key_PageUp}) {
+        key(k);
+        advance(0.5);
+    }
+    EXPECT_EQ(sound.beeps, 4);
+    EXPECT_EQ(date->text(), QStringLiteral("2023-04-31"));
+    EXPECT_NEAR(search->now() - before, Clock::shared().now() - clock0, 0.01) << "nothing moved";
+
+    // Mended to the 30th, the step goes from there.
+    key(Qt::Key_Left, Qt::ShiftModifier);
+    key(Qt::Key_Left, Qt::ShiftModifier);
+    QTest::keyClicks(window()->focusWidget(), QStringLiteral("30"));
+    key(Qt::Key_Down);
+    advance(0.5);
+    EXPECT_EQ(ZEVChampsPourDate(search->now())->date(), QDate(2023, 4, 29));
+    EXPECT_EQ(date->text(), QStringLiteral("2023-04-29"));
+    EXPECT_EQ(sound.beeps, 4);
+}
+
 TEST_F(RulerBar, ADateTypedSlowlyKeepsTheTimeOfDayTheBoxShowsWhenItIsEntered)
 {
     KELICurseur* search = startSearching();
@@ -594,6 +630,104 @@ TEST_F(RulerBar, ADateTypedSlowlyKeepsTheTimeOfDayTheBoxShowsWhenItIsEntered)
     EXPECT_EQ(there.date(), QDate(2019, 7, 4));
     EXPECT_LE(std::abs(there.time().secsTo(QTime::fromString(hourShown, QStringLiteral("HH:mm:ss")))), 1)
         << there.time().toString().toStdString() << " for " << hourShown.toStdString();
+}
+
+// A date or a time copied from elsewhere: pasted over the box's field it fills the box, as typing
+// it would, and Return takes the cursor there; a text the box cannot read is refused aloud.
+TEST_F(RulerBar, ADateOrATimePastedIntoTheSearchCursorsBoxIsTakenWholeAndOneItCannotReadIsRefusedAloud)
+{
+    KELICurseur* search = startSearching();
+    ASSERT_NE(search, nullptr);
+    ZEVRulerDatePicker* date = bar()->nowDatePicker();
+    ZEVRulerDatePicker* hour = bar()->nowHourPicker();
+    auto pasteInto = [&](ZEVRulerDatePicker* picker, const QString& text) {
+        QGuiApplication::clipboard()->setText(text);
+        QTest::mouseClick(picker, Qt::LeftButton, {}, QPoint(4, picker->height() / 2));
+        pump();
+        ASSERT_EQ(window()->focusWidget(), picker) << "the picker takes the keyboard";
+        key(Qt::Key_V, Qt::ControlModifier);
+    };
+
+    // Over the year the whole date comes in, with blanks copied around it; Return enters it.
+    const QTime time = ZEVChampsPourDate(search->now())->time();
+    pasteInto(date, QStringLiteral(" 2019-05-06\n"));
+    EXPECT_EQ(date->text(), QStringLiteral("2019-05-06"));
+    key(Qt::Key_Return);
+    QDateTime there = *ZEVChampsPourDate(search->now());
+    EXPECT_EQ(there.date(), QDate(2019, 5, 6));
+    EXPECT_LT(std::abs(there.time().secsTo(time)), 3);
+    // A time with or without its seconds, by Shift+Insert as well.
+    QGuiApplication::clipboard()->setText(QStringLiteral("14:05"));
+    QTest::mouseClick(hour, Qt::LeftButton, {}, QPoint(4, hour->height() / 2));
+    pump();
+    key(Qt::Key_Insert, Qt::ShiftModifier);
+    EXPECT_EQ(hour->text(), QStringLiteral("14:05:00"));
+    key(Qt::Key_Return);
+    there = *ZEVChampsPourDate(search->now());
+    EXPECT_EQ(there.date(), QDate(2019, 5, 6));
+    EXPECT_LT(std::abs(there.time().secsTo(QTime(14, 5))), 3) << there.toString().toStdString();
+    EXPECT_EQ(sound.beeps, 0);
+
+    // Nothing the box cannot read comes in, and each refusal is heard: a day February lacks, a
+    // year before those the box holds, words, a time in the date's box.
+    const double before = search->now();
+    const double clock0 = Clock::shared().now();
+    int beeps = 0;
+    for (const QString& text : {QStringLiteral("2019-02-29"), QStringLiteral("0050-01-01"),
+                                QStringLiteral("next tuesday"), QStringLiteral("10:11:12")}) {
+        pasteInto(date, text);
+        EXPECT_EQ(sound.beeps, ++beeps) << text.toStdString();
+        EXPECT_EQ(date->text(), QStringLiteral("2019-05-06")) << text.toStdString();
+        key(Qt::Key_Return);
+    }
+    EXPECT_EQ(sound.beeps, beeps) << "Return has nothing to enter";
+    EXPECT_NEAR(search->now() - before, Clock::shared().now() - clock0, 0.01) << "nothing moved";
+}
+
+// The History and Spaces menus show other places while the pointer is over their items, and put
+// the desk back where it stood when they opened once they close without a choice: a date typed and
+// not entered is where it stood, not the moment the box showed before it.
+TEST_F(RulerBar, ADateTypedAndNotEnteredIsWhereTheHistoryAndSpacesMenusPutTheSearchCursorBack)
+{
+    KELICurseur* search = startSearching();
+    ASSERT_NE(search, nullptr);
+    ZEVRulerDatePicker* date = bar()->nowDatePicker();
+    // Places for the History menu to list.
+    typeInto(date, 4, QStringLiteral("20150615"));
+    typeInto(date, 4, QStringLiteral("20170101"));
+    ASSERT_EQ(ZEVChampsPourDate(search->now())->date(), QDate(2017, 1, 1));
+
+    struct Case {
+        int menu;
+        QDate typed;
+        bool overAnItem;
+    };
+    for (const Case& c : {Case{KELMainMenu::kMenuHistory, QDate(2011, 3, 4), false},
+                          Case{KELMainMenu::kMenuHistory, QDate(2012, 4, 5), true},
+                          Case{KELMainMenu::kMenuSpaces, QDate(2013, 5, 6), false},
+                          Case{KELMainMenu::kMenuSpaces, QDate(2014, 6, 7), true}}) {
+        const std::string what = c.typed.toString(Qt::ISODate).toStdString();
+        typeInto(date, 4, c.typed.toString(QStringLiteral("yyyyMMdd")), false);
+        QMenu* m = openMenu(c.menu);
+        ASSERT_NE(m, nullptr) << what;
+        if (c.overAnItem) {
+            QAction* item = nullptr;
+            for (QAction* a : m->actions())
+                if (!item && (a->property("userGotoHistory").toBool() || a->property("ZEVSpacesMenuAction").isValid()))
+                    item = a;
+            ASSERT_NE(item, nullptr) << what << ": a place listed";
+            QTest::mouseMove(m, m->actionGeometry(item).center());
+            advance(3);
+        }
+        QTest::keyClick(m, Qt::Key_Escape);
+        pumpUntil([m] { return !m->isVisible(); });
+        // The desk glides back.
+        advance(3);
+        EXPECT_EQ(ZEVChampsPourDate(search->now())->date(), c.typed) << what;
+        EXPECT_EQ(date->text(), c.typed.toString(Qt::ISODate)) << what;
+        EXPECT_EQ(space()->actifCurseur(), search) << what;
+    }
+    EXPECT_EQ(sound.beeps, 0);
 }
 
 TEST_F(RulerBar, ADateTypedAndNotEnteredIsEnteredForTheSearchCursorWhenTheNowOrRulerButtonIsPressed)
@@ -715,6 +849,20 @@ TEST_F(RulerBar, TheBoxWritesOutAYearItsFieldsCannotHoldAndADateTypedOverItIsTak
     typeInto(bar()->nowDatePicker(), 4, QStringLiteral("01000101"));
     EXPECT_EQ(ZEVChampsPourDate(search->now())->date(), QDate(100, 1, 1));
     EXPECT_EQ(bar()->nowDatePicker()->text(), QStringLiteral("0100-01-01"));
+    EXPECT_EQ(sound.beeps, 0);
+
+    // And a date pasted over it.
+    r->userInitieDeplacementCurseur();
+    r->userPlaceCurseurEtRulerOffset(-28e6 * 365.2425 * 86400);
+    r->userTermineDeplacementCurseur();
+    advance(1);
+    ASSERT_LT(ZEVChampsPourDate(search->now())->date().year(), -27990000);
+    QGuiApplication::clipboard()->setText(QStringLiteral("1492-10-12"));
+    QTest::mouseClick(bar()->nowDatePicker(), Qt::LeftButton, {}, QPoint(4, bar()->nowDatePicker()->height() / 2));
+    pump();
+    key(Qt::Key_V, Qt::ControlModifier);
+    key(Qt::Key_Return);
+    EXPECT_EQ(ZEVChampsPourDate(search->now())->date(), QDate(1492, 10, 12));
     EXPECT_EQ(sound.beeps, 0);
 }
 
