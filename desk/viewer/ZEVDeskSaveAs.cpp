@@ -22,6 +22,8 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cerrno>
+#include <sys/stat.h>
 
 namespace tallomer {
 
@@ -49,6 +51,21 @@ bool ZEVDeskSaveAs::siPartialName(const QString& name)
                        [&](QLatin1String s) { return suffix.compare(s, Qt::CaseInsensitive) == 0; });
 }
 
+QString ZEVDeskSaveAs::whyLinkLeadsNowhere(const QByteArray& path)
+{
+    struct stat own {};
+    if (::lstat(path.constData(), &own) != 0 || !S_ISLNK(own.st_mode))
+        return QString();
+    struct stat target {};
+    if (::stat(path.constData(), &target) == 0)
+        return QString();
+    const int error = errno;
+    const QString name = QFileInfo(QFile::decodeName(path)).fileName();
+    return QStringLiteral("\u201c%1\u201d is a link to %2, which cannot be reached (%3): it becomes an Object once "
+                          "what it links to is there.")
+        .arg(name, QFile::symLinkTarget(QFile::decodeName(path)), qt_error_string(error));
+}
+
 bool ZEVDeskSaveAs::unknownEntries(const QString& folder, std::vector<Entry>& out, QString* error,
                                    std::vector<Stuck>* stuck)
 {
@@ -59,8 +76,14 @@ bool ZEVDeskSaveAs::unknownEntries(const QString& folder, std::vector<Entry>& ou
         folder,
         [&](const char* name, const std::optional<FileIdentity>& identity) {
             // Gone meanwhile, or unreadable: nothing to make an Object of.
-            if (!identity)
+            if (!identity) {
+                // A link the user put there whose target is gone (an unplugged disk, a moved
+                // folder) stays there to see: it is said once, and taken once it leads somewhere.
+                if (stuck)
+                    if (const QString why = whyLinkLeadsNowhere(QFile::encodeName(base) + name); !why.isEmpty())
+                        stuck->push_back({base + QFile::decodeName(name), why});
                 return;
+            }
             // Already an Object somewhere (dropped on a desk, then moved into the folder).
             const QString uid = identity->uid();
             if (std::any_of(stores.begin(), stores.end(),

@@ -63,14 +63,17 @@ public:
     // The top-level entries of folder that wait to become Objects: neither hidden nor partial,
     // with a uid no Channel's store knows (as an Object's, or as a deleted Object's file that the
     // Trash did not take); sorted by name. false (error set) when the folder
-    // cannot be listed. An entry whose name is not text and cannot be renamed, and a pipe, a socket
-    // or a device, go to `stuck`.
+    // cannot be listed. An entry whose name is not text and cannot be renamed, a pipe, a socket
+    // or a device, and a link that leads nowhere, go to `stuck`.
     static bool unknownEntries(const QString& folder, std::vector<Entry>& out, QString* error = nullptr,
                                std::vector<Stuck>* stuck = nullptr);
     // A name a browser gives a file it is still writing.
     static bool siPartialName(const QString& name);
 
 private:
+    // Why the entry at path, a symbolic link, leads to nothing; empty when it is no link or leads
+    // somewhere.
+    static QString whyLinkLeadsNowhere(const QByteArray& path);
     void importEntry(const Entry& entry, KELId channel, ZEVDeskViewer& desk, ZEVItemData& store);
     void placeNewIcon(KELI* item, ZEVDeskViewer& desk);
     // The icon of a known Object placed in one commit; false (and no view left) when the store

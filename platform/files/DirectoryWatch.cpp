@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <cerrno>
 #include <cstring>
@@ -41,14 +42,26 @@ void DirectoryWatch::cancelPendingScan() { Scheduler::shared().cancel(this, kSca
 
 bool DirectoryWatch::siScanPending() const { return Scheduler::shared().isPending(this, kScan); }
 
-InotifyDirectoryWatch::InotifyDirectoryWatch(const QString& path, double latency) : DirectoryWatch(path, latency)
+InotifyDirectoryWatch::InotifyDirectoryWatch(const QString& path, double latency)
+    : DirectoryWatch(path, latency), parent_(QFileInfo(this->path()).absolutePath())
 {
-    QObject::connect(&watcher_, &QFileSystemWatcher::directoryChanged, &watcher_,
-                     [this](const QString&) { noteChange(); });
+    QObject::connect(&watcher_, &QFileSystemWatcher::directoryChanged, &watcher_, [this](const QString& changed) {
+        if (changed != parent_) {
+            noteChange();
+            return;
+        }
+        // The watch follows the folder, not its name: a folder made again under the name (or
+        // the name's link pointed elsewhere) is heard of only here, in the folder around it.
+        const std::optional<FileIdentity> now = fileIdentity(this->path());
+        if (now.has_value() != watched_.has_value() || (now && !watched_->sameFile(*now)))
+            noteChange();
+    });
 }
 
 bool InotifyDirectoryWatch::renew()
 {
+    if (parent_ != path() && !watcher_.directories().contains(parent_))
+        watcher_.addPath(parent_);
     const std::optional<FileIdentity> folder = fileIdentity(path());
     const bool listed = watcher_.directories().contains(path());
     if (folder && listed && watched_ && watched_->sameFile(*folder))

@@ -31,7 +31,8 @@ public:
     std::function<void()> onScan;
 
     // Watches the folder, anew when it was removed and made again since; false when there is no
-    // folder to watch (it is tried again at the next call).
+    // folder to watch (it is tried again at the next call). A folder made again under the name
+    // after a renewal is a change of its own.
     virtual bool renew() = 0;
     // Something changed in the folder.
     void noteChange();
@@ -51,6 +52,7 @@ public:
     bool renew() override;
 
 private:
+    QString parent_; // the folder the watched one lies in
     QFileSystemWatcher watcher_;
     std::optional<FileIdentity> watched_; // the folder the watch is on
 };

@@ -318,5 +318,83 @@ TEST_F(Fetch, PipesAndSocketsInTheDropFolderStayThereAndAreNamedInOneAlert)
     EXPECT_EQ(placedObjectsOfType("file").size(), 2u);
 }
 
+// A link put into the folder whose target is gone (a disk not plugged in, a folder moved) is
+// said once; it becomes an Object once what it links to is there again.
+TEST_F(Fetch, ALinkInTheDropFolderThatLeadsNowhereIsSaidOnceAndTakenWhenItLeadsSomewhere)
+{
+    ASSERT_TRUE(QDir().mkpath(dropFolder()));
+    const QString target = home + "/stick/report.pdf";
+    ASSERT_TRUE(QFile::link(target, dropFolder() + "/report.pdf"));
+    const QString loop = dropFolder() + "/loop";
+    ASSERT_TRUE(QFile::link(loop, loop));
+    put("notes.txt");
+    start();
+    ASSERT_TRUE(advanceUntil(
+        [&] {
+            return std::any_of(alerts.begin(), alerts.end(),
+                               [](const auto& a) { return a.message.contains(QStringLiteral("drop folder")); });
+        },
+        0.05, 1.0));
+    const auto told = std::find_if(alerts.begin(), alerts.end(), [](const auto& a) {
+        return a.message == QStringLiteral("2 files in your drop folder cannot be taken.");
+    });
+    ASSERT_NE(told, alerts.end());
+    // In the order the folder lists them.
+    QStringList lines = told->informative.split(u'\n');
+    lines.sort();
+    EXPECT_EQ(lines,
+              (QStringList{QStringLiteral("\u201cloop\u201d is a link to %1, which cannot be reached (Too many levels of "
+                                          "symbolic links): it becomes an Object once what it links to is there.")
+                               .arg(loop),
+                           QStringLiteral("\u201creport.pdf\u201d is a link to %1, which cannot be reached (No such file "
+                                          "or directory): it becomes an Object once what it links to is there.")
+                               .arg(target)}))
+        << told->informative.toStdString();
+    Rows files = placedObjectsOfType("file");
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(files.at(0, 1), "notes.txt");
+
+    // Scans meet it again without a word; once the file is there, the link is taken.
+    alerts.clear();
+    graph->delegate()->applicationWillBecomeActive();
+    advance(0.5);
+    EXPECT_TRUE(alerts.empty());
+    writeFile(target, "%PDF-1.4");
+    graph->delegate()->applicationWillBecomeActive();
+    files = placedObjectsOfType("file");
+    ASSERT_EQ(files.size(), 2u);
+    EXPECT_EQ(files.at(1, 1), "report.pdf");
+    advance(0.5);
+    EXPECT_TRUE(alerts.empty());
+}
+
+// The folder removed while the program runs and made again (put back from the Trash, say): what
+// is put into it afterwards becomes an Object a second later, as before.
+TEST_F(Fetch, FilesPutIntoADropFolderMadeAgainBecomeObjects)
+{
+    ASSERT_TRUE(QDir().mkpath(dropFolder()));
+    put("before.txt");
+    start();
+    ASSERT_EQ(placedObjectsOfType("file").size(), 1u);
+    ASSERT_TRUE(QDir(dropFolder()).removeRecursively());
+    ASSERT_TRUE(pumpUntil([&] { return adapter()->deskSaveAs()->watch().siScanPending(); }));
+    advance(1.1);
+
+    ASSERT_TRUE(QDir().mkpath(dropFolder()));
+    put("after.txt");
+    ASSERT_TRUE(pumpUntil([&] { return adapter()->deskSaveAs()->watch().siScanPending(); }))
+        << "the folder made again is not heard";
+    advance(1.1);
+    const Rows files = placedObjectsOfType("file");
+    ASSERT_EQ(files.size(), 2u);
+    EXPECT_EQ(files.at(1, 1), "after.txt");
+
+    // And watched from then on.
+    put("later.txt");
+    ASSERT_TRUE(pumpUntil([&] { return adapter()->deskSaveAs()->watch().siScanPending(); }));
+    advance(1.1);
+    EXPECT_EQ(placedObjectsOfType("file").size(), 3u);
+}
+
 } // namespace
 } // namespace e2e
