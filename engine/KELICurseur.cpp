@@ -382,7 +382,7 @@ public:
             p.parent = objetParent_;
             if (p.enfant) {
                 __builtin_prefetch(p.enfant);
-                p.enfant->prefetchVu();
+                p.enfant->prefetchVuSansLire();
             }
         }
         if (const Prevu* p = prevu(i, 2 * kEcart)) {

@@ -452,6 +452,7 @@ void KELI::retenirVuDans(const KELICc* curseur, const KELICc* contexte) const
             return;
         }
     }
+    peutEtreVu_ = true;
     // The newest in the first way; the others move down and the oldest goes.
     for (std::size_t i = kVoies - 1; i > 0; --i)
         v[i] = v[i - 1];
@@ -460,6 +461,9 @@ void KELI::retenirVuDans(const KELICc* curseur, const KELICc* contexte) const
 
 void KELI::oublierVu() const
 {
+    if (!peutEtreVu_)
+        return;
+    peutEtreVu_ = false;
     VuDans* v = vus(this);
     for (std::size_t i = 0; i < kVoies; ++i)
         if (v[i].lien == this)
@@ -469,7 +473,7 @@ void KELI::oublierVu() const
 void KELI::oublierLesVus()
 {
     for (auto& ensemble : vus_)
-        for (VuDans& v : ensemble)
+        for (VuDans& v : ensemble.voies)
             v = VuDans{};
 }
 
@@ -507,9 +511,12 @@ int KELI::compareOutDate(const KELI& other) const
 // they all stand in a block of (window, representation) pairs, so that finding a window's among
 // six or more reads one block instead of following a list, a cache miss a step; the pairs keep the
 // window beside the representation for that reason. Blocks of eight places come from a free list
-// of their own, larger ones from the heap.
+// of their own, larger ones from the heap. A block goes back to a list only when two are left: an
+// Object a moving window enters and leaves again and again would otherwise be rewritten each time,
+// its other representations (cold, unlike the one just made or dropped) touched on every pass.
 namespace {
 constexpr std::size_t kEnListe = 4; // the most held as a list
+constexpr std::size_t kRetourEnListe = 2; // a block holding this few becomes a list again
 
 struct PaireDeRep {
     KELICc* curseur;
@@ -692,7 +699,7 @@ std::size_t KELI::nbDeCurseurs() const
     std::unique_ptr<KELIRep> rep(p[i].rep);
     std::copy(p + i + 1, p + b->nb, p + i);
     --b->nb;
-    if (b->nb == kEnListe) {
+    if (b->nb == kRetourEnListe) {
         // Back to a list.
         for (std::size_t k = 0; k + 1 < b->nb; ++k)
             p[k].rep->suivant_ = p[k + 1].rep;

@@ -228,13 +228,14 @@ public:
     // through those before it, which must have been asked for already; nothing for a block or past
     // the end. A move asks for a few more of each link it is about to meet, one place at a time.
     void prefetchRepresentantNo(std::size_t n) const;
-    // Asks for the server's memory of this link (see siVuDans) without waiting for it.
+    // Asks for the server's memory of this link (see siVuDans) without waiting for it: only if it
+    // may hold the link, which reads the link; the second, for a link still on its way, does not.
     void prefetchVu() const
     {
-        const char* v = reinterpret_cast<const char*>(vus(this));
-        __builtin_prefetch(v, 1);
-        __builtin_prefetch(v + sizeof(VuDans) * kVoies - 1, 1);
+        if (peutEtreVu_)
+            prefetchVuSansLire();
     }
+    void prefetchVuSansLire() const { __builtin_prefetch(vus(this), 1); }
     bool siContientLeCurseur(const KELICc* curseur) const { return representant(curseur) != nullptr; }
     virtual bool ajouterLeCurseur(KELICc* curseur);
     // The same, answering the link's representation for the cursor (made now or found), or
@@ -260,6 +261,8 @@ public:
     // context it was found shown in as well.
     bool siVuDans(const KELICc* curseur, const KELICc*& contexte) const
     {
+        if (!peutEtreVu_)
+            return false;
         const VuDans* v = vus(this);
         for (std::size_t i = 0; i < kVoies; ++i) {
             if (v[i].lien == this && v[i].curseur == curseur) {
@@ -354,11 +357,16 @@ private:
     // again otherwise walks its representations, a cache miss each.
     static constexpr std::size_t kVus = 8192;
     static constexpr std::size_t kVoies = 2;
-    static inline VuDans vus_[kVus][kVoies] = {};
+    // A set is one cache line: unaligned, every other one straddled two, and a probe read both.
+    struct alignas(64) Ensemble {
+        VuDans voies[kVoies];
+    };
+    static_assert(sizeof(Ensemble) == 64);
+    static inline Ensemble vus_[kVus] = {};
     static VuDans* vus(const KELI* lien)
     {
         const auto p = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(lien));
-        return vus_[(p * 0x9E3779B97F4A7C15ull) >> 51]; // the top 13 bits: kVus sets
+        return vus_[(p * 0x9E3779B97F4A7C15ull) >> 51].voies; // the top 13 bits: kVus sets
     }
     void oublierVu() const;
     // The i-th representation in order of addition (nullptr past the end); adding one at the end,
@@ -376,6 +384,9 @@ private:
     friend class KELLien;
     static inline std::uint64_t repsEnleves_ = 0;
     bool siCroisementFutur_ = false; // first, so that it fills the base's padding
+    // Whether the server's memory may hold this link. Most links (those shown, not looked up) are
+    // never remembered: leaving a window then costs them no probe of that memory, a miss each.
+    mutable bool peutEtreVu_ = false;
     std::uint32_t parentInt_ = 0;
     std::uint32_t enfantInt_ = 0;
     std::uint32_t relationInt_ = 0;

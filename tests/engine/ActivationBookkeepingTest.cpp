@@ -134,6 +134,45 @@ TEST(Representations, ALinkKeptForCrossingsAnswersOnlyWhileKnownShown)
     EXPECT_EQ(r.siConnu(7, w.get()), nullptr);
 }
 
+// The server's memory of where a link was found shown is skipped for links it never noted: it
+// must still answer for every link it did note, in each of its windows, until the link loses any
+// representation, and never for a link made later at a destroyed one's address.
+TEST(Representations, TheMemoryOfWhereALinkIsShownIsForgottenWithItsRepresentations)
+{
+    auto w = fenetre(-10, 10);
+    auto ctx = fenetre(-20, 20);
+    auto l = lien(7, 0, 5);
+    const KELICc* contexte = nullptr;
+    EXPECT_FALSE(l->siVuDans(w.get(), contexte));
+    ASSERT_TRUE(l->ajouterLeCurseur(w.get()));
+    ASSERT_TRUE(l->ajouterLeCurseur(ctx.get()));
+    l->retenirVuDans(w.get(), ctx.get());
+    l->retenirVuDans(ctx.get(), nullptr);
+    ASSERT_TRUE(l->siVuDans(w.get(), contexte));
+    EXPECT_EQ(contexte, ctx.get());
+    ASSERT_TRUE(l->siVuDans(ctx.get(), contexte));
+    EXPECT_EQ(contexte, nullptr);
+
+    // Losing one representation forgets both windows; noted again, it answers again.
+    l->enleverLeCurseur(ctx.get());
+    EXPECT_FALSE(l->siVuDans(w.get(), contexte));
+    EXPECT_FALSE(l->siVuDans(ctx.get(), contexte));
+    l->retenirVuDans(w.get(), nullptr);
+    EXPECT_TRUE(l->siVuDans(w.get(), contexte));
+    EXPECT_FALSE(l->siVuDans(ctx.get(), contexte));
+    KELI::oublierLesVus();
+    EXPECT_FALSE(l->siVuDans(w.get(), contexte));
+    l->retenirVuDans(w.get(), nullptr);
+    EXPECT_TRUE(l->siVuDans(w.get(), contexte));
+
+    // Links come from a free list: the next one takes the address of the one just destroyed.
+    const KELI* adresse = l.get();
+    l.reset();
+    auto suivant = lien(8, 0, 5);
+    EXPECT_EQ(suivant.get(), adresse);
+    EXPECT_FALSE(suivant->siVuDans(w.get(), contexte));
+}
+
 // A delegate that removes itself while it is told is not told again, and one it adds meanwhile
 // hears from the next message on (a lone delegate is called on a path of its own); one removed
 // by another before its turn is not told at all.
