@@ -176,9 +176,11 @@ void ZEVItemPlacement::step()
         setRunning(false);
         view_.setFrame(to_);
         view_.iconPosition_ = target_;
+        view_.redisplayLinksToThisView();
         return;
     }
     view_.setFrame(entre(from_, to_, adoucir(double(step_) / steps_)));
+    view_.redisplayLinksToThisView();
     // The view's place is where it goes: a recall or a copy taken while it moves takes that place,
     // not a point on the way.
     view_.iconPosition_ = target_;

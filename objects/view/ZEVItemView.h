@@ -240,6 +240,9 @@ public:
     static std::size_t nbDePlacementsEnCours() { return ZEVItemPlacement::runningCount(); }
     // A running placement stops where it stands.
     void snapAnimation();
+    // The link lines drawn to this view are painted over the whole desk, not in the view's own
+    // place: a frame of its move has them painted again where they now run.
+    void redisplayLinksToThisView();
     void startRetablirItemViewAmation();
     void annuleRetablirItemViewAmation();
     void stopRetablirItemViewAmation();

@@ -163,6 +163,20 @@ void ZEVItemView::mouseDragged(const QPointF& deskPoint)
             f->displayFrontView();
 }
 
+void ZEVItemView::redisplayLinksToThisView()
+{
+    ZEVSpaceForObjectViews* s = space();
+    if (!s || !itemViewer_ || !s->siShowLinks())
+        return;
+    // Only a line painted last time can be left behind: views with none spare the desk a repaint.
+    for (const ZEVItemConnexion* c : itemViewer_->connexionsExistantes())
+        if (c->siDisplayed() && c->siConnectedToItem(item_)) {
+            if (ZEVFrontViewerServices* f = s->frontViewer())
+                f->displayFrontView();
+            return;
+        }
+}
+
 void ZEVItemView::mouseUp(Qt::KeyboardModifiers modifiers)
 {
     if (!siMouseDown_ || !itemViewer_)

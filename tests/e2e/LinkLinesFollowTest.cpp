@@ -1,0 +1,96 @@
+// The line of a link is painted over the whole desk, not inside either icon: when an icon moves
+// on its own (a paste that recalls it to the pointer glides it there), what the window shows
+// afterwards is the line from where the icon now stands, with nothing of it left where it ran.
+
+#include "tests/e2e/E2EFixture.h"
+
+#include "objects/view/ZEVItemView.h"
+#include "objects/viewer/ZEVItemConnexion.h"
+#include "objects/viewer/ZEVItemViewer.h"
+#include "services/ZEVFrontViewerServices.h"
+#include "space/ZEVSpaceWindow.h"
+
+#include <QCursor>
+#include <QGraphicsView>
+#include <QScreen>
+#include <QTest>
+
+#include <cmath>
+
+namespace e2e {
+namespace {
+
+class LinkLinesFollow : public E2E {
+protected:
+    // What the window shows of the canvas, from its backing store.
+    QImage linesShownCanvas() const
+    {
+        QWidget* c = canvas();
+        const QPoint corner = c->mapTo(window(), QPoint(0, 0));
+        return window()
+            ->screen()
+            ->grabWindow(window()->winId(), corner.x(), corner.y(), c->width(), c->height())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    }
+    // Pixels of the open desk (below the header views) that differ from a full paint of it.
+    long linesStalePixels() const
+    {
+        const QImage shown = linesShownCanvas();
+        const QImage full = canvas()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        if (shown.size() != full.size())
+            return -1;
+        const QRectF frame = window()->spaceView()->deskCanvas()->frontView()->frontFrame();
+        const int top = int(std::ceil(shown.height() - frame.height()));
+        long differing = 0;
+        for (int y = std::max(0, top); y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                differing += shown.pixel(x, y) != full.pixel(x, y);
+        return differing;
+    }
+    QPoint linesOnWindow(ZEVItemView* v) const
+    {
+        return canvas()->mapTo(window(), onScreen(v->itemImageView()->sceneBoundingRect()));
+    }
+};
+
+TEST_F(LinkLinesFollow, AnIconPastedBackToThePointerLeavesNoPieceOfItsLinkLineBehind)
+{
+    start();
+    sizeDesk(1000, 700);
+    values->setValue(QStringLiteral("ZEVShowObjectAnimation"), true);
+    addHomeFiles({QStringLiteral("anchor.txt"), QStringLiteral("mover.txt")}, 1.5);
+    ZEVItemView* anchor = viewTitled(QStringLiteral("anchor.txt"));
+    ZEVItemView* mover = viewTitled(QStringLiteral("mover.txt"));
+    ASSERT_NE(anchor, nullptr);
+    ASSERT_NE(mover, nullptr);
+    ZEVItemViewer* viewer = space()->itemViewerForCurseur(space()->nowCurseur());
+    viewer->userRecallLinkWithItem(anchor->item(), mover->item());
+    values->setValue(QStringLiteral("ZEVShowLinksForAllIcons"), true);
+    advance(1.0);
+    ASSERT_EQ(viewer->connexionCount(), 1u);
+    // The two icons apart, so that a line runs between them.
+    QTest::mouseClick(window()->windowHandle(), Qt::LeftButton, {}, linesOnWindow(mover));
+    pump();
+    for (int i = 0; i < 30; ++i)
+        key(Qt::Key_Right, Qt::ShiftModifier);
+    advance(1.0);
+    ASSERT_TRUE(pumpUntil([&] { return linesStalePixels() == 0; })) << "the line shown as drawn";
+    ASSERT_TRUE((*viewer->connexionsExistantes().begin())->siDisplayed());
+
+    // Cut, then pasted with the pointer far from where it stood: it glides there.
+    const QPointF before = mover->imageCentre();
+    key(Qt::Key_X, Qt::ControlModifier);
+    advance(0.5);
+    const QPoint target(canvas()->width() / 2, canvas()->height() - 120);
+    QCursor::setPos(canvas()->mapToGlobal(target));
+    key(Qt::Key_V, Qt::ControlModifier);
+    advance(2.0);
+    const QPointF after = mover->imageCentre();
+    ASSERT_GT(std::hypot(after.x() - before.x(), after.y() - before.y()), 150) << "the icon moved to the pointer";
+    EXPECT_TRUE(pumpUntil([&] { return linesStalePixels() == 0; }))
+        << linesStalePixels() << " pixels of the window still show the line where it ran";
+}
+
+} // namespace
+} // namespace e2e
