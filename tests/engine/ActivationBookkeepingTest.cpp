@@ -141,6 +141,9 @@ TEST(Representations, TheMemoryOfWhereALinkIsShownIsForgottenWithItsRepresentati
 {
     auto w = fenetre(-10, 10);
     auto ctx = fenetre(-20, 20);
+    // Another link alive throughout keeps the free list from being handed back whole when `l`
+    // goes, so the next link reuses its block in every build, the sanitizers' included.
+    auto garde = lien(6, 0, 5);
     auto l = lien(7, 0, 5);
     const KELICc* contexte = nullptr;
     EXPECT_FALSE(l->siVuDans(w.get(), contexte));
