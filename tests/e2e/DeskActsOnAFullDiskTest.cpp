@@ -22,10 +22,7 @@ protected:
     std::vector<std::string> placeThree()
     {
         addHomeFiles({"a.txt", "b.txt", "c.txt"});
-        std::vector<std::string> ids;
-        const Rows files = placedObjectsOfType("file");
-        for (std::size_t r = 0; r < files.size(); ++r)
-            ids.push_back(files.at(r, 0));
+        std::vector<std::string> ids = placedObjectIdsOfType("file");
         alerts.clear(); // the first run's welcome
         return ids;
     }

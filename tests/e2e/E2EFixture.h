@@ -540,6 +540,15 @@ protected:
                                "WHERE o.RELATION = 1000050 AND EXISTS (SELECT 1 FROM ZEVLETS i WHERE "
                                "i.RELATION = 1000152 AND i.CHILD_ZEVLET = o.ZEVLET_ID) ORDER BY o.ZEVLET_ID");
     }
+    // The ids alone, in the same order.
+    std::vector<std::string> placedObjectIdsOfType(const std::string& type) const
+    {
+        std::vector<std::string> ids;
+        const Rows found = placedObjectsOfType(type);
+        for (std::size_t r = 0; r < found.size(); ++r)
+            ids.push_back(found.at(r, 0));
+        return ids;
+    }
     // The Objects of that title the store holds and has not forgotten: (id).
     Rows liveObjectsTitled(const std::string& title) const
     {

@@ -30,10 +30,7 @@ protected:
     std::vector<std::string> placeThreeFiles()
     {
         addHomeFiles({"a.txt", "b.txt", "c.txt"});
-        std::vector<std::string> ids;
-        const Rows files = placedObjectsOfType("file");
-        for (std::size_t r = 0; r < files.size(); ++r)
-            ids.push_back(files.at(r, 0));
+        std::vector<std::string> ids = placedObjectIdsOfType("file");
         EXPECT_EQ(ids.size(), 3u);
         return ids;
     }

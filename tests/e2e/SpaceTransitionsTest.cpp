@@ -48,10 +48,7 @@ protected:
         }
         adapter()->addFilenames(paths);
         advance(1.0);
-        std::vector<std::string> ids;
-        const Rows files = placedObjectsOfType("file");
-        for (std::size_t r = 0; r < files.size(); ++r)
-            ids.push_back(files.at(r, 0));
+        std::vector<std::string> ids = placedObjectIdsOfType("file");
         EXPECT_EQ(ids.size(), 3u);
         return ids;
     }
