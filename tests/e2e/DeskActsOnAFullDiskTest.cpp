@@ -36,15 +36,6 @@ protected:
                 all += r.at(i, c) + (c == 4 ? "\n" : " ");
         return all;
     }
-    // Objects whose icon lies on the Now desk at its cursor's moment, as the desk model reads them.
-    int onNowDesk(const std::vector<std::string>& ids) const
-    {
-        int n = 0;
-        for (const std::string& id : ids)
-            if (KELI* o = KELServeurDeLiens::LienForInt(std::stoul(id), space()->nowCurseur()))
-                n += nowDesk()->deskClass()->siIconExisteForItem(o) ? 1 : 0;
-        return n;
-    }
     void toldOnce()
     {
         ASSERT_EQ(alerts.size(), 1u);

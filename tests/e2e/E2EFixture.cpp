@@ -329,6 +329,15 @@ std::vector<KELI*> E2E::itemsTitled(const QStringList& titles) const
     return items;
 }
 
+int E2E::onNowDesk(const std::vector<std::string>& ids) const
+{
+    int n = 0;
+    for (const std::string& id : ids)
+        if (KELI* o = KELServeurDeLiens::LienForInt(std::stoul(id), space()->nowCurseur()))
+            n += nowDesk()->deskClass()->siIconExisteForItem(o) ? 1 : 0;
+    return n;
+}
+
 void E2E::openInspectorFromMenu(long kind, double seconds)
 {
     chooseMenuItem(KELMainMenu::kMenuInspectors, kind);

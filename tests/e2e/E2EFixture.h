@@ -524,6 +524,9 @@ protected:
     ZEVItemView* lastNowObjectView() const;
     // Their Objects, in the same order.
     std::vector<KELI*> itemsTitled(const QStringList& titles) const;
+    // How many of the Objects of these ids lie on the Now desk at its cursor's moment, as the desk
+    // model reads them.
+    int onNowDesk(const std::vector<std::string>& ids) const;
     // Opens the inspector panel of that kind from the main menu's Inspectors menu with the mouse,
     // and lets it show.
     void openInspectorFromMenu(long kind, double seconds = 1.0);

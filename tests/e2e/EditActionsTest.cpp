@@ -44,15 +44,6 @@ protected:
             (std::stod(links.at(r, 1)) >= 4503599627370496.0 ? open : closed) += 1;
         return {closed, open};
     }
-    // How many of the Objects lie on the Now desk at its cursor's moment.
-    int onNowDesk(const std::vector<std::string>& ids) const
-    {
-        int n = 0;
-        for (const std::string& id : ids)
-            if (KELI* o = KELServeurDeLiens::LienForInt(std::stoul(id), space()->nowCurseur()))
-                n += nowDesk()->deskClass()->siIconExisteForItem(o) ? 1 : 0;
-        return n;
-    }
     QAction* tagged(QMenu* m, long tag)
     {
         for (QAction* a : m->actions())
