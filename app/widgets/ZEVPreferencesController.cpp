@@ -2,7 +2,9 @@
 
 #include "widgets/ZEVWindowPlacement.h"
 
+#include <QAction>
 #include <QCheckBox>
+#include <QKeySequence>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -53,6 +55,21 @@ QWidget* ZEVPreferencesController::window()
         layout->addWidget(box);
         boxes_.push_back(box);
     }
+    // Escape and Ctrl+W close it as they close any other settings window; every toggle was
+    // written when it was made, so closing loses nothing.
+    auto* closeAction = new QAction(w);
+    closeAction->setObjectName(QStringLiteral("closePreferences"));
+    QList<QKeySequence> closeKeys = {QKeySequence(Qt::Key_Escape)};
+    for (const QKeySequence& k : QKeySequence::keyBindings(QKeySequence::Close))
+        if (!closeKeys.contains(k))
+            closeKeys.append(k);
+    // A theme without a desktop of its own (a bare window manager) binds Close to nothing.
+    if (!closeKeys.contains(QKeySequence(Qt::CTRL | Qt::Key_W)))
+        closeKeys.append(QKeySequence(Qt::CTRL | Qt::Key_W));
+    closeAction->setShortcuts(closeKeys);
+    closeAction->setShortcutContext(Qt::WindowShortcut);
+    connect(closeAction, &QAction::triggered, w, &QWidget::close);
+    w->addAction(closeAction);
     window_ = w;
     windowDidLoad();
     // Connected after the initial states are set, so loading writes nothing back.

@@ -360,8 +360,12 @@ void ZEVInspectView::ecrireLesCles()
 
 void ZEVInspectView::garderLaGeometrie(double x, double width, double height)
 {
-    m_.initialX = x;
-    m_.initialWidth = width;
+    // A press that only moved the panel up or down keeps the kept x and width: in a narrow
+    // window they are the fitted ones, and would take the place of the user's.
+    if (x != pressFrame_.x() || width != pressFrame_.width()) {
+        m_.initialX = x;
+        m_.initialWidth = width;
+    }
     m_.initialHeight = height;
     ecrireLesCles();
 }
@@ -440,6 +444,9 @@ bool ZEVInspectView::eventFilter(QObject* watched, QEvent* event)
     if (watched == parentWidget() && event->type() == QEvent::Resize) {
         const QRect g = geometry();
         frame_ = QRectF(g.x(), parentWidget()->height() - (g.y() + g.height()), g.width(), g.height());
+        // A window made smaller would leave the panel's right part and bar off its edge; the
+        // kept geometry is left alone, so the panel grows back when the room returns.
+        viewer_.frontAreaDidResize();
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -720,6 +727,7 @@ void ZEVInspectView::mousePressEvent(QMouseEvent* event)
     mouseLocForFrontView_ = frontPoint(windowPoint);
     clickPosition_ = ZEVInspectZoneNone;
     siMouseDragged_ = false;
+    pressFrame_ = frame_;
     if (!dansLeContenu(p)) {
         event->ignore();
         return;
@@ -796,10 +804,7 @@ void ZEVInspectView::mouseReleaseEvent(QMouseEvent* event)
         return;
     }
     if (siMouseDragged_) {
-        m_.initialHeight = frame_.height() + headerViewsHeight() - 10;
-        m_.initialWidth = frame_.width();
-        m_.initialX = frame_.x();
-        ecrireLesCles();
+        garderLaGeometrie(frame_.x(), frame_.width(), frame_.height() + headerViewsHeight() - 10);
     } else if (!siFirstClickDown_ && (siStepBackAnywhere() || inspectBarRect().contains(yUp(event->position())))) {
         // Only a release still on the bar steps back: a press on an edge, or one slipping off the
         // bar, changes nothing.

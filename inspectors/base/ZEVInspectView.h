@@ -157,7 +157,8 @@ protected:
     bool siDeplacementCurseur() const { return siDeplacementCurseur_; }
     void setSiDeplacementCurseur(bool moving) { siDeplacementCurseur_ = moving; }
     void setClickPosition(int position) { clickPosition_ = position; }
-    // Keeps x, width and height (without its hidden 10 points) as the kind's geometry, written.
+    // Keeps x, width and height (without its hidden 10 points) as the kind's geometry, written;
+    // x and width only when the press changed them.
     void garderLaGeometrie(double x, double width, double height);
     QPointF yUpPoint(const QPointF& qtPoint) const { return yUp(qtPoint); }
     bool siDansLeContenu(const QPointF& p) const { return dansLeContenu(p); }
@@ -177,6 +178,8 @@ private:
     QString kind_;
     ZEVInspectMetrics m_;
     QRectF frame_;
+    // The frame when the press in progress began.
+    QRectF pressFrame_;
     QPointF mouseLocForFrontView_;
     int clickPosition_ = ZEVInspectZoneNone;
     bool siMouseDragged_ = false;

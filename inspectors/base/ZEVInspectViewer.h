@@ -143,6 +143,8 @@ public:
     void updateMenuObject(QMenu* menu) override;
     void terminerDeplacementCurseur() override;
     void headerViewsHeightDidChange(double duration) override;
+    // The canvas took another size: an open panel fits the front area again at once.
+    void frontAreaDidResize() { headerViewsHeightDidChange(0); }
     virtual void userOpen() { beep(); }
     virtual void userDelete() { beep(); }
     virtual void userMoveTo() { beep(); }

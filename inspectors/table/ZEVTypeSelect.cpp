@@ -52,9 +52,11 @@ void ZEVTypeSelect::attach(QLineEdit* field, QAbstractButton* button)
         return;
     field->installEventFilter(this);
     QObject::connect(field, &QLineEdit::returnPressed, this, [this] { updateSearchField(); });
+    QObject::connect(field, &QLineEdit::textEdited, this, [this] { siTapeSansChercher_ = true; });
     QObject::connect(field, &QLineEdit::editingFinished, this, [this] {
         if (!siSearching_)
             return;
+        chercherLeTexteTape();
         Scheduler::shared().cancel(this, "hideSearchField");
         Scheduler::shared().perform(this, "hideSearchField", 0.0, [this] { hide(); });
     });
@@ -86,6 +88,7 @@ void ZEVTypeSelect::show()
     qApp->installEventFilter(this);
     siFilter_ = true;
     siSearching_ = true;
+    siTapeSansChercher_ = false;
     if (field_)
         field_->show();
     if (button_ && button_->isCheckable())
@@ -136,8 +139,15 @@ void ZEVTypeSelect::retirerLeFiltre()
     siFilter_ = false;
 }
 
+void ZEVTypeSelect::chercherLeTexteTape()
+{
+    if (siSearching_ && siTapeSansChercher_)
+        updateSearchField();
+}
+
 void ZEVTypeSelect::updateSearchField()
 {
+    siTapeSansChercher_ = false;
     const QString text = field_ ? field_->text() : QString();
     const int op =
         searchOperation_ != 0 ? searchOperation_ : operationForModifiers(QGuiApplication::keyboardModifiers());
@@ -170,6 +180,15 @@ bool ZEVTypeSelect::eventFilter(QObject* watched, QEvent* event)
             searchOperation_ = operationForModifiers(key->modifiers());
             key->setModifiers(Qt::NoModifier);
         }
+        // Tab leaves the field for its table, the text searched; passed on, it would walk the
+        // desk's selection behind the field.
+        const bool tab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
+        if (tab && field_ && watched == field_.data()) {
+            chercherLeTexteTape();
+            hide();
+            table_.setFocus(Qt::TabFocusReason);
+            return true;
+        }
         return false;
     }
     if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
@@ -187,6 +206,7 @@ bool ZEVTypeSelect::eventFilter(QObject* watched, QEvent* event)
                 hide();
             return false;
         }
+        chercherLeTexteTape();
         hide();
     }
     return false;

@@ -3,8 +3,10 @@
 // with an operation chosen by the modifiers (none: replace the selection; Ctrl: add; Ctrl+Alt:
 // intersect; Ctrl+Shift: remove, Shift winning over Alt), and a menu of the recent searches.
 // While the field shows, an application-wide filter watches presses and keys: Ctrl+Return sets
-// the operation and ends the edit as a plain Return, a press outside the field hides it. The
-// filter goes whenever the field goes: hidden by anyone, or the table or window destroyed.
+// the operation and ends the edit as a plain Return, a press outside the field hides it. A text
+// typed and not yet searched is searched as the field is left (Tab, a press outside, the keyboard
+// gone elsewhere), as Return would; Tab stays out of the desk's selection walk. The filter goes
+// whenever the field goes: hidden by anyone, or the table or window destroyed.
 
 #include <QObject>
 #include <QPointer>
@@ -55,6 +57,8 @@ private:
     void majRecentsMenu();
     void ajouterRecent(const QString& text);
     void retirerLeFiltre();
+    // The search of a text typed since the last one, when the field is left without Return.
+    void chercherLeTexteTape();
 
     ZEVTableView& table_;
     QPointer<QLineEdit> field_;
@@ -65,6 +69,7 @@ private:
     QStringList recents_;
     bool siSearching_ = false;
     bool siFilter_ = false;
+    bool siTapeSansChercher_ = false; // typed into since the last search
     int searchOperation_ = 0;
 };
 

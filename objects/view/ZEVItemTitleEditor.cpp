@@ -3,6 +3,7 @@
 #include "engine/KELICurseur.h"
 #include "objects/view/ZEVItemView.h"
 #include "objects/viewer/ZEVItemViewer.h"
+#include "platform/sound/Sound.h"
 #include "services/ZEVSpaceForObjectViews.h"
 
 #include <QEvent>
@@ -31,7 +32,10 @@ public:
         }
         if (event->type() == QEvent::KeyPress) {
             const int k = static_cast<QKeyEvent*>(event)->key();
-            if (k == Qt::Key_Return || k == Qt::Key_Enter || k == Qt::Key_Escape) {
+            // Tab leaves the title as Return does; passed on, it would walk the desk's selection
+            // under the open editor instead.
+            if (k == Qt::Key_Return || k == Qt::Key_Enter || k == Qt::Key_Escape || k == Qt::Key_Tab ||
+                k == Qt::Key_Backtab) {
                 view_->endTitleEdit(k != Qt::Key_Escape);
                 return true;
             }
@@ -99,6 +103,12 @@ void ZEVItemTitleEditor::end(bool keep)
     ZEVSpaceForObjectViews* s = view_.space();
     if (s)
         s->editTitleForItem(nullptr);
+    // A blank title would leave the icon nameless on the desk and in every list: the old one
+    // stays, and the beep says the text was refused.
+    if (keep && text != view_.itemTitle() && text.trimmed().isEmpty()) {
+        Sound::shared().beep();
+        keep = false;
+    }
     if (keep && text != view_.itemTitle() && view_.itemViewer()) {
         if (shown || !std::isfinite(typedAt_))
             view_.itemViewer()->userChangeTitle(text, &view_);

@@ -1,7 +1,7 @@
 #pragma once
 // An Object's title edited in place: a line editor laid over the title, on the canvas that shows
-// the view. Return keeps a changed text (through the item viewer), as leaving the editor does;
-// Escape puts the title back. What is typed belongs to the moment the desk stood at when the edit
+// the view. Return keeps a changed text (through the item viewer), as Tab and leaving the editor
+// do; Escape puts the title back, and a blank text is refused with a beep. What is typed belongs to the moment the desk stood at when the edit
 // began: an edit that outlives the view's place on the desk (the view hidden) writes it there.
 
 #include "runtime/Date.h"

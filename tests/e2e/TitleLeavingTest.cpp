@@ -1,0 +1,121 @@
+// An Object's title typed on the desk and left by something other than Return: Tab keeps the text
+// as Return does without walking the selection under the open editor, and a title emptied is
+// refused with a beep however the edit ends, the old one kept in the store and on the icon.
+
+#include "tests/e2e/E2EFixture.h"
+
+#include "objects/view/ZEVItemTitleView.h"
+#include "objects/view/ZEVItemView.h"
+#include "platform/sound/Sound.h"
+#include "space/ZEVSelections.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace e2e {
+namespace {
+
+class TitleLeaving : public E2EWithSound<RecordingSound> {
+protected:
+    // The Object's titles the store keeps open to the end of time (its title now); one unless a
+    // fault wrote two.
+    std::vector<std::string> titlesNowOf(KELI* item) const
+    {
+        const Rows r = sql(database(), "SELECT w.WORD FROM ZEVLETS n JOIN WORD w ON w.ZEVLET_ID = n.CHILD_ZEVLET "
+                                       "WHERE n.RELATION = 1000217 AND n.DATE_OUT > 4503599627370000.0 AND "
+                                       "n.PARENT_ZEVLET = " + std::to_string(item->idInt()));
+        std::vector<std::string> out;
+        for (std::size_t i = 0; i < r.size(); ++i)
+            out.push_back(r.at(i, 0));
+        return out;
+    }
+    // The title of the icon opened as the user does: a click on its picture, then E.
+    QLineEdit* openTitleOf(ZEVItemView* v)
+    {
+        const QPoint p = onScreen(v->itemImageView()->sceneBoundingRect());
+        QTest::mouseMove(canvas(), p);
+        QTest::mouseClick(canvas(), Qt::LeftButton, {}, p);
+        advance(0.5);
+        key(Qt::Key_E);
+        if (!pumpUntil([&] { return space()->selections().isTitleEditedForItem(v->item()); }))
+            return nullptr;
+        return QApplication::focusWidget() == v->titleEditor() ? v->titleEditor() : nullptr;
+    }
+};
+
+TEST_F(TitleLeaving, TabEndsTheEditWithTheTitleTypedAndLeavesTheSelectionWhereItWas)
+{
+    start();
+    addHomeFiles({QStringLiteral("notes.txt"), QStringLiteral("other.txt")}, 1.5);
+    ZEVItemView* v = viewTitled(QStringLiteral("notes.txt"));
+    ZEVItemView* other = viewTitled(QStringLiteral("other.txt"));
+    ASSERT_TRUE(v && other);
+    ZEVSelections& sel = space()->selections();
+
+    for (const auto& [tab, text] : {std::pair{Qt::Key_Tab, QStringLiteral("Agenda")},
+                                    std::pair{Qt::Key_Backtab, QStringLiteral("Minutes")}}) {
+        SCOPED_TRACE(text.toStdString());
+        QLineEdit* editor = openTitleOf(v);
+        ASSERT_NE(editor, nullptr);
+        ASSERT_TRUE(sel.isIconSelectedForItem(v->item()));
+        QTest::keyClicks(editor, text);
+        key(tab, tab == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+        pump();
+        // Tab itself ends the edit and leaves the selection alone; left open, the edit is ended
+        // later by whatever comes next.
+        EXPECT_FALSE(sel.isTitleEditing()) << "Tab left the title open";
+        EXPECT_TRUE(sel.isIconSelectedForItem(v->item())) << "Tab walked the selection under the title";
+        EXPECT_FALSE(sel.isIconSelectedForItem(other->item()));
+        EXPECT_EQ(titlesNowOf(v->item()), std::vector<std::string>{text.toStdString()});
+        EXPECT_EQ(v->itemTitle(), text);
+    }
+}
+
+TEST_F(TitleLeaving, AnEmptiedTitleIsRefusedWithABeepWhetherReturnOrAClickOnTheDeskEndsIt)
+{
+    start();
+    addHomeFiles({QStringLiteral("notes.txt")}, 1.5);
+    ZEVItemView* v = viewTitled(QStringLiteral("notes.txt"));
+    ASSERT_NE(v, nullptr);
+    ZEVSelections& sel = space()->selections();
+    const QPoint emptyDesk(canvas()->width() / 2, canvas()->height() / 3);
+    ASSERT_FALSE(v->sceneBoundingRect().contains(QPointF(emptyDesk)));
+
+    // Emptied, then Return; then blanks typed over it and a click on the empty desk.
+    for (const QString& typed : {QString(), QStringLiteral("   ")}) {
+        SCOPED_TRACE("typed '" + typed.toStdString() + "'");
+        const int beeps = sound.beeps;
+        QLineEdit* editor = openTitleOf(v);
+        ASSERT_NE(editor, nullptr);
+        key(Qt::Key_Backspace);
+        ASSERT_TRUE(editor->text().isEmpty());
+        QTest::keyClicks(editor, typed);
+        if (typed.isEmpty()) {
+            key(Qt::Key_Return);
+        } else {
+            QTest::mouseMove(canvas(), emptyDesk);
+            QTest::mouseClick(canvas(), Qt::LeftButton, {}, emptyDesk);
+        }
+        QTRY_VERIFY(!sel.isTitleEditing());
+        EXPECT_EQ(sound.beeps, beeps + 1) << "the refusal was not heard";
+        EXPECT_EQ(titlesNowOf(v->item()), std::vector<std::string>{"notes.txt"});
+        EXPECT_EQ(v->itemTitle(), QStringLiteral("notes.txt"));
+        EXPECT_EQ(v->titleView()->text(), QStringLiteral("notes.txt")) << "the icon shows a title not kept";
+    }
+
+    // A title typed is still taken after the refusals.
+    QLineEdit* editor = openTitleOf(v);
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, QStringLiteral("Plans"));
+    key(Qt::Key_Return);
+    QTRY_VERIFY(!sel.isTitleEditing());
+    EXPECT_EQ(titlesNowOf(v->item()), std::vector<std::string>{"Plans"});
+}
+
+} // namespace
+} // namespace e2e
