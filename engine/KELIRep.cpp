@@ -16,12 +16,8 @@
 // ---------------------------------------------------------------------------------------------
 // KELIRep
 
-// A crossing reads most of a representation; packed at their own size, three in four straddled two
-// cache lines, so each gets a line of its own for the eight bytes that costs.
-using KELReserveDeReps = KELParReserve<KELIRep, 64>;
-static_assert(sizeof(KELIRep) <= 64);
-void* KELIRep::operator new(std::size_t taille) { return KELReserveDeReps::prendre(taille); }
-void KELIRep::operator delete(void* p, std::size_t taille) { KELReserveDeReps::rendre(p, taille); }
+void* KELIRep::operator new(std::size_t taille) { return KELParReserve<KELIRep>::prendre(taille); }
+void KELIRep::operator delete(void* p, std::size_t taille) { KELParReserve<KELIRep>::rendre(p, taille); }
 
 KELI* KELIRep::parent()
 {

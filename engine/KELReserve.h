@@ -117,9 +117,8 @@ private:
 
 // The class-specific allocation of a class whose objects come by the hundred thousand: objects of
 // exactly that class come from its free list, those of larger subclasses from the heap. The list
-// is never destroyed: objects may outlive every other static at exit. `Alignement` may ask for more
-// than the class needs, so that each object starts a cache line of its own.
-template <class T, std::size_t Alignement = alignof(T)>
+// is never destroyed: objects may outlive every other static at exit.
+template <class T>
 struct KELParReserve {
     static void* prendre(std::size_t taille)
     {
@@ -136,9 +135,9 @@ struct KELParReserve {
     }
 
 private:
-    static KELReserve<sizeof(T), Alignement>& reserve()
+    static KELReserve<sizeof(T), alignof(T)>& reserve()
     {
-        static auto* r = new KELReserve<sizeof(T), Alignement>;
+        static auto* r = new KELReserve<sizeof(T), alignof(T)>;
         return *r;
     }
 };

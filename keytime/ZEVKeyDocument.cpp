@@ -359,4 +359,12 @@ FileResult ZEVKeyDocument::writeToFile(const QString& path, QString* reason)
     return written;
 }
 
+void ZEVKeyDocument::fileTakenByAnother()
+{
+    filePath_.clear();
+    undo_.resetClean();
+    // The name changes even when the document was already modified.
+    emit modifiedChanged(isModified());
+}
+
 } // namespace tallomer

@@ -62,6 +62,9 @@ public:
     // read-only file among them) it stays modified and keeps its path, and the file is left as
     // it was, and `reason` tells the user why in one sentence.
     FileResult writeToFile(const QString& path, QString* reason = nullptr);
+    // Its file now holds another document's steps: this one keeps its own, unsaved and with no
+    // file, so that a later Save asks where rather than overwriting the other document.
+    void fileTakenByAnother();
 
     // ---- the forms ----
     // Whether a number of a step's state (a date, an offset of a cursor or the ruler) is one a

@@ -237,6 +237,13 @@ bool ZEVKeyDocumentController::saveDocumentAs(ZEVKeyDocument* document)
               notSavedText(raison, path), {QStringLiteral("OK")});
         return false;
     }
+    // A document open on the file just replaced no longer has it; saving it there again would
+    // overwrite this one without a word.
+    const QString replaced = QFileInfo(path).absoluteFilePath();
+    for (const Open& o : open_)
+        if (o.document && o.document.get() != document && !o.document->filePath().isEmpty() &&
+            QFileInfo(o.document->filePath()).absoluteFilePath() == replaced)
+            o.document->fileTakenByAnother();
     if (ZEVKeyWindowController* w = windowFor(document))
         w->updateTitle();
     return true;

@@ -61,6 +61,7 @@
 #else
 #define CALLGRIND_TOGGLE_COLLECT
 #define CALLGRIND_DUMP_STATS_AT(name)
+#define RUNNING_ON_VALGRIND 0
 #endif
 #include <unistd.h>
 
@@ -450,7 +451,11 @@ double median(std::vector<double> v)
 int measure(const QString& home, int objects, double stepDays)
 {
     useHome(home);
-    ZEVBlitBatch::setEnabled(qEnvironmentVariableIsEmpty("TALLOMER_BENCH_SERIAL"));
+    // Callgrind collects on the thread that toggles it: the blits the pool's threads draw would go
+    // uncounted, and which of them the GUI thread draws itself depends on how valgrind schedules
+    // the threads, so that two paints of the same images could count half or all of them.
+    // Under valgrind every image is drawn on the GUI thread, and counted.
+    ZEVBlitBatch::setEnabled(qEnvironmentVariableIsEmpty("TALLOMER_BENCH_SERIAL") && !RUNNING_ON_VALGRIND);
     QElapsedTimer clock;
     clock.start();
     Program p(home);
@@ -702,7 +707,8 @@ const char* verdict(bool met) { return met ? "met" : "MISSED"; }
 // cursor's move to its last paint, in the last file; the repaints go to the one before; with
 // TALLOMER_BENCH_COLLECT_STEPS=short, only the steps of about 1,000 events are counted.
 // TALLOMER_BENCH_COLLECT_MOVES=1 does the same for the icon moves. TALLOMER_BENCH_SERIAL=1 paints
-// every image on the GUI thread, as before paints handed them to other threads.
+// every image on the GUI thread, as before paints handed them to other threads; under valgrind
+// it always does, so that the counts hold every blit.
 int main(int argc, char** argv)
 {
     // As the program's own main does: the start measured is the one its users get.

@@ -175,9 +175,15 @@ std::optional<QImage> ZEVChannelPanelControls::renderPreview(const QString& path
 
 void ZEVChannelPanelControls::tellUnreadablePicture(const QString& path)
 {
+    // A picture deleted or moved since it was listed is not a damaged one: telling it as unreadable
+    // would send the user looking for a fault in a file that is not there.
+    const QFileInfo file(path);
+    const bool gone = path.isEmpty() || (!file.exists() && !file.isSymLink());
     ZEVAlert::ShowSimpleAlertWithMessage(
-        QStringLiteral("\"%1\" cannot be used as a background.").arg(QFileInfo(path).fileName()),
-        QStringLiteral("It is not a picture Tallomer can read. Choose another picture."));
+        QStringLiteral("\"%1\" cannot be used as a background.").arg(file.fileName()),
+        gone ? QStringLiteral("Its file is no longer where it was: it was moved, renamed or deleted. "
+                              "Choose another picture.")
+             : QStringLiteral("It is not a picture Tallomer can read. Choose another picture."));
 }
 
 QColorDialog* ZEVChannelPanelControls::sharedColorDialog() { return colorDialog().data(); }

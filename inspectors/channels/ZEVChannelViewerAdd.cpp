@@ -66,6 +66,20 @@ bool spaceNamed(QLineEdit* field)
     return false;
 }
 
+// The picture chosen may go while the panel waits: Create then says so and the panel stays, rather
+// than close on a Space that its missing picture kept from being made, without a word.
+bool pictureStillThere(const ZEVChannelPanelControls* controls, const QString& path)
+{
+    if (!controls || !controls->showImage())
+        return true;
+    const QFileInfo file(path);
+    if (file.exists() || file.isSymLink())
+        return true;
+    logFormat("ZEVChannelViewer: the picture %s is gone", utf8(path).c_str());
+    ZEVChannelPanelControls::tellUnreadablePicture(path);
+    return false;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -198,7 +212,9 @@ bool ZEVChannelViewer::userChannelAddWihImageURL(const QString& fileURL, const s
     QObject::connect(controls, &ZEVChannelPanelControls::scaleChanged, &panel,
                      [this](KELId s) { channelScaleInt_ = s; });
     panel.nameField()->selectAll();
-    panel.setCreateCheck([&panel] { return spaceNamed(panel.spaceField()); });
+    panel.setCreateCheck([&panel, controls, path] {
+        return spaceNamed(panel.spaceField()) && pictureStillThere(controls, path);
+    });
 
     if (runAddPanel(panel) != ZEVChannelAddPanel::kCreate)
         return false;
@@ -343,8 +359,8 @@ bool ZEVChannelViewer::userSpaceAddWihImageURL(const QString& fileURL, const QSt
     controls->scaleDidChange();
     QObject::connect(controls, &ZEVChannelPanelControls::scaleChanged, &panel, [this](KELId s) { spaceScaleInt_ = s; });
     panel.nameField()->selectAll();
-    panel.setCreateCheck([this, &panel] {
-        if (!spaceNamed(panel.nameField()))
+    panel.setCreateCheck([this, &panel, controls, path] {
+        if (!spaceNamed(panel.nameField()) || !pictureStillThere(controls, path))
             return false;
         KELICurseur* search = space_.searchCurseur();
         KELI* channel = space_.spaceClass() ? space_.spaceClass()->identity() : nullptr;

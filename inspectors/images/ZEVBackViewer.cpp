@@ -354,6 +354,17 @@ void ZEVBackViewer::newFromImage(bool channel)
         title && !title->empty() ? QString::fromStdString(*title) : QStringLiteral("New Space");
     KELI* color = model_.colorItemForImageItem(item);
     const long scale = v->imageSizeTag();
+    if (o->fileURL().isEmpty()) {
+        // The store found the file no more: without a path the Channels' panel could only name it
+        // "" and call it no picture. The image's own title says which one is meant.
+        ZEVAlert::ShowSimpleAlertWithMessage(
+            title && !title->empty()
+                ? QStringLiteral("\"%1\" cannot be used as a background.").arg(QString::fromStdString(*title))
+                : QStringLiteral("This image cannot be used as a background."),
+            QStringLiteral("Its file is no longer where it was: it was moved, renamed or deleted. "
+                           "Choose another picture."));
+        return;
+    }
     const bool made = channel ? channels->userChannelAddWihImageURL(o->fileURL(), std::nullopt, name, color, scale)
                               : channels->userSpaceAddWihImageURL(o->fileURL(), name, color, scale);
     if (made)

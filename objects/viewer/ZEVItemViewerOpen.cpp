@@ -396,17 +396,26 @@ void ZEVItemViewer::userGetInfoForItem(KELI* item)
 {
     if (!item || typeForItem(item) != QLatin1String("file"))
         return;
-    const QString path = storeFor(item).fileUrlForItem(item);
-    if (path.isEmpty()) {
-        logFormat("ZEVItemViewer userGetInfoForItem:%lld has no file", static_cast<long long>(item->idInt()));
-        return;
-    }
-    const QString name = QFileInfo(path).fileName();
-    const auto failed = [name](const QString& why) {
+    ZEVItemData& data = storeFor(item);
+    const QString path = data.fileUrlForItem(item);
+    const auto tell = [](const QString& name, const QString& why) {
         if (ZEVItemViewerHost* host = ZEVItemViewer::Host())
             host->alert(QString(), QStringLiteral("The information of \u201c%1\u201d cannot be shown.").arg(name),
                         why, {QStringLiteral("OK")});
     };
+    if (path.isEmpty()) {
+        logFormat("ZEVItemViewer userGetInfoForItem:%lld has no file", static_cast<long long>(item->idInt()));
+        // A command that does nothing at all reads as a broken one: say why there is nothing to show.
+        const QString recorded = data.recordedFilePathForItem(item);
+        const QString name = recorded.isEmpty() ? QStringLiteral("this Object") : QFileInfo(recorded).fileName();
+        tell(name, (item->baseInt() & ZEVOPTION_DOWNLOADING)
+                       ? QStringLiteral("Its file is still being downloaded. Try again once it has come.")
+                       : QStringLiteral("Its file is no longer where it was: it was moved, renamed or deleted. "
+                                        "Open the Object to look for its file."));
+        return;
+    }
+    const QString name = QFileInfo(path).fileName();
+    const auto failed = [name, tell](const QString& why) { tell(name, why); };
     if (Desktop* d = Desktop::shared())
         d->showInfo(path, failed);
     else

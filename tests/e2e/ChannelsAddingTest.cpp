@@ -6,7 +6,7 @@
 // An image's own menu starts a new Space of the current Channel at the transition's date. A file
 // that is no picture is refused with a message, from either menu, and adds nothing; so is a new
 // Channel whose folders in the store cannot be made, or that the link base cannot store. Create
-// with a blank Space name is told and waits for one.
+// with a blank Space name, or with the chosen picture deleted meanwhile, is told and waits.
 
 #include "tests/e2e/E2EFixture.h"
 #include "tests/e2e/FullLinkBase.h"
@@ -433,6 +433,52 @@ TEST_F(ChannelsAdding, CreateWithABlankSpaceNameIsToldAndThePanelWaitsForOne)
     EXPECT_TRUE(told);
     EXPECT_EQ(newestChannel().second, "2");
     EXPECT_EQ(nowDesk()->currentBackImageItemName(), "Grove");
+}
+
+// The chosen picture deleted while the panel waits: Create says the file is gone and the panel
+// stays with what was typed; the picture put back, Create makes the Space or the Channel. Before,
+// the panel closed and nothing was made, without a word.
+TEST_F(ChannelsAdding, APictureDeletedWhileThePanelWaitsIsToldAndThePanelStays)
+{
+    start();
+    const QColor sand(200, 170, 90);
+    const QString dunes = png(pictures(), QStringLiteral("Dunes.png"), {640, 400}, sand);
+    const std::size_t backgrounds = from(kHome, 1000172).size();
+    const std::size_t identities = space()->allIdentities().size();
+    struct Path {
+        int menu;
+        QString item;
+        QString name;
+    };
+    for (const Path& path : {Path{KELMainMenu::kMenuSpaces, QString::fromUtf8("New Space\u2026"), "Dusk"},
+                             Path{KELMainMenu::kMenuChannels, QString::fromUtf8("New Channel\u2026"), "Grove"}}) {
+        bool panel = false, told = false, stayed = false;
+        whenModalRuns<QFileDialog>(window(), [&](QFileDialog* dialog) {
+            whenModalRuns<ZEVChannelAddPanel>(window(), [&](ZEVChannelAddPanel* p) {
+                panel = true;
+                p->nameField()->selectAll();
+                QTest::keyClicks(p->nameField(), path.name);
+                EXPECT_TRUE(QFile::remove(dunes));
+                alerts.clear();
+                QTest::keyClick(p->nameField(), Qt::Key_Return);
+                told = alerts.size() == 1 &&
+                       alerts[0].message == QStringLiteral("\"Dunes.png\" cannot be used as a background.") &&
+                       alerts[0].informative.contains("moved, renamed or deleted");
+                stayed = QApplication::activeModalWidget() == p && p->nameField()->text() == path.name;
+                png(pictures(), QStringLiteral("Dunes.png"), {640, 400}, sand);
+                QTest::keyClick(p->nameField(), Qt::Key_Return);
+            });
+            chooseInPanel(dialog, QStringLiteral("Dunes.png"));
+        });
+        chooseMenuItemTitled(path.menu, path.item);
+        advance(3.0);
+        EXPECT_TRUE(panel) << path.item.toStdString();
+        EXPECT_TRUE(told) << path.item.toStdString() << ": " << (alerts.empty() ? "nothing said" : alerts[0].informative.toStdString());
+        EXPECT_TRUE(stayed) << path.item.toStdString();
+    }
+    EXPECT_EQ(from(kHome, 1000172).size(), backgrounds + 1) << "the Space, made once its picture came back";
+    EXPECT_EQ(space()->allIdentities().size(), identities + 1) << "the Channel too";
+    EXPECT_EQ(newestChannel().second, "Grove");
 }
 
 TEST_F(ChannelsAdding, ANewSpaceWhoseBackgroundFindsNoRoomLeavesTheBackgroundBeforeIt)

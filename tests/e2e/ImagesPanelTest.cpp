@@ -8,7 +8,7 @@
 // still shows its picture and makes a Channel. Files named like pictures that are none are told
 // and left out; a picture that cannot be drawn shows its colour alone in the preview; the preview
 // keeps its side of the panel after a Remove; a picture the full disk could not list is not
-// selected as come.
+// selected as come; a listed picture deleted since is told as gone when it would start a Channel.
 
 #include "tests/e2e/E2EFixture.h"
 #include "tests/support/ModalDialogs.h"
@@ -369,6 +369,44 @@ TEST_F(ImagesPanel, NewChannelAndNewSpaceHandThePanelsTheImageItsScaleAndNameAnd
     ASSERT_TRUE(shown);
     advance(1.0);
     EXPECT_TRUE(table() && table()->isVisible());
+}
+
+// A listed picture deleted since: New Channel and New Space refuse it, saying its file is gone
+// rather than that it is no picture, and make nothing.
+TEST_F(ImagesPanel, NewChannelOrSpaceOfAPictureDeletedSinceSaysItsFileIsGone)
+{
+    startWithTheBar();
+    semer(2);
+    ASSERT_TRUE(QFile::remove(home + "/seed0.png"));
+    openAndFocus();
+    ASSERT_EQ(table()->numberOfRows(), 2);
+    const int gone = table()->element(0)->item == seeded[0] ? 0 : 1;
+    clickRow(gone);
+    ZEVBackView* v = images()->backView();
+    const std::size_t identities = space()->allIdentities().size();
+    const Rows backgrounds = sql(database(), "SELECT COUNT(*) FROM ZEVLETS WHERE RELATION = 1000172");
+    for (QPushButton* button : {v->btnSetAsNewChannel(), v->btnSetAsDesktopWallpaper()}) {
+        alerts.clear();
+        click(button);
+        advance(0.5);
+        ASSERT_EQ(alerts.size(), 1u) << button->text().toStdString();
+        EXPECT_EQ(alerts[0].message, QStringLiteral("\"seed0.png\" cannot be used as a background."));
+        EXPECT_TRUE(alerts[0].informative.contains("moved, renamed or deleted")) << alerts[0].informative.toStdString();
+        EXPECT_FALSE(alerts[0].informative.contains("not a picture")) << alerts[0].informative.toStdString();
+    }
+
+    // One shown while its file was there and deleted afterwards is told alike.
+    clickRow(1 - gone);
+    ASSERT_TRUE(QFile::remove(home + "/seed1.png"));
+    alerts.clear();
+    click(v->btnSetAsDesktopWallpaper());
+    advance(0.5);
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(alerts[0].message, QStringLiteral("\"seed1.png\" cannot be used as a background."));
+    EXPECT_TRUE(alerts[0].informative.contains("moved, renamed or deleted")) << alerts[0].informative.toStdString();
+
+    EXPECT_EQ(space()->allIdentities().size(), identities);
+    EXPECT_EQ(sql(database(), "SELECT COUNT(*) FROM ZEVLETS WHERE RELATION = 1000172").at(0, 0), backgrounds.at(0, 0));
 }
 
 TEST_F(ImagesPanel, APngPastedIntoTheTableIsOneImageListedFromNowWithItsColourAndSelected)

@@ -854,6 +854,64 @@ TEST_F(KeyTime, SaveAsANameTypedWithoutItsExtensionAsksBeforeReplacingTheDocumen
     EXPECT_EQ(QFileInfo(doc->filePath()).fileName(), QStringLiteral("talk.keytime"));
 }
 
+// Save As onto the file of a document open in another KeyTime window: the file holds the new
+// document, and the other keeps its steps unsaved and without a file, so its Save asks where
+// instead of overwriting the new one, and opening the file shows the document it holds.
+TEST_F(KeyTime, SaveAsOverADocumentOpenInAnotherWindowLeavesThatOneUnsavedRatherThanOverwritingLater)
+{
+    startWithTheBar();
+    ZEVKeyWindowController* first = newDocumentWithASearchStep();
+    ASSERT_NE(first, nullptr);
+    ZEVKeyDocument* firstDoc = keyTime().currentDocument();
+    const QString path = home + "/talk.keytime";
+    typeIntoNextFileDialog(path);
+    chooseMenuItem(KELMainMenu::kMenuFile, 4);
+    ASSERT_FALSE(firstDoc->isModified());
+
+    chooseMenuItem(KELMainMenu::kMenuFile, 1);
+    ZEVKeyWindowController* second = keyWindow();
+    ASSERT_NE(second, nullptr);
+    ASSERT_NE(second, first);
+    ZEVKeyDocument* secondDoc = keyTime().currentDocument();
+    for (int i = 0; i < 2; ++i) {
+        click(second->addButton());
+        keyInWindow(Qt::Key_Return);
+    }
+    ASSERT_EQ(titles().size(), 2);
+    test::whenModalRuns<QMessageBox>(window(), [](QMessageBox* box) { box->button(QMessageBox::Yes)->click(); });
+    typeIntoNextFileDialog(path);
+    chooseMenuItem(KELMainMenu::kMenuFile, 4);
+    const auto stepsIn = [](const QString& p) {
+        const RecordRead read = readRecordFile(p);
+        return read ? read.fields->value("Steps").toArray().size() : qsizetype(-1);
+    };
+    ASSERT_EQ(stepsIn(path), 2);
+    EXPECT_FALSE(secondDoc->isModified());
+
+    // The first window no longer names the file, and its step is an unsaved change.
+    EXPECT_TRUE(firstDoc->filePath().isEmpty()) << firstDoc->filePath().toStdString();
+    EXPECT_TRUE(firstDoc->isModified());
+    EXPECT_TRUE(first->windowTitle().startsWith("Untitled *")) << first->windowTitle().toStdString();
+    ASSERT_EQ(firstDoc->countOfSteps(), 1);
+
+    // Ctrl+S in it asks where; the file of the second is left as it was.
+    first->activateWindow();
+    QTRY_VERIFY(first->isActiveWindow());
+    typeIntoNextFileDialog(home + "/first.keytime");
+    QTest::keyClick(first->focusWidget() ? first->focusWidget() : first, Qt::Key_S, Qt::ControlModifier);
+    QTRY_COMPARE(dialogsAnswered, 3);
+    EXPECT_EQ(stepsIn(path), 2);
+    EXPECT_EQ(stepsIn(home + "/first.keytime"), 1);
+    EXPECT_FALSE(firstDoc->isModified());
+    EXPECT_TRUE(alerts.empty());
+
+    // Opening the file shows the window of the document it holds.
+    typeIntoNextFileDialog(path);
+    chooseMenuItem(KELMainMenu::kMenuFile, 2);
+    EXPECT_EQ(keyTime().currentDocument(), secondDoc);
+    EXPECT_EQ(keyTime().documents().size(), 2u);
+}
+
 // An edit of a field undone with the window's Ctrl+Z, then redone: the fields and the ruler show
 // the number the step holds at each turn, not the one typed last.
 TEST_F(KeyTime, AFieldsEditUndoneAndRedoneShowsAndAppliesWhatTheStepHolds)

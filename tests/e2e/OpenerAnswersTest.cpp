@@ -1,8 +1,9 @@
 // What the desktop's opener answers, in the running program: a program of any origin (a
 // downloaded launcher, a script without its mode bit, an executable named like a document) runs
 // only after the user said Yes; a file nothing opens, Get Info without a file manager and the
-// User Guide without a viewer are each said at once in an alert. The opener here is a real
-// program standing for xdg-open: it records what it is handed and ends as the test tells it.
+// User Guide without a viewer are each said at once in an alert, and so is Get Info on an Object
+// whose file is gone. The opener here is a real program standing for xdg-open: it records what it
+// is handed and ends as the test tells it.
 
 #include "tests/e2e/E2EFixture.h"
 
@@ -198,6 +199,33 @@ TEST_F(OpenerAnswers, WhatCannotBeOpenedOrShownIsSaidAtOnceInAnAlert)
     EXPECT_TRUE(alerts[0].informative.contains("cannot be started")) << alerts[0].informative.toStdString();
     EXPECT_TRUE(alerts[0].informative.endsWith("then try again.")) << alerts[0].informative.toStdString();
     EXPECT_FALSE(alerts[0].informative.contains("No such file")) << alerts[0].informative.toStdString();
+}
+
+// Get Info on an Object whose file was deleted behind the program's back: said in an alert naming
+// the file and what to do, and nothing is handed to the desktop; before, the command did nothing.
+TEST_F(OpenerAnswers, GetInfoOnAnObjectWhoseFileIsGoneSaysSo)
+{
+    start();
+    ZEVItemView* v = place(home + "/gone.txt", "soon gone");
+    ASSERT_NE(v, nullptr);
+    ASSERT_TRUE(QFile::remove(home + "/gone.txt"));
+
+    alerts.clear();
+    space()->selections().selectIconForItemSet({v->item()}, nullptr);
+    pump();
+    chooseMenuItem(KELMainMenu::kMenuObject, 522);
+    ASSERT_TRUE(pumpUntil([&] { return !alerts.empty(); })) << "Get Info on a missing file said nothing";
+    EXPECT_EQ(alerts[0].message, QStringLiteral("The information of \u201cgone.txt\u201d cannot be shown."));
+    EXPECT_TRUE(alerts[0].informative.contains("moved, renamed or deleted")) << alerts[0].informative.toStdString();
+    EXPECT_EQ(alerts[0].buttons, QStringList{"OK"});
+    EXPECT_TRUE(opened().isEmpty());
+
+    // The file put back: Get Info goes to the desktop again, with no word of a missing file.
+    write(home + "/gone.txt", "back");
+    alerts.clear();
+    chooseMenuItem(KELMainMenu::kMenuObject, 522);
+    ASSERT_TRUE(pumpUntil([&] { return !alerts.empty(); }));
+    EXPECT_TRUE(alerts[0].informative.contains("file manager")) << alerts[0].informative.toStdString();
 }
 
 // The first run's welcome answered Yes on a system with nothing to show web pages: the guide's

@@ -9,8 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <memory>
 #include <numeric>
 #include <random>
 
@@ -178,44 +176,6 @@ TEST(ScratchMemory, AMappedSliceHoldsPagesOnlyAboutAsFarAsItsBlocksAreUsed)
         EXPECT_TRUE(marque(blocs[i], i));
     for (void* b : blocs)
         r.rendre(b);
-}
-
-// Objects whose class asks its reserve for whole cache lines each start one, from heap slices and
-// mapped ones alike, and never share a line; a larger subclass still comes from the heap.
-namespace {
-struct ObjetDeLigne {
-    std::uint64_t mots[6];
-    virtual ~ObjetDeLigne() = default;
-    static void* operator new(std::size_t taille) { return KELParReserve<ObjetDeLigne, 64>::prendre(taille); }
-    static void operator delete(void* p, std::size_t taille) { KELParReserve<ObjetDeLigne, 64>::rendre(p, taille); }
-};
-struct ObjetDeLignePlusGrand : ObjetDeLigne {
-    std::uint64_t encore[16];
-};
-} // namespace
-
-TEST(ScratchMemory, LineAlignedReserveStartsEveryObjectOnItsOwnLine)
-{
-    static_assert(sizeof(ObjetDeLigne) < 64);
-    std::vector<std::unique_ptr<ObjetDeLigne>> objets;
-    // Past the heap slices (16320 blocks) into two mapped ones.
-    for (std::size_t i = 0; i < 40000; ++i) {
-        objets.push_back(std::make_unique<ObjetDeLigne>());
-        std::fill_n(objets.back()->mots, 6, i);
-    }
-    std::vector<std::uintptr_t> lignes;
-    for (std::size_t i = 0; i < objets.size(); ++i) {
-        const auto a = reinterpret_cast<std::uintptr_t>(objets[i].get());
-        ASSERT_EQ(a % 64, 0u) << i;
-        ASSERT_EQ(std::count(objets[i]->mots, objets[i]->mots + 6, i), 6) << i;
-        lignes.push_back(a);
-    }
-    std::sort(lignes.begin(), lignes.end());
-    for (std::size_t i = 1; i < lignes.size(); ++i)
-        ASSERT_GE(lignes[i] - lignes[i - 1], 64u) << i;
-    auto plusGrand = std::make_unique<ObjetDeLignePlusGrand>();
-    std::fill_n(plusGrand->encore, 16, 9);
-    EXPECT_EQ(std::count(objets[0]->mots, objets[0]->mots + 6, 0), 6);
 }
 
 TEST(ScratchMemory, ScratchArraysGrowAcrossTheMappedThresholdAndKeepTheirContents)
