@@ -24,7 +24,9 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QItemSelectionModel>
 #include <QLineEdit>
+#include <QListView>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
@@ -63,6 +65,15 @@ ZEVCollectViewer& collectViewerFor(ZEVSpaceController& space)
     ZEVCollectViewer& ref = *viewer;
     space.setCollectViewer(std::move(viewer));
     return ref;
+}
+
+// The panel tells of a new current row before the rows chosen change, and a folder chosen leaves
+// the typed name alone: only the list's own choice says what is chosen once a click is done.
+// The details view shares the list's choice.
+void followChoiceOf(QFileDialog* panel, QObject* receiver, const std::function<void()>& follow)
+{
+    if (auto* list = panel->findChild<QListView*>(QStringLiteral("listView")); list && list->selectionModel())
+        QObject::connect(list->selectionModel(), &QItemSelectionModel::selectionChanged, receiver, follow);
 }
 
 } // namespace
@@ -297,6 +308,7 @@ ZEVFrontAddPanel* ZEVFrontPanels::makeAddPanel(const QString& folder)
     });
     auto follow = [this, panel] { panelSelectionDidChange(panel); };
     connect(panel, &QFileDialog::currentChanged, this, follow);
+    followChoiceOf(panel, this, follow);
     if (auto* typed = panel->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
         connect(typed, &QLineEdit::textChanged, this, follow);
     return panel;
@@ -325,6 +337,8 @@ void ZEVFrontPanels::buttonAddFilesWithUrl(const QString& folder, const QString&
         panel->durationPopUp()->disconnect(this);
         if (auto* typed = panel->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
             typed->disconnect(this);
+        if (auto* list = panel->findChild<QListView*>(QStringLiteral("listView")); list && list->selectionModel())
+            list->selectionModel()->disconnect(this);
         follow(panel);
     }
     panel->setWindowTitle(title);
@@ -349,7 +363,9 @@ void ZEVFrontPanels::addNewFolder(const QString& folder)
     newDirPanel_ = panel;
     panel->setRulerViewer(space_.rulerViewer());
     panel->setMaker([this](const QString& parent, const QString& name) { return makeNewFolder(parent, name); });
-    connect(panel, &QFileDialog::currentChanged, this, [this, panel] { panelSelectionDidChange(panel); });
+    auto follow = [this, panel] { panelSelectionDidChange(panel); };
+    connect(panel, &QFileDialog::currentChanged, this, follow);
+    followChoiceOf(panel, this, follow);
     connect(panel, &QDialog::finished, this, [this, panel](int result) {
         if (result != QDialog::Accepted || panel->chosen().isEmpty())
             return;

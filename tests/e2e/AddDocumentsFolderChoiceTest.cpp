@@ -1,0 +1,125 @@
+// A folder clicked in the Add Documents panel of the running program is chosen as a file is: the
+// prompt counts it, the Search cursor goes to its date for the go-to kind of the panel's popup,
+// and the folder, not a file clicked before it, is what the panel adds.
+
+#include "tests/e2e/E2EFixture.h"
+
+#include "desk/viewer/ZEVCollectViewer.h"
+#include "engine/KELICurseur.h"
+#include "front/ZEVFrontPanels.h"
+#include "runtime/Clock.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QTest>
+
+#include <utime.h>
+
+#include <ctime>
+
+namespace e2e {
+namespace {
+
+class AddDocumentsFolderChoice : public E2EWithSound<RecordingSound> {
+protected:
+    ZEVFrontAddPanel* shownAddPanel() const
+    {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* p = dynamic_cast<ZEVFrontAddPanel*>(w); p && p->isVisible())
+                return p;
+        return nullptr;
+    }
+    static QAbstractItemView* shownFileList(QWidget* panel)
+    {
+        for (QAbstractItemView* v : panel->findChildren<QAbstractItemView*>())
+            if (v->isVisible() &&
+                (v->objectName() == QStringLiteral("listView") || v->objectName() == QStringLiteral("treeView")))
+                return v;
+        return nullptr;
+    }
+    static QModelIndex rowNamed(QAbstractItemView* list, const QString& name)
+    {
+        const QModelIndex root = list->rootIndex();
+        for (int r = 0; r < list->model()->rowCount(root); ++r) {
+            const QModelIndex i = list->model()->index(r, 0, root);
+            if (i.data().toString() == name)
+                return i;
+        }
+        return {};
+    }
+    void clickRow(QAbstractItemView* list, const QModelIndex& row)
+    {
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(row).center());
+        // The panel follows its choice 0.1 s after the last change.
+        advance(0.3);
+    }
+};
+
+TEST_F(AddDocumentsFolderChoice, AFolderClickedIsCountedTakesTheSearchCursorToItsDateAndIsWhatIsAdded)
+{
+    start();
+    const QString papers = home + "/papers";
+    const QString old = papers + "/old";
+    ASSERT_TRUE(QDir().mkpath(old));
+    {
+        QFile note(papers + "/note.txt");
+        ASSERT_TRUE(note.open(QIODevice::WriteOnly));
+        note.write("x");
+    }
+    // Ten days before the note: a folder last changed well out of the note's day.
+    const std::time_t tenDaysAgo = std::time(nullptr) - 10 * 86400;
+    const utimbuf times{tenDaysAgo, tenDaysAgo};
+    ASSERT_EQ(::utime(QFile::encodeName(old).constData(), &times), 0);
+    const KELDate folderDate = dateFromUnix(double(tenDaysAgo));
+
+    key(Qt::Key_N, Qt::ControlModifier);
+    pump();
+    ZEVFrontAddPanel* panel = shownAddPanel();
+    ASSERT_NE(panel, nullptr) << "Ctrl+N showed no Add Documents panel";
+    // Go to: Now, then three rows down to Modified, chosen with the keys.
+    QComboBox* goTo = panel->goToPopUp();
+    goTo->setFocus(Qt::OtherFocusReason);
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(goTo, Qt::Key_Down);
+    advance(0.3);
+    ASSERT_EQ(goTo->currentData().toLongLong(), 4) << "the popup is not on Modified";
+    panel->setDirectory(papers);
+    QAbstractItemView* list = shownFileList(panel);
+    ASSERT_NE(list, nullptr);
+    // The folder is read on a thread of its own.
+    ASSERT_TRUE(advanceUntil([&] { return rowNamed(list, "old").isValid() && rowNamed(list, "note.txt").isValid(); },
+                             0.05, 2.0))
+        << "the list never showed the folder and the note";
+
+    // The note first, then the folder: the folder is the one chosen.
+    clickRow(list, rowNamed(list, "note.txt"));
+    EXPECT_EQ(panel->labelText(QFileDialog::Accept), QStringLiteral("Add 1 Object"));
+    clickRow(list, rowNamed(list, "old"));
+    EXPECT_EQ(panel->labelText(QFileDialog::Accept), QStringLiteral("Add 1 Object"));
+    KELICurseur* search = space()->searchCurseur();
+    ASSERT_NE(search, nullptr);
+    EXPECT_EQ(space()->actifCurseur(), search);
+    EXPECT_NEAR(search->now(), folderDate, 2.0) << "the Search cursor is not at the folder's date";
+
+    auto* box = panel->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+    ASSERT_NE(box, nullptr);
+    QPushButton* add = box->button(QDialogButtonBox::Open);
+    ASSERT_NE(add, nullptr);
+    QTest::mouseClick(add, Qt::LeftButton);
+    pump();
+    EXPECT_EQ(shownAddPanel(), nullptr);
+    auto* grid = dynamic_cast<ZEVCollectViewer*>(space()->collectViewer());
+    ASSERT_NE(grid, nullptr);
+    ASSERT_TRUE(grid->siShown()) << "nothing went to the collect grid";
+    EXPECT_EQ(grid->collectObjects(), QStringList{QFileInfo(old).absoluteFilePath()});
+}
+
+} // namespace
+} // namespace e2e
