@@ -399,6 +399,16 @@ bool ZEVCollectViewer::eventFilter(QObject* watched, QEvent* event)
     case QEvent::MouseButtonDblClick:
     case QEvent::Wheel:
         return true;
+    case QEvent::ShortcutOverride: {
+        // A plain key typed while the grid shows is the grid's: taken by the desk's one-key items
+        // (the tool modes, the View items), it would change the desk behind the grid. Keys with a
+        // command modifier stay the menu's.
+        auto* e = static_cast<QKeyEvent*>(event);
+        if (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+            return false;
+        e->accept();
+        return true;
+    }
     case QEvent::KeyPress: {
         auto* e = static_cast<QKeyEvent*>(event);
         if (e->modifiers() & Qt::KeypadModifier)
@@ -419,7 +429,12 @@ bool ZEVCollectViewer::eventFilter(QObject* watched, QEvent* event)
         case Qt::Key_Enter:
             return true;
         default:
-            return false;
+            // Passed on, the key would reach the desk under the grid and act there, or take the
+            // focus from the grid so that Esc no longer cancels it. It stops here, and a key that
+            // types something is told to have done nothing.
+            if (!e->text().isEmpty())
+                Sound::shared().beep();
+            return true;
         }
     }
     default:

@@ -11,6 +11,7 @@
 #include "desk/viewer/ZEVCollectViewer.h"
 #include "desk/viewer/ZEVDeskViewer.h"
 #include "front/ZEVFrontPanels.h"
+#include "front/ZEVFrontViewer.h"
 #include "space/ZEVSpaceWindow.h"
 #include "engine/KELLien.h"
 #include "services/ZEVItemViewForDesks.h"
@@ -294,6 +295,54 @@ TEST_F(CollectGridE2E, AddShowsTheGridWhichReturnPlacesAndEscCancels)
     advance(0.2);
     EXPECT_FALSE(viewer().siShown());
     EXPECT_EQ(placedObjectsOfType("file").size(), 3u);
+}
+
+// Keys typed while the grid shows are the grid's: the desk's one-key items behind it (tool modes,
+// View items, inspectors, the edit keys) do nothing, the grid keeps the focus, and Esc still
+// cancels it; after letters, Return still places.
+TEST_F(CollectGridE2E, PlainKeysTypedAtTheGridNeverActOnTheDeskBehindIt)
+{
+    start();
+    auto* front = dynamic_cast<ZEVFrontViewer*>(space()->frontViewer());
+    ASSERT_NE(front, nullptr);
+    const QString title = window()->windowTitle();
+    const int mode = front->frontMode();
+    const std::vector<Qt::Key> typed = {Qt::Key_Period, Qt::Key_T, Qt::Key_X, Qt::Key_C, Qt::Key_V,
+                                        Qt::Key_Z,      Qt::Key_A, Qt::Key_1, Qt::Key_0, Qt::Key_M,
+                                        Qt::Key_L,      Qt::Key_Tab, Qt::Key_Delete, Qt::Key_Backspace};
+
+    addThroughMenu(QStringLiteral("Add Documents\u2026"), files(4));
+    ASSERT_TRUE(viewer().siShown());
+    const QRectF shown = viewer().grid()->frame();
+    // The window is the active one, as when the user types: its items' keys are live.
+    window()->activateWindow();
+    ASSERT_TRUE(pumpUntil([&] { return QApplication::activeWindow() == window(); }));
+    ASSERT_EQ(QApplication::focusWidget(), viewer().scrollView());
+    for (Qt::Key k : typed)
+        key(k);
+    pump();
+    ASSERT_TRUE(viewer().siShown()) << "a typed key ended the grid";
+    EXPECT_EQ(QApplication::focusWidget(), viewer().scrollView()) << "the grid lost the keyboard";
+    EXPECT_EQ(front->frontMode(), mode) << "a mode key acted behind the grid";
+    EXPECT_EQ(window()->windowTitle(), title);
+    EXPECT_EQ(viewer().grid()->frame(), shown);
+    key(Qt::Key_Escape);
+    pump();
+    EXPECT_FALSE(viewer().siShown()) << "Esc no longer cancels";
+    EXPECT_FALSE(space()->siGoToMode());
+    EXPECT_TRUE(placedObjectsOfType("file").empty());
+
+    addThroughMenu(QStringLiteral("Add Documents\u2026"), files(2));
+    ASSERT_TRUE(viewer().siShown());
+    window()->activateWindow();
+    ASSERT_TRUE(pumpUntil([&] { return QApplication::activeWindow() == window(); }));
+    for (Qt::Key k : {Qt::Key_T, Qt::Key_X, Qt::Key_Z})
+        key(k);
+    key(Qt::Key_Return);
+    advance(0.2);
+    EXPECT_FALSE(viewer().siShown());
+    EXPECT_EQ(placedObjectsOfType("file").size(), 2u);
+    EXPECT_EQ(front->frontMode(), mode);
 }
 
 // Files placed from the grid when the disk has no room for their icons leave no Object on no
