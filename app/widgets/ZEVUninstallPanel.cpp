@@ -229,7 +229,6 @@ bool ZEVUninstallPanel::backupAllZevAliasAtURL(const QString& folder)
     if (!makeFolder(alias))
         return false;
     const QString wallpaperPrefix = QStringLiteral("%1/zevWallpaper").arg(QDir::cleanPath(folders_.zevDir));
-    const BookmarkSearch search = itemdata::lostFileSearch();
     bool all = true;
     QDirIterator walk(folders_.zevData, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
                       QDirIterator::Subdirectories);
@@ -247,7 +246,7 @@ bool ZEVUninstallPanel::backupAllZevAliasAtURL(const QString& folder)
         const QString day = recordDay(record);
         if (kind == QLatin1String("file")) {
             const auto bookmark = FileBookmark::fromBytes(recordBytes(*read.fields, QStringLiteral("bookmark")));
-            const auto resolved = bookmark ? resolveBookmark(*bookmark, search) : std::nullopt;
+            const auto resolved = bookmark ? itemdata::resolveObjectFile(*bookmark) : std::nullopt;
             if (!resolved) {
                 say(QStringLiteral("Error when accessing bookmark: %1").arg(QStringLiteral("the file cannot be found")));
                 say(QStringLiteral("                         path: %1").arg(recordString(*read.fields, QStringLiteral("path"))));

@@ -210,7 +210,7 @@ void ZEVItemData::loadFileRecord(KELId item, const QString& recordFile)
 
     std::optional<ResolvedBookmark> resolved;
     if (const auto bookmark = FileBookmark::fromBytes(recordBytes(fields, kBookmark))) {
-        resolved = resolveBookmark(*bookmark, lostFileSearch());
+        resolved = resolveObjectFile(*bookmark);
     }
     if (!resolved) {
         say(QStringLiteral("InitializeDicosFromURL ERROR 2: %1")
@@ -476,7 +476,7 @@ QString ZEVItemData::fileUrlForItem(KELI* item)
             return QString();
         std::optional<ResolvedBookmark> resolved;
         if (const auto bookmark = FileBookmark::fromBytes(record->bookmark)) {
-            resolved = resolveBookmark(*bookmark, lostFileSearch());
+            resolved = resolveObjectFile(*bookmark);
         }
         if (!resolved && QFileInfo(record->path).suffix() == QLatin1String("rtf")) {
             // A pasted text kept as a bundle beside the name it was recorded under.

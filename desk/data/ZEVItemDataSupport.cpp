@@ -59,4 +59,41 @@ BookmarkSearch lostFileSearch()
     return search;
 }
 
+namespace {
+
+// The path at which a file recorded inside the drop folders of a store elsewhere lies in this
+// store's; empty for any other path.
+QString inThisStore(const QString& recorded)
+{
+    const ZEVItemDataFolders& folders = ZEVItemDataChannels::Folders();
+    if (folders.zevDir.isEmpty() || folders.zevDrop.isEmpty())
+        return QString();
+    const QString dropFolders = QDir::cleanPath(folders.zevDrop);
+    const QString path = QDir::cleanPath(recorded);
+    if (path.startsWith(dropFolders + QLatin1Char('/')))
+        return QString();
+    // The store's layout is the same wherever it was unpacked: its drop folders lie at the same
+    // place below the store folder.
+    const QString marker = QLatin1Char('/') + QDir(QDir::cleanPath(folders.zevDir)).relativeFilePath(dropFolders) +
+                           QLatin1Char('/');
+    const qsizetype at = path.lastIndexOf(marker);
+    if (at < 0)
+        return QString();
+    const QString rest = path.mid(at + marker.size());
+    const QString candidate = QDir::cleanPath(dropFolders + QLatin1Char('/') + rest);
+    return !rest.isEmpty() && candidate.startsWith(dropFolders + QLatin1Char('/')) ? candidate : QString();
+}
+
+} // namespace
+
+std::optional<ResolvedBookmark> resolveObjectFile(const FileBookmark& bookmark)
+{
+    // Before the walk of the home: an unpacked file has a new identity, which no walk finds.
+    if (const QString here = inThisStore(bookmark.path()); !here.isEmpty() && !QFileInfo::exists(bookmark.path())) {
+        if (const auto identity = fileIdentity(here))
+            return ResolvedBookmark{here, *identity, true};
+    }
+    return resolveBookmark(bookmark, lostFileSearch());
+}
+
 } // namespace tallomer::itemdata

@@ -42,5 +42,9 @@ inline QString idText(KELId id) { return QString::number(id); }
 QString trashFolder();
 // Where a lost file is looked for.
 BookmarkSearch lostFileSearch();
+// The file an Object's bookmark names, found as resolveBookmark finds it; a file that was stored
+// in the drop folders of a store unpacked here from an archive made in another home is found at
+// its place in this store.
+std::optional<ResolvedBookmark> resolveObjectFile(const FileBookmark& bookmark);
 
 } // namespace tallomer::itemdata

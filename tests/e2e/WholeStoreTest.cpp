@@ -9,6 +9,7 @@
 #include "app/wholestore/KELWholeStore.h"
 #include "app/widgets/ZEVFilePanel.h"
 #include "app/widgets/ZEVUninstallPanel.h"
+#include "desk/view/ZEVDeskBackImageView.h"
 #include "keytime/ZEVKeyDocumentController.h"
 #include "keytime/ZEVKeyWindowController.h"
 #include "platform/desktop/GtkBookmarks.h"
@@ -274,6 +275,51 @@ TEST_F(WholeStoreE2E, AnExportImportedIntoANewHomeGivesBackTheStoreAtTheEndOfThe
     EXPECT_EQ(files.at(0, 1), "one.txt");
     EXPECT_FALSE(QFileInfo::exists(previousFolder()));
     EXPECT_TRUE(alerts.empty());
+}
+
+// Another computer: the first home's store is gone, and the imported one lies below another
+// home. Its stored files (here the Space's wallpaper copy) are found in the imported store: the
+// desk shows the same background, and the record names the file's new place.
+TEST_F(WholeStoreE2E, AStoreImportedIntoAnotherHomeFindsItsStoredFilesThere)
+{
+    start();
+    QWidget* canvas = window()->spaceView()->deskCanvas()->viewport();
+    ASSERT_TRUE(pumpUntil([this] { return !nowDesk()->deskBackImageView()->backgroundImage().isNull(); }));
+    const QImage before = canvas->grab().toImage();
+    QDir().mkpath(home + "/Exports");
+    const QString archive = exportTo(home + "/Exports/all.zip");
+    quit();
+    const QString firstStore = storeFolder();
+    ASSERT_TRUE(QDir(firstStore).removeRecursively());
+
+    newHome();
+    start();
+    stops.clear();
+    importFrom(archive);
+    ASSERT_EQ(stops.size(), 1u);
+    graph.reset();
+    stops.clear();
+    alerts.clear();
+    start();
+
+    canvas = window()->spaceView()->deskCanvas()->viewport();
+    ASSERT_TRUE(pumpUntil([this] { return !nowDesk()->deskBackImageView()->backgroundImage().isNull(); }))
+        << "the wallpaper copy inside the imported store is not found";
+    const QImage after = canvas->grab().toImage();
+    ASSERT_EQ(after.size(), before.size());
+    EXPECT_LT(differingShare(before, after), 0.01);
+
+    // The records name files of this store, none of the removed one's.
+    QDirIterator records(storeFolder() + "/local/zevData", {"*.file"}, QDir::Files, QDirIterator::Subdirectories);
+    int named = 0;
+    while (records.hasNext()) {
+        const auto read = tallomer::readRecordFile(records.next());
+        ASSERT_TRUE(read);
+        const QString path = tallomer::recordString(*read.fields, "path");
+        EXPECT_FALSE(path.startsWith(firstStore)) << path.toStdString();
+        named += path.startsWith(storeFolder() + "/local/zevDrop/") ? 1 : 0;
+    }
+    EXPECT_GT(named, 0);
 }
 
 TEST_F(WholeStoreE2E, ARefusedArchiveIsNamedInAnAlertAndLeavesTheStoreAsItWas)
