@@ -332,7 +332,7 @@ void KELIRepRelation::ajouterAuxLiens(KELI* lien, KELIRep* connu)
     rep->placeDansLaRelation_ = static_cast<std::uint32_t>(liens_.size());
     liens_.push_back(lien);
     ++nbLiens_;
-    if (indexesVivants_)
+    if (parentVivant_ || enfantVivant_)
         indexerLeLien(lien, p, e);
     if (bordImpose_ >= 0)
         lien->setSiCroisementFutur(bordImpose_ != 0);
@@ -347,23 +347,28 @@ void KELIRepRelation::ajouterAuxLiens(KELI* lien, KELIRep* connu)
 
 void KELIRepRelation::indexerLeLien(KELI* lien, KELI* p, KELI* e)
 {
-    Voisins& duParent = mapDuParent_.entree(p);
-    duParent.autres.add(e);
-    duParent.liens.add(lien);
-    Voisins& deLEnfant = mapDeLEnfant_.entree(e);
-    deLEnfant.autres.add(p);
-    deLEnfant.liens.add(lien);
+    if (parentVivant_) {
+        Voisins& duParent = mapDuParent_.entree(p);
+        duParent.autres.add(e);
+        duParent.liens.add(lien);
+    }
+    if (enfantVivant_) {
+        Voisins& deLEnfant = mapDeLEnfant_.entree(e);
+        deLEnfant.autres.add(p);
+        deLEnfant.liens.add(lien);
+    }
 }
 
-// The indexes are made from the active list the first time one is read and kept up to date from
-// then on. Most windows never read most relations' indexes (a context that only follows its
-// cursor, a timeline nobody browses): those pay for none, neither in memory nor at every crossing.
-void KELIRepRelation::indexer()
+// An index is made from the active list the first time it is read and kept up to date from then
+// on. Most windows never read most relations' indexes (a context that only follows its cursor, a
+// timeline nobody browses): those pay for none, neither in memory nor at every crossing.
+void KELIRepRelation::indexer(bool duParent)
 {
     charger();
-    if (indexesVivants_)
+    bool& vivant = duParent ? parentVivant_ : enfantVivant_;
+    if (vivant)
         return;
-    indexesVivants_ = true;
+    vivant = true;
     for (KELI* lien : liens_) {
         if (!lien)
             continue;
@@ -371,8 +376,17 @@ void KELIRepRelation::indexer()
         KELIRep* r = lien->representant(curseur_);
         KELI* p = r && r->parentSiConnu() ? r->parentSiConnu() : KELServeurDeLiens::DonneMaintenantLeLienId(lien->parentInt());
         KELI* e = r && r->enfantSiConnu() ? r->enfantSiConnu() : KELServeurDeLiens::DonneMaintenantLeLienId(lien->enfantInt());
-        if (p && e)
-            indexerLeLien(lien, p, e);
+        if (!p || !e)
+            continue;
+        if (duParent) {
+            Voisins& v = mapDuParent_.entree(p);
+            v.autres.add(e);
+            v.liens.add(lien);
+        } else {
+            Voisins& v = mapDeLEnfant_.entree(e);
+            v.autres.add(p);
+            v.liens.add(lien);
+        }
     }
 }
 
@@ -523,10 +537,10 @@ inline void KELIRepRelation::desactiver(KELI* lien, KELI* p, KELI* e)
     if (selCtrlR_)
         selCtrlR_->majDeDesactivationDuLien(lien);
     --nbLiens_;
-    if (indexesVivants_) {
+    if (enfantVivant_)
         retirer(mapDeLEnfant_, e, p, lien);
+    if (parentVivant_)
         retirer(mapDuParent_, p, e, lien);
-    }
     p->majDeDesactivationDuLienParent(lien, c);
     e->majDeDesactivationDuLienEnfant(lien, c);
     c->informerDesactivationParent(p->idInt(), lien);
@@ -585,7 +599,7 @@ bool KELIRepRelation::quitterLaFenetre()
     orphelins_.clear();
     mapDuParent_.clear();
     mapDeLEnfant_.clear();
-    indexesVivants_ = false;
+    parentVivant_ = enfantVivant_ = false;
     return charge;
 }
 
@@ -599,25 +613,25 @@ const std::vector<KELI*>* KELIRepRelation::listeDe(const Index& map, KELI* cle, 
 
 const std::vector<KELI*>* KELIRepRelation::enfantsDuParent(KELI* parent)
 {
-    indexer();
+    indexer(true);
     return listeDe(mapDuParent_, parent, &Voisins::autres);
 }
 
 const std::vector<KELI*>* KELIRepRelation::parentsDeLEnfant(KELI* enfant)
 {
-    indexer();
+    indexer(false);
     return listeDe(mapDeLEnfant_, enfant, &Voisins::autres);
 }
 
 const std::vector<KELI*>* KELIRepRelation::liensDuParent(KELI* parent)
 {
-    indexer();
+    indexer(true);
     return listeDe(mapDuParent_, parent, &Voisins::liens);
 }
 
 const std::vector<KELI*>* KELIRepRelation::liensDeLEnfant(KELI* enfant)
 {
-    indexer();
+    indexer(false);
     return listeDe(mapDeLEnfant_, enfant, &Voisins::liens);
 }
 
@@ -697,6 +711,6 @@ void KELIRepRelation::lachePrise()
     modelParentConnu_ = modelEnfantConnu_ = false;
     mapDuParent_.clear();
     mapDeLEnfant_.clear();
-    indexesVivants_ = false;
+    parentVivant_ = enfantVivant_ = false;
     KELIRep::lachePrise();
 }

@@ -197,7 +197,7 @@ private:
         std::uint32_t suivant_ = 0;        // entries handed out so far
         std::vector<std::uint32_t> libres_; // freed entries
     };
-    void indexer();
+    void indexer(bool duParent);
     void indexerLeLien(KELI* lien, KELI* p, KELI* e);
     static const std::vector<KELI*>* listeDe(const Index& map, KELI* cle, Bag Voisins::*liste);
     static void retirer(Index& map, KELI* cle, KELI* autre, KELI* lien);
@@ -226,7 +226,10 @@ private:
     KELLienRetenu enfantRetenu_;
     Index mapDuParent_;  // parent -> its children and its links
     Index mapDeLEnfant_; // child -> its parents and its links
-    bool indexesVivants_ = false; // both indexes made (on first read) and kept since
+    // Each index made on its own first read and kept since: a window that reads its links by
+    // parent (a desk finding each Object's place) need not keep the other up at every crossing.
+    bool parentVivant_ = false;
+    bool enfantVivant_ = false;
     std::unique_ptr<KELSelCtrlRelation, KELSelDetruire> selCtrlR_;
     static inline std::uint64_t enlevees_ = 0;
 };

@@ -458,9 +458,12 @@ protected:
 
     // The parent and child indexes of window i are first read at step 250 * (i + 1), so that
     // they are made from a full active list in the middle of the run and kept up from then on;
-    // they must say what the active list says.
-    std::string verifierLesIndex(std::size_t i)
+    // they must say what the active list says. Each index is made on its own first read: in odd
+    // windows the child index is read only from 125 steps later, made from a list the parent
+    // index alone followed meanwhile.
+    std::string verifierLesIndex(std::size_t i, int step)
     {
+        const bool enfantsLus = i % 2 == 0 || step >= 250 * static_cast<int>(i + 1) + 125;
         KELICc* w = fenetres[i];
         std::map<KELI*, std::set<KELI*>> enfants, parents, liensP, liensE;
         for (KELI* l : rel->liens(w)) {
@@ -485,8 +488,12 @@ protected:
         };
         for (KELI* o : objets) {
             for (std::string f : {comparer(rel->enfantsDuParent(o, w), enfants, o, "children"),
-                                  comparer(rel->parentsDeLEnfant(o, w), parents, o, "parents"),
-                                  comparer(rel->liensDuParent(o, w), liensP, o, "parent's links"),
+                                  comparer(rel->liensDuParent(o, w), liensP, o, "parent's links")})
+                if (!f.empty())
+                    return "window " + std::to_string(w->idInt()) + ": " + f;
+            if (!enfantsLus)
+                continue;
+            for (std::string f : {comparer(rel->parentsDeLEnfant(o, w), parents, o, "parents"),
                                   comparer(rel->liensDeLEnfant(o, w), liensE, o, "child's links")})
                 if (!f.empty())
                     return "window " + std::to_string(w->idInt()) + ": " + f;
@@ -536,7 +543,7 @@ protected:
                 difference(actifs, balances[i]->actifs, "listed but never told:"))
                 return why.str();
             if (step >= 250 * static_cast<int>(i + 1))
-                if (std::string f = verifierLesIndex(i); !f.empty())
+                if (std::string f = verifierLesIndex(i, step); !f.empty())
                     return f;
         }
         if (touche) {
