@@ -12,11 +12,13 @@
 #include "ruler/ZEVRulerViewer.h"
 #include "ruler/ZEVTlineView.h"
 #include "space/ZEVConstants.h"
+#include "space/ZEVSelections.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QEventLoop>
 #include <QGraphicsView>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
@@ -356,6 +358,18 @@ void E2E::doubleClickPicture(ZEVItemView* v)
     const QPoint p = canvas()->mapTo(window(), onScreen(v->itemImageView()->sceneBoundingRect()));
     QTest::mouseDClick(window()->windowHandle(), Qt::LeftButton, {}, p);
     pump();
+}
+
+QLineEdit* E2E::openTitleEditor(ZEVItemView* v)
+{
+    const QPoint p = onScreen(v->itemImageView()->sceneBoundingRect());
+    QTest::mouseMove(canvas(), p);
+    QTest::mouseClick(canvas(), Qt::LeftButton, {}, p);
+    advance(0.5);
+    key(Qt::Key_E);
+    if (!pumpUntil([&] { return space()->selections().isTitleEditedForItem(v->item()); }))
+        return nullptr;
+    return v->titleEditor();
 }
 
 void E2E::scrubStrip(ZEVTlineView* strip, KELDate from, KELDate to)

@@ -41,6 +41,7 @@
 #include <QProcess>
 #include <QScopeGuard>
 #include <QThreadPool>
+#include <QLineEdit>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -484,6 +485,9 @@ protected:
     QPoint onScreen(const QRectF& sceneRect) const;
     // A double click on an Object's picture, through the window as the system delivers it.
     void doubleClickPicture(ZEVItemView* v);
+    // The title of the icon opened as the user does: a click on its picture, then E; nullptr when
+    // the edit did not start.
+    QLineEdit* openTitleEditor(ZEVItemView* v);
     // The time ruler: its viewer, the time bar over the strip, and the strip.
     ZEVRulerViewer* ruler() const;
     ZEVRulerViewbar* bar() const;

@@ -34,17 +34,11 @@ protected:
             out.push_back(r.at(i, 0));
         return out;
     }
-    // The title of the icon opened as the user does: a click on its picture, then E.
+    // The title opened as the user does, and holding the keyboard.
     QLineEdit* openTitleOf(ZEVItemView* v)
     {
-        const QPoint p = onScreen(v->itemImageView()->sceneBoundingRect());
-        QTest::mouseMove(canvas(), p);
-        QTest::mouseClick(canvas(), Qt::LeftButton, {}, p);
-        advance(0.5);
-        key(Qt::Key_E);
-        if (!pumpUntil([&] { return space()->selections().isTitleEditedForItem(v->item()); }))
-            return nullptr;
-        return QApplication::focusWidget() == v->titleEditor() ? v->titleEditor() : nullptr;
+        QLineEdit* editor = openTitleEditor(v);
+        return editor && QApplication::focusWidget() == editor ? editor : nullptr;
     }
 };
 

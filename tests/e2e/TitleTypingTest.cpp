@@ -29,18 +29,6 @@ protected:
                                    " AND RELATION = " + std::to_string(relation))
             .size();
     }
-    // The title of the icon opened as the user does: a click on its picture, then E.
-    QLineEdit* editTitleOf(ZEVItemView* v)
-    {
-        const QPoint p = onScreen(v->itemImageView()->sceneBoundingRect());
-        QTest::mouseMove(canvas(), p);
-        QTest::mouseClick(canvas(), Qt::LeftButton, {}, p);
-        advance(0.5);
-        key(Qt::Key_E);
-        if (!pumpUntil([&] { return space()->selections().isTitleEditedForItem(v->item()); }))
-            return nullptr;
-        return v->titleEditor();
-    }
 };
 
 TEST_F(TitleTyping, CaretKeysDeleteAndEditingCommandsInATitleStayInTheTitle)
@@ -57,7 +45,7 @@ TEST_F(TitleTyping, CaretKeysDeleteAndEditingCommandsInATitleStayInTheTitle)
     const std::size_t onDesk = nowDesk()->itemViewSet().size();
     QGuiApplication::clipboard()->setText(QStringLiteral("before"));
 
-    QLineEdit* editor = editTitleOf(v);
+    QLineEdit* editor = openTitleEditor(v);
     ASSERT_NE(editor, nullptr);
     ASSERT_EQ(QApplication::focusWidget(), editor);
     ASSERT_EQ(editor->text(), QStringLiteral("notes.txt"));
