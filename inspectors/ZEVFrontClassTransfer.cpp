@@ -79,25 +79,33 @@ QString transferFailureReason(const TransferOutcome& out)
         return QStringLiteral("Something of its name was put there meanwhile.");
     case ENOENT:
         return QStringLiteral("It or the folder is no longer there.");
+    case EINVAL:
+        return QStringLiteral("It is not a file, a folder or a link any more.");
     default:
         return QStringLiteral("The system refused it (%1).").arg(out.error);
     }
 }
 
+} // namespace
+
 // The transfers that failed in one turn, told in one alert once the turn is over.
+namespace {
 QStringList& transferFailures()
 {
     static QStringList lines;
     return lines;
 }
 const char kTellTransfers = 0;
+} // namespace
 
-void tellTransferFailed(const QString& source, const QString& folder, bool copy, const TransferOutcome& out)
+void ZEVFrontClass::tellTransferFailed(const QString& source, const QString& folder, TransferKind kind,
+                                       const TransferOutcome& out)
 {
+    const QString done = kind == TransferKind::Move   ? QStringLiteral("moved to")
+                         : kind == TransferKind::Copy ? QStringLiteral("copied to")
+                                                      : QStringLiteral("duplicated in");
     transferFailures() << QStringLiteral("\u201c%1\u201d could not be %2 %3. %4")
-                              .arg(QFileInfo(source).fileName(), copy ? QStringLiteral("copied to")
-                                                                      : QStringLiteral("moved to"),
-                                   folder, transferFailureReason(out));
+                              .arg(QFileInfo(source).fileName(), done, folder, transferFailureReason(out));
     if (Scheduler::shared().isPending(&kTellTransfers, "tell"))
         return;
     Scheduler::shared().perform(&kTellTransfers, "tell", 0, [] {
@@ -111,8 +119,6 @@ void tellTransferFailed(const QString& source, const QString& folder, bool copy,
                                                 "the folder has room and can be written to, then try again."));
     });
 }
-
-} // namespace
 
 std::vector<KELI*> ZEVFrontClass::rightMenuItems()
 {
@@ -391,7 +397,7 @@ void ZEVFrontClass::folderTransfer(const QString& folder, KELI* item, bool copy,
             return;
         }
         transferFail(item, copy);
-        tellTransferFailed(source, folder, copy, out);
+        tellTransferFailed(source, folder, copy ? TransferKind::Copy : TransferKind::Move, out);
     });
 }
 
@@ -413,7 +419,7 @@ bool ZEVFrontClass::moveWebloc(KELI* item, const QString& folder, const QString&
         TransferOutcome out;
         out.error = written.error;
         out.systemError = written.systemError;
-        tellTransferFailed(source, folder, false, out);
+        tellTransferFailed(source, folder, TransferKind::Move, out);
         return false;
     }
     // The type first: a link base that cannot keep it (a full disk, told by its own alert) leaves
