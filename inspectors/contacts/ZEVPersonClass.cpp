@@ -26,6 +26,7 @@
 #include "widgets/FileTypeIcon.h"
 #include "widgets/ZEVAlert.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPainter>
@@ -326,8 +327,7 @@ void ZEVPersonClass::openPersonForItem(KELI* item)
     if (book_ && !uid.isEmpty()) {
         if (const QString file = book_->fileForUid(uid); !file.isEmpty()) {
             markFound(item);
-            if (!openContactCard(file))
-                logFormat("Error when opening Contact: %s", qUtf8Printable(url));
+            tellIfCardNotOpened(item, file);
             return;
         }
     }
@@ -381,8 +381,21 @@ void ZEVPersonClass::openPersonForItem(KELI* item)
     clearItemOption(item, ZEVOPTION_NOT_FOUND);
     setSticker(item, ZEVItemStickers::kForOptions);
     space_.updateAllTableViews();
-    if (!openContactCard(written))
-        logFormat("Error when opening Contact: %s", qUtf8Printable(addressBookUrl(newUid)));
+    tellIfCardNotOpened(item, written);
+}
+
+void ZEVPersonClass::tellIfCardNotOpened(KELI* item, const QString& card)
+{
+    QString why;
+    if (openContactCard(card, &why))
+        return;
+    logFormat("Error when opening Contact: %s (%s)", qUtf8Printable(card), qUtf8Printable(why));
+    // The user asked to see the contact: a card that nothing takes is said, with what to do.
+    ZEVAlert::ShowSimpleAlertWithMessage(
+        QStringLiteral("\u201c%1\u201d could not be opened.").arg(titleAtActifCurseur(item)),
+        QStringLiteral("No program took its card, %1 (%2). Set a program for contact cards in the desktop's "
+                       "settings, then try again.")
+            .arg(QDir::toNativeSeparators(card), why));
 }
 
 // ---------------------------------------------------------------------------------------------
