@@ -327,7 +327,7 @@ void ZEVPersonClass::openPersonForItem(KELI* item)
     if (book_ && !uid.isEmpty()) {
         if (const QString file = book_->fileForUid(uid); !file.isEmpty()) {
             markFound(item);
-            tellIfCardNotOpened(item, file);
+            tellIfCardNotOpened(item, file, url);
             return;
         }
     }
@@ -381,15 +381,15 @@ void ZEVPersonClass::openPersonForItem(KELI* item)
     clearItemOption(item, ZEVOPTION_NOT_FOUND);
     setSticker(item, ZEVItemStickers::kForOptions);
     space_.updateAllTableViews();
-    tellIfCardNotOpened(item, written);
+    tellIfCardNotOpened(item, written, addressBookUrl(newUid));
 }
 
-void ZEVPersonClass::tellIfCardNotOpened(KELI* item, const QString& card)
+void ZEVPersonClass::tellIfCardNotOpened(KELI* item, const QString& card, const QString& url)
 {
     QString why;
     if (openContactCard(card, &why))
         return;
-    logFormat("Error when opening Contact: %s (%s)", qUtf8Printable(card), qUtf8Printable(why));
+    logFormat("Error when opening Contact: %s", qUtf8Printable(url));
     // The user asked to see the contact: a card that nothing takes is said, with what to do.
     ZEVAlert::ShowSimpleAlertWithMessage(
         QStringLiteral("\u201c%1\u201d could not be opened.").arg(titleAtActifCurseur(item)),

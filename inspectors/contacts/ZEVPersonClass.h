@@ -149,7 +149,7 @@ public:
 
 private:
     // Hands the card to the address book; when nothing takes it the user is told, naming the contact.
-    void tellIfCardNotOpened(KELI* item, const QString& card);
+    void tellIfCardNotOpened(KELI* item, const QString& card, const QString& url);
     // The store of the Channel the Object's files are read by: the given one, else the Object's
     // own, else the current one; nullptr when there is none.
     ZEVItemData* storeForItem(KELI* item, KELId channelInt = 0) const;

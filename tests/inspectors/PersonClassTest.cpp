@@ -190,7 +190,9 @@ TEST_F(PersonClass, OpeningAFoundCardAndOneGoneWithoutArchive)
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0], QUrl::fromLocalFile(contacts + "/jane.vcf"));
     openerWorks = false;
-    model().openPersonForItem(jane);
+    // Nothing takes the card: logged, and said, naming the contact.
+    EXPECT_EQ(alertsAnswering(true, [&] { model().openPersonForItem(jane); }), 1);
+    EXPECT_EQ(lastAlert.message, QString::fromUtf8("\u201cJane\u201d could not be opened."));
     EXPECT_EQ(log.count("Error when opening Contact: addressbook://jane"), 1u);
 
     KELI* gone = contact("Gone", canalA, "gone");
