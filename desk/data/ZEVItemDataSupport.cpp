@@ -59,10 +59,6 @@ BookmarkSearch lostFileSearch()
     return search;
 }
 
-namespace {
-
-// The path at which a file recorded inside the drop folders of a store elsewhere lies in this
-// store's; empty for any other path.
 QString inThisStore(const QString& recorded)
 {
     const ZEVItemDataFolders& folders = ZEVItemDataChannels::Folders();
@@ -84,12 +80,22 @@ QString inThisStore(const QString& recorded)
     return !rest.isEmpty() && candidate.startsWith(dropFolders + QLatin1Char('/')) ? candidate : QString();
 }
 
-} // namespace
+QString storedPathHere(const QString& recorded)
+{
+    if (recorded.isEmpty())
+        return recorded;
+    // Another store's file is never this store's to use: once the store is unpacked in another
+    // home, the first one may still be there, and acting on its files would change that home.
+    // Only when this store has no file at that place (a file dragged in from a copy of a store)
+    // is the recorded one meant.
+    const QString here = inThisStore(recorded);
+    return !here.isEmpty() && QFileInfo::exists(here) ? here : recorded;
+}
 
 std::optional<ResolvedBookmark> resolveObjectFile(const FileBookmark& bookmark)
 {
     // Before the walk of the home: an unpacked file has a new identity, which no walk finds.
-    if (const QString here = inThisStore(bookmark.path()); !here.isEmpty() && !QFileInfo::exists(bookmark.path())) {
+    if (const QString here = storedPathHere(bookmark.path()); here != bookmark.path()) {
         if (const auto identity = fileIdentity(here))
             return ResolvedBookmark{here, *identity, true};
     }
