@@ -65,12 +65,18 @@ QString inThisStore(const QString& recorded)
     if (folders.zevDir.isEmpty() || folders.zevDrop.isEmpty())
         return QString();
     const QString dropFolders = QDir::cleanPath(folders.zevDrop);
+    const QString store = QDir::cleanPath(folders.zevDir);
     const QString path = QDir::cleanPath(recorded);
     if (path.startsWith(dropFolders + QLatin1Char('/')))
         return QString();
+    // The wallpapers every store keeps at its top, in a folder of the store folder's name.
+    const QFileInfo file(path);
+    if (file.fileName().startsWith(QLatin1String("zevWallpaper")) && file.path() != store &&
+        QFileInfo(file.path()).fileName() == QFileInfo(store).fileName())
+        return store + QLatin1Char('/') + file.fileName();
     // The store's layout is the same wherever it was unpacked: its drop folders lie at the same
     // place below the store folder.
-    const QString marker = QLatin1Char('/') + QDir(QDir::cleanPath(folders.zevDir)).relativeFilePath(dropFolders) +
+    const QString marker = QLatin1Char('/') + QDir(store).relativeFilePath(dropFolders) +
                            QLatin1Char('/');
     const qsizetype at = path.lastIndexOf(marker);
     if (at < 0)

@@ -9,15 +9,24 @@
 #include "app/wholestore/KELWholeStore.h"
 #include "app/widgets/ZEVFilePanel.h"
 #include "app/widgets/ZEVUninstallPanel.h"
+#include "desk/data/ZEVItemData.h"
+#include "desk/model/ZEVItemClass.h"
 #include "desk/model/ZEVItemOptions.h"
 #include "desk/pasteboard/ZEVItemPB.h"
 #include "desk/view/ZEVDeskBackImageView.h"
+#include "engine/KELICurseur.h"
+#include "engine/KELServeurDeLiens.h"
+#include "inspectors/context/ZEVContextViewer.h"
+#include "inspectors/images/ZEVBackTableView.h"
+#include "inspectors/images/ZEVBackViewer.h"
+#include "inspectors/table/ZEVTableModel.h"
 #include "keytime/ZEVKeyDocumentController.h"
 #include "keytime/ZEVKeyWindowController.h"
 #include "objects/view/ZEVItemView.h"
 #include "platform/desktop/GtkBookmarks.h"
 #include "platform/files/FileTransfer.h"
 #include "platform/files/RecordFile.h"
+#include "space/ZEVConstants.h"
 #include "tests/support/ModalDialogs.h"
 #include "tests/support/SecondFileSystemMounted.h"
 
@@ -461,6 +470,87 @@ TEST_F(WholeStoreE2E, ALeftoverOfAnExportedCopyGoesFromTheImportedStoreOnly)
     EXPECT_TRUE(pumpUntil([&] { return !QFileInfo::exists(storeFolder() + leftover); }));
     EXPECT_TRUE(QFileInfo::exists(firstStore + leftover)) << "a file of the first home was removed";
     EXPECT_TRUE(sql(database(), "SELECT TEMP_PATH FROM TRANSFER_JOURNAL").empty());
+}
+
+// The grey wallpaper that takes a removed background's place is the file at the top of the store.
+// Imported beside the first store, its Object names this store's file, not the first one's.
+TEST_F(WholeStoreE2E, TheGreyWallpaperOfAnImportedStoreIsItsOwn)
+{
+    startWithTheBar();
+    // An image listed in the Images panel, the Channel's background from five to three days ago.
+    const KELId channel = space()->currentChannelInt();
+    KELI* identity = space()->channelForIdentityInt(channel);
+    KELICurseur* now = space()->nowCurseur();
+    ZEVItemClass* items = space()->itemClassForCurseur(now);
+    ASSERT_TRUE(identity && items);
+    const QString picture = home + "/pics/dunes.png";
+    QDir().mkpath(home + "/pics");
+    QImage png(160, 100, QImage::Format_RGB32);
+    png.fill(QColor(200, 150, 60));
+    ASSERT_TRUE(png.save(picture));
+    KELI* image = items->creerItemWithChannelInt(channel, "dunes.png", "file", "png", 0);
+    ASSERT_NE(image, nullptr);
+    image->setChannelInt(channel);
+    ASSERT_TRUE(ZEVItemData::Current().createFileURL(picture, QUrl(), image));
+    KELServeurDeLiens::CreerLienRelInt(KELRELATION_IMAGE_COLOR, image, space()->defaultColorItem(), KELDateToujours,
+                                       KELDateOuverte, now);
+    KELServeurDeLiens::CreerLienRelInt(KELRELATION_BACK_VIEWER, identity, image, now->now() - 7 * kJour, KELDateOuverte,
+                                       now);
+    const KELDate from = now->now() - 5 * kJour;
+    ASSERT_NE(KELServeurDeLiens::CreerLienRelInt(KELRELATION_IDENTITY_BACK_ITEM, identity, image, from,
+                                                 now->now() - 3 * kJour, now),
+              nullptr);
+    advance(1.0);
+
+    // Chosen in the Images panel and removed with the Object menu, the question answered Yes.
+    auto* bar = dynamic_cast<ZEVContextViewer*>(space()->contextViewer());
+    ASSERT_NE(bar, nullptr);
+    click(bar->buttonForEntityInt(KELENTITY_BACK_VIEWER));
+    advance(1.0);
+    auto* panel = dynamic_cast<ZEVBackViewer*>(space()->viewerForEntityClassName("ZEVBackViewer"));
+    ZEVBackTableView* table = panel ? panel->backTableView() : nullptr;
+    ASSERT_TRUE(table && table->isVisible() && table->numberOfRows() == 1);
+    const QRect cell = table->visualRect(table->tableModel()->index(0, 4));
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, QPoint(cell.right() - 20, cell.top() + 20));
+    pump();
+    QMenu* menu = openMenu(KELMainMenu::kMenuObject);
+    ASSERT_NE(menu, nullptr);
+    QAction* remove = nullptr;
+    for (QAction* a : menu->actions())
+        if (a->property("tag").toLongLong() == 13)
+            remove = a;
+    ASSERT_TRUE(remove && remove->isEnabled());
+    alertAnswer = 0;
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(remove).center());
+    advance(1.0);
+    const Rows grey = sql(database(), "SELECT CHILD_ZEVLET FROM ZEVLETS WHERE RELATION = 1000172 AND PARENT_ZEVLET = " +
+                                          std::to_string(channel) + " AND ABS(DATE_IN - " + std::to_string(from) +
+                                          ") < 0.01 AND DATE_IN < " + std::to_string(kOubliee));
+    ASSERT_EQ(grey.size(), 1u);
+    ASSERT_NE(std::stoull(grey.at(0, 0)), image->idInt());
+    const QString record = "/local/zevData/2000018/" + q(grey.at(0, 0)) + ".file";
+    const auto recordedPath = [this, &record] {
+        const auto read = tallomer::readRecordFile(storeFolder() + record);
+        return read ? tallomer::recordString(*read.fields, "path") : QString();
+    };
+    ASSERT_EQ(recordedPath().toStdString(), (storeFolder() + "/zevWallpaperGrey.pdf").toStdString());
+
+    QDir().mkpath(home + "/Exports");
+    const QString archive = exportTo(home + "/Exports/all.zip");
+    quit();
+    const QString firstStore = storeFolder();
+    newHome();
+    start();
+    stops.clear();
+    importFrom(archive);
+    ASSERT_EQ(stops.size(), 1u);
+    graph.reset();
+    stops.clear();
+    alerts.clear();
+    start();
+
+    EXPECT_EQ(recordedPath().toStdString(), (storeFolder() + "/zevWallpaperGrey.pdf").toStdString());
+    EXPECT_TRUE(QFileInfo::exists(firstStore + "/zevWallpaperGrey.pdf"));
 }
 
 TEST_F(WholeStoreE2E, ARefusedArchiveIsNamedInAnAlertAndLeavesTheStoreAsItWas)
