@@ -124,6 +124,8 @@ public:
 
     // Feedback the desk viewer relays.
     virtual void updateImage() = 0;
+    // The same, only when the Object's file is no longer as it was when its picture was asked.
+    virtual void updateImageIfFileChanged() = 0;
     virtual void showCadreStart() = 0;
     virtual void showCadreStop() = 0;
     // The flicker that draws the eye to a view, and a sticker drawn over it by code.

@@ -115,8 +115,10 @@ void ZEVCursorDesks::volumeMountDidChange()
 
 void ZEVCursorDesks::updateItemImagesOfCurrentChannel()
 {
+    // Back from another program, whose work may have changed a file (a copy or a download that
+    // was still being written when its Object was made): only what changed is drawn again.
     if (ZEVCursorDesk* d = deskForCurseur(space_.actifCurseur()))
-        d->majImages();
+        d->majImagesOfChannel(space_.currentChannelInt());
 }
 
 void ZEVCursorDesks::addFilenames(const QStringList& paths)

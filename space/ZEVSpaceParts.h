@@ -90,6 +90,9 @@ public:
     virtual QGraphicsScene* deskScene() = 0;
     // The Object views of Objects on another volume reload their image.
     virtual void majImages() = 0;
+    // The Object views of that Channel's Objects whose files changed since their pictures were
+    // asked reload their image.
+    virtual void majImagesOfChannel(KELId channelInt) = 0;
     // Every Object view draws itself again (its title, marks and state).
     virtual void displayDeskView() = 0;
     virtual void setSiFiltreANDOperation(bool andOperation) = 0;

@@ -66,6 +66,7 @@ void ZEVDeskOfCursor::enclencherMaj()
 void ZEVDeskOfCursor::placerDevant() { deskViewer_->placerDevant(); }
 QGraphicsScene* ZEVDeskOfCursor::deskScene() { return deskViewer_->deskView(); }
 void ZEVDeskOfCursor::majImages() { deskViewer_->majImages(); }
+void ZEVDeskOfCursor::majImagesOfChannel(KELId channelInt) { deskViewer_->majImagesOfChannel(channelInt); }
 void ZEVDeskOfCursor::displayDeskView() { deskViewer_->deskView()->update(); }
 void ZEVDeskOfCursor::channelDidChangeWithIdentityInt(KELId identityInt)
 {

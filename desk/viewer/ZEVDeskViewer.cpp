@@ -218,6 +218,13 @@ void ZEVDeskViewer::majImages()
             view->updateImage();
 }
 
+void ZEVDeskViewer::majImagesOfChannel(KELId channelInt)
+{
+    for (ZEVItemViewForDesks* view : itemViewSet())
+        if (KELI* item = view ? view->item() : nullptr; item && item->channelInt() == channelInt)
+            view->updateImageIfFileChanged();
+}
+
 void ZEVDeskViewer::flickItemSet(const std::vector<KELI*>& items)
 {
     for (KELI* i : items)

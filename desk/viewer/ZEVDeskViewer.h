@@ -113,6 +113,9 @@ public:
     void majConnexion() override;
     void displayItemViews();
     void majImages();
+    // Every Object view of the Objects of that Channel whose file changed since its picture was
+    // asked asks again.
+    void majImagesOfChannel(KELId channelInt);
     void flickItemSet(const std::vector<KELI*>& items);
     void flickItemViews(const std::vector<ZEVItemViewForDesks*>& views);
     bool siFilteredItem(KELI* item);

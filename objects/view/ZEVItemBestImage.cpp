@@ -198,6 +198,8 @@ void ZEVItemBestImage::request(const QString& type)
     }
     // Whatever was asked before is older than what is asked now.
     ++generation_;
+    if (type != QLatin1String("file") && type != QLatin1String("http"))
+        fileSeen_.reset();
     if (type == QLatin1String("file") || type == QLatin1String("http")) {
         const QString path = ZEVItemDataChannels::ItemDataOrCurrentForChannelInt(view_.identityInt_).fileUrlForItem(view_.item_);
         requestFilePicture(path, type == QLatin1String("http"));
@@ -223,9 +225,39 @@ void ZEVItemBestImage::request(const QString& type)
     }
 }
 
+namespace {
+ZEVItemBestImage::FileSeen fileAsItIs(const QString& path)
+{
+    ZEVItemBestImage::FileSeen seen;
+    if (path.isEmpty())
+        return seen;
+    const QFileInfo info(path);
+    seen.path = path;
+    if (info.exists()) {
+        seen.modified = info.lastModified().toMSecsSinceEpoch();
+        seen.size = info.size();
+    }
+    return seen;
+}
+} // namespace
+
+bool ZEVItemBestImage::fileChangedSincePicture() const
+{
+    if (!fileSeen_)
+        return false;
+    // A missing file is looked for again: it may be back.
+    if (fileSeen_->path.isEmpty())
+        return true;
+    const FileSeen now = fileAsItIs(fileSeen_->path);
+    return now.modified != fileSeen_->modified || now.size != fileSeen_->size;
+}
+
 bool ZEVItemBestImage::requestFilePicture(const QString& path, bool web)
 {
     const float s = float(view_.iconPosition_.size);
+    // A file taken while it was still being written (a copy, a download) gave the picture of
+    // its beginning: what it was is kept to tell later whether to ask again.
+    fileSeen_ = fileAsItIs(path);
     if (path.isEmpty()) {
         if (web) {
             if (siItemOption(view_.item_, ZEVOPTION_DOWNLOADING))

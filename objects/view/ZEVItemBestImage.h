@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <optional>
 
 class QMovie;
 
@@ -18,6 +19,14 @@ class ZEVItemView;
 
 class ZEVItemBestImage {
 public:
+    // The file the last file picture was made of, as it was when asked: its path (empty when it
+    // was missing), last change and size.
+    struct FileSeen {
+        QString path;
+        qint64 modified = -1;
+        qint64 size = -1;
+    };
+
     explicit ZEVItemBestImage(ZEVItemView& view);
     ~ZEVItemBestImage();
     ZEVItemBestImage(const ZEVItemBestImage&) = delete;
@@ -34,6 +43,9 @@ public:
     void queuePicture(int kind, const QString& path, double s, const QImage& picture = {});
     void stopMovie();
     std::uint64_t generation() const { return generation_; }
+    // Whether the file of the last file picture asked is no longer as it was then (changed,
+    // gone, or back after it was missing); false before any was asked.
+    bool fileChangedSincePicture() const;
     QMovie* movie() const { return movie_.get(); }
 
 private:
@@ -51,6 +63,8 @@ private:
     std::shared_ptr<char> alive_ = std::make_shared<char>(0);
     std::uint64_t generation_ = 0;
     bool queued_ = false; // among the delayed requests
+    // Of the last file picture asked.
+    std::optional<FileSeen> fileSeen_;
     std::unique_ptr<QMovie> movie_;
 };
 

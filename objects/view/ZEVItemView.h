@@ -155,6 +155,11 @@ public:
     QRectF stickerFrame() const { return dragView_ ? dragView_->stickerFrame() : QRectF(); }
     // The image animates when the Object has the Animate option; the best image is asked at once.
     void updateImage() override;
+    void updateImageIfFileChanged() override
+    {
+        if (bestImage_.fileChangedSincePicture())
+            updateImage();
+    }
 
     // ---- the best image ----
     // Until the Object's own picture comes, the desktop's icon of its icon word (its extension)

@@ -2,6 +2,7 @@
 
 #include "runtime/Log.h"
 #include "platform/AppId.h"
+#include "platform/files/OutsideNames.h"
 
 #include <QDBusConnectionInterface>
 #include <QDBusContext>
@@ -243,7 +244,13 @@ void SingleInstance::dispatch(const QStringList& arguments)
             if (getURL)
                 getURL(a);
         } else if (scheme == QLatin1String("file") && url.isLocalFile()) {
-            files << url.toLocalFile();
+            // The desktop hands files over as such URLs, with a name that is not text in percent
+            // escapes: read as bytes, as a path argument would be.
+            QString error;
+            const QString path = textPathOfUrl(url, &error);
+            if (path.isEmpty() && !error.isEmpty())
+                logFormat("OutsideNames: %s", error.toUtf8().constData());
+            files << (path.isEmpty() ? url.toLocalFile() : path);
         } else if (scheme.size() > 1) {
             if (otherURL)
                 otherURL(a);

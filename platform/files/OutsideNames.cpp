@@ -145,9 +145,13 @@ QString textPathOfUrl(const QUrl& url, QString* error)
 {
     if (!url.isLocalFile())
         return QString();
+    // "file://localhost/x" names the file "file:///x" names; another machine's host keeps the
+    // "//host/x" form, which names nothing here.
+    if (!url.host().isEmpty() && url.host().compare(QLatin1String("localhost"), Qt::CaseInsensitive) != 0)
+        return url.toLocalFile();
     const QByteArray bytes = QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
     if (isTextName(bytes))
-        return url.toLocalFile();
+        return QString::fromUtf8(bytes);
     return textPath(bytes, error).value_or(QString());
 }
 

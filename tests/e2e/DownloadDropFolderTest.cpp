@@ -12,6 +12,7 @@
 #include "tests/support/LocalHttpServer.h"
 #include "tests/support/SecondFileSystemMounted.h"
 
+#include <QBuffer>
 #include <QClipboard>
 #include <QCursor>
 #include <QDirIterator>
@@ -394,6 +395,51 @@ TEST_F(Fetch, FilesPutIntoADropFolderMadeAgainBecomeObjects)
     ASSERT_TRUE(pumpUntil([&] { return adapter()->deskSaveAs()->watch().siScanPending(); }));
     advance(1.1);
     EXPECT_EQ(placedObjectsOfType("file").size(), 3u);
+}
+
+// A picture taken from the folder while it was still being copied there shows what it could read
+// of it then; once the copy is done and the user comes back to the program, its own picture.
+TEST_F(Fetch, APictureTakenWhileStillBeingWrittenShowsItselfWhenTheProgramIsActiveAgain)
+{
+    ASSERT_TRUE(QDir().mkpath(dropFolder()));
+    start();
+    QImage red(240, 120, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    ASSERT_TRUE(buffer.open(QIODevice::WriteOnly) && red.save(&buffer, "PNG"));
+    const qsizetype half = png.size() / 2;
+    put("photo.png", png.left(half));
+    ASSERT_TRUE(pumpUntil([&] { return adapter()->deskSaveAs()->watch().siScanPending(); }));
+    advance(1.1);
+    const Rows taken = placedObjectsOfType("file");
+    ASSERT_EQ(taken.size(), 1u);
+    ZEVItemView* view = viewOf(taken.at(0, 0));
+    ASSERT_NE(view, nullptr);
+    const auto centre = [&] {
+        const QImage& i = view->itemImageView()->image();
+        return i.isNull() ? QColor() : i.pixelColor(i.width() / 2, i.height() / 2);
+    };
+    // The beginning of a picture draws nothing: the type's icon stands in.
+    advance(1.5);
+    pump();
+    ASSERT_FALSE(view->itemImageView()->image().isNull());
+    ASSERT_NE(centre(), QColor(Qt::red));
+
+    QFile rest(dropFolder() + "/photo.png");
+    ASSERT_TRUE(rest.open(QIODevice::Append) && rest.write(png.mid(half)) == png.size() - half);
+    rest.close();
+    Q_EMIT qGuiApp->applicationStateChanged(Qt::ApplicationInactive);
+    Q_EMIT qGuiApp->applicationStateChanged(Qt::ApplicationActive);
+    EXPECT_TRUE(advanceUntil([&] { return centre() == QColor(Qt::red); }, 0.1, 5.0)) << "its own picture";
+    EXPECT_EQ(placedObjectsOfType("file").size(), 1u);
+
+    // A file as it was is not drawn again each time the program comes back.
+    const std::uint64_t asked = view->imageGeneration();
+    Q_EMIT qGuiApp->applicationStateChanged(Qt::ApplicationInactive);
+    Q_EMIT qGuiApp->applicationStateChanged(Qt::ApplicationActive);
+    advance(0.5);
+    EXPECT_EQ(view->imageGeneration(), asked);
 }
 
 } // namespace

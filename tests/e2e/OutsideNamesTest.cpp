@@ -113,6 +113,28 @@ TEST_F(OutsideNames, AnArgumentPassedOnToTheRunningProgramBecomesAnObjectThatOpe
     EXPECT_TRUE(alerts.empty());
 }
 
+// A file manager's "Open With" hands the files over as file: links, a name that is not text in
+// percent escapes, and some programs name this machine "localhost" in them. Both are files here.
+TEST_F(OutsideNames, FileLinksFromTheDesktopBecomeObjectsAsTheirPathsWould)
+{
+    start();
+    alerts.clear();
+    makeRaw(home, "old\xE9.txt");
+    makeRaw(home, "plain note.txt");
+    const QString encodedHome = QString::fromLatin1(QUrl::toPercentEncoding(home, "/"));
+    EXPECT_EQ(secondStart({QStringLiteral("file://") + encodedHome + QStringLiteral("/old%E9.txt"),
+                           QStringLiteral("file://LocalHost") + encodedHome + QStringLiteral("/plain%20note.txt")}),
+              0);
+    ASSERT_TRUE(advanceUntil([&] { return placedObjectsOfType("file").size() == 2; }, 0.05, 10.0))
+        << (alerts.empty() ? std::string() : alerts[0].informative.toStdString());
+    EXPECT_TRUE(alerts.empty());
+    const Rows placed = placedObjectsOfType("file");
+    EXPECT_EQ(q(placed.at(0, 1)), QStringLiteral("oldé.txt"));
+    EXPECT_EQ(q(placed.at(1, 1)), QStringLiteral("plain note.txt"));
+    EXPECT_FALSE(rawExists(home, "old\xE9.txt"));
+    EXPECT_TRUE(entries(home).contains(QStringLiteral("oldé.txt")));
+}
+
 // A folder on the way is not renamed: the user is told what to rename rather than that the file
 // is not there.
 TEST_F(OutsideNames, AnArgumentInAFolderWhoseNameIsNotTextIsSaidSo)

@@ -252,6 +252,7 @@ public:
     void orderToFront() override {}
     void orderToBack() override {}
     void updateImage() override {}
+    void updateImageIfFileChanged() override {}
     void showCadreStart() override {}
     void showCadreStop() override {}
     void downloadBegin() override {}
@@ -280,6 +281,7 @@ public:
     void placerDevant() override {}
     QGraphicsScene* deskScene() override { return nullptr; }
     void majImages() override {}
+    void majImagesOfChannel(KELId) override {}
     void displayDeskView() override {}
     void setSiFiltreANDOperation(bool) override {}
     int visibleItemViewCount(int) override { return 0; }

@@ -115,4 +115,7 @@ TEST(OutsideNames, AFileUrlsEscapesAreTakenAsBytes)
     EXPECT_FALSE(rawExists(raw));
     EXPECT_EQ(textPathOfUrl(QUrl::fromLocalFile(dir + "/naïve.txt")), dir + "/naïve.txt");
     EXPECT_TRUE(textPathOfUrl(QUrl("https://example.org/na%EFve.txt")).isEmpty());
+    // This machine named as "localhost" is no host; another machine's name is kept.
+    EXPECT_EQ(textPathOfUrl(QUrl("file://localhost/tmp/a%20b.txt")), "/tmp/a b.txt");
+    EXPECT_EQ(textPathOfUrl(QUrl("file://elsewhere/tmp/a.txt")), "//elsewhere/tmp/a.txt");
 }
