@@ -1,5 +1,6 @@
 #include "inspectors/ZEVTransferQueue.h"
 
+#include "desk/data/ZEVItemDataChannels.h"
 #include "desk/model/ZEVItemOptions.h"
 #include "engine/KELServeurDeLiens.h"
 #include "engine/store/KELChercheurDe.h"
@@ -170,7 +171,11 @@ void ZEVTransferQueue::recoverLeftovers()
     if (!rows)
         return;
     for (const SqlRow& row : *rows) {
-        const QString temp = QFile::decodeName(QByteArray::fromStdString(row.text("TEMP_PATH")));
+        QString temp = QFile::decodeName(QByteArray::fromStdString(row.text("TEMP_PATH")));
+        // A store unpacked from another home's archive brings that home's journal: a leftover in
+        // its drop folders is this store's, never the other home's to remove.
+        if (const QString here = ZEVItemDataChannels::PlaceInThisStore(temp); !here.isEmpty())
+            temp = here;
         // Only a name this queue makes is ever removed.
         if (isTransferTempName(QFileInfo(temp).fileName()) && !removeTree(temp))
             logFormat("ZEVTransferQueue: cannot remove the leftover %s", qPrintable(temp));

@@ -186,8 +186,24 @@ void ZEVItemData::loadRecords(const std::function<void()>& increment)
             const QString uid = recordString(*read.fields, kUid);
             if (!uid.isEmpty())
                 uidDico_[uid] = item;
+            if (kind == kZevp || kind == kMessage)
+                followStoredFile(entry.filePath(), *read.fields, kind == kZevp ? kPath : kZevFilename);
         }
     }
+}
+
+void ZEVItemData::followStoredFile(const QString& recordFile, const QCborMap& fields, const QString& field)
+{
+    const QString recorded = recordString(fields, field);
+    const QString here = storedPathHere(recorded);
+    if (here == recorded || !QFileInfo::exists(here))
+        return;
+    // Written once, so that every reader of the record (a copy to another Channel, the uninstall)
+    // finds the file; a refusal leaves the reads of this store to find it by the same mapping.
+    QCborMap rewritten = fields;
+    rewritten.insert(field, here);
+    if (const FileResult written = writeRecordFile(recordFile, rewritten, AtALink::ReplaceTheLink); !written)
+        Channels::ReportStoreError(written);
 }
 
 void ZEVItemData::loadFileRecord(KELId item, const QString& recordFile)
@@ -474,16 +490,24 @@ QString ZEVItemData::fileUrlForItem(KELI* item)
         const auto record = readFileRecord(id);
         if (!record)
             return QString();
-        std::optional<ResolvedBookmark> resolved;
-        if (const auto bookmark = FileBookmark::fromBytes(record->bookmark)) {
-            resolved = resolveObjectFile(*bookmark);
-        }
-        if (!resolved && QFileInfo(record->path).suffix() == QLatin1String("rtf")) {
-            // A pasted text kept as a bundle beside the name it was recorded under.
-            const QString bundle = record->path + QLatin1Char('d');
+        // A pasted text kept as a bundle beside the name it was recorded under. This store's
+        // bundle comes before the text of the store it was imported from, which is not this one's.
+        const bool pastedText = QFileInfo(record->path).suffix() == QLatin1String("rtf");
+        const QString bundle = pastedText ? storedPathHere(record->path + QLatin1Char('d')) : QString();
+        const auto bundleFound = [&bundle]() -> std::optional<ResolvedBookmark> {
             if (const auto identity = fileIdentity(bundle))
-                resolved = ResolvedBookmark{bundle, *identity, true};
+                return ResolvedBookmark{bundle, *identity, true};
+            return std::nullopt;
+        };
+        std::optional<ResolvedBookmark> resolved;
+        if (pastedText && bundle != record->path + QLatin1Char('d'))
+            resolved = bundleFound();
+        if (!resolved) {
+            if (const auto bookmark = FileBookmark::fromBytes(record->bookmark))
+                resolved = resolveObjectFile(*bookmark);
         }
+        if (!resolved && pastedText)
+            resolved = bundleFound();
         if (!resolved)
             return QString();
 
@@ -626,7 +650,10 @@ QString ZEVItemData::recordFieldForItem(KELI* item, const QString& kind, const Q
     if (!QFileInfo::exists(path))
         return QString();
     const RecordRead read = readRecordFile(path);
-    return read ? recordString(*read.fields, field) : QString();
+    if (!read)
+        return QString();
+    const QString value = recordString(*read.fields, field);
+    return field == kPath || field == kZevFilename ? storedPathHere(value) : value;
 }
 
 QString ZEVItemData::zevpImageUrlForItem(KELI* item) const { return recordFieldForItem(item, kZevp, kPath); }
@@ -656,7 +683,7 @@ std::optional<KELDate> ZEVItemData::goToDateForItem(KELI* item)
     const RecordRead read = readRecordFile(path);
     if (!read)
         return std::nullopt;
-    const QString message = recordString(*read.fields, kZevFilename);
+    const QString message = storedPathHere(recordString(*read.fields, kZevFilename));
     const auto dates = message.isEmpty() ? std::nullopt : fileDates(message);
     return dates ? dates->lastUsed : std::nullopt;
 }

@@ -180,6 +180,9 @@ private:
     QString keptMessageFile(KELId item) const;
     void loadRecords(const std::function<void()>& increment);
     void loadFileRecord(KELId item, const QString& recordFile);
+    // Rewrites the record when the file its field names was stored in another home's store and
+    // lies in this one now.
+    void followStoredFile(const QString& recordFile, const QCborMap& fields, const QString& field);
     // The indexes are asked for every entry of the drop folder at every scan: hashed.
     using Index = std::unordered_map<QString, KELId>;
     void replaceKey(Index& index, const QString& oldKey, const QString& newKey,

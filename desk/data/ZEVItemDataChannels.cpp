@@ -285,4 +285,6 @@ bool ZEVItemDataChannels::IfHoldByExtern(const QString& path)
     return s.volumes->isExternal(path);
 }
 
+QString ZEVItemDataChannels::PlaceInThisStore(const QString& path) { return itemdata::inThisStore(path); }
+
 } // namespace tallomer

@@ -107,6 +107,9 @@ public:
     static bool IfHoldByTrash(const QString& path);
     static bool IfHoldByApplications(const QString& path);
     static bool IfHoldByExtern(const QString& path);
+    // The place in this store of a path inside the drop folders of another store (the one this
+    // store was unpacked from, when it came from another home's archive); empty for any other path.
+    static QString PlaceInThisStore(const QString& path);
 };
 
 } // namespace tallomer

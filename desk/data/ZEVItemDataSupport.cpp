@@ -59,22 +59,24 @@ BookmarkSearch lostFileSearch()
     return search;
 }
 
-namespace {
-
-// The path at which a file recorded inside the drop folders of a store elsewhere lies in this
-// store's; empty for any other path.
 QString inThisStore(const QString& recorded)
 {
     const ZEVItemDataFolders& folders = ZEVItemDataChannels::Folders();
     if (folders.zevDir.isEmpty() || folders.zevDrop.isEmpty())
         return QString();
     const QString dropFolders = QDir::cleanPath(folders.zevDrop);
+    const QString store = QDir::cleanPath(folders.zevDir);
     const QString path = QDir::cleanPath(recorded);
     if (path.startsWith(dropFolders + QLatin1Char('/')))
         return QString();
+    // The wallpapers every store keeps at its top, in a folder of the store folder's name.
+    const QFileInfo file(path);
+    if (file.fileName().startsWith(QLatin1String("zevWallpaper")) && file.path() != store &&
+        QFileInfo(file.path()).fileName() == QFileInfo(store).fileName())
+        return store + QLatin1Char('/') + file.fileName();
     // The store's layout is the same wherever it was unpacked: its drop folders lie at the same
     // place below the store folder.
-    const QString marker = QLatin1Char('/') + QDir(QDir::cleanPath(folders.zevDir)).relativeFilePath(dropFolders) +
+    const QString marker = QLatin1Char('/') + QDir(store).relativeFilePath(dropFolders) +
                            QLatin1Char('/');
     const qsizetype at = path.lastIndexOf(marker);
     if (at < 0)
@@ -84,12 +86,22 @@ QString inThisStore(const QString& recorded)
     return !rest.isEmpty() && candidate.startsWith(dropFolders + QLatin1Char('/')) ? candidate : QString();
 }
 
-} // namespace
+QString storedPathHere(const QString& recorded)
+{
+    if (recorded.isEmpty())
+        return recorded;
+    // Another store's file is never this store's to use: once the store is unpacked in another
+    // home, the first one may still be there, and acting on its files would change that home.
+    // Only when this store has no file at that place (a file dragged in from a copy of a store)
+    // is the recorded one meant.
+    const QString here = inThisStore(recorded);
+    return !here.isEmpty() && QFileInfo::exists(here) ? here : recorded;
+}
 
 std::optional<ResolvedBookmark> resolveObjectFile(const FileBookmark& bookmark)
 {
     // Before the walk of the home: an unpacked file has a new identity, which no walk finds.
-    if (const QString here = inThisStore(bookmark.path()); !here.isEmpty() && !QFileInfo::exists(bookmark.path())) {
+    if (const QString here = storedPathHere(bookmark.path()); here != bookmark.path()) {
         if (const auto identity = fileIdentity(here))
             return ResolvedBookmark{here, *identity, true};
     }

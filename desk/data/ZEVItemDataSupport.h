@@ -42,9 +42,16 @@ inline QString idText(KELId id) { return QString::number(id); }
 QString trashFolder();
 // Where a lost file is looked for.
 BookmarkSearch lostFileSearch();
-// The file an Object's bookmark names, found as resolveBookmark finds it; a file that was stored
-// in the drop folders of a store unpacked here from an archive made in another home is found at
-// its place in this store.
+// The path at which a file recorded inside the drop folders of a store elsewhere, or one of the
+// wallpapers at its top, lies in this store, whether or not anything is there; empty for any
+// other path.
+QString inThisStore(const QString& recorded);
+// Where a file recorded at `recorded` lies now: one that was kept in a store unpacked here from
+// an archive made in another home (inThisStore) is at its place in this store, when this store
+// has a file there; any other path is returned as it is.
+QString storedPathHere(const QString& recorded);
+// The file an Object's bookmark names, found as resolveBookmark finds it, or at its place in this
+// store (storedPathHere).
 std::optional<ResolvedBookmark> resolveObjectFile(const FileBookmark& bookmark);
 
 } // namespace tallomer::itemdata

@@ -173,17 +173,34 @@ std::optional<QImage> ZEVChannelPanelControls::renderPreview(const QString& path
     return preview;
 }
 
+namespace {
+
+QString notABackground(const QString& name)
+{
+    return name.isEmpty() ? QStringLiteral("This image cannot be used as a background.")
+                          : QStringLiteral("\"%1\" cannot be used as a background.").arg(name);
+}
+
+} // namespace
+
 void ZEVChannelPanelControls::tellUnreadablePicture(const QString& path)
 {
     // A picture deleted or moved since it was listed is not a damaged one: telling it as unreadable
     // would send the user looking for a fault in a file that is not there.
     const QFileInfo file(path);
-    const bool gone = path.isEmpty() || (!file.exists() && !file.isSymLink());
-    ZEVAlert::ShowSimpleAlertWithMessage(
-        QStringLiteral("\"%1\" cannot be used as a background.").arg(file.fileName()),
-        gone ? QStringLiteral("Its file is no longer where it was: it was moved, renamed or deleted. "
-                              "Choose another picture.")
-             : QStringLiteral("It is not a picture Tallomer can read. Choose another picture."));
+    if (path.isEmpty() || (!file.exists() && !file.isSymLink())) {
+        tellPictureGone(file.fileName());
+        return;
+    }
+    ZEVAlert::ShowSimpleAlertWithMessage(notABackground(file.fileName()),
+                                         QStringLiteral("It is not a picture Tallomer can read. Choose another picture."));
+}
+
+void ZEVChannelPanelControls::tellPictureGone(const QString& name)
+{
+    ZEVAlert::ShowSimpleAlertWithMessage(notABackground(name),
+                                         QStringLiteral("Its file is no longer where it was: it was moved, renamed or "
+                                                        "deleted. Choose another picture."));
 }
 
 QColorDialog* ZEVChannelPanelControls::sharedColorDialog() { return colorDialog().data(); }

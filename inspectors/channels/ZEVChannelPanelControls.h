@@ -48,6 +48,9 @@ public:
     static bool siPdfPicture(const QString& path);
     // Tells the user that the chosen file cannot serve as a background; nothing else changes.
     static void tellUnreadablePicture(const QString& path);
+    // Tells the user that the picture called `name` (empty: unnamed) cannot serve as a background
+    // because its file is gone; nothing else changes.
+    static void tellPictureGone(const QString& name);
     // The preview: the picture decoded at no more than its preview size (under the shared
     // allocation cap) and drawn whole into an image of exactly that size.
     static std::optional<QImage> renderPreview(const QString& path, QSizeF box, bool fill);

@@ -148,8 +148,6 @@ public:
     QMenu* updateLegoMenu(QMenu* menu, ZEVTableView& table, KELI* lego) override;
 
 private:
-    // Hands the card to the address book; when nothing takes it the user is told, naming the contact.
-    void tellIfCardNotOpened(KELI* item, const QString& card, const QString& url);
     // The store of the Channel the Object's files are read by: the given one, else the Object's
     // own, else the current one; nullptr when there is none.
     ZEVItemData* storeForItem(KELI* item, KELId channelInt = 0) const;
@@ -162,6 +160,9 @@ private:
     void markNotFound(KELI* item);
     // The card is there again: the mark and its sticker go.
     void markFound(KELI* item);
+    // Hands the card file to the desktop; what opens nothing is told in an alert naming `title`
+    // and logged with `url`.
+    static void openCard(const QString& file, const QString& title, const QString& url);
     void setSticker(KELI* item, int code);
     QString titleAtActifCurseur(KELI* item) const;
 

@@ -2,6 +2,7 @@
 
 #include "engine/KELICurseur.h"
 #include "engine/KELServeurDeLiens.h"
+#include "inspectors/channels/ZEVChannelPanelControls.h"
 #include "inspectors/images/ZEVBackTableView.h"
 #include "inspectors/table/ZEVTableModel.h"
 #include "objects/view/ZEVItemViewCopy.h"
@@ -357,12 +358,7 @@ void ZEVBackViewer::newFromImage(bool channel)
     if (o->fileURL().isEmpty()) {
         // The store found the file no more: without a path the Channels' panel could only name it
         // "" and call it no picture. The image's own title says which one is meant.
-        ZEVAlert::ShowSimpleAlertWithMessage(
-            title && !title->empty()
-                ? QStringLiteral("\"%1\" cannot be used as a background.").arg(QString::fromStdString(*title))
-                : QStringLiteral("This image cannot be used as a background."),
-            QStringLiteral("Its file is no longer where it was: it was moved, renamed or deleted. "
-                           "Choose another picture."));
+        ZEVChannelPanelControls::tellPictureGone(title ? QString::fromStdString(*title) : QString());
         return;
     }
     const bool made = channel ? channels->userChannelAddWihImageURL(o->fileURL(), std::nullopt, name, color, scale)

@@ -9,6 +9,7 @@
 #include <QDBusError>
 #include <QDBusMessage>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QPointer>
 #include <QUrl>
@@ -50,6 +51,17 @@ private:
 namespace {
 std::atomic<bool> g_loggedNoBus{false};
 const char* const kMethod = "Open";
+
+// The folder the program was started in. One removed since has no path to ask for: it is named
+// as the system names it ("… (deleted)"), so that a name given there is said to be missing
+// there, not at the root of the disk.
+QString currentFolder()
+{
+    const QString here = QDir::currentPath();
+    if (!here.isEmpty())
+        return here;
+    return QFile::symLinkTarget(QStringLiteral("/proc/self/cwd"));
+}
 } // namespace
 
 QString SingleInstance::serviceName() { return QString::fromLatin1(kAppId); }
@@ -84,7 +96,7 @@ SingleInstance::Role SingleInstance::start(const QStringList& arguments)
             logLine("SingleInstance: no session bus; running as a single process");
         return Role::Standalone;
     }
-    const QStringList absolute = absoluteArguments(arguments, QDir::currentPath());
+    const QStringList absolute = absoluteArguments(arguments, currentFolder());
 
     // Two tries: the running instance may quit between our failed claim and our call.
     for (int attempt = 0; attempt < 2; ++attempt) {
@@ -221,7 +233,7 @@ void SingleInstance::dispatch(const QStringList& arguments)
     QStringList optionList;
     int values = 0;
     bool optionsEnded = false;
-    for (const QString& a : absoluteArguments(arguments, QDir::currentPath())) {
+    for (const QString& a : absoluteArguments(arguments, currentFolder())) {
         if (values > 0) {
             --values;
             optionList << a;

@@ -1,8 +1,10 @@
 // Odd names handed to the program as arguments. Names that begin with dashes are files like any
 // other after a "--", at a first start as from a second one, and the "--" itself is no file. A
-// link whose target is gone is said to be one.
+// link whose target is gone is said to be one, and so is a name given in a folder removed since.
 
 #include "tests/e2e/E2EFixture.h"
+
+#include <QProcess>
 
 namespace e2e {
 namespace {
@@ -46,6 +48,35 @@ TEST_F(E2E, NamesAfterADoubleDashAreFilesEvenWhenTheyLookLikeOptions)
               (QStringList{QStringLiteral("\u201c--gone.txt\u201d: There is no file at %1/--gone.txt.").arg(home),
                            QStringLiteral("Unknown option --help.")}));
     EXPECT_EQ(placedObjectsOfType("file").size(), 4u);
+}
+
+// A terminal left in a folder that was removed since: a name given there names nothing, and is
+// said to be missing in that folder, not at the root of the disk; what else was given opens.
+TEST_F(E2E, ANameGivenInAFolderRemovedSinceIsSaidToBeMissingThere)
+{
+    start();
+    alerts.clear();
+    const QString plan = writeFile(home + "/plan.md", "# plan");
+    const QString gone = home + "/gone";
+    ASSERT_TRUE(QDir().mkpath(gone));
+    QProcess other;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.address());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    other.setProcessEnvironment(env);
+    other.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    other.start(QStringLiteral("/bin/sh"),
+                {QStringLiteral("-c"), QStringLiteral("cd \"$1\" && rmdir \"$1\" && exec \"$0\" notes.txt \"$2\""),
+                 q(test::buildDir() + "/bin/tallomer"), gone, plan});
+    EXPECT_EQ(endOf(other), 0);
+    ASSERT_FALSE(QFileInfo::exists(gone));
+    ASSERT_TRUE(advanceUntil([&] { return !alerts.empty(); }, 0.05, 2.0));
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(alerts[0].message, QStringLiteral("\u201cnotes.txt\u201d could not be opened."));
+    EXPECT_EQ(alerts[0].informative, QStringLiteral("There is no file at %1 (deleted)/notes.txt.").arg(gone));
+    const Rows files = placedObjectsOfType("file");
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(files.at(0, 1), "plan.md");
 }
 
 TEST_F(E2E, ALinkWhoseTargetIsGoneIsSaidToBeOne)

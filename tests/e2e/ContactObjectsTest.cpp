@@ -122,8 +122,8 @@ TEST_F(ContactObjects, DroppedCardsAreTitledAndPicturedAndAGoneCardComesBackFrom
     EXPECT_EQ(opened[0], QUrl::fromLocalFile(contacts + "/jane-e2e.vcf"));
 }
 
-// A contact opened when no program takes its card: said in an alert naming the contact, its card
-// and what to do, rather than written to the log alone.
+// A contact opened when no program takes its card: said in an alert naming the contact and what
+// to do, rather than written to the log alone.
 TEST_F(ContactObjects, AContactWhoseCardNothingOpensIsSaidNamingIt)
 {
     start();
@@ -140,9 +140,9 @@ TEST_F(ContactObjects, AContactWhoseCardNothingOpensIsSaidNamingIt)
     ASSERT_EQ(alerts.size(), 1u) << "nothing said";
     EXPECT_EQ(alerts[0].message, QStringLiteral("\u201cJane Doe\u201d could not be opened."));
     EXPECT_EQ(alerts[0].informative,
-              QStringLiteral("No program took its card, %1 (no program opens text/vcard). Set a program for contact "
-                             "cards in the desktop's settings, then try again.")
-                  .arg(contacts + "/jane-e2e.vcf"));
+              QStringLiteral("No program on this system shows contact cards (no program opens text/vcard). Install an "
+                             "address book, or choose a program for contact cards (vCard) in the desktop's settings, "
+                             "then try again."));
 }
 
 TEST_F(ContactObjects, AnImportFromTheArchiveThatTheAddressBookRefusesIsToldAndLeavesTheObjectAsItWas)

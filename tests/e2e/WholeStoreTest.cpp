@@ -9,11 +9,24 @@
 #include "app/wholestore/KELWholeStore.h"
 #include "app/widgets/ZEVFilePanel.h"
 #include "app/widgets/ZEVUninstallPanel.h"
+#include "desk/data/ZEVItemData.h"
+#include "desk/model/ZEVItemClass.h"
+#include "desk/model/ZEVItemOptions.h"
+#include "desk/pasteboard/ZEVItemPB.h"
 #include "desk/view/ZEVDeskBackImageView.h"
+#include "engine/KELICurseur.h"
+#include "engine/KELServeurDeLiens.h"
+#include "inspectors/context/ZEVContextViewer.h"
+#include "inspectors/images/ZEVBackTableView.h"
+#include "inspectors/images/ZEVBackViewer.h"
+#include "inspectors/table/ZEVTableModel.h"
 #include "keytime/ZEVKeyDocumentController.h"
 #include "keytime/ZEVKeyWindowController.h"
+#include "objects/view/ZEVItemView.h"
 #include "platform/desktop/GtkBookmarks.h"
+#include "platform/files/FileTransfer.h"
 #include "platform/files/RecordFile.h"
+#include "space/ZEVConstants.h"
 #include "tests/support/ModalDialogs.h"
 #include "tests/support/ReadOnlyFolder.h"
 #include "tests/support/SecondFileSystemMounted.h"
@@ -24,10 +37,13 @@
 #include <thread>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDirIterator>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTest>
@@ -322,6 +338,221 @@ TEST_F(WholeStoreE2E, AStoreImportedIntoAnotherHomeFindsItsStoredFilesThere)
         named += path.startsWith(storeFolder() + "/local/zevDrop/") ? 1 : 0;
     }
     EXPECT_GT(named, 0);
+}
+
+// Another home on the same computer, the first store still in its place: every file the store
+// keeps for its Objects (a pasted text kept as a bundle, a mail message, the picture of a saved
+// desk view) is found in the imported store, the records name it there, and nothing of the
+// first store is used or changed.
+TEST_F(WholeStoreE2E, AStoreImportedBesideTheFirstFindsEveryStoredFileInItself)
+{
+    const QRgb wholeStorePlaceColour = qRgb(200, 40, 160);
+    start();
+    {
+        QMimeData text;
+        text.setData("text/rtf", "{\\rtf1\\ansi Plums}");
+        dropOnCanvas(text, {250, 250});
+        advance(1.0);
+        QMimeData mail;
+        mail.setData("message/rfc822",
+                     "From: a@example.org\r\nSubject: Plums\r\nMessage-ID: <plums-1@example.org>\r\n\r\nRipe.\r\n");
+        dropOnCanvas(mail, {450, 250});
+        advance(1.0);
+        tallomer::ZEVItemPB place;
+        place.setItemUid("zevp://local/2000018?c=now&m=0&con=0.0&coi=-60.0&roi=-3600.0&roo=600.0");
+        place.setItemTitle("Orchard");
+        place.setItemType("zevp");
+        QImage picture(64, 48, QImage::Format_RGB32);
+        picture.fill(wholeStorePlaceColour);
+        place.setZevpImage(picture);
+        auto data = std::make_unique<QMimeData>();
+        data->setData(tallomer::kItemPasteboardType, tallomer::ZEVItemPB::archive({place}));
+        QGuiApplication::clipboard()->setMimeData(data.release());
+        QCursor::setPos(canvas()->mapToGlobal(QPoint(650, 250)));
+        key(Qt::Key_V, Qt::ControlModifier);
+        advance(1.0);
+    }
+    // The saved view's own picture at the middle of its icon.
+    const auto placeShown = [&] {
+        ZEVItemView* view = viewTitled("Orchard");
+        if (!view)
+            return false;
+        const QColor centre = canvas()->grab().toImage().pixelColor(onScreen(view->itemImageView()->sceneBoundingRect()));
+        return std::abs(centre.red() - qRed(wholeStorePlaceColour)) < 30 &&
+               std::abs(centre.green() - qGreen(wholeStorePlaceColour)) < 30 &&
+               std::abs(centre.blue() - qBlue(wholeStorePlaceColour)) < 30;
+    };
+    ASSERT_TRUE(advanceUntil([&] { return placeShown(); }, 0.1, 3.0));
+    const Rows texts = placedObjectsOfType("file");
+    const Rows mails = placedObjectsOfType("message");
+    const Rows places = placedObjectsOfType("zevp");
+    ASSERT_EQ(texts.size(), 1u);
+    ASSERT_EQ(mails.size(), 1u);
+    ASSERT_EQ(places.size(), 1u);
+    const auto record = [this](const std::string& id, const QString& kind) {
+        return storeFolder() + "/local/zevData/2000018/" + q(id) + "." + kind;
+    };
+    const auto field = [](const QString& recordFile, const QString& name) {
+        const auto read = tallomer::readRecordFile(recordFile);
+        return read ? tallomer::recordString(*read.fields, name) : QString();
+    };
+    QDir().mkpath(home + "/Exports");
+    const QString archive = exportTo(home + "/Exports/all.zip");
+    quit();
+    const QString firstStore = storeFolder();
+    const QStringList firstFiles = tree(firstStore);
+
+    newHome();
+    start();
+    stops.clear();
+    importFrom(archive);
+    ASSERT_EQ(stops.size(), 1u);
+    graph.reset();
+    // The pasted text as an earlier version kept rich text with pictures: a bundle beside the name
+    // it was recorded under.
+    const QString recordedText = field(record(texts.at(0, 0), "file"), "path");
+    ASSERT_TRUE(recordedText.startsWith(firstStore)) << recordedText.toStdString();
+    const QString text = storeFolder() + recordedText.mid(firstStore.size());
+    ASSERT_TRUE(QFile::remove(text));
+    ASSERT_TRUE(QDir().mkpath(text + "d"));
+    writeFile(text + "d/TXT.rtf", "{\\rtf1\\ansi Plums}");
+    stops.clear();
+    alerts.clear();
+    start();
+
+    // Each record names its file in this store.
+    const QString drop = storeFolder() + "/local/zevDrop/2000018/";
+    EXPECT_TRUE(advanceUntil([&] { return field(record(texts.at(0, 0), "file"), "path") == text + "d"; }, 0.1, 3.0))
+        << field(record(texts.at(0, 0), "file"), "path").toStdString();
+    const QString mailFile = field(record(mails.at(0, 0), "message"), "zevFilename");
+    EXPECT_TRUE(mailFile.startsWith(drop) && QFileInfo(mailFile).isFile()) << mailFile.toStdString();
+    const QString placeFile = field(record(places.at(0, 0), "zevp"), "path");
+    EXPECT_TRUE(placeFile.startsWith(drop) && QFileInfo(placeFile).isFile()) << placeFile.toStdString();
+    // The text's icon does not show it missing, and the saved view shows its own picture.
+    const auto notFound = [this](const std::string& id) {
+        const Rows base = sql(database(), "SELECT BASE FROM ZEVLETS WHERE ZEVLET_ID = " + id);
+        return !base.empty() && (std::stoll(base.at(0, 0)) & tallomer::ZEVOPTION_NOT_FOUND) != 0;
+    };
+    EXPECT_FALSE(notFound(texts.at(0, 0)));
+    EXPECT_TRUE(advanceUntil([&] { return placeShown(); }, 0.1, 3.0)) << "the saved view's picture is not shown";
+
+    // The first store is as it was left.
+    EXPECT_EQ(tree(firstStore), firstFiles);
+}
+
+// A copy into the store was under way when the store was exported: the archive holds the
+// journal's line and the copy's leftover. In another home, the next start removes the leftover
+// from the imported store, and the first store's, still in the first home, stays.
+TEST_F(WholeStoreE2E, ALeftoverOfAnExportedCopyGoesFromTheImportedStoreOnly)
+{
+    start();
+    const QString leftover = "/local/zevDrop/2000018/" + QString::fromLatin1(tallomer::kTransferTempPrefix) + "export";
+    const QString firstStore = storeFolder();
+    writeFile(firstStore + leftover, "half a file");
+    ASSERT_EQ(execOnStore(database(),
+                          "CREATE TABLE IF NOT EXISTS TRANSFER_JOURNAL (TEMP_PATH TEXT PRIMARY KEY, ITEM_ID INTEGER, "
+                          "MARK INTEGER); INSERT INTO TRANSFER_JOURNAL VALUES ('" +
+                              (firstStore + leftover).toStdString() + "', 0, 0);"),
+              SQLITE_OK);
+    QDir().mkpath(home + "/Exports");
+    const QString archive = exportTo(home + "/Exports/all.zip");
+    quit();
+
+    newHome();
+    start();
+    stops.clear();
+    importFrom(archive);
+    ASSERT_EQ(stops.size(), 1u);
+    graph.reset();
+    ASSERT_TRUE(QFileInfo::exists(storeFolder() + leftover));
+    stops.clear();
+    alerts.clear();
+    start();
+
+    EXPECT_TRUE(pumpUntil([&] { return !QFileInfo::exists(storeFolder() + leftover); }));
+    EXPECT_TRUE(QFileInfo::exists(firstStore + leftover)) << "a file of the first home was removed";
+    EXPECT_TRUE(sql(database(), "SELECT TEMP_PATH FROM TRANSFER_JOURNAL").empty());
+}
+
+// The grey wallpaper that takes a removed background's place is the file at the top of the store.
+// Imported beside the first store, its Object names this store's file, not the first one's.
+TEST_F(WholeStoreE2E, TheGreyWallpaperOfAnImportedStoreIsItsOwn)
+{
+    startWithTheBar();
+    // An image listed in the Images panel, the Channel's background from five to three days ago.
+    const KELId channel = space()->currentChannelInt();
+    KELI* identity = space()->channelForIdentityInt(channel);
+    KELICurseur* now = space()->nowCurseur();
+    ZEVItemClass* items = space()->itemClassForCurseur(now);
+    ASSERT_TRUE(identity && items);
+    const QString picture = home + "/pics/dunes.png";
+    QDir().mkpath(home + "/pics");
+    QImage png(160, 100, QImage::Format_RGB32);
+    png.fill(QColor(200, 150, 60));
+    ASSERT_TRUE(png.save(picture));
+    KELI* image = items->creerItemWithChannelInt(channel, "dunes.png", "file", "png", 0);
+    ASSERT_NE(image, nullptr);
+    image->setChannelInt(channel);
+    ASSERT_TRUE(ZEVItemData::Current().createFileURL(picture, QUrl(), image));
+    KELServeurDeLiens::CreerLienRelInt(KELRELATION_IMAGE_COLOR, image, space()->defaultColorItem(), KELDateToujours,
+                                       KELDateOuverte, now);
+    KELServeurDeLiens::CreerLienRelInt(KELRELATION_BACK_VIEWER, identity, image, now->now() - 7 * kJour, KELDateOuverte,
+                                       now);
+    const KELDate from = now->now() - 5 * kJour;
+    ASSERT_NE(KELServeurDeLiens::CreerLienRelInt(KELRELATION_IDENTITY_BACK_ITEM, identity, image, from,
+                                                 now->now() - 3 * kJour, now),
+              nullptr);
+    advance(1.0);
+
+    // Chosen in the Images panel and removed with the Object menu, the question answered Yes.
+    auto* bar = dynamic_cast<ZEVContextViewer*>(space()->contextViewer());
+    ASSERT_NE(bar, nullptr);
+    click(bar->buttonForEntityInt(KELENTITY_BACK_VIEWER));
+    advance(1.0);
+    auto* panel = dynamic_cast<ZEVBackViewer*>(space()->viewerForEntityClassName("ZEVBackViewer"));
+    ZEVBackTableView* table = panel ? panel->backTableView() : nullptr;
+    ASSERT_TRUE(table && table->isVisible() && table->numberOfRows() == 1);
+    const QRect cell = table->visualRect(table->tableModel()->index(0, 4));
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, QPoint(cell.right() - 20, cell.top() + 20));
+    pump();
+    QMenu* menu = openMenu(KELMainMenu::kMenuObject);
+    ASSERT_NE(menu, nullptr);
+    QAction* remove = nullptr;
+    for (QAction* a : menu->actions())
+        if (a->property("tag").toLongLong() == 13)
+            remove = a;
+    ASSERT_TRUE(remove && remove->isEnabled());
+    alertAnswer = 0;
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(remove).center());
+    advance(1.0);
+    const Rows grey = sql(database(), "SELECT CHILD_ZEVLET FROM ZEVLETS WHERE RELATION = 1000172 AND PARENT_ZEVLET = " +
+                                          std::to_string(channel) + " AND ABS(DATE_IN - " + std::to_string(from) +
+                                          ") < 0.01 AND DATE_IN < " + std::to_string(kOubliee));
+    ASSERT_EQ(grey.size(), 1u);
+    ASSERT_NE(std::stoull(grey.at(0, 0)), image->idInt());
+    const QString record = "/local/zevData/2000018/" + q(grey.at(0, 0)) + ".file";
+    const auto recordedPath = [this, &record] {
+        const auto read = tallomer::readRecordFile(storeFolder() + record);
+        return read ? tallomer::recordString(*read.fields, "path") : QString();
+    };
+    ASSERT_EQ(recordedPath().toStdString(), (storeFolder() + "/zevWallpaperGrey.pdf").toStdString());
+
+    QDir().mkpath(home + "/Exports");
+    const QString archive = exportTo(home + "/Exports/all.zip");
+    quit();
+    const QString firstStore = storeFolder();
+    newHome();
+    start();
+    stops.clear();
+    importFrom(archive);
+    ASSERT_EQ(stops.size(), 1u);
+    graph.reset();
+    stops.clear();
+    alerts.clear();
+    start();
+
+    EXPECT_EQ(recordedPath().toStdString(), (storeFolder() + "/zevWallpaperGrey.pdf").toStdString());
+    EXPECT_TRUE(QFileInfo::exists(firstStore + "/zevWallpaperGrey.pdf"));
 }
 
 TEST_F(WholeStoreE2E, ARefusedArchiveIsNamedInAnAlertAndLeavesTheStoreAsItWas)
