@@ -298,6 +298,8 @@ bool ZEVFrontClass::startTransfer(KELI* item, ZEVItemViewer* viewer, const QStri
         if (!out.ok) {
             logFormat(move ? "Drag error when moving file: %s" : "Drag Error when copying file: %s", qPrintable(job.source));
             logFormat(move ? "                  to folder: %s" : "                   to folder: %s", qPrintable(job.target));
+            tellTransferFailed(job.source, QFileInfo(job.target).absolutePath(),
+                               move ? TransferKind::Move : TransferKind::Copy, out);
         }
         // The source of a move by copy goes once the record names the copy.
         if (jobEnded(item, viewer, move, r, releaseMoved, channel, into, job.source, out.sourceLeft) && out.sourceLeft)

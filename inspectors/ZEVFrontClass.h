@@ -20,6 +20,7 @@
 
 #include "engine/KELTypes.h"
 #include "inspectors/table/ZEVTableView.h"
+#include "platform/files/FileTransfer.h"
 #include "runtime/Scheduler.h"
 #include "services/ZEVFileJobs.h"
 #include "services/ZEVIconPosition.h"
@@ -407,6 +408,11 @@ private:
     void transferStart(KELI* item, const TransferRecord& record, bool copy);
     void transferFinish(KELI* item, bool copy, bool sourceLeft);
     void transferFail(KELI* item, bool copy);
+    // A transfer the file system refused, named in a sentence with why: those of one turn in one
+    // alert, from the event loop.
+    enum class TransferKind { Move, Copy, Duplicate };
+    static void tellTransferFailed(const QString& source, const QString& folder, TransferKind kind,
+                                   const TransferOutcome& out);
     // The file Object's record made to name `target`; when it cannot, the transfer is taken back
     // (a rename renamed back, a copy removed), the user is told, and the answer is false.
     bool recordFollows(KELI* item, KELId channel, const QString& source, const QString& target, bool renamed);

@@ -27,6 +27,7 @@
 #include <QGraphicsScene>
 
 #include <algorithm>
+#include <cerrno>
 
 namespace tallomer {
 
@@ -285,9 +286,13 @@ std::vector<KELI*> ZEVFrontClass::duplicateItems(const std::vector<DuplicateSour
         }
         duplicateStart(item, record);
         if (folder.isEmpty() && !QFileInfo::exists(dropFolder) && !QDir().mkdir(dropFolder)) {
+            TransferOutcome made;
+            made.systemError = errno;
+            made.error = QStringLiteral("cannot make %1").arg(dropFolder);
             logFormat("Error when creating directory: %s", qPrintable(dropFolder));
             queue.release(record.target);
             duplicateFail(item);
+            tellTransferFailed(source, dropFolder, TransferKind::Duplicate, made);
             continue;
         }
         ZEVTransferQueue::Job job;
@@ -302,6 +307,7 @@ std::vector<KELI*> ZEVFrontClass::duplicateItems(const std::vector<DuplicateSour
             logFormat("              to folder: %s", qPrintable(job.target));
             logFormat("                       : %s", qPrintable(out.error));
             duplicateFail(item);
+            tellTransferFailed(job.source, QFileInfo(job.target).absolutePath(), TransferKind::Duplicate, out);
         });
     }
     space_.updateAllTableViews();

@@ -14,6 +14,7 @@
 #include "objects/view/ZEVItemStickers.h"
 #include "objects/view/ZEVItemView.h"
 #include "objects/viewer/ZEVItemViewer.h"
+#include "platform/files/FileResult.h"
 #include "platform/files/FileTransfer.h"
 #include "platform/files/Webloc.h"
 #include "runtime/Log.h"
@@ -22,6 +23,7 @@
 #include "services/ZEVFrontViewerServices.h"
 #include "space/ZEVSpaceController.h"
 #include "widgets/FileTypeIcon.h"
+#include "widgets/ZEVAlert.h"
 
 #include <QApplication>
 #include <QDir>
@@ -32,6 +34,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <utility>
 
 namespace tallomer {
 
@@ -60,7 +63,62 @@ bool siSpaceFile(const QString& path)
     return (info.exists() || info.isSymLink()) && (info.isSymLink() || !info.isDir());
 }
 
+// Why a transfer failed, in the user's words.
+QString transferFailureReason(const TransferOutcome& out)
+{
+    switch (out.systemError) {
+    case ENOSPC:
+    case EDQUOT:
+    case EROFS:
+    case EIO:
+        return writeFailureReason(out.systemError);
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("Permission was refused.");
+    case EEXIST:
+        return QStringLiteral("Something of its name was put there meanwhile.");
+    case ENOENT:
+        return QStringLiteral("It or the folder is no longer there.");
+    case EINVAL:
+        return QStringLiteral("It is not a file, a folder or a link any more.");
+    default:
+        return QStringLiteral("The system refused it (%1).").arg(out.error);
+    }
+}
+
 } // namespace
+
+// The transfers that failed in one turn, told in one alert once the turn is over.
+namespace {
+QStringList& transferFailures()
+{
+    static QStringList lines;
+    return lines;
+}
+const char kTellTransfers = 0;
+} // namespace
+
+void ZEVFrontClass::tellTransferFailed(const QString& source, const QString& folder, TransferKind kind,
+                                       const TransferOutcome& out)
+{
+    const QString done = kind == TransferKind::Move   ? QStringLiteral("moved to")
+                         : kind == TransferKind::Copy ? QStringLiteral("copied to")
+                                                      : QStringLiteral("duplicated in");
+    transferFailures() << QStringLiteral("\u201c%1\u201d could not be %2 %3. %4")
+                              .arg(QFileInfo(source).fileName(), done, folder, transferFailureReason(out));
+    if (Scheduler::shared().isPending(&kTellTransfers, "tell"))
+        return;
+    Scheduler::shared().perform(&kTellTransfers, "tell", 0, [] {
+        const QStringList lines = std::exchange(transferFailures(), {});
+        if (lines.isEmpty())
+            return;
+        ZEVAlert::ShowSimpleAlertWithMessage(
+            lines.size() == 1 ? QStringLiteral("A file could not be moved or copied.")
+                              : QStringLiteral("%1 files could not be moved or copied.").arg(lines.size()),
+            lines.join(u'\n') + QStringLiteral("\nEach stays where it was, marked with the error sign. Check that "
+                                                "the folder has room and can be written to, then try again."));
+    });
+}
 
 std::vector<KELI*> ZEVFrontClass::rightMenuItems()
 {
@@ -333,11 +391,13 @@ void ZEVFrontClass::folderTransfer(const QString& folder, KELI* item, bool copy,
     job.move = !copy;
     job.itemId = record.itemId;
     job.mark = copy ? ZEVOPTION_COPYING : ZEVOPTION_MOVING;
-    queue.start(job, this, [this, item, copy](const TransferOutcome& out) {
-        if (out.ok)
+    queue.start(job, this, [this, item, copy, source, folder](const TransferOutcome& out) {
+        if (out.ok) {
             transferFinish(item, copy, out.sourceLeft);
-        else
-            transferFail(item, copy);
+            return;
+        }
+        transferFail(item, copy);
+        tellTransferFailed(source, folder, copy ? TransferKind::Copy : TransferKind::Move, out);
     });
 }
 
@@ -356,6 +416,10 @@ bool ZEVFrontClass::moveWebloc(KELI* item, const QString& folder, const QString&
     queue.release(path);
     if (!written) {
         logFormat("ZEVFrontClass: %s", qPrintable(written.error));
+        TransferOutcome out;
+        out.error = written.error;
+        out.systemError = written.systemError;
+        tellTransferFailed(source, folder, TransferKind::Move, out);
         return false;
     }
     // The type first: a link base that cannot keep it (a full disk, told by its own alert) leaves

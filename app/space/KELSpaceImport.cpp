@@ -30,22 +30,29 @@ void menuActionImport(ZEVSpaceController& space)
     panel.setMessage(QStringLiteral("Loading files\u2026"));
     panel.showWindow();
     QStringList refused;
-    deskimport::importChoice(*desk, chosen, [] { return QRandomGenerator::global()->generate(); }, &refused);
+    QStringList gone;
+    deskimport::importChoice(*desk, chosen, [] { return QRandomGenerator::global()->generate(); }, &refused, &gone);
     panel.close();
-    if (refused.isEmpty())
-        return;
-    // Named all in one alert, and not too many to fit on the screen.
-    constexpr qsizetype kLines = 12;
-    QStringList lines;
-    for (qsizetype i = 0; i < refused.size() && i < kLines; ++i)
-        lines << QStringLiteral("\u201c%1\u201d").arg(refused[i]);
-    if (refused.size() > kLines)
-        lines << QStringLiteral("And %1 more.").arg(refused.size() - kLines);
-    ZEVAlert::ShowSimpleAlertWithMessage(
-        refused.size() == 1 ? QStringLiteral("One of the things chosen was not imported.")
-                            : QStringLiteral("%1 of the things chosen were not imported.").arg(refused.size()),
-        QStringLiteral("Pipes, sockets and devices are neither files nor folders: they stay where they are.\n")
-            + lines.join(u'\n'));
+    // Each kind named all in one alert, and not too many to fit on the screen.
+    const auto tell = [](const QStringList& paths, const QString& why) {
+        if (paths.isEmpty())
+            return;
+        constexpr qsizetype kLines = 12;
+        QStringList lines;
+        for (qsizetype i = 0; i < paths.size() && i < kLines; ++i)
+            lines << QStringLiteral("\u201c%1\u201d").arg(paths[i]);
+        if (paths.size() > kLines)
+            lines << QStringLiteral("And %1 more.").arg(paths.size() - kLines);
+        ZEVAlert::ShowSimpleAlertWithMessage(
+            paths.size() == 1 ? QStringLiteral("One of the things chosen was not imported.")
+                              : QStringLiteral("%1 of the things chosen were not imported.").arg(paths.size()),
+            why + u'\n' + lines.join(u'\n'));
+    };
+    tell(refused, QStringLiteral("Pipes, sockets and devices are neither files nor folders: they stay where they are."));
+    tell(gone, gone.size() == 1 ? QStringLiteral("It was moved, renamed or deleted after it was chosen; import it "
+                                                 "again from where it is now.")
+                                : QStringLiteral("They were moved, renamed or deleted after they were chosen; import "
+                                                 "them again from where they are now."));
 }
 
 } // namespace tallomer

@@ -442,12 +442,21 @@ void KELWholeStore::finishImport()
 
 void KELWholeStore::finishUninstall()
 {
-    if (!removeTree(app_.zevDirURL()))
-        say(QStringLiteral("Error when deleting the \"Tallomer\" folder in the data folder: %1").arg(app_.zevDirURL()));
-    if (QFileInfo::exists(app_.zevImportURL()) && !removeTree(app_.zevImportURL()))
-        say(QStringLiteral("ERROR when deleting TallomerImport folder: %1").arg(app_.zevImportURL()));
-    if (QFileInfo::exists(app_.layout().zevPrevious) && !removeTree(app_.layout().zevPrevious))
-        say(QStringLiteral("ERROR when deleting the previous Tallomer folder: %1").arg(app_.layout().zevPrevious));
+    // What could not be removed stays on the disk: the user, who asked for it all to go, is told
+    // which, once, rather than left to find it.
+    QStringList left;
+    const auto remove = [&](const QString& path, const QString& line) {
+        if (removeTree(path))
+            return true;
+        say(line.arg(path));
+        left << path;
+        return false;
+    };
+    remove(app_.zevDirURL(), QStringLiteral("Error when deleting the \"Tallomer\" folder in the data folder: %1"));
+    if (QFileInfo::exists(app_.zevImportURL()))
+        remove(app_.zevImportURL(), QStringLiteral("ERROR when deleting TallomerImport folder: %1"));
+    if (QFileInfo::exists(app_.layout().zevPrevious))
+        remove(app_.layout().zevPrevious, QStringLiteral("ERROR when deleting the previous Tallomer folder: %1"));
 
     const QString folder = QDir::cleanPath(app_.zevFolderURL());
     const QStringList listed = QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System);
@@ -456,9 +465,7 @@ void KELWholeStore::finishUninstall()
             QStringLiteral("Uninstall Tallomer"),
             QStringLiteral("The folder \"Tallomer\" in your home directory has not been deleted because it is not empty"));
     } else if (QFileInfo::exists(folder)) {
-        if (!removeTree(folder)) {
-            say(QStringLiteral("Error when deleting the \"~/Tallomer\" folder: %1").arg(folder));
-        } else {
+        if (remove(folder, QStringLiteral("Error when deleting the \"~/Tallomer\" folder: %1"))) {
             // A favourite left pointing at the removed folder would be a dead entry in the sidebar.
             QString error;
             if (!GtkBookmarks::removeFolder(folder, &error))
@@ -469,13 +476,18 @@ void KELWholeStore::finishUninstall()
     if (uninstallPanel_ && uninstallPanel_->siRemoveUserPref()) {
         const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
                                QStringLiteral("/Tallomer");
-        if (!removeTree(config))
-            say(QStringLiteral("Error when deleting the preferences (%1)").arg(config));
+        remove(config, QStringLiteral("Error when deleting the preferences (%1)"));
     }
     const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
                           QStringLiteral("/Tallomer");
-    if (QFileInfo::exists(cache) && !removeTree(cache))
-        say(QStringLiteral("Error when deleting the \"Tallomer\" Caches folder (%1)").arg(cache));
+    if (QFileInfo::exists(cache))
+        remove(cache, QStringLiteral("Error when deleting the \"Tallomer\" Caches folder (%1)"));
+    if (!left.isEmpty())
+        ZEVAlert::ShowSimpleAlertWithMessage(
+            QStringLiteral("Tallomer could not remove all of itself."),
+            QStringLiteral("These stay on the disk, in part or whole; check that they can be written to, then remove "
+                           "them yourself:\n%1")
+                .arg(left.join(u'\n')));
 }
 
 } // namespace tallomer

@@ -30,6 +30,7 @@ struct ClassState {
     ZEVSpaceForItemData* space = nullptr;
     std::optional<VolumeMap> volumes;
     ZEVItemDataChannels::StoreErrorHook storeErrorHook;
+    ZEVItemDataChannels::HeldStoreErrors* held = nullptr; // the innermost
     QStringList notTrashed; // the lines of the alert waiting to be shown
 };
 
@@ -78,8 +79,32 @@ void ZEVItemDataChannels::setStoreErrorHook(StoreErrorHook hook) { state().store
 void ZEVItemDataChannels::ReportStoreError(const QString& message, int systemError)
 {
     say(QStringLiteral("ZEVItemData ERROR: %1").arg(message));
+    if (HeldStoreErrors* held = state().held) {
+        held->errors_.emplace_back(message, systemError);
+        return;
+    }
     if (state().storeErrorHook)
         state().storeErrorHook(message, systemError);
+}
+
+ZEVItemDataChannels::HeldStoreErrors::HeldStoreErrors() : outer_(state().held) { state().held = this; }
+
+ZEVItemDataChannels::HeldStoreErrors::~HeldStoreErrors()
+{
+    state().held = outer_;
+    for (const auto& [message, systemError] : std::exchange(errors_, {})) {
+        if (outer_)
+            outer_->errors_.emplace_back(message, systemError);
+        else if (state().storeErrorHook)
+            state().storeErrorHook(message, systemError);
+    }
+}
+
+int ZEVItemDataChannels::HeldStoreErrors::take()
+{
+    const int first = errors_.empty() ? 0 : errors_.front().second;
+    errors_.clear();
+    return first;
 }
 
 void ZEVItemDataChannels::ReportStoreError(const FileResult& written)

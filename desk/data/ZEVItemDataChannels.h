@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace tallomer {
@@ -52,6 +53,24 @@ public:
     // Logs a write that did not happen and tells the hook.
     static void ReportStoreError(const QString& message, int systemError = 0);
     static void ReportStoreError(const FileResult& written);
+    // While one lives, the failed writes reported are kept for the act that made it, which tells
+    // them in its own sentence (naming what the user loses) rather than in the general alert.
+    // What it does not take is reported as usual when it goes. Main thread; they nest.
+    class HeldStoreErrors {
+    public:
+        HeldStoreErrors();
+        ~HeldStoreErrors();
+        HeldStoreErrors(const HeldStoreErrors&) = delete;
+        HeldStoreErrors& operator=(const HeldStoreErrors&) = delete;
+        bool any() const { return !errors_.empty(); }
+        // The errno of the first failed write (0: none known), and the user is told by the caller.
+        int take();
+
+    private:
+        friend class ZEVItemDataChannels;
+        std::vector<std::pair<QString, int>> errors_;
+        HeldStoreErrors* outer_ = nullptr;
+    };
     // Tells the user, from the event loop, that what a deleted Object left (its file in the drop
     // folder, or its own folder in the store) could not be moved to the Trash and stays where it
     // is; why is a sentence of the system's refusal. The failures of one turn are told in one alert.

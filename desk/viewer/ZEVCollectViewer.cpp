@@ -518,6 +518,8 @@ void ZEVCollectViewer::place(bool siCmdKey)
                 [&](KELI* made) { return store.createFileURL(path, QUrl(), made); });
             if (!item) {
                 logFormat("ZEVCollectViewer: no Object was made for %s", qUtf8Printable(path));
+                if (!QFileInfo::exists(path))
+                    gone << path;
                 continue;
             }
             nouveau = true;

@@ -35,6 +35,14 @@ using P = ZEVPasteboard;
 using L = ZEVImportLookups;
 using Found = ZEVImportLookups::Found;
 
+// The line of the drop's alert for a file that is no longer where the drop said it was.
+QString goneLine(const QString& path)
+{
+    return QStringLiteral("\u201c%1\u201d is no longer where it was (%2): it was moved, renamed or deleted. Add it "
+                          "again from where it is now.")
+        .arg(QFileInfo(path).fileName(), path);
+}
+
 // The desk's web Objects download through the desk viewer's downloads.
 bool deskStarter(const QUrl& url, KELI* item, const QString& folder)
 {
@@ -142,8 +150,12 @@ void ZEVDeskDrop::addFile(const QString& path, ZEVItemOption newOptions, ZEVItem
     const QFileInfo info(path);
     KELI* item = L::creerWithRecord(desk_, info.fileName(), "file", info.suffix(), newOptions,
                                     [&](KELI* made) { return ZEVItemData::Current().createFileURL(path, QUrl(), made); });
-    if (!item)
+    if (!item) {
+        // Gone since the drop began: the user let go of it and must not find it missing unsaid.
+        if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink())
+            refused_ << goneLine(path);
         return;
+    }
     if (placeMade(item, set, location, countShift))
         *handled = true;
 }
@@ -509,6 +521,7 @@ bool ZEVDeskDrop::_addFileURLs(const QList<QUrl>& urls, ZEVItemSet& set, const Q
         const QString path = QFileInfo(textPathOfUrl(url)).absoluteFilePath();
         if (!QFileInfo::exists(path)) {
             logFormat("ZEVDeskViewer _addFileURLs: no file at %s", qUtf8Printable(path));
+            refused_ << goneLine(path);
             continue;
         }
         // A pipe, a socket or a device is nothing to keep, and a pipe would hold whoever reads it.
@@ -535,6 +548,8 @@ bool ZEVDeskDrop::_addITunesTracks(const QList<ZEVTrack>& tracks, ZEVItemSet& se
         const QString path = QFileInfo(textPathOfUrl(track.location)).absoluteFilePath();
         if (QFileInfo::exists(path))
             addFile(path, ZEVOPTION_OPEN_ON_CLICK | ZEVOPTION_HOLD_BY_SYSTEM, set, location, countShift, &handled);
+        else
+            refused_ << goneLine(path);
     }
     return handled;
 }

@@ -53,7 +53,7 @@ void walk(const QString& folder, QStringList& out, std::set<QString>& seen, QStr
 
 } // namespace
 
-QStringList filesOfChoice(const QStringList& chosen, QStringList* refused)
+QStringList filesOfChoice(const QStringList& chosen, QStringList* refused, QStringList* gone)
 {
     QStringList out;
     std::set<QString> seen;
@@ -61,6 +61,8 @@ QStringList filesOfChoice(const QStringList& chosen, QStringList* refused)
         const QFileInfo info(given);
         if (given.isEmpty() || !info.exists()) {
             logFormat("ZEVSpaceController menuActionImport: no file at %s", qUtf8Printable(given));
+            if (gone && !given.isEmpty())
+                *gone << info.absoluteFilePath();
             continue;
         }
         if (info.isDir())
@@ -138,13 +140,16 @@ bool createNewItemWithFileURL(ZEVDeskViewer& desk, const QString& path, const QR
 }
 
 int importChoice(ZEVDeskViewer& desk, const QStringList& chosen, const std::function<unsigned()>& random,
-                 QStringList* refused)
+                 QStringList* refused, QStringList* gone)
 {
     const QSizeF size = desk.deskViewFrame().size();
     int made = 0;
-    for (const QString& path : filesOfChoice(chosen, refused))
+    for (const QString& path : filesOfChoice(chosen, refused, gone)) {
         if (createNewItemWithFileURL(desk, path, randomRect(size, random)))
             ++made;
+        else if (gone && !QFileInfo::exists(path) && !QFileInfo(path).isSymLink())
+            *gone << path;
+    }
     return made;
 }
 

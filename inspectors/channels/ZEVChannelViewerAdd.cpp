@@ -9,6 +9,7 @@
 
 #include "desk/data/ZEVItemData.h"
 #include "desk/data/ZEVItemDataChannels.h"
+#include "platform/files/FileResult.h"
 #include "desk/model/ZEVItemClass.h"
 #include "desk/model/ZEVItemOptions.h"
 #include "desk/pasteboard/ZEVPasteboard.h"
@@ -19,6 +20,7 @@
 #include "engine/KELServeurDeLiens.h"
 #include "platform/sound/Sound.h"
 #include "runtime/Log.h"
+#include "runtime/Scheduler.h"
 #include "services/ZEVFileJobs.h"
 #include "services/ZEVFrontViewerServices.h"
 #include "space/ZEVConstants.h"
@@ -79,6 +81,26 @@ bool pictureStillThere(const ZEVChannelPanelControls* controls, const QString& p
     ZEVChannelPanelControls::tellUnreadablePicture(path);
     return false;
 }
+
+// A new Channel or Space given up because its picture could not be recorded: the user hears which
+// picture it was and why, not only that some change may be lost.
+void tellPictureNotRecorded(const QString& what, const QString& path, int systemError, const QString& store)
+{
+    const QFileInfo file(path);
+    if (!file.exists() && !file.isSymLink()) {
+        ZEVChannelPanelControls::tellUnreadablePicture(path);
+        return;
+    }
+    ZEVAlert::ShowSimpleAlertWithMessage(
+        QStringLiteral("The %1 could not be made.").arg(what),
+        QStringLiteral("The record of its picture \u201c%1\u201d could not be written in Tallomer's store, %2. %3 "
+                       "Check that the disk has free space and that the folder can be written to, then make the "
+                       "%4 again.")
+            .arg(file.fileName(), store, writeFailureReason(systemError), what));
+}
+
+// The key of the New Space's telling, which waits for the transition's act to be over.
+const char kTellSpacePicture = 0;
 
 } // namespace
 
@@ -234,6 +256,8 @@ bool ZEVChannelViewer::userChannelAddWihImageURL(const QString& fileURL, const s
 
     const std::uint64_t refusees = KELServeurDeLiens::EcrituresRefusees();
     const auto refused = [refusees] { return KELServeurDeLiens::EcrituresRefusees() != refusees; };
+    // A record that cannot be written takes the Channel back: that is told below, naming the picture.
+    ZEVItemDataChannels::HeldStoreErrors recordErrors;
     KELI* channel = nullptr;
     KELI* picture = nullptr;
     bool folders = false;
@@ -291,6 +315,7 @@ bool ZEVChannelViewer::userChannelAddWihImageURL(const QString& fileURL, const s
     }
     if (!picture) {
         ZEVItemDataChannels::ForgetItemDataForChannelInt(channel->idInt());
+        tellPictureNotRecorded(QStringLiteral("Channel"), image, recordErrors.take(), space_.host().storeFolder());
         return false;
     }
     // The Channel's store owns its own copy of the picture.
@@ -392,14 +417,22 @@ bool ZEVChannelViewer::userSpaceAddWihImageURL(const QString& fileURL, const QSt
     // Made inside the transition's act: the picture Object and its colour are stored with the new
     // Space, or neither is.
     auto made = std::make_shared<KELI*>(nullptr);
-    auto make = [this, items, store, channelInt, name, image, scaleMot, colour,
-                 made](ZEVFrontViewerServices::NewBackground& back) {
+    const QString storeFolder = space_.host().storeFolder();
+    auto make = [this, items, store, channelInt, name, image, scaleMot, colour, made,
+                 storeFolder](ZEVFrontViewerServices::NewBackground& back) {
+        ZEVItemDataChannels::HeldStoreErrors recordErrors;
         KELI* item = items->creerItemWithRecord(channelInt, name, "file", utf8(QFileInfo(image).suffix().toLower()),
                                                 ZEVPasteboard::ItemOptionsForFileURL(image),
                                                 [&](KELI* m) { return store->createFileURL(image, QUrl(), m); });
         if (!item) {
             logFormat("ZEVChannelViewer userSpaceAddWihImageURL: the picture Object of %s could not be made",
                       utf8(image).c_str());
+            // Told from the event loop: an alert inside the transition's act would let timers
+            // run link base code in the middle of it.
+            Scheduler::shared().perform(&kTellSpacePicture, "tell", 0,
+                                        [image, why = recordErrors.take(), storeFolder] {
+                                            tellPictureNotRecorded(QStringLiteral("Space"), image, why, storeFolder);
+                                        });
             return false;
         }
         *made = item;

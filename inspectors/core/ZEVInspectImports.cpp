@@ -12,6 +12,7 @@
 #include "runtime/Scheduler.h"
 #include "services/ZEVFrontViewerServices.h"
 #include "space/ZEVSpaceController.h"
+#include "widgets/ZEVAlert.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -32,6 +33,26 @@ QString writeBitmap(const ZEVPastedImage& image, const QString& name, KELI* item
 QString writePdf(const ZEVPastedPdf& pdf, const QString& name, KELI* item)
 {
     return ZEVItemData::Current().files().createPdfImage(pdf.data, name, item);
+}
+
+// Files dropped or chosen that were gone before their Objects could be made, named in one alert.
+void tellGone(const QStringList& gone)
+{
+    constexpr qsizetype kLines = 12;
+    QStringList lines;
+    for (qsizetype i = 0; i < gone.size() && i < kLines; ++i)
+        lines << QStringLiteral("\u201c%1\u201d").arg(gone[i]);
+    if (gone.size() > kLines)
+        lines << QStringLiteral("And %1 more.").arg(gone.size() - kLines);
+    const bool one = gone.size() == 1;
+    ZEVAlert::ShowSimpleAlertWithMessage(
+        one ? QStringLiteral("\u201c%1\u201d was not added.").arg(QFileInfo(gone.front()).fileName())
+            : QStringLiteral("%1 files were not added.").arg(gone.size()),
+        (one ? QStringLiteral("It is no longer where it was: it was moved, renamed or deleted. Add it again from "
+                              "where it is now.")
+             : QStringLiteral("They are no longer where they were: they were moved, renamed or deleted. Add them "
+                              "again from where they are now."))
+            + u'\n' + lines.join(u'\n'));
 }
 } // namespace
 
@@ -183,13 +204,17 @@ int ZEVInspectImports::addFileURLs(const QList<QUrl>& urls, ZEVItemSet& set)
     const KELDate when = date();
     std::vector<KELI*> known;
     QStringList unreadable;
+    QStringList gone;
     int added = 0;
     for (const QUrl& url : urls) {
         if (!d || !url.isLocalFile())
             continue;
         const QString path = QFileInfo(url.toLocalFile()).absoluteFilePath();
-        if (!QFileInfo::exists(path) || !accepts(path)) {
+        const bool there = QFileInfo::exists(path);
+        if (!there || !accepts(path)) {
             logFormat("%s _addFileURLs: no file it takes at %s", kind_.owner, qUtf8Printable(path));
+            if (!there)
+                gone << path;
             continue;
         }
         if (kind_.readable && !kind_.readable(path)) {
@@ -200,6 +225,8 @@ int ZEVInspectImports::addFileURLs(const QList<QUrl>& urls, ZEVItemSet& set)
         if (KELI* item = importFile(*d, path, ZEVPasteboard::ItemOptionsForFileURL(path), when, known)) {
             set.insert(item);
             ++added;
+        } else if (!QFileInfo::exists(path)) {
+            gone << path;
         }
     }
     kind_.recall(known);
@@ -207,6 +234,9 @@ int ZEVInspectImports::addFileURLs(const QList<QUrl>& urls, ZEVItemSet& set)
     if (!unreadable.isEmpty() && kind_.tellUnreadable)
         Scheduler::shared().perform(this, "tellUnreadable", 0,
                                     [this, unreadable] { kind_.tellUnreadable(unreadable); });
+    // The user let go of these or chose them: one missing afterwards must not look like a slip.
+    if (!gone.isEmpty())
+        Scheduler::shared().perform(this, "tellGone", 0, [gone] { tellGone(gone); });
     return added;
 }
 

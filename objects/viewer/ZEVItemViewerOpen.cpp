@@ -232,11 +232,13 @@ void ZEVItemViewer::userOpenItem(KELI* item, bool original)
             // The downloaded file: a file like any other.
             openWithDesktop(url);
         } else {
-            // The beep may come when the desktop's opener gave up, after this viewer went.
+            // The beep may come when the desktop's opener gave up, after this viewer went; a
+            // beep alone would not say that no browser took the address, nor what to do.
             openWithDesktop(url, [original, url](const QString& why) {
                 Sound::shared().beep();
                 logFormat("userOpenItem type:http original:%s URL:%s (%s)", original ? "YES" : "NO",
                           qUtf8Printable(url.toString()), qUtf8Printable(why));
+                sayCannotOpen(nameOf(url), why);
             });
         }
     } else if (type == QLatin1String("ABPerson")) {

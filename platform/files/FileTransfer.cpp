@@ -274,6 +274,7 @@ TransferOutcome transferNoReplace(const QString& source, const QString& target, 
     Failure f;
     if (!checkTree(src, &f)) {
         out.error = f.text;
+        out.systemError = f.code;
         return out;
     }
     struct stat st {};
@@ -295,12 +296,14 @@ TransferOutcome transferNoReplace(const QString& source, const QString& target, 
         const bool byCopy = e == EXDEV || (folder && (e == EINVAL || e == ENOSYS || e == EPERM));
         if (!byCopy) {
             out.error = QStringLiteral("cannot move %1 to %2: %3").arg(source, target, errorText(e));
+            out.systemError = e;
             return out;
         }
     }
     if (!copyNode(src, tmp, cancel, &f)) {
         removeTree(temp);
         out.error = f.text;
+        out.systemError = f.code;
         return out;
     }
     syncFolder(parentOf(tmp));
@@ -316,6 +319,7 @@ TransferOutcome transferNoReplace(const QString& source, const QString& target, 
     if (e) {
         removeTree(temp);
         out.error = QStringLiteral("cannot name the copy of %1 %2: %3").arg(source, target, errorText(e));
+        out.systemError = e;
         return out;
     }
     syncFolder(parentOf(dst));

@@ -31,6 +31,7 @@ struct TransferOutcome {
     // A move that went by copy: the source is still there, for the caller to remove.
     bool sourceLeft = false;
     QString error;
+    int systemError = 0; // the errno that stopped it, 0 when none is known
 };
 
 // Puts `source` at `target` (a path that should not exist; a name taken meanwhile is a failure).

@@ -12,6 +12,7 @@
 #include "tests/e2e/FullLinkBase.h"
 #include "tests/support/ModalDialogs.h"
 #include "tests/support/RefusedFolder.h"
+#include "tests/support/SecondFileSystemMounted.h"
 
 #include "app/menu/KELMainMenu.h"
 #include "front/ZEVFrontBars.h"
@@ -32,6 +33,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QColorDialog>
+#include <QDirIterator>
 #include <QPushButton>
 #include <QFileDialog>
 #include <QLabel>
@@ -66,6 +68,11 @@ protected:
     // panel offers kept; whether the panel showed.
     bool newChannelFromPicture(const QString& name)
     {
+        return newFromPicture(KELMainMenu::kMenuChannels, QString::fromUtf8("New Channel\u2026"), name);
+    }
+    // The same from any menu item that opens the picture chooser (New Channel…, New Space…).
+    bool newFromPicture(int menu, const QString& item, const QString& name)
+    {
         bool panel = false;
         whenModalRuns<QFileDialog>(window(), [&](QFileDialog* dialog) {
             whenModalRuns<ZEVChannelAddPanel>(window(), [&](ZEVChannelAddPanel* p) {
@@ -74,7 +81,7 @@ protected:
             });
             chooseInPanel(dialog, name);
         });
-        chooseMenuItemTitled(KELMainMenu::kMenuChannels, QString::fromUtf8("New Channel\u2026"));
+        chooseMenuItemTitled(menu, item);
         advance(2.0);
         return panel;
     }
@@ -599,6 +606,67 @@ TEST_F(ChannelsAdding, AFileThatIsNoPictureIsRefusedWithAMessageAndAddsNothing)
     EXPECT_EQ(from(kHome, 1000172).size(), backgrounds) << "no new Space";
     EXPECT_EQ(newestChannel().first, newest) << "no new Channel";
     EXPECT_EQ(space()->allIdentities().size(), 1u);
+}
+
+// The records of the Channels' Objects on a disk that is full, the link base on one with room: the
+// picture of a new Channel or Space cannot be recorded, so neither is made, and the user is told
+// which picture and why, once, rather than only that some change may not have been kept.
+TEST_F(ChannelsAdding, ANewChannelOrSpaceWhosePictureCannotBeRecordedIsToldNamingThePictureAndWhy)
+{
+    const QString full = tallomer::test::SecondFileSystem::full();
+    if (!tallomer::test::kSecondFileSystem || full.isEmpty())
+        GTEST_SKIP() << "no small disk: " << tallomer::test::SecondFileSystem::why().toStdString();
+    start();
+    png(pictures(), QStringLiteral("Lagoon.png"), {800, 600}, Qt::cyan);
+    const auto [former, formerName] = newestChannel();
+    const std::size_t backgrounds = from(kHome, 1000172).size();
+    const QString records = storeFolder() + "/local/zevData";
+    const QString aside = records + ".aside";
+    const QString onFull = full + "/channelRecords";
+    const QString filler = full + "/filler";
+    struct Path {
+        int menu;
+        QString item;
+        QString what;
+    };
+    for (const Path& path : {Path{KELMainMenu::kMenuChannels, QString::fromUtf8("New Channel\u2026"), "Channel"},
+                             Path{KELMainMenu::kMenuSpaces, QString::fromUtf8("New Space\u2026"), "Space"}}) {
+        SCOPED_TRACE(path.item.toStdString());
+        // The record folders moved onto the small disk, which is then filled up.
+        ASSERT_TRUE(QDir().mkpath(onFull));
+        QDirIterator it(records, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString from = it.next();
+            const QString to = onFull + from.mid(records.size());
+            ASSERT_TRUE(it.fileInfo().isDir() ? QDir().mkpath(to) : QFile::copy(from, to)) << to.toStdString();
+        }
+        ASSERT_TRUE(QDir().rename(records, aside) && QFile::link(onFull, records));
+        ASSERT_TRUE(tallomer::test::SecondFileSystem::fill(filler));
+        alerts.clear();
+        EXPECT_TRUE(newFromPicture(path.menu, path.item, QStringLiteral("Lagoon.png")));
+        QFile::remove(filler);
+        QFile::remove(records);
+        QDir().rename(aside, records);
+        QDir(onFull).removeRecursively();
+
+        ASSERT_EQ(alerts.size(), 1u) << "told once, in its own words";
+        EXPECT_EQ(alerts[0].message, QStringLiteral("The %1 could not be made.").arg(path.what));
+        EXPECT_TRUE(alerts[0].informative.contains(QString::fromUtf8("\u201cLagoon.png\u201d")))
+            << alerts[0].informative.toStdString();
+        EXPECT_TRUE(alerts[0].informative.contains(QStringLiteral("The disk is full.")))
+            << alerts[0].informative.toStdString();
+        EXPECT_EQ(newestChannel().first, former) << "no new Channel left in the store";
+        EXPECT_EQ(space()->currentChannelInt(), kHome);
+        EXPECT_EQ(space()->allIdentities().size(), 1u);
+        EXPECT_EQ(from(kHome, 1000172).size(), backgrounds) << "no new Space";
+    }
+
+    // With room again the same Channel is made.
+    alerts.clear();
+    EXPECT_TRUE(newChannelFromPicture(QStringLiteral("Lagoon.png")));
+    EXPECT_NE(newestChannel().first, former);
+    EXPECT_EQ(space()->allIdentities().size(), 2u);
+    EXPECT_TRUE(alerts.empty());
 }
 
 } // namespace

@@ -122,6 +122,29 @@ TEST_F(ContactObjects, DroppedCardsAreTitledAndPicturedAndAGoneCardComesBackFrom
     EXPECT_EQ(opened[0], QUrl::fromLocalFile(contacts + "/jane-e2e.vcf"));
 }
 
+// A contact opened when no program takes its card: said in an alert naming the contact and what
+// to do, rather than written to the log alone.
+TEST_F(ContactObjects, AContactWhoseCardNothingOpensIsSaidNamingIt)
+{
+    start();
+    dropCards(personCard());
+    ZEVItemView* jane = viewTitled("Jane Doe");
+    ASSERT_NE(jane, nullptr);
+    setContactOpenHandler([](const QUrl&, QString* error) {
+        if (error)
+            *error = QStringLiteral("no program opens text/vcard");
+        return false;
+    });
+    alerts.clear();
+    doubleClickPicture(jane);
+    ASSERT_EQ(alerts.size(), 1u) << "nothing said";
+    EXPECT_EQ(alerts[0].message, QStringLiteral("\u201cJane Doe\u201d could not be opened."));
+    EXPECT_EQ(alerts[0].informative,
+              QStringLiteral("No program on this system shows contact cards (no program opens text/vcard). Install an "
+                             "address book, or choose a program for contact cards (vCard) in the desktop's settings, "
+                             "then try again."));
+}
+
 TEST_F(ContactObjects, AnImportFromTheArchiveThatTheAddressBookRefusesIsToldAndLeavesTheObjectAsItWas)
 {
     start();

@@ -220,7 +220,14 @@ TEST_F(Duplicate, FilesDroppedOntoAFolderObjectMoveOrDuplicateIntoItAndTheSameFo
     const QString pipePath = data.fileUrlForItem(pipe);
     ASSERT_TRUE(QFile::remove(pipePath));
     ASSERT_EQ(::mkfifo(QFile::encodeName(pipePath).constData(), 0600), 0);
+    alerts.clear();
     dragOnto(nowDesk()->itemViewForItem(pipe), box, Qt::AltModifier);
+    // Told in a sentence, not only by the mark.
+    ASSERT_TRUE(advanceUntil([&] { return !alerts.empty(); }, 0.05, 1.0)) << "the failed copy was not told";
+    EXPECT_EQ(alerts[0].informative.split(u'\n').value(0),
+              QStringLiteral("\u201cpipe.txt\u201d could not be copied to %1. It is not a file, a folder or a link "
+                             "any more.")
+                  .arg(home + "/box"));
     EXPECT_NE(itemOptions(pipe) & ZEVOPTION_ERROR, 0u);
     EXPECT_EQ(itemOptions(pipe) & ZEVOPTION_COPYING, 0u);
     EXPECT_EQ(data.recordedFilePathForItem(pipe), pipePath);
@@ -353,6 +360,7 @@ TEST_F(Duplicate, RefusalsBeepOnceAtOneSecondAndFailuresOnceAfterTheLastAndKeepT
         ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
     }
     sound.beeps = 0;
+    alerts.clear();
     select({a, b});
     chooseHandleItem(kDuplicateToSpace);
     const std::vector<KELI*> made = frontClass()->duplicatedItems();
@@ -364,6 +372,13 @@ TEST_F(Duplicate, RefusalsBeepOnceAtOneSecondAndFailuresOnceAfterTheLastAndKeepT
     EXPECT_EQ(sound.beeps, 1) << "several failures sound once";
     advance(2);
     EXPECT_EQ(sound.beeps, 1);
+    // Beside the beep, both are named in one sentence each, in one alert.
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(alerts[0].message, QStringLiteral("2 files could not be moved or copied."));
+    const QStringList lines = alerts[0].informative.split(u'\n');
+    ASSERT_EQ(lines.size(), 3) << alerts[0].informative.toStdString();
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("\u201ca.txt\u201d could not be duplicated in "))) << lines[0].toStdString();
+    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("\u201cb.txt\u201d could not be duplicated in "))) << lines[1].toStdString();
     for (KELI* o : made) {
         EXPECT_NE(itemOptions(o) & ZEVOPTION_ERROR, 0u) << "the new Object stays, marked";
         EXPECT_EQ(itemOptions(o) & ZEVOPTION_DUPLICATING, 0u);

@@ -120,6 +120,25 @@ TEST_F(FileImportE2E, AFileWhoseIconFindsNoRoomIsNotKnownAndIsImportedLater)
     EXPECT_EQ(fileTitles(), std::vector<std::string>{"letter.txt"});
 }
 
+// A file chosen in the Import panel and deleted before the import reached it is named in an alert
+// with what to do; the files chosen beside it are imported.
+TEST_F(FileImportE2E, AChosenFileGoneBeforeTheImportIsNamedAndTheOthersAreImported)
+{
+    start();
+    alerts.clear();
+    const QString lone = writeFile(home + "/chosen/lone.txt", "a");
+    const QString draft = writeFile(home + "/chosen/draft.txt", "d");
+    ASSERT_TRUE(QFile::remove(draft));
+    importPaths({draft, lone});
+    EXPECT_EQ(fileTitles(), std::vector<std::string>{"lone.txt"});
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(alerts[0].message, QStringLiteral("One of the things chosen was not imported."));
+    EXPECT_EQ(alerts[0].informative,
+              QStringLiteral("It was moved, renamed or deleted after it was chosen; import it again from where it is "
+                             "now.\n\u201c%1\u201d")
+                  .arg(draft));
+}
+
 // Pipes and sockets among the files chosen or in a chosen folder become no Objects: they stay
 // where they are, named in one alert, and the files beside them are imported.
 TEST_F(FileImportE2E, PipesAndSocketsChosenOrInAChosenFolderAreNamedInOneAlertAndLeftOut)

@@ -23,6 +23,7 @@
 #include "objects/viewer/ZEVItemViewer.h"
 #include "platform/sound/Sound.h"
 #include "tests/support/LocalHttpServer.h"
+#include "tests/support/ReadOnlyFolder.h"
 #include "tests/support/RefusedFolder.h"
 #include "tests/support/SecondFileSystemMounted.h"
 
@@ -192,8 +193,17 @@ TEST_F(FileTransferQueue, MoveToAnotherFileSystemMovesTheFileAndTheRecordAndAFul
     settle();
     const QString bigSource = data.fileUrlForItem(big);
     answerPanelWith(test::SecondFileSystem::full(), &title);
+    alerts.clear();
     frontClass()->moveToForItems({big});
     settle();
+    // Told in a sentence, not only by the mark.
+    ASSERT_TRUE(advanceUntil([&] { return !alerts.empty(); }, 0.05, 1.0)) << "the failed move was not told";
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(alerts[0].message, QStringLiteral("A file could not be moved or copied."));
+    EXPECT_TRUE(alerts[0].informative.startsWith(QStringLiteral("\u201clarge.bin\u201d could not be moved to %1. The "
+                                                                "disk is full.\nEach stays where it was")
+                                                     .arg(test::SecondFileSystem::full())))
+        << alerts[0].informative.toStdString();
     EXPECT_NE(base(big->idInt()) & ZEVOPTION_ERROR, 0) << "the Object carries the error";
     EXPECT_EQ(base(big->idInt()) & ZEVOPTION_MOVING, 0);
     EXPECT_TRUE(QFileInfo::exists(bigSource));
@@ -519,6 +529,41 @@ TEST_F(FileTransferQueue, AWebObjectMovedBecomesAWeblocUnderAFreeNameAndOnlyItsO
             view = dynamic_cast<ZEVItemView*>(v);
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->itemType(), "file");
+}
+
+// A web Object moved to a folder that cannot be written: no location file can be made there, so
+// it stays the web page it was, and the user is told which and why, not only with a beep.
+TEST_F(FileTransferQueue, AWebObjectMovedToAFolderThatCannotBeWrittenIsToldAndStaysAWebPage)
+{
+    start();
+    settle();
+    tallomer::test::LocalHttpServer server;
+    server.route("/today", {"<html>today</html>", {{"Content-Type", "text/html"}}});
+    KELI* web = pastedWebObject(server.url("/today"));
+    ASSERT_NE(web, nullptr);
+    ZEVItemData& data = ZEVItemData::Current();
+    const QString page = data.fileUrlForItem(web);
+    ASSERT_FALSE(page.isEmpty()) << "the page's download";
+    const QString folder = home + "/links";
+    QDir().mkpath(folder);
+    alerts.clear();
+    {
+        tallomer::test::ReadOnlyFolder readOnly(folder);
+        ASSERT_TRUE(readOnly.ok());
+        QString title;
+        answerPanelWith(folder, &title);
+        frontClass()->moveToForItems({web});
+        settle();
+        ASSERT_TRUE(advanceUntil([&] { return !alerts.empty(); }, 0.05, 1.0)) << "the failed move was not told";
+    }
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(alerts[0].message, QStringLiteral("A file could not be moved or copied."));
+    EXPECT_TRUE(alerts[0].informative.startsWith(
+        QStringLiteral("\u201c%1\u201d could not be moved to %2. ").arg(QFileInfo(page).fileName(), folder)))
+        << alerts[0].informative.toStdString();
+    EXPECT_TRUE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+    EXPECT_EQ(data.fileUrlForItem(web), page) << "its download stays";
+    EXPECT_EQ(frontClass()->typeForItem(web), QStringLiteral("http"));
 }
 
 // A web Object moved to a folder when the link base cannot take its new type: it stays the web

@@ -197,6 +197,28 @@ TEST_F(FilesImport, PastedFilesAreListedFromNowAndSelectedAsIconsAndAPasteOfNoth
     EXPECT_EQ(idsOf(space()->selections().selectedIconItems()), made);
 }
 
+// A file copied in a file manager and deleted before it was pasted into the panel: the file beside
+// it is listed, and the one gone is named in an alert with what to do.
+TEST_F(FilesImport, AFileGoneBeforeItIsPastedIntoThePanelIsNamedAndTheOtherIsListed)
+{
+    startWithTheBar();
+    openAndFocus();
+    const QString kept = writeFile("minutes.txt");
+    const QString gone = writeFile("draft.txt");
+    ASSERT_TRUE(QFile::remove(gone));
+    alerts.clear();
+    auto data = std::make_unique<QMimeData>();
+    data->setUrls({QUrl::fromLocalFile(gone), QUrl::fromLocalFile(kept)});
+    paste(std::move(data));
+    EXPECT_EQ(objectsTitled("minutes.txt").size(), 1u);
+    EXPECT_TRUE(objectsTitled("draft.txt").empty());
+    ASSERT_EQ(alerts.size(), 1u) << "the file gone was not told";
+    EXPECT_EQ(alerts[0].message, QString::fromUtf8("\u201cdraft.txt\u201d was not added."));
+    EXPECT_EQ(alerts[0].informative, QString::fromUtf8("It is no longer where it was: it was moved, renamed or deleted. "
+                                                       "Add it again from where it is now.\n\u201c%1\u201d")
+                                         .arg(gone));
+}
+
 TEST_F(FilesImport, AFileThePanelKnewDroppedFromAnotherProgramIsRecalledNotMadeAgain)
 {
     startWithTheBar();

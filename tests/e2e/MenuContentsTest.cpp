@@ -366,10 +366,17 @@ TEST_F(MenuContents, OpenWithShowsTheDefaultThenNoneAndBeepsWhenTheApplicationDo
     QAction* none = openWith->actions().last();
     EXPECT_FALSE(none->isEnabled());
 
-    // Its program is missing: the choice beeps, as a launch that fails does.
+    // Its program is missing: the choice beeps, as a launch that fails does, and says which
+    // program could not open which file.
     ASSERT_EQ(sound.beeps, 0);
+    alerts.clear();
     chooseInMenu(openWith, openWith->actions().first());
     EXPECT_TRUE(pumpUntil([this] { return sound.beeps == 1; })) << "no beep for a launch that failed";
+    ASSERT_EQ(alerts.size(), 1u) << "the failed launch was not said";
+    EXPECT_TRUE(alerts[0].message.startsWith(QStringLiteral("\u201cPlain Reader\u201d could not open \u201c")))
+        << alerts[0].message.toStdString();
+    EXPECT_TRUE(alerts[0].informative.endsWith(QStringLiteral("Check that it is installed, or choose another one.")))
+        << alerts[0].informative.toStdString();
 }
 
 TEST_F(MenuContents, OpenWithShowsEachApplicationByItsOwnIcon)

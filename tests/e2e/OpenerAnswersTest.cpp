@@ -202,6 +202,31 @@ TEST_F(OpenerAnswers, WhatCannotBeOpenedOrShownIsSaidAtOnceInAnAlert)
     EXPECT_FALSE(alerts[0].informative.contains("No such file")) << alerts[0].informative.toStdString();
 }
 
+// A web page's Object opens its address in the browser: when nothing takes the address, the beep
+// comes with an alert naming the address and what to do.
+TEST_F(OpenerAnswers, AWebPageNothingOpensIsSaidNamingItsAddress)
+{
+    start();
+    server.route("/today", {"<html>today</html>", {{"Content-Type", "text/html"}}});
+    const QUrl address = server.url("/today");
+    dropLink(address);
+    ASSERT_TRUE(pumpUntil([&] { return nowDesk()->downloads().runningCount() == 0; }));
+    advance(0.5);
+    ZEVItemView* page = nullptr;
+    for (ZEVItemViewForDesks* v : nowDesk()->itemViewSet())
+        if (v->itemType() == QStringLiteral("http"))
+            page = dynamic_cast<ZEVItemView*>(v);
+    ASSERT_NE(page, nullptr);
+    openerFails(3, "xdg-open: no method available for opening 'http://...'\n");
+    alerts.clear();
+    open(page);
+    ASSERT_TRUE(pumpUntil([&] { return !alerts.empty(); })) << "nothing said";
+    EXPECT_EQ(opened(), QStringList{address.toString()});
+    EXPECT_EQ(alerts[0].message, QStringLiteral("\u201c%1\u201d could not be opened.").arg(address.toString()));
+    EXPECT_TRUE(alerts[0].informative.endsWith("then try again.")) << alerts[0].informative.toStdString();
+    EXPECT_FALSE(alerts[0].informative.contains("no method available")) << alerts[0].informative.toStdString();
+}
+
 // Get Info on an Object whose file was deleted behind the program's back: said in an alert naming
 // the file and what to do, and nothing is handed to the desktop; before, the command did nothing.
 TEST_F(OpenerAnswers, GetInfoOnAnObjectWhoseFileIsGoneSaysSo)

@@ -242,6 +242,37 @@ TEST_F(PasteDrop, APipeDroppedWithAFileIsNamedAndOnlyTheFileLands)
     EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }
 
+// A file deleted while it is dragged over the desk, dropped with one that is still there: the one
+// there lands, and the alert after the drop names the one that is gone, with where it was.
+TEST_F(PasteDrop, AFileGoneBeforeTheDropLandsIsNamedAndTheFileBesideItLands)
+{
+    start();
+    alerts.clear();
+    const QString notes = writeFile("notes.txt");
+    const QString draft = writeFile("draft.txt");
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(draft), QUrl::fromLocalFile(notes)});
+    const QPoint at(300, 300);
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(canvas(), &enter);
+    QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(canvas(), &move);
+    ASSERT_TRUE(QFile::remove(draft));
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(canvas(), &drop);
+    ASSERT_TRUE(advanceUntil([&] { return !alerts.empty(); }, 0.05, 1.0)) << "the gone file was not told";
+    const Rows files = placedObjectsOfType("file");
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(files.at(0, 1), "notes.txt");
+    EXPECT_TRUE(liveObjectsTitled("draft.txt").empty());
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(alerts[0].message, QStringLiteral("Not everything was added."));
+    EXPECT_EQ(alerts[0].informative,
+              QStringLiteral("\u201cdraft.txt\u201d is no longer where it was (%1): it was moved, renamed or deleted. "
+                             "Add it again from where it is now.")
+                  .arg(draft));
+}
+
 // Files of other computers (as a file manager lists a share) and addresses of other schemes come
 // to nothing, and are named.
 TEST_F(PasteDrop, AddressesNoKindTakesAreNamedAndTheFilesBesideThemLand)

@@ -28,6 +28,7 @@
 #include "platform/files/RecordFile.h"
 #include "space/ZEVConstants.h"
 #include "tests/support/ModalDialogs.h"
+#include "tests/support/ReadOnlyFolder.h"
 #include "tests/support/SecondFileSystemMounted.h"
 
 #include <algorithm>
@@ -44,6 +45,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTest>
 #include <QTemporaryDir>
 
@@ -1007,6 +1009,36 @@ TEST_F(WholeStoreE2E, UninstallKeepsADropFolderWithFilesInItAndSaysSo)
     EXPECT_EQ(alerts.back().message, "Uninstall Tallomer");
     EXPECT_TRUE(alerts.back().informative.contains("not empty"));
     EXPECT_TRUE(QFileInfo::exists(home + "/.config/Tallomer")) << "the preferences stay unless asked";
+}
+
+// What the uninstall cannot remove (here its caches, on a disk that can only be read) stays, and
+// the user, who asked for all of it to go, is told which, rather than left to find it.
+TEST_F(WholeStoreE2E, UninstallSaysWhatItCouldNotRemove)
+{
+    start();
+    const QString cache =
+        QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + QStringLiteral("/Tallomer");
+    writeFile(cache + "/kept.bin", "cache");
+    whenModalRuns<ZEVUninstallPanel>(window(), [](ZEVUninstallPanel* panel) {
+        if (panel->itemsCheckBox()->isChecked())
+            panel->itemsCheckBox()->click();
+        panel->uninstallButton()->click();
+    });
+    alerts.clear();
+    {
+        tallomer::test::ReadOnlyFolder readOnly(cache);
+        ASSERT_TRUE(readOnly.ok());
+        chooseMenuItemTitled(KELMainMenu::kMenuApplication, QStringLiteral("Uninstall Tallomer\u2026"));
+        advance(0.1);
+        ASSERT_EQ(stops.size(), 1u);
+        graph.reset();
+    }
+    EXPECT_FALSE(QFileInfo::exists(storeFolder()));
+    EXPECT_TRUE(QFileInfo::exists(cache + "/kept.bin"));
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(alerts[0].message, QStringLiteral("Tallomer could not remove all of itself."));
+    EXPECT_TRUE(alerts[0].informative.endsWith(QStringLiteral("remove them yourself:\n") + cache))
+        << alerts[0].informative.toStdString();
 }
 
 // The copy of the link base for an archive meets the file locked for a moment by a writer (the
