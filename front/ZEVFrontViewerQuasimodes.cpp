@@ -1,5 +1,6 @@
 #include "front/ZEVFrontViewer.h"
 
+#include "inspectors/table/ZEVTableView.h"
 #include "platform/Keys.h"
 #include "runtime/Clock.h"
 #include "space/ZEVSpaceController.h"
@@ -73,6 +74,10 @@ void ZEVFrontViewer::userChangeFlag(int key, Qt::KeyboardModifiers modifiers)
             space_.majWindowTitle();
         }
     }
+    // The toolbar's count names the mode: the one lent, then the one back.
+    updateNbOfItems();
+    if (ZEVTableView* t = selectionTableView())
+        t->viewport()->update();
     displayFrontView();
 }
 

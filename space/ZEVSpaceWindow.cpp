@@ -478,13 +478,17 @@ QGraphicsScene* ZEVSpaceWindow::deskViewDevant() const
 
 void ZEVSpaceWindow::keyPressEvent(QKeyEvent* event)
 {
+    // A modifier pressed in a field of the window is typing (a capital, a colon): it lends no
+    // mode and counts for no double Shift. Its release still goes on, which ends only a mode lent
+    // before the field took the keyboard.
+    const bool frappe = typingInAField();
     if (const auto m = modifierOfKey(event->key()); m != Qt::NoModifier) {
-        flagsChanged(event->key(), event->modifiers() | m);
+        flagsChanged(event->key(), event->modifiers() | m, !frappe);
         return;
     }
     if (event->key() == keys::kFnKey) {
         if (!event->isAutoRepeat())
-            flagsChanged(event->key(), event->modifiers() | keys::kFnModifier);
+            flagsChanged(event->key(), event->modifiers() | keys::kFnModifier, !frappe);
         return;
     }
     if (!spaceController_ || !spaceController_->spaceKeyPressed(event->key(), event->modifiers()))
@@ -508,10 +512,16 @@ void ZEVSpaceWindow::keyReleaseEvent(QKeyEvent* event)
     QWidget::keyReleaseEvent(event);
 }
 
-void ZEVSpaceWindow::flagsChanged(int key, Qt::KeyboardModifiers modifiers)
+void ZEVSpaceWindow::flagsChanged(int key, Qt::KeyboardModifiers modifiers, bool siModes)
 {
     if (spaceController_)
-        spaceController_->flagsChanged(key, modifiers, siAcceptsFlagsChanges_);
+        spaceController_->flagsChanged(key, modifiers, siAcceptsFlagsChanges_ && siModes);
+}
+
+bool ZEVSpaceWindow::typingInAField() const
+{
+    QWidget* focus = QApplication::focusWidget();
+    return focus && isTextEntry(focus) && isAncestorOf(focus);
 }
 
 void ZEVSpaceWindow::resizeEvent(QResizeEvent* event)

@@ -126,7 +126,10 @@ private:
     // A maximised window leaves the state for the largest 8 : 5 frame on the available area.
     void refuserLeMaximum();
     void appliquerFrontSpace();
-    void flagsChanged(int key, Qt::KeyboardModifiers modifiers);
+    // `siModes` NO: the change only ends what the modifiers held, lending no mode.
+    void flagsChanged(int key, Qt::KeyboardModifiers modifiers, bool siModes = true);
+    // A text field of this window has the keyboard.
+    bool typingInAField() const;
     // The keys the preview takes before any widget (`watched`, which the key was sent to): Escape
     // closes it while it shows, the left and right arrows step through several items, and a space
     // bar's press that repeats a held one is dropped. True when the key was taken.

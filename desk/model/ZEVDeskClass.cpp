@@ -204,6 +204,26 @@ ZEVIconPosition ZEVDeskClass::rectCurseurForItem(KELI* item)
     return placeLue(g, lire(xRelation_), lire(yRelation_), lire(sRelation_), lire(angleRelation_));
 }
 
+std::vector<ZEVIconPosition> ZEVDeskClass::rectsCurseurForItems(const std::vector<KELI*>& items)
+{
+    std::vector<ZEVIconPosition> places(items.size());
+    if (!valide())
+        return places;
+    std::vector<Nombres> nombres(items.size());
+    const std::pair<KELIElemRelation*, float Nombres::*> lus[] = {
+        {xRelation_, &Nombres::x}, {yRelation_, &Nombres::y}, {sRelation_, &Nombres::s}, {angleRelation_, &Nombres::angle}};
+    for (const auto& [relation, nombre] : lus)
+        for (std::size_t k = 0; k < items.size(); ++k)
+            if (KELI* item = items[k])
+                nombres[k].*nombre =
+                    static_cast<float>(valeurDuNombre(deskmodel::premierLienDuParent(relation, item, curseur_), curseur_));
+    const ZEVDeskGeometry& g = geometrie();
+    for (std::size_t k = 0; k < items.size(); ++k)
+        if (items[k])
+            places[k] = placeLue(g, nombres[k].x, nombres[k].y, nombres[k].s, nombres[k].angle);
+    return places;
+}
+
 ZEVIconPosition ZEVDeskClass::positionDansLaFenetre(KELI* item, bool premier)
 {
     if (!valide() || !item)

@@ -54,6 +54,10 @@ public:
 
     // Reads.
     ZEVIconPosition rectCurseurForItem(KELI* item);
+    // The places of many Objects at the cursor, each as rectCurseurForItem answers it, read one
+    // number across all the Objects before the next: a Search step asks for hundreds of places,
+    // and reads that do not wait on one another overlap their trips to memory.
+    std::vector<ZEVIconPosition> rectsCurseurForItems(const std::vector<KELI*>& items);
     ZEVIconPosition rectContexteInForItem(KELI* item);
     ZEVIconPosition rectContexteOutForItem(KELI* item);
     std::optional<std::string> itemTitleCurseurForItem(KELI* item);

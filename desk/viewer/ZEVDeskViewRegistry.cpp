@@ -184,10 +184,11 @@ void ZEVDeskViewRegistry::_differerDisplayItemViews()
         placeSeulement_.clear();
         std::vector<ZEVItemViewForDesks*>* outer = passEnCours_;
         passEnCours_ = &queue;
+        const std::vector<std::optional<PlaceLue>> places = lirePlaces(queue);
         for (std::size_t k = 0; k < queue.size(); ++k)
             if (ZEVItemViewForDesks* v = queue[k]) {
                 const bool toutEnSuite = !toutEnSuite_.empty() && toutEnSuite_.erase(v);
-                majAttributs(v, !placeSeulement[k] || toutEnSuite);
+                majAttributs(v, !placeSeulement[k] || toutEnSuite, places[k] ? &*places[k] : nullptr);
             }
         passEnCours_ = outer;
         premierePasse_ = dejaPremiere;
@@ -221,7 +222,36 @@ void ZEVDeskViewRegistry::repeindreSiDeMasse(const std::vector<std::pair<QGraphi
         scene->update();
 }
 
-void ZEVDeskViewRegistry::majAttributs(ZEVItemViewForDesks* view, bool titre)
+// Every place first, then every view: each view's own work (its move, its paint forecast) would
+// push out of the caches what the next view's read of the link base needs, and the reads of one
+// number across all the views overlap their trips to memory. Views out of the display are read
+// for nothing; majAttributs leaves them.
+std::vector<std::optional<ZEVDeskViewRegistry::PlaceLue>>
+ZEVDeskViewRegistry::lirePlaces(const std::vector<ZEVItemViewForDesks*>& queue)
+{
+    std::vector<std::optional<PlaceLue>> lues(queue.size());
+    ZEVDeskClass* deskClass = desk_.deskClass();
+    if (!deskClass)
+        return lues;
+    std::vector<KELI*> actifs(queue.size(), nullptr);
+    for (std::size_t k = 0; k < queue.size(); ++k) {
+        ZEVItemViewForDesks* v = queue[k];
+        KELI* item = v && v->siAjoute() ? v->item() : nullptr;
+        if (!item)
+            continue;
+        if (v->siActif())
+            actifs[k] = item;
+        else
+            lues[k] = PlaceLue{false, deskClass->rectContexteOutForItem(item)};
+    }
+    const std::vector<ZEVIconPosition> aLaCurseur = deskClass->rectsCurseurForItems(actifs);
+    for (std::size_t k = 0; k < queue.size(); ++k)
+        if (actifs[k])
+            lues[k] = PlaceLue{true, aLaCurseur[k]};
+    return lues;
+}
+
+void ZEVDeskViewRegistry::majAttributs(ZEVItemViewForDesks* view, bool titre, const PlaceLue* lue)
 {
     KELI* item = view->item();
     ZEVDeskClass* deskClass = desk_.deskClass();
@@ -231,8 +261,9 @@ void ZEVDeskViewRegistry::majAttributs(ZEVItemViewForDesks* view, bool titre)
         view->setHidden(itemViewer && itemViewer->siHideViewForFilterImpactedItem(item));
         if (deskClass && item) {
             const bool actif = view->siActif();
-            const ZEVIconPosition p =
-                actif ? deskClass->rectCurseurForItem(item) : deskClass->rectContexteOutForItem(item);
+            const ZEVIconPosition p = lue && lue->actif == actif ? lue->position
+                                      : actif ? deskClass->rectCurseurForItem(item)
+                                              : deskClass->rectContexteOutForItem(item);
             view->setIconPosition(p, 1.0);
             if (titre) {
                 const std::optional<std::string> title =

@@ -6,10 +6,12 @@
 
 #include "runtime/Date.h"
 #include "runtime/Scheduler.h"
+#include "services/ZEVIconPosition.h"
 #include "services/ZEVItemViewForDesks.h"
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -57,7 +59,7 @@ public:
     void majConnexion();
     // Places the view at once at its place and title at the cursor (or at the end of the context
     // window when it is not active there), and shows it, hides it or leaves the display.
-    void majAttributs(ZEVItemViewForDesks* view) { majAttributs(view, true); }
+    void majAttributs(ZEVItemViewForDesks* view) { majAttributs(view, true, nullptr); }
     // Every view of the display at its place and title at once, without animation.
     void displayItemViews();
     bool siAccepteDisplayDeskView() const { return siAccepteDisplayDeskView_; }
@@ -75,7 +77,16 @@ private:
     void programmerPasse();
     // Queues the view; answers whether it was not queued yet.
     bool demander(ZEVItemViewForDesks* view, bool placeSeulement);
-    void majAttributs(ZEVItemViewForDesks* view, bool titre);
+    // A queued view's place, read before the pass placed any view, and whether it was read at the
+    // cursor (the view active) or at the end of the context window.
+    struct PlaceLue {
+        bool actif = false;
+        ZEVIconPosition position;
+    };
+    std::vector<std::optional<PlaceLue>> lirePlaces(const std::vector<ZEVItemViewForDesks*>& queue);
+    // `lue`, when given, is the view's place read already; it is read again if the view reached or
+    // left the cursor since.
+    void majAttributs(ZEVItemViewForDesks* view, bool titre, const PlaceLue* lue);
     void ajouterAuSet(ZEVItemViewForDesks* view);
     void enleverDuSet(ZEVItemViewForDesks* view);
     // Views placed at once, each from its place before: beyond kZEVVuesDeMasse of them over most

@@ -220,9 +220,16 @@ void ZEVDeskViewer::majImages()
 
 void ZEVDeskViewer::majImagesOfChannel(KELId channelInt)
 {
-    for (ZEVItemViewForDesks* view : itemViewSet())
-        if (KELI* item = view ? view->item() : nullptr; item && item->channelInt() == channelInt)
+    for (ZEVItemViewForDesks* view : itemViewSet()) {
+        KELI* item = view ? view->item() : nullptr;
+        if (!item || item->channelInt() != channelInt)
+            continue;
+        // A disk that comes and goes is looked at again whatever was seen of it.
+        if (siItemOption(item, ZEVOPTION_HOLD_BY_EXTERN))
+            view->updateImage();
+        else
             view->updateImageIfFileChanged();
+    }
 }
 
 void ZEVDeskViewer::flickItemSet(const std::vector<KELI*>& items)

@@ -114,7 +114,7 @@ public:
     void displayItemViews();
     void majImages();
     // Every Object view of the Objects of that Channel whose file changed since its picture was
-    // asked asks again.
+    // asked, or that lies on another disk, asks again.
     void majImagesOfChannel(KELId channelInt);
     void flickItemSet(const std::vector<KELI*>& items);
     void flickItemViews(const std::vector<ZEVItemViewForDesks*>& views);

@@ -326,8 +326,7 @@ void ZEVPersonClass::openPersonForItem(KELI* item)
     if (book_ && !uid.isEmpty()) {
         if (const QString file = book_->fileForUid(uid); !file.isEmpty()) {
             markFound(item);
-            if (!openContactCard(file))
-                logFormat("Error when opening Contact: %s", qUtf8Printable(url));
+            openCard(file, titleAtActifCurseur(item), url);
             return;
         }
     }
@@ -381,8 +380,26 @@ void ZEVPersonClass::openPersonForItem(KELI* item)
     clearItemOption(item, ZEVOPTION_NOT_FOUND);
     setSticker(item, ZEVItemStickers::kForOptions);
     space_.updateAllTableViews();
-    if (!openContactCard(written))
-        logFormat("Error when opening Contact: %s", qUtf8Printable(addressBookUrl(newUid)));
+    openCard(written, titleAtActifCurseur(item), addressBookUrl(newUid));
+}
+
+void ZEVPersonClass::openCard(const QString& file, const QString& title, const QString& url)
+{
+    // A double click that opens nothing is said, as for every other Object: without an address
+    // book or any program for cards, the desktop's opener gives up, often after a while.
+    // Static: the opener may answer after this model went.
+    const auto tell = [title, url](const QString& why) {
+        logFormat("Error when opening Contact: %s", qUtf8Printable(url));
+        ZEVAlert::ShowSimpleAlertWithMessage(QStringLiteral("\u201c%1\u201d could not be opened.").arg(title), why);
+    };
+    QString error;
+    if (openContactCard(file, &error, tell))
+        return;
+    if (error.isEmpty() || !error.endsWith(QLatin1Char('.')))
+        error = QStringLiteral("No program on this system shows contact cards%1. Install an address book, or "
+                               "choose a program for contact cards (vCard) in the desktop's settings, then try again.")
+                    .arg(error.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(error));
+    tell(error);
 }
 
 // ---------------------------------------------------------------------------------------------

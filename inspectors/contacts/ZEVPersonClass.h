@@ -160,6 +160,9 @@ private:
     void markNotFound(KELI* item);
     // The card is there again: the mark and its sticker go.
     void markFound(KELI* item);
+    // Hands the card file to the desktop; what opens nothing is told in an alert naming `title`
+    // and logged with `url`.
+    static void openCard(const QString& file, const QString& title, const QString& url);
     void setSticker(KELI* item, int code);
     QString titleAtActifCurseur(KELI* item) const;
 

@@ -243,11 +243,10 @@ ZEVItemBestImage::FileSeen fileAsItIs(const QString& path)
 
 bool ZEVItemBestImage::fileChangedSincePicture() const
 {
-    if (!fileSeen_)
+    // A file already missing is not looked for again here: the look through the home that finds a
+    // moved file is too long to repeat for every such Object each time the program comes back.
+    if (!fileSeen_ || fileSeen_->path.isEmpty())
         return false;
-    // A missing file is looked for again: it may be back.
-    if (fileSeen_->path.isEmpty())
-        return true;
     const FileSeen now = fileAsItIs(fileSeen_->path);
     return now.modified != fileSeen_->modified || now.size != fileSeen_->size;
 }

@@ -43,8 +43,8 @@ public:
     void queuePicture(int kind, const QString& path, double s, const QImage& picture = {});
     void stopMovie();
     std::uint64_t generation() const { return generation_; }
-    // Whether the file of the last file picture asked is no longer as it was then (changed,
-    // gone, or back after it was missing); false before any was asked.
+    // Whether the file of the last file picture asked is no longer as it was then (changed or
+    // gone); false before any was asked and when it was missing then.
     bool fileChangedSincePicture() const;
     QMovie* movie() const { return movie_.get(); }
 

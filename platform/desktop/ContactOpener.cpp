@@ -24,7 +24,7 @@ ContactOpenHandler setContactOpenHandler(ContactOpenHandler handler)
     return std::exchange(installed(), std::move(handler));
 }
 
-bool openContactCard(const QString& path, QString* error)
+bool openContactCard(const QString& path, QString* error, std::function<void(const QString& why)> failedLater)
 {
     const QUrl url = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
     if (const ContactOpenHandler& handler = installed())
@@ -40,12 +40,23 @@ bool openContactCard(const QString& path, QString* error)
             return true;
     // Through the desktop layer where there is one: a card is a file from outside like any other.
     if (Desktop* d = Desktop::shared()) {
-        // A failure the opener tells later has nobody to go to here.
-        auto why = std::make_shared<QString>();
-        if (d->openUrl(url, [why](const QString& w) { *why = w; }))
+        // What fails at once is answered here; what the opener tells once it ended goes on.
+        struct Answer {
+            QString why;
+            bool returned = false;
+        };
+        auto answer = std::make_shared<Answer>();
+        const bool handed = d->openUrl(url, [answer, failedLater](const QString& w) {
+            if (!answer->returned)
+                answer->why = w;
+            else if (failedLater)
+                failedLater(w);
+        });
+        answer->returned = true;
+        if (handed)
             return true;
         if (error)
-            *error = *why;
+            *error = answer->why;
     } else if (QDesktopServices::openUrl(url)) {
         return true;
     }

@@ -16,8 +16,11 @@ using ContactOpenHandler = std::function<bool(const QUrl& url, QString* error)>;
 // Replaces the desktop by `handler` (empty restores the desktop); returns the previous one.
 ContactOpenHandler setContactOpenHandler(ContactOpenHandler handler);
 
-// Opens the card file at `path`. False, with the reason in `error`, when nothing took it.
-bool openContactCard(const QString& path, QString* error = nullptr);
+// Opens the card file at `path`. False, with the reason in `error`, when nothing took it. The
+// desktop's opener may give up only after this returned: `failedLater` is then told why, in a
+// sentence ready to be shown.
+bool openContactCard(const QString& path, QString* error = nullptr,
+                     std::function<void(const QString& why)> failedLater = {});
 
 // Starts the desktop's address book (the text/vcard application) on its own; without one, the
 // contacts folder opens in the file manager. An installed handler is given the folder's URL.

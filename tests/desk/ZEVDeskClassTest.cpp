@@ -242,3 +242,36 @@ TEST_F(DeskBase, NoTwoLinksOfOneAttributeOverlapAfterAnySequenceOfActs)
                 ASSERT_TRUE(disjoint(spans(rel, x))) << "step " << step << " rel " << rel;
     }
 }
+
+// Places read for many Objects at once are those read one by one: Objects moved before the
+// cursor, one moved after it, one never placed and a null entry among them.
+TEST_F(DeskBase, ManyPlacesReadAtOnceAreThoseReadOneByOne)
+{
+    const double now = curseur->placeToi();
+    std::vector<KELI*> objets;
+    for (int i = 0; i < 6; ++i) {
+        KELI* o = newItem();
+        const ZEVIconPosition at{100.0 + 10 * i, 50.0 + 5 * i, 40.0 + i, double(i % 3)};
+        desk->creerIconAttributsForItem(o, at);
+        desk->creerIconForItem(o, KELDateToujours, KELDateOuverte);
+        if (i % 2)
+            desk->updatePosition({300.0 - 7 * i, 200.0 + i, 60.0, 1}, at, o, now + 1 + i);
+        if (i == 4)
+            desk->updatePosition({20, 20, 20, 0}, at, o, now + 100);
+        objets.push_back(o);
+    }
+    objets.push_back(nullptr);
+    objets.push_back(newItem());
+    sched.advance(20);
+    curseur->placeToi();
+
+    const std::vector<ZEVIconPosition> lues = desk->rectsCurseurForItems(objets);
+    ASSERT_EQ(lues.size(), objets.size());
+    auto champs = [](const ZEVIconPosition& p) {
+        return std::make_tuple(p.x, p.y, p.size, p.angle, p.stored.known, p.stored.numX, p.stored.numY, p.stored.numS);
+    };
+    for (std::size_t k = 0; k < objets.size(); ++k)
+        EXPECT_EQ(champs(lues[k]), champs(objets[k] ? desk->rectCurseurForItem(objets[k]) : ZEVIconPosition{})) << k;
+    EXPECT_NEAR(lues[1].x, 293, 0.5);
+    EXPECT_NEAR(lues[4].x, 140, 0.5);
+}

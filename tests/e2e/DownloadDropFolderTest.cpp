@@ -440,6 +440,19 @@ TEST_F(Fetch, APictureTakenWhileStillBeingWrittenShowsItselfWhenTheProgramIsActi
     Q_EMIT qGuiApp->applicationStateChanged(Qt::ApplicationActive);
     advance(0.5);
     EXPECT_EQ(view->imageGeneration(), asked);
+
+    // Removed meanwhile: marked as missing when the program comes back, and looked for only then.
+    ASSERT_TRUE(QFile::remove(dropFolder() + "/photo.png"));
+    const auto comeBack = [] {
+        Q_EMIT qGuiApp->applicationStateChanged(Qt::ApplicationInactive);
+        Q_EMIT qGuiApp->applicationStateChanged(Qt::ApplicationActive);
+    };
+    comeBack();
+    EXPECT_TRUE(advanceUntil([&] { return view->stickerName() == "ZEVItemStickerNotFound"; }, 0.1, 2.0));
+    const std::uint64_t missing = view->imageGeneration();
+    comeBack();
+    advance(0.5);
+    EXPECT_EQ(view->imageGeneration(), missing);
 }
 
 } // namespace

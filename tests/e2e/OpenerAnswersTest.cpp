@@ -1,15 +1,16 @@
 // What the desktop's opener answers, in the running program: a program of any origin (a
 // downloaded launcher, a script without its mode bit, an executable named like a document) runs
-// only after the user said Yes; a file nothing opens, Get Info without a file manager and the
-// User Guide without a viewer are each said at once in an alert, and so is Get Info on an Object
-// whose file is gone. The opener here is a real program standing for xdg-open: it records what it
-// is handed and ends as the test tells it.
+// only after the user said Yes; a file nothing opens, a contact's card nothing shows, Get Info
+// without a file manager and the User Guide without a viewer are each said at once in an alert,
+// and so is Get Info on an Object whose file is gone. The opener here is a real program standing
+// for xdg-open: it records what it is handed and ends as the test tells it.
 
 #include "tests/e2e/E2EFixture.h"
 
 #include "app/menu/KELMainMenu.h"
 #include "desk/viewer/ZEVDeskDownloads.h"
 #include "objects/view/ZEVItemView.h"
+#include "platform/desktop/ContactOpener.h"
 #include "space/ZEVSelections.h"
 #include "tests/support/LocalHttpServer.h"
 
@@ -247,6 +248,54 @@ TEST_F(OpenerAnswers, TheWelcomesYesWithNoBrowserSaysWhatFailedAndWhatToDo)
     EXPECT_TRUE(log.contains("no method available"));
     EXPECT_TRUE(window()->isVisible());
     EXPECT_EQ(alerts.size(), 2u);
+}
+
+// A contact's card that no program shows: said in an alert naming the contact, whether the
+// desktop's opener gives up once it ended or the card is refused at once. Before, the double
+// click only wrote a log line.
+TEST_F(OpenerAnswers, AContactCardNothingShowsIsSaidWhetherTheOpenerFailsLaterOrAtOnce)
+{
+    // No address book among the desktop's programs: the card goes to the opener.
+    const QByteArray dataDirs = qgetenv("XDG_DATA_DIRS");
+    qputenv("XDG_DATA_DIRS", QFile::encodeName(home + "/no-programs"));
+    struct Restore {
+        QByteArray dirs;
+        ~Restore() { qputenv("XDG_DATA_DIRS", dirs); }
+    } restore{dataDirs};
+    useContactsFolder(home + "/cards");
+    openerFails(4, "gio: Failed to find default application for content type \u2018text/vcard\u2019\n");
+    start();
+    QMimeData data;
+    data.setData("text/vcard", "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:ann-opener\r\nFN:Ann Example\r\n"
+                               "N:Example;Ann;;;\r\nEND:VCARD\r\n");
+    dropOnCanvas(data, {300, 300});
+    advance(1.0);
+    ZEVItemView* v = viewTitled(QStringLiteral("Ann Example"));
+    ASSERT_NE(v, nullptr);
+
+    alerts.clear();
+    doubleClickToOpen(v);
+    ASSERT_TRUE(pumpUntil([&] { return !alerts.empty(); })) << "nothing said";
+    ASSERT_FALSE(opened().isEmpty());
+    EXPECT_TRUE(opened().last().endsWith("/ann-opener.vcf")) << opened().last().toStdString();
+    EXPECT_EQ(alerts[0].message, QStringLiteral("\u201cAnn Example\u201d could not be opened."));
+    EXPECT_TRUE(alerts[0].informative.endsWith("then try again.")) << alerts[0].informative.toStdString();
+    EXPECT_FALSE(alerts[0].informative.contains("Failed to find")) << alerts[0].informative.toStdString();
+    EXPECT_TRUE(log.contains("Error when opening Contact"));
+    EXPECT_EQ(alerts.size(), 1u);
+
+    // Refused before anything was handed over.
+    ContactOpenHandler previous = setContactOpenHandler([](const QUrl&, QString* error) {
+        *error = QStringLiteral("no program opens text/vcard");
+        return false;
+    });
+    alerts.clear();
+    doubleClickToOpen(v);
+    setContactOpenHandler(std::move(previous));
+    ASSERT_TRUE(pumpUntil([&] { return !alerts.empty(); })) << "nothing said";
+    EXPECT_EQ(alerts[0].message, QStringLiteral("\u201cAnn Example\u201d could not be opened."));
+    EXPECT_TRUE(alerts[0].informative.contains("no program opens text/vcard")) << alerts[0].informative.toStdString();
+    EXPECT_TRUE(alerts[0].informative.endsWith("then try again.")) << alerts[0].informative.toStdString();
 }
 
 } // namespace

@@ -189,8 +189,11 @@ TEST_F(PersonClass, OpeningAFoundCardAndOneGoneWithoutArchive)
     model().openPersonForItem(jane);
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0], QUrl::fromLocalFile(contacts + "/jane.vcf"));
+    // A card nothing takes is said, with the why, besides the log line.
     openerWorks = false;
-    model().openPersonForItem(jane);
+    EXPECT_EQ(alertsAnswering(true, [&] { model().openPersonForItem(jane); }), 1);
+    EXPECT_EQ(lastAlert.message, QStringLiteral("\u201cJane\u201d could not be opened."));
+    EXPECT_TRUE(lastAlert.informative.contains("(refused)")) << lastAlert.informative.toStdString();
     EXPECT_EQ(log.count("Error when opening Contact: addressbook://jane"), 1u);
 
     KELI* gone = contact("Gone", canalA, "gone");

@@ -62,6 +62,52 @@ TEST_F(DeskViewerBase, AViewDeletedDuringARefreshPassIsLeftOutOfIt)
     EXPECT_EQ(d->nbEnAttente(), 0u);
 }
 
+// A pass reads every place before it places any view: one that leaves the cursor while the views
+// before it are placed is placed where it stands at the end of the context window, as a read at
+// its turn finds it.
+TEST_F(DeskViewerBase, AViewThatLeavesTheCursorDuringARefreshPassIsPlacedAsItStandsThen)
+{
+    ZEVDeskViewer* d = makeDesk(search);
+    ZEVDeskClass* model = desks.front().get();
+    model->initialiser();
+    KELI* a = newItem("a");
+    KELI* b = newItem("b");
+    const double t = sched.now();
+    const ZEVIconPosition first{400, 300, 80, 0};
+    for (KELI* o : {a, b}) {
+        model->creerIconAttributsForItem(o, first);
+        model->creerIconForItem(o, t + 100, t + 1000);
+    }
+    // b moves every ten seconds.
+    ZEVIconPosition at = first;
+    for (int i = 1; i < 90; ++i) {
+        const ZEVIconPosition to{400.0 - 3 * i, 300, 80, 0};
+        model->updatePosition(to, at, b, t + 100 + 10 * i);
+        at = to;
+    }
+    deskmodel::relancer(search);
+    sched.advance(0.1);
+    moveSearchTo(search->now() + 150);
+    // The window ends 200 s after the cursor, twenty moves of b later.
+    KELIContexte* fenetre = search->contexte();
+    ASSERT_NE(fenetre, nullptr);
+    search->decalerContexteOut(200 - fenetre->offsetOut());
+    sched.advance(0.1);
+    FakeView* va = fake(d->itemViewForItem(a));
+    FakeView* vb = fake(d->itemViewForItem(b));
+    ASSERT_TRUE(va && vb && vb->siActif());
+    const ZEVIconPosition enFin = model->rectContexteOutForItem(b);
+    ASSERT_GT(std::abs(enFin.x - model->rectCurseurForItem(b).x), 1);
+
+    va->onPlace = [vb] { vb->actif = 0; };
+    d->majItemView(va);
+    d->majItemView(vb);
+    sched.advance(0.06);
+    va->onPlace = nullptr;
+    EXPECT_EQ(d->nbEnAttente(), 0u);
+    EXPECT_NEAR(vb->iconPosition().x, enFin.x, 0.5);
+}
+
 TEST_F(DeskViewerBase, RefreshingEveryViewNeverForcesAPass)
 {
     ZEVDeskViewer* d = makeDesk(now);
