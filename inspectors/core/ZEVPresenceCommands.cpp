@@ -38,6 +38,15 @@ KELI* ZEVPresenceCommands::legoAt(KELI* item, KELICurseur* curseur) const
     for (KELI* l : legosAt_(item, curseur))
         if (l && l->parentInt() == canal->idInt() && !deskmodel::siOublie(l))
             return l;
+    // A lego made at another cursor standing at the same moment is not in this cursor's lists
+    // until this one moves across its start, which the Now cursor never does: the store knows it.
+    const KELIds ids = KELServeurDeLiens::LiensNumForEnfantInt(item->idInt(), relation_, curseur->now());
+    if (!ids)
+        return nullptr;
+    for (KELId id : *ids)
+        if (KELI* l = KELServeurDeLiens::LienForInt(id, curseur);
+            l && l->parentInt() == canal->idInt() && !deskmodel::siOublie(l))
+            return l;
     return nullptr;
 }
 

@@ -13,15 +13,20 @@
 #include "front/ZEVFrontViewer.h"
 #include "inspectors/base/ZEVInspectView.h"
 #include "inspectors/context/ZEVContextViewer.h"
+#include "inspectors/core/ZEVRowMenuParts.h"
 #include "inspectors/files/ZEVFileViewer.h"
 #include "inspectors/table/ZEVTableModel.h"
 #include "services/ZEVFrontViewerServices.h"
 #include "services/ZEVItemViewForDesks.h"
 #include "space/ZEVConstants.h"
+#include "ruler/ZEVRulerViewbar.h"
 #include "space/ZEVSelections.h"
 #include "widgets/ZEVButton.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
@@ -362,6 +367,51 @@ TEST_F(FilesPanel, AfterTheWindowShrinksTheOpenPanelStaysWhereItHangsAndItsBarDr
     QTest::mouseRelease(panel, Qt::LeftButton, {}, at(grip + QPoint(-30, 0)));
     pump();
     EXPECT_EQ(panel->geometry(), hung.translated(-30, 0));
+}
+
+// A file added with the Search cursor at this very moment is listed at the Now cursor too: its
+// row offers no Recall Now, and Recall Now makes no second presence over the first.
+TEST_F(FilesPanel, AFileAddedAtTheSearchCursorsNowOffersNoRecallNow)
+{
+    startWithTheBar();
+    click(bar()->searchButton());
+    ASSERT_EQ(space()->actifCurseur(), space()->searchCurseur());
+    click(context()->buttonForEntityInt(kFiles));
+    advance(1.0);
+    ASSERT_NE(table(), nullptr);
+    QFile f(home + "/added-now.txt");
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("now");
+    f.close();
+    click(files()->inspectViewIfBuilt()->btnAdd());
+    pump();
+    auto* panel = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(panel, nullptr);
+    auto* typed = panel->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(typed, nullptr);
+    QTest::keyClicks(typed, f.fileName());
+    QTest::keyClick(typed, Qt::Key_Return);
+    advance(1.0);
+    ASSERT_EQ(table()->numberOfRows(), 1);
+
+    const QRect cell = table()->visualRect(table()->tableModel()->index(0, 5));
+    QMenu* m = rightClickIn(table(), cell.center());
+    ASSERT_NE(m, nullptr);
+    QAction* recallNow = menuItemTagged(m, ZEVRowTagRecallNow);
+    ASSERT_NE(recallNow, nullptr);
+    EXPECT_FALSE(recallNow->isVisible()) << recallNow->text().toStdString();
+    // Chosen anyway (the Edit menu offers it always), it adds nothing.
+    m->close();
+    pump();
+    QMenu* edit = openMenu(KELMainMenu::kMenuEdit);
+    ASSERT_NE(edit, nullptr);
+    QAction* recall = menuItemTagged(edit, ZEVRowTagRecallNow);
+    ASSERT_NE(recall, nullptr);
+    ASSERT_TRUE(recall->isEnabled());
+    click(edit, edit->actionGeometry(recall).center());
+    advance(1.0);
+    const Rows legos = sql(database(), "SELECT COUNT(*) FROM ZEVLETS WHERE RELATION = 1000157 AND DATE_IN < 1e15");
+    EXPECT_EQ(legos.at(0, 0), "1");
 }
 
 } // namespace

@@ -37,6 +37,7 @@
 #include "inspectors/images/ZEVBackViewer.h"
 #include "inspectors/links/ZEVLinkViewer.h"
 #include "inspectors/table/ZEVTableModel.h"
+#include "ruler/ZEVRulerViewbar.h"
 #include "platform/sound/Sound.h"
 #include "space/ZEVConstants.h"
 #include "space/ZEVSelections.h"
@@ -1250,3 +1251,44 @@ TEST_F(RowHandleMenus, ALinkRowsMoveToAndCopyToSpaceCarryTheFileOfTheObjectClick
 
 } // namespace
 } // namespace e2e
+
+namespace e2e {
+namespace {
+
+// An image added with the Search cursor at this very moment is listed at the Now cursor too: its
+// row offers no Recall Now.
+TEST_F(ImagesPanel, AnImageAddedAtTheSearchCursorsNowOffersNoRecallNow)
+{
+    startWithTheBar();
+    click(bar()->searchButton());
+    ASSERT_EQ(space()->actifCurseur(), space()->searchCurseur());
+    openAndFocus();
+    addThroughPanel(png("now.png", Qt::darkGreen));
+    ASSERT_EQ(table()->numberOfRows(), 1);
+    ASSERT_EQ(listed().size(), 1u);
+    const QRect cell = table()->visualRect(table()->tableModel()->index(0, 4));
+    QMenu* m = rightClickIn(table(), QPoint(cell.right() - 20, cell.top() + 20));
+    ASSERT_NE(m, nullptr);
+    QAction* recallNow = menuItemTagged(m, ZEVRowTagRecallNow);
+    ASSERT_NE(recallNow, nullptr);
+    EXPECT_FALSE(recallNow->isVisible()) << recallNow->text().toStdString();
+    QAction* release = menuItemTagged(m, 2);
+    ASSERT_NE(release, nullptr);
+    EXPECT_TRUE(release->isEnabled());
+    m->close();
+    pump();
+
+    // Chosen anyway (the Edit menu offers it always), Recall Now makes no second presence.
+    QMenu* edit = openMenu(KELMainMenu::kMenuEdit);
+    ASSERT_NE(edit, nullptr);
+    QAction* recall = menuItemTagged(edit, ZEVRowTagRecallNow);
+    ASSERT_NE(recall, nullptr);
+    ASSERT_TRUE(recall->isEnabled());
+    click(edit, edit->actionGeometry(recall).center());
+    advance(1.0);
+    EXPECT_EQ(presences(std::stoull(listed().at(0, 0))).size(), 1u);
+}
+
+} // namespace
+} // namespace e2e
+
