@@ -109,9 +109,12 @@ void ZEVFrontClass::tellTransferFailed(const QString& source, const QString& fol
     if (Scheduler::shared().isPending(&kTellTransfers, "tell"))
         return;
     Scheduler::shared().perform(&kTellTransfers, "tell", 0, [] {
-        const QStringList lines = std::exchange(transferFailures(), {});
+        QStringList lines = std::exchange(transferFailures(), {});
         if (lines.isEmpty())
             return;
+        // Transfers end in whatever order the copies finish: named by file, the same act reads the
+        // same every time.
+        lines.sort(Qt::CaseInsensitive);
         ZEVAlert::ShowSimpleAlertWithMessage(
             lines.size() == 1 ? QStringLiteral("A file could not be moved or copied.")
                               : QStringLiteral("%1 files could not be moved or copied.").arg(lines.size()),
