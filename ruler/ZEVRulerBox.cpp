@@ -464,8 +464,26 @@ void ZEVRulerDatePicker::keyPressEvent(QKeyEvent* event)
     }
     const QString avant = lineEdit()->text();
     const int champAvant = currentSectionIndex();
+    const bool dansLeJour = currentSection() == QDateTimeEdit::DaySection;
+    const int premierChiffreDuJour = std::exchange(premierChiffreDuJour_, -1);
     siPas_ = false;
     QDateTimeEdit::keyPressEvent(event);
+    // The second digit of a day its month lacks, refused by Qt: kept as typed, to be refused at
+    // Return like any such day.
+    if (chiffre && dansLeJour && premierChiffreDuJour >= 0 && champDuChiffre == champAvant &&
+        lineEdit()->text() == avant && currentSectionIndex() == champAvant) {
+        const QString jourTape = QString::number(premierChiffreDuJour * 10 + caracteres.at(0).digitValue());
+        if (std::optional<QString> texte = texteAvecLeJour(avant, jourTape)) {
+            int position = int(texte->size());
+            if (validate(*texte, position) == QValidator::Intermediate) {
+                lineEdit()->setText(*texte);
+                siEdition_ = true;
+                siRefusDit_ = false;
+            }
+        }
+    }
+    if (chiffre && dansLeJour && !(premierChiffreDuJour >= 0 && champDuChiffre == champAvant))
+        premierChiffreDuJour_ = caracteres.at(0).digitValue();
     // A step of the arrows has applied itself; anything else that changed the fields is typing,
     // even a first digit that makes no complete value yet.
     if (!retour && !siPas_ && lineEdit()->text() != avant) {
@@ -482,6 +500,30 @@ void ZEVRulerDatePicker::keyPressEvent(QKeyEvent* event)
     // for Recall on the desk's selection.
     if (retour)
         event->accept();
+}
+
+std::optional<QString> ZEVRulerDatePicker::texteAvecLeJour(const QString& texte, const QString& jour) const
+{
+    static const QRegularExpression lettres(QStringLiteral("[A-Za-z]+"));
+    static const QRegularExpression chiffres(QStringLiteral("[0-9]+"));
+    QStringList champs;
+    for (const QRegularExpressionMatch& m : lettres.globalMatch(displayFormat()))
+        champs << m.captured();
+    QString resultat = texte;
+    qsizetype decalage = 0;
+    qsizetype i = 0;
+    for (const QRegularExpressionMatch& m : chiffres.globalMatch(texte)) {
+        if (i >= champs.size())
+            return std::nullopt;
+        if (champs[i].startsWith(QLatin1Char('d'))) {
+            resultat.replace(m.capturedStart() + decalage, m.capturedLength(), jour);
+            decalage += jour.size() - m.capturedLength();
+        }
+        ++i;
+    }
+    if (i != champs.size())
+        return std::nullopt;
+    return resultat;
 }
 
 std::optional<QDateTime> ZEVRulerDatePicker::champsLus(const QString& texte) const

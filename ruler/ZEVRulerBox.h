@@ -127,6 +127,9 @@ private:
     // The picker's value with its fields read from a text written as it shows them (a time may
     // lack its seconds); nothing when the text reads otherwise or names a day the fields cannot hold.
     std::optional<QDateTime> champsLus(const QString& texte) const;
+    // The text with its day field written as the given digits; nothing when the text does not
+    // read field by field as the picker's format.
+    std::optional<QString> texteAvecLeJour(const QString& texte, const QString& jour) const;
     // Whether the fields as typed make a date whose wall clock reads as they do.
     bool siSaisieComplete() const;
     // The wall-clock fields the picker stands for: its own, completed by those of the moment the
@@ -153,6 +156,9 @@ private:
     // The field the last key typed a digit into, -1 after any other key: a separator typed once
     // the fields have moved past it (now or on a later event) only ends that field.
     int champDuChiffre_ = -1;
+    // The one digit typed so far into the day, -1 when none or more: February has no day a 3
+    // begins, and Qt closes the day at it, dropping the second digit of a 30th or a 31st.
+    int premierChiffreDuJour_ = -1;
 };
 
 // The calendar panel: a calendar of the moment shown and its long date line, in a tool window that

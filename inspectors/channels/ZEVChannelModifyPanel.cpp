@@ -39,6 +39,9 @@ ZEVChannelModifyPanel::ZEVChannelModifyPanel(ZEVSpaceController& space, ZEVChann
     ok_ = buttons->addButton(QDialogButtonBox::Ok);
     cancel_ = buttons->addButton(QDialogButtonBox::Cancel);
     ok_->setDefault(true);
+    // The panel is reused: a Cancel that took the default by being clicked would answer the next
+    // Return and throw away the name typed.
+    cancel_->setAutoDefault(false);
 
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("Channel:"), channelField_);

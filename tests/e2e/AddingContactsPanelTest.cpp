@@ -147,6 +147,34 @@ TEST_F(AddingContacts, ANameTypedWhenThePanelOpensAgainIsSearchedFor)
     advance(1.0);
 }
 
+// The panel is kept between runs: a Cancel clicked in one must not answer the Return of the next,
+// which would throw away the people chosen.
+TEST_F(AddingContacts, ReturnAddsThePeopleChosenEvenAfterCancelWasClickedInAnEarlierRun)
+{
+    click(contactsViewer()->inspectViewIfBuilt()->btnAdd());
+    pump();
+    ZEVPersonAddPanel* panel = addPanelUp();
+    ASSERT_NE(panel, nullptr);
+    QTest::mouseClick(panel->cancelButton(), Qt::LeftButton);
+    advance(1.0);
+    ASSERT_EQ(addPanelUp(), nullptr);
+
+    click(contactsViewer()->inspectViewIfBuilt()->btnAdd());
+    pump();
+    ASSERT_EQ(addPanelUp(), panel);
+    clickPerson(panel->picker(), "Ann Ames");
+    advance(0.4);
+    EXPECT_EQ(panel->addButton()->text(), "Add 1 Contact");
+    QWidget* keys = QApplication::focusWidget() ? QApplication::focusWidget() : panel->focusWidget();
+    ASSERT_NE(keys, nullptr);
+    QTest::keyClick(keys, Qt::Key_Return);
+    advance(1.0);
+    EXPECT_EQ(addPanelUp(), nullptr);
+    const Rows made = contactObjects();
+    ASSERT_EQ(made.size(), 1u) << "Return chose Add, not the Cancel clicked last time";
+    EXPECT_EQ(made.at(0, 1), "Ann Ames");
+}
+
 TEST_F(AddingContacts, AGoneCardsContactIsBoundToTheCardChosenInTheRetrievePanel)
 {
     click(contactsViewer()->inspectViewIfBuilt()->btnAdd());

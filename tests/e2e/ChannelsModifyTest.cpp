@@ -704,5 +704,52 @@ TEST_F(ChannelsModify, ASpaceRenamedToANewWordIsStoredWholeOrNotAtAll)
     EXPECT_EQ(desk(space()->nowCurseur())->currentBackImageItemName(), "Lighthouse") << "the stored name";
 }
 
+// The panel is kept between uses: a Cancel clicked once must not become what Return does the next
+// time, or the name typed then is thrown away.
+TEST_F(ChannelsModify, ReturnAppliesTheRenameEvenAfterCancelWasClickedBefore)
+{
+    start();
+    KELI* home = space()->channelForIdentityInt(space()->currentChannelInt());
+    ASSERT_NE(home, nullptr);
+    chooseMenuItemTitled(KELMainMenu::kMenuChannels, QStringLiteral("Rename Channel\u2026"));
+    advance(1.0);
+    ZEVChannelModifyPanel* p = panel();
+    ASSERT_TRUE(p && p->isVisible());
+    click(p->cancelButton());
+    advance(1.0);
+    ASSERT_FALSE(p->isVisible());
+
+    chooseMenuItemTitled(KELMainMenu::kMenuChannels, QStringLiteral("Rename Channel\u2026"));
+    advance(1.0);
+    ASSERT_TRUE(p->isVisible());
+    ASSERT_TRUE(p->channelField()->hasSelectedText());
+    QTest::keyClicks(p->channelField(), QStringLiteral("Studio"));
+    QTest::keyClick(p->channelField(), Qt::Key_Return);
+    advance(1.0);
+    EXPECT_FALSE(p->isVisible());
+    EXPECT_EQ(channels()->channelModel().nameOfCurrentChannel().value_or(""), "Studio");
+    EXPECT_EQ(sql(database(), "SELECT COUNT(*) FROM ZEVLETS l JOIN WORD w ON w.ZEVLET_ID = l.CHILD_ZEVLET "
+                              "WHERE l.RELATION = 1000177 AND l.DATE_IN < 4503599627370497 AND l.PARENT_ZEVLET = " +
+                                  std::to_string(home->idInt()) + " AND w.WORD = 'Studio'")
+                  .at(0, 0),
+              "1");
+    EXPECT_TRUE(window()->windowTitle().contains(QStringLiteral("Studio | "))) << window()->windowTitle().toStdString();
+
+    // The same panel from the Spaces menu, Cancel clicked again first.
+    chooseMenuItemTitled(KELMainMenu::kMenuSpaces, QStringLiteral("Rename Space\u2026"));
+    advance(1.0);
+    ASSERT_TRUE(p->isVisible());
+    click(p->cancelButton());
+    advance(1.0);
+    chooseMenuItemTitled(KELMainMenu::kMenuSpaces, QStringLiteral("Rename Space\u2026"));
+    advance(1.0);
+    ASSERT_TRUE(p->isVisible() && p->spaceField()->hasSelectedText());
+    QTest::keyClicks(p->spaceField(), QStringLiteral("Harbour"));
+    QTest::keyClick(p->spaceField(), Qt::Key_Return);
+    advance(1.0);
+    EXPECT_FALSE(p->isVisible());
+    EXPECT_EQ(desk(space()->nowCurseur())->currentBackImageItemName(), "Harbour");
+}
+
 } // namespace
 } // namespace e2e

@@ -607,6 +607,35 @@ TEST_F(RulerBar, TheArrowsRefuseAloudToStepFromFieldsThatMakeNoDateAndStepFromTh
     EXPECT_EQ(sound.beeps, 4);
 }
 
+// February has no day that a 3 begins: Qt would close the day at the 3 and drop the next digit, so
+// that Return took the cursor to the 3rd. The 30th and the 31st are kept as typed and refused.
+TEST_F(RulerBar, TheThirtiethAndThirtyFirstOfFebruaryAreKeptAsTypedAndRefusedAtReturn)
+{
+    KELICurseur* search = startSearching();
+    ASSERT_NE(search, nullptr);
+    ZEVRulerDatePicker* date = bar()->nowDatePicker();
+    typeInto(date, 4, QStringLiteral("20150615"));
+    ASSERT_EQ(ZEVChampsPourDate(search->now())->date(), QDate(2015, 6, 15));
+    const double before = search->now();
+    const double clock0 = Clock::shared().now();
+
+    typeInto(date, 4, QStringLiteral("20230230"));
+    EXPECT_EQ(date->text(), QStringLiteral("2023-02-30"));
+    EXPECT_EQ(sound.beeps, 1) << "Return refuses the day, once";
+    key(Qt::Key_Escape);
+    typeInto(date, 4, QStringLiteral("20240231"));
+    EXPECT_EQ(date->text(), QStringLiteral("2024-02-31"));
+    EXPECT_EQ(sound.beeps, 2);
+    EXPECT_NEAR(search->now() - before, Clock::shared().now() - clock0, 0.01) << "nothing moved";
+    key(Qt::Key_Escape);
+    EXPECT_EQ(date->text(), QStringLiteral("2015-06-15"));
+
+    // A day that exists after a 3 of another month is untouched.
+    typeInto(date, 4, QStringLiteral("20230331"));
+    EXPECT_EQ(ZEVChampsPourDate(search->now())->date(), QDate(2023, 3, 31));
+    EXPECT_EQ(sound.beeps, 2);
+}
+
 TEST_F(RulerBar, ADateTypedSlowlyKeepsTheTimeOfDayTheBoxShowsWhenItIsEntered)
 {
     KELICurseur* search = startSearching();
