@@ -21,8 +21,7 @@ void ZEVRowsViewer::awakeFromNib()
     ZEVInspectTableView* table = inspectViewIfBuilt()->inspectTableView();
     table->setColumnIdentifiers({QStringLiteral("imageIcon"), QStringLiteral("imageTitle"), QStringLiteral("imageNode"),
                                  QStringLiteral("imageFilter"), QStringLiteral("itemIcon"), QStringLiteral("item")});
-    for (int mode = 0; mode < 4; ++mode)
-        table->setModeColumn(mode, mode);
+    table->setModeColumnsFromMarks();
     rows().referencerInspectTableView(table);
 }
 

@@ -59,8 +59,7 @@ void ZEVIconViewer::awakeFromNib()
     ZEVInspectTableView* table = v->inspectTableView();
     table->setColumnIdentifiers({QStringLiteral("imageIcon"), QStringLiteral("imageTitle"), QStringLiteral("imageNode"),
                                  QStringLiteral("imageFilter"), QStringLiteral("itemIcon"), QStringLiteral("item")});
-    for (int mode = 0; mode < 4; ++mode)
-        table->setModeColumn(mode, mode);
+    table->setModeColumnsFromMarks();
     for (int c = 0; c < 5; ++c)
         table->horizontalHeader()->resizeSection(c, 22);
     table->verticalHeader()->setDefaultSectionSize(19);

@@ -90,10 +90,9 @@ void ZEVBackViewer::awakeFromNib()
     // The four front-mode marks, then the picture with its title and colour.
     table->setColumnIdentifiers({QStringLiteral("imageIcon"), QStringLiteral("imageTitle"), QStringLiteral("imageNode"),
                                  QStringLiteral("imageFilter"), QStringLiteral("itemIcon")});
-    for (int mode = 0; mode < 4; ++mode) {
-        table->setModeColumn(mode, mode);
-        table->horizontalHeader()->resizeSection(mode, 22);
-    }
+    table->setModeColumnsFromMarks();
+    for (int c = 0; c < 4; ++c)
+        table->horizontalHeader()->resizeSection(c, 22);
     table->verticalHeader()->setDefaultSectionSize(ZEVBackTableView::kRowHeight);
     QObject::connect(table, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& i) {
         const std::vector<KELI*> items = model_.actifItems();

@@ -336,6 +336,14 @@ void ZEVTableView::setModeColumn(int mode, int column)
         modeColumns_[std::size_t(mode)] = column;
 }
 
+void ZEVTableView::setModeColumnsFromMarks()
+{
+    // Indexed by front mode: icon 0, title 1, filter 2, link 3.
+    static const char* const marks[4] = {"imageIcon", "imageTitle", "imageFilter", "imageNode"};
+    for (int mode = 0; mode < 4; ++mode)
+        setModeColumn(mode, int(model_->columnIdentifiers().indexOf(QLatin1String(marks[mode]))));
+}
+
 void ZEVTableView::reloadData()
 {
     model_->reload();

@@ -73,6 +73,9 @@ public:
     // The columns and which of them stand for the front modes (-1: none).
     void setColumnIdentifiers(const QStringList& ids);
     void setModeColumn(int mode, int column);
+    // The mark columns "imageIcon", "imageTitle", "imageFilter" and "imageNode" stand for the
+    // icon, title, filter and link modes, wherever they stand among the columns.
+    void setModeColumnsFromMarks();
     void reloadData();
 
     // ---- state ----

@@ -404,6 +404,58 @@ TEST_F(ContactsPanel, TheSpaceBarPreviewsTheRowsPictureAndThePointerLeavingTheRo
     EXPECT_EQ(table()->previousColumn(), -1);
 }
 
+// In Link mode the panel's node column is the one lit, and a click there chooses the contact as a
+// node; the filter column beside it still chooses filters.
+TEST_F(ContactsPanel, InLinkModeTheNodeColumnIsLitAndChoosesNodesAndTheFilterColumnFilters)
+{
+    seedAndRestart();
+    ASSERT_EQ(ids.size(), 3u);
+    click(context()->buttonForEntityInt(kContacts));
+    advance(1.0);
+    ASSERT_NE(table(), nullptr);
+    space()->frontViewer()->menuModeLink();
+    advance(0.5);
+    ASSERT_EQ(space()->frontMode(), 3);
+    const QStringList& columns = table()->tableModel()->columnIdentifiers();
+    const int node = int(columns.indexOf("imageNode")), filter = int(columns.indexOf("imageFilter"));
+    ASSERT_GE(node, 0);
+    ASSERT_GE(filter, 0);
+
+    // Below the rows, with the pointer away, only the mode's band lightens a column.
+    QTest::mouseMove(canvas(), QPoint(5, 5));
+    pump();
+    const int below = table()->viewport()->height() - 3;
+    QImage shot = table()->viewport()->grab().toImage();
+    const auto lightness = [&](int column) {
+        const QRect r = table()->visualRect(table()->tableModel()->index(0, column));
+        return shot.pixelColor(r.center().x(), below).lightness();
+    };
+    EXPECT_GT(lightness(node), lightness(filter)) << "the band of Link mode lies over the node column";
+
+    const int ann = rowTitled("Ann Ames"), bob = rowTitled("Bob Bell");
+    ASSERT_GE(ann, 0);
+    ASSERT_GE(bob, 0);
+    KELICurseur* now = space()->nowCurseur();
+    KELI* annItem = KELServeurDeLiens::LienForInt(KELId(std::stoull(ids[0])), now);
+    KELI* bobItem = KELServeurDeLiens::LienForInt(KELId(std::stoull(ids[1])), now);
+    ASSERT_TRUE(annItem && bobItem);
+    const QPoint annNode = table()->visualRect(table()->tableModel()->index(ann, node)).center();
+    QTest::mouseMove(table()->viewport(), annNode);
+    pump();
+    QTest::mouseClick(table()->viewport(), Qt::LeftButton, {}, annNode);
+    advance(0.5);
+    EXPECT_TRUE(space()->selections().isNodeSelectedForItem(annItem));
+    EXPECT_FALSE(space()->selections().isFilterSelectedForItem(annItem));
+
+    const QPoint bobFilter = table()->visualRect(table()->tableModel()->index(bob, filter)).center();
+    QTest::mouseMove(table()->viewport(), bobFilter);
+    pump();
+    QTest::mouseClick(table()->viewport(), Qt::LeftButton, {}, bobFilter);
+    advance(0.5);
+    EXPECT_TRUE(space()->selections().isFilterSelectedForItem(bobItem));
+    EXPECT_FALSE(space()->selections().isNodeSelectedForItem(bobItem));
+}
+
 TEST_F(ContactsPanel, AnAddressBookThatCannotBeOpenedFromThePanelsMenuIsTold)
 {
     startWithTheBar();
