@@ -584,23 +584,14 @@ void ZEVCollectViewer::tellGone(const QStringList& gone)
         return;
     // The user saw them in the grid and let go of it: one that is not on the desk afterwards must
     // not look like a slip of the hand.
-    constexpr qsizetype kLines = 12;
-    QStringList lines;
-    for (qsizetype i = 0; i < gone.size() && i < kLines; ++i)
-        lines << QStringLiteral("\u201c%1\u201d").arg(gone[i]);
-    if (gone.size() > kLines)
-        lines << QStringLiteral("And %1 more.").arg(gone.size() - kLines);
-    const QString message = gone.size() == 1
-                                ? QStringLiteral("\u201c%1\u201d was not added.").arg(QFileInfo(gone[0]).fileName())
-                                : QStringLiteral("%1 files were not added.").arg(gone.size());
-    const QString why = (gone.size() == 1 ? QStringLiteral("It was moved, renamed or removed while the grid showed it; "
-                                                           "add it again from where it is now.")
-                                          : QStringLiteral("They were moved, renamed or removed while the grid showed "
-                                                           "them; add them again from where they are now."))
-                        + u'\n' + lines.join(u'\n');
+    const auto alert = ZEVImportLookups::goneAlert(
+        gone,
+        QStringLiteral("It was moved, renamed or removed while the grid showed it; add it again from where it is now."),
+        QStringLiteral("They were moved, renamed or removed while the grid showed them; add them again from where "
+                       "they are now."));
     // After the placed ones are drawn.
     Scheduler::shared().perform(this, "tellGone", 0,
-                                [message, why] { ZEVAlert::ShowSimpleAlertWithMessage(message, why); });
+                                [alert] { ZEVAlert::ShowSimpleAlertWithMessage(alert.message, alert.informative); });
 }
 
 } // namespace tallomer

@@ -49,6 +49,21 @@ KELI* recoveredObject(ZEVDeskViewer& desk, KELId id)
 }
 } // namespace
 
+ZEVImportLookups::GoneAlert ZEVImportLookups::goneAlert(const QStringList& gone, const QString& whyOne,
+                                                      const QString& whyMany)
+{
+    constexpr qsizetype kLines = 12;
+    QStringList lines;
+    for (qsizetype i = 0; i < gone.size() && i < kLines; ++i)
+        lines << QStringLiteral("\u201c%1\u201d").arg(gone[i]);
+    if (gone.size() > kLines)
+        lines << QStringLiteral("And %1 more.").arg(gone.size() - kLines);
+    const bool one = gone.size() == 1;
+    return {one ? QStringLiteral("\u201c%1\u201d was not added.").arg(QFileInfo(gone.front()).fileName())
+                : QStringLiteral("%1 files were not added.").arg(gone.size()),
+            (one ? whyOne : whyMany) + u'\n' + lines.join(u'\n')};
+}
+
 KELI* ZEVImportLookups::objectWithUid(ZEVDeskViewer& desk, const QString& uid)
 {
     if (uid.isEmpty())

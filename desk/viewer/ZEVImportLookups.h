@@ -12,6 +12,7 @@
 #include <QCborMap>
 #include <QImage>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 #include <functional>
@@ -67,6 +68,14 @@ public:
     static void webObjectForPage(ZEVDeskViewer& desk, const QUrl& httpURL, const QString& title);
     static void linkToSelectedFilters(ZEVDeskViewer& desk, const ZEVItemSet& set);
     static void selectInFrontMode(ZEVDeskViewer& desk, const std::vector<KELI*>& items);
+
+    // The alert that names the files an import meant to take and could not find any more: its
+    // message, and the reason (`whyOne` or `whyMany`) followed by the names, the first twelve.
+    struct GoneAlert {
+        QString message;
+        QString informative;
+    };
+    static GoneAlert goneAlert(const QStringList& gone, const QString& whyOne, const QString& whyMany);
 };
 
 } // namespace tallomer

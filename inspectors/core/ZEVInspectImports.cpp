@@ -38,21 +38,13 @@ QString writePdf(const ZEVPastedPdf& pdf, const QString& name, KELI* item)
 // Files dropped or chosen that were gone before their Objects could be made, named in one alert.
 void tellGone(const QStringList& gone)
 {
-    constexpr qsizetype kLines = 12;
-    QStringList lines;
-    for (qsizetype i = 0; i < gone.size() && i < kLines; ++i)
-        lines << QStringLiteral("\u201c%1\u201d").arg(gone[i]);
-    if (gone.size() > kLines)
-        lines << QStringLiteral("And %1 more.").arg(gone.size() - kLines);
-    const bool one = gone.size() == 1;
-    ZEVAlert::ShowSimpleAlertWithMessage(
-        one ? QStringLiteral("\u201c%1\u201d was not added.").arg(QFileInfo(gone.front()).fileName())
-            : QStringLiteral("%1 files were not added.").arg(gone.size()),
-        (one ? QStringLiteral("It is no longer where it was: it was moved, renamed or deleted. Add it again from "
-                              "where it is now.")
-             : QStringLiteral("They are no longer where they were: they were moved, renamed or deleted. Add them "
-                              "again from where they are now."))
-            + u'\n' + lines.join(u'\n'));
+    const auto alert = ZEVImportLookups::goneAlert(
+        gone,
+        QStringLiteral("It is no longer where it was: it was moved, renamed or deleted. Add it again from where it "
+                       "is now."),
+        QStringLiteral("They are no longer where they were: they were moved, renamed or deleted. Add them again "
+                       "from where they are now."));
+    ZEVAlert::ShowSimpleAlertWithMessage(alert.message, alert.informative);
 }
 } // namespace
 
