@@ -246,6 +246,25 @@ protected:
         waitForWholeStore();
         advance(0.1);
     }
+
+    // In a new home, imports the archive through the menu; a good import quits the program.
+    void importIntoANewHome(const QString& archive)
+    {
+        newHome();
+        start();
+        stops.clear();
+        importFrom(archive);
+        ASSERT_EQ(stops.size(), 1u);
+        graph.reset();
+    }
+
+    // Starts again after an import's quit, with nothing heard from the run before.
+    void restartAfterImport()
+    {
+        stops.clear();
+        alerts.clear();
+        start();
+    }
 };
 
 TEST_F(WholeStoreE2E, AnExportImportedIntoANewHomeGivesBackTheStoreAtTheEndOfTheQuit)
@@ -285,9 +304,7 @@ TEST_F(WholeStoreE2E, AnExportImportedIntoANewHomeGivesBackTheStoreAtTheEndOfThe
     EXPECT_TRUE(QFileInfo(previousFolder() + "/zev.sqlite").isFile());
 
     // And the next start shows the imported Objects; then nothing is kept aside any more.
-    stops.clear();
-    alerts.clear();
-    start();
+    restartAfterImport();
     const Rows files = placedObjectsOfType("file");
     ASSERT_EQ(files.size(), 1u);
     EXPECT_EQ(files.at(0, 1), "one.txt");
@@ -310,15 +327,8 @@ TEST_F(WholeStoreE2E, AStoreImportedIntoAnotherHomeFindsItsStoredFilesThere)
     const QString firstStore = storeFolder();
     ASSERT_TRUE(QDir(firstStore).removeRecursively());
 
-    newHome();
-    start();
-    stops.clear();
-    importFrom(archive);
-    ASSERT_EQ(stops.size(), 1u);
-    graph.reset();
-    stops.clear();
-    alerts.clear();
-    start();
+    ASSERT_NO_FATAL_FAILURE(importIntoANewHome(archive));
+    restartAfterImport();
 
     canvas = window()->spaceView()->deskCanvas()->viewport();
     ASSERT_TRUE(pumpUntil([this] { return !nowDesk()->deskBackImageView()->backgroundImage().isNull(); }))
@@ -402,12 +412,7 @@ TEST_F(WholeStoreE2E, AStoreImportedBesideTheFirstFindsEveryStoredFileInItself)
     const QString firstStore = storeFolder();
     const QStringList firstFiles = tree(firstStore);
 
-    newHome();
-    start();
-    stops.clear();
-    importFrom(archive);
-    ASSERT_EQ(stops.size(), 1u);
-    graph.reset();
+    ASSERT_NO_FATAL_FAILURE(importIntoANewHome(archive));
     // The pasted text as an earlier version kept rich text with pictures: a bundle beside the name
     // it was recorded under.
     const QString recordedText = field(record(texts.at(0, 0), "file"), "path");
@@ -416,9 +421,7 @@ TEST_F(WholeStoreE2E, AStoreImportedBesideTheFirstFindsEveryStoredFileInItself)
     ASSERT_TRUE(QFile::remove(text));
     ASSERT_TRUE(QDir().mkpath(text + "d"));
     writeFile(text + "d/TXT.rtf", "{\\rtf1\\ansi Plums}");
-    stops.clear();
-    alerts.clear();
-    start();
+    restartAfterImport();
 
     // Each record names its file in this store.
     const QString drop = storeFolder() + "/local/zevDrop/2000018/";
@@ -458,16 +461,9 @@ TEST_F(WholeStoreE2E, ALeftoverOfAnExportedCopyGoesFromTheImportedStoreOnly)
     const QString archive = exportTo(home + "/Exports/all.zip");
     quit();
 
-    newHome();
-    start();
-    stops.clear();
-    importFrom(archive);
-    ASSERT_EQ(stops.size(), 1u);
-    graph.reset();
+    ASSERT_NO_FATAL_FAILURE(importIntoANewHome(archive));
     ASSERT_TRUE(QFileInfo::exists(storeFolder() + leftover));
-    stops.clear();
-    alerts.clear();
-    start();
+    restartAfterImport();
 
     EXPECT_TRUE(pumpUntil([&] { return !QFileInfo::exists(storeFolder() + leftover); }));
     EXPECT_TRUE(QFileInfo::exists(firstStore + leftover)) << "a file of the first home was removed";
@@ -541,15 +537,8 @@ TEST_F(WholeStoreE2E, TheGreyWallpaperOfAnImportedStoreIsItsOwn)
     const QString archive = exportTo(home + "/Exports/all.zip");
     quit();
     const QString firstStore = storeFolder();
-    newHome();
-    start();
-    stops.clear();
-    importFrom(archive);
-    ASSERT_EQ(stops.size(), 1u);
-    graph.reset();
-    stops.clear();
-    alerts.clear();
-    start();
+    ASSERT_NO_FATAL_FAILURE(importIntoANewHome(archive));
+    restartAfterImport();
 
     EXPECT_EQ(recordedPath().toStdString(), (storeFolder() + "/zevWallpaperGrey.pdf").toStdString());
     EXPECT_TRUE(QFileInfo::exists(firstStore + "/zevWallpaperGrey.pdf"));
@@ -757,9 +746,7 @@ TEST_F(WholeStoreE2E, AStartThatCannotOpenTheImportedStorePutsThePreviousOneBack
               0)
         << out.toStdString();
 
-    stops.clear();
-    alerts.clear();
-    start();
+    restartAfterImport();
     ASSERT_FALSE(alerts.empty());
     EXPECT_EQ(alerts.front().message, "The imported Tallomer cannot be opened.");
     EXPECT_TRUE(alerts.front().informative.contains("no table ZEVLETS")) << alerts.front().informative.toStdString();
@@ -805,9 +792,7 @@ TEST_F(WholeStoreE2E, AStartThatCannotMakeTheImportedStoresFoldersPutsThePreviou
     ASSERT_TRUE(QDir(storeFolder() + "/local/zevDrop").removeRecursively());
     writeFile(storeFolder() + "/local/zevDrop", "x");
 
-    stops.clear();
-    alerts.clear();
-    start();
+    restartAfterImport();
     ASSERT_FALSE(alerts.empty());
     EXPECT_EQ(alerts.front().message, "The imported Tallomer cannot be opened.");
     EXPECT_TRUE(alerts.front().informative.contains("local/zevDrop is a file where a folder goes"))
