@@ -1020,5 +1020,27 @@ TEST_F(KeyTime, ANumberRefusedInAFieldGivesWayToWhatTheStepHoldsOnceTheUserMoves
     EXPECT_EQ(doc->steps()[0]->spaceDico()->value("CursorIn").toDouble(), -1800.0);
 }
 
+TEST_F(KeyTime, SaveAsIntoAFolderThatTakesNoNewFileSaysSoRatherThanThatItIsGone)
+{
+    // The system's own folder of processes is there for everyone, and holds no file of ours.
+    const QString refusing = QStringLiteral("/proc");
+    if (!QFileInfo(refusing).isDir())
+        GTEST_SKIP() << "no /proc here";
+    startWithTheBar();
+    ZEVKeyWindowController* w = newDocumentWithASearchStep();
+    ASSERT_NE(w, nullptr);
+    ZEVKeyDocument* doc = keyTime().currentDocument();
+    typeIntoNextFileDialog(refusing + "/talk.keytime");
+    chooseMenuItem(KELMainMenu::kMenuFile, 4);
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(alerts[0].message, QStringLiteral("The document \u201ctalk.keytime\u201d could not be saved."));
+    EXPECT_EQ(alerts[0].informative, QStringLiteral("Its folder does not take new files. It was to be saved in "
+                                                    "\u201c/proc\u201d. Your changes are still in its window."));
+    EXPECT_FALSE(QFileInfo::exists(refusing + "/talk.keytime"));
+    EXPECT_TRUE(doc->isModified());
+    EXPECT_TRUE(doc->filePath().isEmpty());
+    EXPECT_EQ(titles().size(), 1);
+}
+
 } // namespace
 } // namespace e2e
