@@ -23,6 +23,7 @@
 #include "keytime/ZEVKeyDocumentController.h"
 #include "keytime/ZEVKeyWindowController.h"
 #include "objects/view/ZEVItemView.h"
+#include "platform/AppId.h"
 #include "platform/desktop/GtkBookmarks.h"
 #include "platform/files/FileTransfer.h"
 #include "platform/files/RecordFile.h"
@@ -30,6 +31,7 @@
 #include "tests/support/ModalDialogs.h"
 #include "tests/support/ReadOnlyFolder.h"
 #include "tests/support/SecondFileSystemMounted.h"
+#include "widgets/ZEVButton.h"
 
 #include <algorithm>
 #include <condition_variable>
