@@ -457,11 +457,11 @@ TEST_F(PresetButtons, TheStripsMenuAndTheHeaderViewsButtonOpenAndCloseTheBarAndT
 
     // The header-views button closes both, and opens them again.
     // The pointer comes to the button in the window's corner, which shows the views open.
-    // From the desk: a pointer an earlier test left on that very spot would come from nowhere,
-    // and a move to where the pointer already is tells no one.
     ZEVButton* header = window()->headerViewsButton();
-    QTest::mouseMove(canvas(), canvas()->rect().center());
-    advance(1.5);
+    // From elsewhere first: a test before may have left the pointer over the button, and a move
+    // to where it already is comes to nothing.
+    QTest::mouseMove(window(), window()->rect().center());
+    advance(0.5);
     QTest::mouseMove(header, header->rect().center());
     advance(1.5);
     ASSERT_EQ(header->state(), kZEVStateOn) << "the button shows the header views open";
