@@ -557,8 +557,13 @@ QString ZEVItemData::fileUrlForItem(KELI* item)
     if (url.isEmpty())
         return QString();
     const QString folder = files_.ensureItemDropFolder(id);
-    if (folder.isEmpty())
+    if (folder.isEmpty()) {
+        // Told by the folder's alert; tried again at every look at the Object, it would be told
+        // again each time.
+        addItemOption(item, ZEVOPTION_ERROR);
+        addFailedItemNum(id);
         return QString();
+    }
     addLoadingItemNum(id);
     if (!space().startDownload(url, item, folder))
         delLoadingItemNum(id);

@@ -3,6 +3,7 @@
 #include "desk/data/ZEVItemData.h"
 #include "desk/model/ZEVDeskIds.h"
 #include "desk/model/ZEVItemClass.h"
+#include "desk/model/ZEVItemOptions.h"
 #include "desk/viewer/ZEVDeskViewer.h"
 #include "desk/viewer/ZEVImportLookups.h"
 #include "engine/KELICurseur.h"
@@ -14,6 +15,7 @@
 #include "platform/pasteboard/BoundedImage.h"
 #include "platform/pasteboard/PasteboardRead.h"
 #include "runtime/Log.h"
+#include "services/ZEVItemViewForDesks.h"
 #include "services/ZEVItemViewerForDesks.h"
 #include "services/ZEVSpaceForDeskViewers.h"
 #include "space/desk/ZEVDeskGeometry.h"
@@ -50,6 +52,9 @@ bool deskStarter(const QUrl& url, KELI* item, const QString& folder)
 }
 
 QString absoluteString(const QUrl& url) { return url.toString(QUrl::FullyEncoded); }
+
+// The error sticker of the Object views.
+constexpr int kStickerError = 4;
 
 // The record of another Channel's Object, from the numbers its pasteboard record gives (numbers
 // only: the path never leaves the data folder).
@@ -112,6 +117,14 @@ bool ZEVDeskDrop::placeNew(KELI* item, ZEVItemSet& set, const QPointF& location,
         return false;
     set.insert(item);
     return true;
+}
+
+void ZEVDeskDrop::startWebDownload(KELI* item, const QUrl& url)
+{
+    if (L::startDownload(item, url, deskStarter) || !siItemOption(item, ZEVOPTION_ERROR))
+        return;
+    if (ZEVItemViewForDesks* view = desk_.itemViewForItem(item))
+        view->addSticker(kStickerError);
 }
 
 bool ZEVDeskDrop::placeMade(KELI* item, ZEVItemSet& set, const QPointF& location, double& countShift)
@@ -323,7 +336,7 @@ bool ZEVDeskDrop::_addBookmarkDicos(const QList<PastedBookmark>& bookmarks, ZEVI
             placed = placeMade(item, set, location, countShift);
         }
         if (placed) {
-            L::startDownload(item, url, deskStarter);
+            startWebDownload(item, url);
             handled = true;
         }
     }
@@ -346,7 +359,7 @@ bool ZEVDeskDrop::_addHttpURLs(const QList<QUrl>& urls, ZEVItemSet& set, const Q
             placed = placeMade(item, set, location, countShift);
         }
         if (placed) {
-            L::startDownload(item, url, deskStarter);
+            startWebDownload(item, url);
             handled = true;
         }
     }

@@ -82,6 +82,9 @@ private:
     using MakeFile = std::function<QString(ZEVItemDataFiles&, KELI*)>;
     void addMadeFile(const QString& title, const QString& icon, const QUrl& httpURL, const MakeFile& make,
                      ZEVItemSet& set, const QPointF& location, double& countShift);
+    // The download of a web Object whose icon was just placed; an Object left in error by a
+    // refused start shows it at once.
+    void startWebDownload(KELI* item, const QUrl& url);
     // An icon the Object has is recalled; one without gets a new icon (answers true then).
     bool placeReused(KELI* item, ZEVItemSet& set, const QPointF& location, double& countShift);
     // A file as dropped: its Object reused or made. *handled is set when the Object was found

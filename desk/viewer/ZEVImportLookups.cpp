@@ -3,6 +3,7 @@
 #include "desk/data/ZEVItemData.h"
 #include "desk/model/ZEVDeskIds.h"
 #include "desk/model/ZEVItemClass.h"
+#include "desk/model/ZEVItemOptions.h"
 #include "desk/viewer/ZEVDeskViewer.h"
 #include "engine/KELICurseur.h"
 #include "engine/KELLien.h"
@@ -185,15 +186,27 @@ void ZEVImportLookups::removeMadeFile(const QString& file, KELI* item)
     QDir().rmdir(ZEVItemData::Current().itemDropFolder(item->idInt()));
 }
 
-void ZEVImportLookups::startDownload(KELI* item, const QUrl& url, const DownloadStarter& starter)
+bool ZEVImportLookups::startDownload(KELI* item, const QUrl& url, const DownloadStarter& starter)
 {
     ZEVItemData& store = ZEVItemData::Current();
     if (!item || store.isNone())
-        return;
+        return false;
     store.addLoadingItemNum(item->idInt());
     const QString folder = store.files().ensureItemDropFolder(item->idInt());
-    if (folder.isEmpty() || !starter || !starter(url, item, folder))
+    if (folder.isEmpty()) {
+        // Told once, by the alert of the folder that could not be made. Without the error mark the
+        // Object would look like a page on its way, and every look at it (a redraw, an open)
+        // would try the folder again and raise the same alert again.
         store.delLoadingItemNum(item->idInt());
+        addItemOption(item, ZEVOPTION_ERROR);
+        store.addFailedItemNum(item->idInt());
+        return false;
+    }
+    if (!starter || !starter(url, item, folder)) {
+        store.delLoadingItemNum(item->idInt());
+        return false;
+    }
+    return true;
 }
 
 void ZEVImportLookups::linkToSelectedFilters(ZEVDeskViewer& desk, const ZEVItemSet& set)

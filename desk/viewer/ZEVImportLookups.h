@@ -62,7 +62,9 @@ public:
     // Takes a file made for a new Object away again, with the Object's folder once empty.
     static void removeMadeFile(const QString& file, KELI* item);
     // Marks the Object loading and hands the download to the starter; unmarked when refused.
-    static void startDownload(KELI* item, const QUrl& url, const DownloadStarter& starter);
+    // false when it did not start; an Object whose folder could not be made is then in error and
+    // failed, so that nothing starts it again by itself.
+    static bool startDownload(KELI* item, const QUrl& url, const DownloadStarter& starter);
     // The web Object of an address dragged with its picture: the one the store holds for the
     // address (given the current Channel), else one made for it, never shown.
     static void webObjectForPage(ZEVDeskViewer& desk, const QUrl& httpURL, const QString& title);

@@ -10,6 +10,7 @@
 #include "platform/sound/Sound.h"
 #include "tests/support/ListeningSocket.h"
 #include "tests/support/LocalHttpServer.h"
+#include "tests/support/ReadOnlyFolder.h"
 #include "tests/support/SecondFileSystemMounted.h"
 
 #include <QBuffer>
@@ -21,6 +22,7 @@
 #include <QMimeData>
 #include <QScopeGuard>
 #include <QStorageInfo>
+#include <QTest>
 
 #include <algorithm>
 
@@ -239,6 +241,52 @@ TEST_F(Fetch, QuittingMidDownloadLeavesNoPartialFileAndNoObjectDownloading)
     quit();
     EXPECT_EQ(options(id) & (kDownloading | kError), 0);
     EXPECT_TRUE(entries(itemFolder(id)).isEmpty()) << entries(itemFolder(id)).join(' ').toStdString();
+}
+
+// The Channel's drop folder refuses the pasted link's folder (a disk turned read-only): the page is
+// not fetched, the Object says so with its error mark rather than looking like a page on its way,
+// and the refusal is told once, not again at every look at the Object.
+TEST_F(Fetch, ALinkPastedWhileTheDropFolderRefusesWritesIsMarkedInErrorAndToldOnce)
+{
+    start();
+    server.route("/papers/minutes.pdf", {"%PDF-1.4\nminutes", {{"Content-Type", "application/pdf"}}});
+    const QString channelDrop = storeFolder() + "/local/zevDrop/" + QString::number(kHome);
+    ASSERT_TRUE(QDir().mkpath(channelDrop));
+    std::string id;
+    {
+        tallomer::test::ReadOnlyFolder refused(channelDrop);
+        if (!refused.ok())
+            GTEST_SKIP() << "no way to make " << channelDrop.toStdString() << " read-only";
+        const std::size_t alertsBefore = alerts.size();
+        auto link = std::make_unique<QMimeData>();
+        link->setText(server.url("/papers/minutes.pdf").toString());
+        QGuiApplication::clipboard()->setMimeData(link.release());
+        QCursor::setPos(canvas()->mapToGlobal(QPoint(350, 320)));
+        key(Qt::Key_V, Qt::ControlModifier);
+        id = webObject();
+        ASSERT_FALSE(id.empty()) << "the pasted link made no Object";
+        ZEVItemView* view = viewOf(id);
+        ASSERT_NE(view, nullptr);
+        EXPECT_TRUE(advanceUntil([&] { return view->stickerName() == "ZEVItemStickerError"; }, 0.1, 2.0))
+            << view->stickerName().toStdString();
+        advance(0.5);
+        EXPECT_EQ(options(id) & (kError | kDownloading), kError);
+        EXPECT_EQ(view->progressView(), nullptr);
+        EXPECT_TRUE(downloadsDone());
+        // The Object is looked at again as the user goes on: selected, its title shown again.
+        const QPoint picture = onScreen(view->itemImageView()->sceneBoundingRect());
+        QTest::mouseMove(canvas(), picture);
+        QTest::mouseClick(canvas(), Qt::LeftButton, {}, picture);
+        advance(0.5);
+        std::string said;
+        for (const auto& a : alerts)
+            said += a.message.toStdString() + "\n";
+        ASSERT_EQ(alerts.size(), alertsBefore + 1) << said;
+        EXPECT_EQ(alerts.back().message, QStringLiteral("Your changes could not be saved."));
+    }
+    EXPECT_TRUE(server.requests.empty()) << "the page was fetched with nowhere to put it";
+    EXPECT_FALSE(QFileInfo::exists(itemFolder(id)));
+    EXPECT_EQ(title(id), "minutes.pdf");
 }
 
 TEST_F(Fetch, FilesPutIntoTheDropFolderBecomeObjectsOfItsChannelASecondLater)
