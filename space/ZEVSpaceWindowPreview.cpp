@@ -36,6 +36,8 @@ void ZEVSpaceWindow::setPreviewItems(const std::vector<ZEVItemViewForDesks*>& vi
         ZEVSpacePreview::Item i;
         i.itemInt = v->item() ? v->item()->idInt() : 0;
         i.entry.path = v->previewItemURL();
+        // A file Object's file that no longer resolves was moved away or deleted.
+        i.entry.fileMissing = i.entry.path.isEmpty() && v->itemType() == QLatin1String("file");
         i.entry.title = v->itemTitle();
         i.entry.image = v->previewItemTransitionImage();
         items.push_back(std::move(i));

@@ -48,13 +48,13 @@ void ZEVButtonCellBase::drawWithFrame(QPainter& painter, const QRectF& frame, in
         const double side = std::min(16.0, content.height());
         const QRectF image(content.x() + 2, content.center().y() - side / 2, side, side);
         icon.paint(&painter, image.toRect(), Qt::AlignCenter, mode, state == kZEVStateOn ? QIcon::On : QIcon::Off);
-        painter.setPen(enabled ? QColor(Qt::black) : QColor(Qt::gray));
+        painter.setPen(enabled ? QColor(Qt::black) : disabledTitleColor_);
         painter.drawText(content.adjusted(side + 6, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, title);
     } else if (!icon.isNull()) {
         icon.paint(&painter, content.toRect(), Qt::AlignCenter, mode,
                    state == kZEVStateOn ? QIcon::On : QIcon::Off);
     } else if (!title.isEmpty()) {
-        painter.setPen(enabled ? QColor(Qt::black) : QColor(Qt::gray));
+        painter.setPen(enabled ? QColor(Qt::black) : disabledTitleColor_);
         painter.drawText(content, Qt::AlignCenter, title);
     }
     painter.restore();
@@ -118,6 +118,14 @@ void ZEVButton::setImagePosition(ZEVImagePosition position)
 {
     if (cell_)
         cell_->setImagePosition(position);
+    update();
+}
+
+void ZEVButton::setDisabledTitleColor(const QColor& color)
+{
+    if (!cell_ || cell_->disabledTitleColor() == color)
+        return;
+    cell_->setDisabledTitleColor(color);
     update();
 }
 

@@ -51,9 +51,14 @@ public:
     std::optional<QColor> highlightColorWithFrame() const { return std::nullopt; }
     void setImagePosition(ZEVImagePosition position) { imagePosition_ = position; }
     ZEVImagePosition imagePosition() const { return imagePosition_; }
+    // The title of a disabled button: grey, which reads on light bezels; one over a darker ground
+    // needs a darker grey to read as well.
+    void setDisabledTitleColor(const QColor& color) { disabledTitleColor_ = color; }
+    QColor disabledTitleColor() const { return disabledTitleColor_; }
 
 private:
     ZEVImagePosition imagePosition_ = ZEVImagePosition::ImageOnly;
+    QColor disabledTitleColor_ = QColor(Qt::gray);
 };
 
 class ZEVButtonCell2 final : public ZEVButtonCellBase {
@@ -102,6 +107,8 @@ public:
     void setSiClickKeepsState(bool keep) { siClickKeepsState_ = keep; }
     // The cell, when there is one, redraws with the image in that place.
     void setImagePosition(ZEVImagePosition position);
+    // The cell, when there is one, redraws a disabled title in that colour.
+    void setDisabledTitleColor(const QColor& color);
     // An enabled flag of the button's own: off, the button draws dimmed and takes no click, yet
     // still hears right clicks and drags passing over it, which Qt never sends a disabled widget.
     void setSiEnabled(bool enabled);

@@ -169,7 +169,7 @@ void ZEVPreviewWindow::reload()
     name.name = e.title;
     if (e.path.isEmpty()) {
         loading_ = false;
-        showFacts(name, e.image, tr("There is no file to preview."));
+        showFacts(name, e.image, e.fileMissing ? tr("The file cannot be found.") : tr("There is no file to preview."));
         return;
     }
     loading_ = true;
@@ -223,6 +223,8 @@ void ZEVPreviewWindow::deliver(std::uint64_t generation, const preview::Content&
     QString note;
     if (!content.facts.exists)
         note = tr("The file cannot be found.");
+    else if (content.empty)
+        note = tr("The file is empty.");
     else if (content.unreadable)
         note = tr("The file cannot be shown.");
     preview::Facts facts = content.facts;

@@ -30,6 +30,8 @@ struct ZEVPreviewEntry {
     QString path;  // the file; empty when the thing has none to show
     QString title; // as the user named it
     QImage image;  // the picture shown until the file has been read (may be null)
+    // Without a path: the thing has a file of its own, but it is not where it was left.
+    bool fileMissing = false;
 };
 
 class ZEVPreviewWindow final : public QWidget {

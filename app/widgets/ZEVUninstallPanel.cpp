@@ -110,6 +110,9 @@ ZEVUninstallPanel::ZEVUninstallPanel(Folders folders, TitleReader titles, QWidge
     cancelButton_ = new QPushButton(QStringLiteral("Cancel"), this);
     uninstallButton_ = new QPushButton(QStringLiteral("Uninstall"), this);
     uninstallButton_->setDefault(true);
+    // The panel is kept between uses: a Cancel that took the default by being clicked would
+    // answer the next Return.
+    cancelButton_->setAutoDefault(false);
     buttons->addWidget(cancelButton_);
     buttons->addWidget(uninstallButton_);
     layout->addLayout(buttons);

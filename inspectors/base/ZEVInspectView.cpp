@@ -102,6 +102,9 @@ constexpr int kHautCache = 10;
 constexpr int kSigne = 18;
 // Below this size a shrunk text no longer reads; a row that needs less is squeezed instead.
 constexpr double kPlusPetitePolice = 6.5;
+// A disabled title on the searching panel's grey: as far in contrast from its bezel as the plain
+// grey is from the bezel on the light panel.
+constexpr QRgb kTitreGriseSurFondGris = 0xff707070;
 
 // `base`, made smaller step by step, until what `largeur` measures with it fits `place`.
 QFont policeQuiTient(QFont base, int place, const std::function<int(const QFont&)>& largeur)
@@ -603,6 +606,15 @@ void ZEVInspectView::paintEvent(QPaintEvent*)
     QPalette pal = field_->palette();
     pal.setColor(QPalette::WindowText, texte);
     field_->setPalette(pal);
+    // The searching panel's grey ground takes most of the disabled buttons' grey: their titles
+    // darken to read there as they do on the light panel.
+    const QColor titreGrise = viewer_.siTextSearching() ? QColor(kTitreGriseSurFondGris) : QColor(Qt::gray);
+    for (ZEVButton* b : btnModes_)
+        if (b)
+            b->setDisabledTitleColor(titreGrise);
+    for (ZEVButton* b : {btnRecall_, btnRetain_, btnRelease_, btnForget_, btnDeselect_})
+        if (b)
+            b->setDisabledTitleColor(titreGrise);
 
     // The marks follow, drawn over the buttons by their own layer.
 }

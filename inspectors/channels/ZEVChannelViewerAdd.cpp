@@ -57,6 +57,15 @@ QString localPath(const QString& fileURL)
 
 std::string utf8(const QString& s) { return s.toUtf8().toStdString(); }
 
+// A header alone does not make a background: a file cut short declares its size but has no pixels,
+// and its Channel or Space would start on its colour alone with the panel's preview left empty.
+// The picture is drawn, small, as the panel's preview draws it.
+bool siPictureDrawable(const QString& path)
+{
+    return ZEVChannelPanelControls::imageSizeOfFile(path) &&
+           ZEVChannelPanelControls::renderPreview(path, QSizeF(48, 30), false);
+}
+
 // A Space without a title would be a blank entry of every Spaces menu: Create waits for one.
 bool spaceNamed(QLineEdit* field)
 {
@@ -210,7 +219,7 @@ bool ZEVChannelViewer::userChannelAddWihImageURL(const QString& fileURL, const s
                                                  const QString& spaceName, KELI* colorItem, long scaleInt)
 {
     const QString path = localPath(fileURL);
-    if (!ZEVChannelPanelControls::imageSizeOfFile(path)) {
+    if (!siPictureDrawable(path)) {
         logFormat("ZEVChannelViewer userChannelAddWihImageURL: not a picture: %s", utf8(path).c_str());
         ZEVChannelPanelControls::tellUnreadablePicture(path);
         return false;
@@ -364,7 +373,7 @@ bool ZEVChannelViewer::userSpaceAddWihImageURL(const QString& fileURL, const QSt
                                                long scaleInt)
 {
     const QString path = localPath(fileURL);
-    if (!ZEVChannelPanelControls::imageSizeOfFile(path)) {
+    if (!siPictureDrawable(path)) {
         logFormat("ZEVChannelViewer userSpaceAddWihImageURL: not a picture: %s", utf8(path).c_str());
         ZEVChannelPanelControls::tellUnreadablePicture(path);
         return false;

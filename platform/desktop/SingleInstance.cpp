@@ -171,6 +171,26 @@ bool isAddress(const QString& argument, const QString& base)
         return false;
     return base.isEmpty() || !QFileInfo::exists(QDir(base).absoluteFilePath(argument));
 }
+
+// "file:notes.txt": a file address with no host and a relative path, which names a file of the
+// folder it was given in as a plain relative name does.
+bool isRelativeFileAddress(const QString& argument)
+{
+    const QUrl url(argument);
+    return url.scheme().compare(QLatin1String("file"), Qt::CaseInsensitive) == 0 && url.authority().isEmpty() &&
+           !url.path().isEmpty() && !url.path().startsWith(u'/');
+}
+
+// The same address made absolute in `base`, kept in its escaped form so that its name is still
+// read as bytes when opened.
+QString absoluteFileAddress(const QString& argument, const QString& base)
+{
+    QUrl url(argument);
+    const QString basePath = QUrl::fromLocalFile(base).path(QUrl::FullyEncoded);
+    url.setPath(QDir::cleanPath(basePath + u'/' + url.path(QUrl::FullyEncoded)), QUrl::TolerantMode);
+    url.setHost(QString());
+    return url.toString(QUrl::FullyEncoded);
+}
 } // namespace
 
 QString SingleInstance::relativePath(const QStringList& arguments)
@@ -190,7 +210,7 @@ QString SingleInstance::relativePath(const QStringList& arguments)
             values = optionValueCount(a);
             continue;
         }
-        if (!a.isEmpty() && !QDir::isAbsolutePath(a) && !isAddress(a, QString()))
+        if (!a.isEmpty() && !QDir::isAbsolutePath(a) && (!isAddress(a, QString()) || isRelativeFileAddress(a)))
             return a;
     }
     return QString();
@@ -219,7 +239,9 @@ QStringList SingleInstance::absoluteArguments(const QStringList& arguments, cons
             out << a;
             continue;
         }
-        if (a.isEmpty() || QDir::isAbsolutePath(a) || isAddress(a, base))
+        if (!base.isEmpty() && isRelativeFileAddress(a) && isAddress(a, base))
+            out << absoluteFileAddress(a, base);
+        else if (a.isEmpty() || QDir::isAbsolutePath(a) || isAddress(a, base))
             out << a;
         else
             out << QDir::cleanPath(QDir(base).absoluteFilePath(a));

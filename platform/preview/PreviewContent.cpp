@@ -288,6 +288,12 @@ Content loadPreview(const QString& path, double side, const QString& cacheHome)
         }
         return c;
     }
+    // Nothing in it to show, whatever its type: said, rather than a blank page or a refusal. (A
+    // location file with no address is a damaged one, above.)
+    if (c.facts.size == 0) {
+        c.empty = true;
+        return c;
+    }
     if (siMail(mime)) {
         QByteArray bytes;
         bool cut = false;
@@ -308,7 +314,7 @@ Content loadPreview(const QString& path, double side, const QString& cacheHome)
         }
         c.image = thumbs::cachedThumbnail(cacheHome, path, side);
         if (c.image.isNull())
-            c.image = thumbs::renderedPdf(path, side);
+            c.image = thumbs::renderedImage(path, side);
     } else if (siImageType(mime)) {
         thumbs::Request r;
         r.kind = thumbs::Request::Kind::File;

@@ -48,6 +48,8 @@ struct Content {
     // A file of a type that shows (picture, PDF, text) that could not be shown: damaged, too
     // large, or not what its name says.
     bool unreadable = false;
+    // A regular file of 0 bytes: it has nothing to show.
+    bool empty = false;
     Facts facts;
 };
 

@@ -6,6 +6,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QDateTime>
 #include <QFileInfo>
 #include <QHash>
@@ -156,13 +157,34 @@ QImage renderedPdf(const QString& path, double s, QSizeF* source)
     return sheet;
 }
 
+namespace {
+
+bool siPdfBytes(const QString& path)
+{
+    if (!siPlainFile(path))
+        return false;
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && file.read(5) == "%PDF-";
+}
+
+} // namespace
+
 QImage renderedImage(const QString& path, double s, QSizeF* source)
 {
-    if (QFileInfo(path).suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) == 0)
-        return renderedPdf(path, s, source);
+    // A file's name may lie about what it holds (a picture saved as .pdf, a PDF as .png): what
+    // its name says is tried first, then what its bytes are.
+    const bool namedPdf = QFileInfo(path).suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) == 0;
+    if (namedPdf) {
+        QImage page = renderedPdf(path, s, source);
+        if (!page.isNull())
+            return page;
+    }
     QImageReader reader(path);
     reader.setAutoTransform(true);
-    return readFitted(reader, s, source);
+    QImage picture = readFitted(reader, s, source);
+    if (picture.isNull() && !namedPdf && siPdfBytes(path))
+        return renderedPdf(path, s, source);
+    return picture;
 }
 
 namespace {

@@ -53,8 +53,9 @@ inline constexpr std::int64_t kMaxSourcePixels = 128LL * 1024 * 1024;
 inline constexpr std::int64_t kMaxScaledSourcePixels = 1024LL * 1024 * 1024;
 inline constexpr int kAllocationLimitMB = 256;
 
-// The file decoded with its longer side s (a PDF's first page drawn at that size); null when it
-// cannot be read, is of zero size or too large. `source` gets the source's own size.
+// The file decoded with its longer side s (a PDF's first page drawn at that size), as its bytes say
+// when its name says otherwise; null when it cannot be read, is of zero size or too large.
+// `source` gets the source's own size.
 QImage renderedImage(const QString& path, double s, QSizeF* source = nullptr);
 // A PDF's first page drawn at the fitted size; null when it cannot be read.
 QImage renderedPdf(const QString& path, double s, QSizeF* source = nullptr);

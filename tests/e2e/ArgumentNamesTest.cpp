@@ -1,9 +1,14 @@
 // Odd names handed to the program as arguments. Names that begin with dashes are files like any
 // other after a "--", at a first start as from a second one, and the "--" itself is no file. A
 // link whose target is gone is said to be one, and so is a name given in a folder removed since.
+// A file address with a relative path is a relative name.
 
 #include "tests/e2e/E2EFixture.h"
 
+#include "platform/desktop/SingleInstance.h"
+
+#include <QDBusMessage>
+#include <QDBusPendingCall>
 #include <QProcess>
 
 namespace e2e {
@@ -77,6 +82,39 @@ TEST_F(E2E, ANameGivenInAFolderRemovedSinceIsSaidToBeMissingThere)
     const Rows files = placedObjectsOfType("file");
     ASSERT_EQ(files.size(), 1u);
     EXPECT_EQ(files.at(0, 1), "plan.md");
+}
+
+// "file:notes.txt" names notes.txt of the folder it was given in, as "notes.txt" would, escapes
+// and all; a caller on the bus, whose folder is not known, is refused it.
+TEST_F(E2E, AFileAddressWithARelativePathIsAFileOfTheFolderItWasGivenIn)
+{
+    start();
+    alerts.clear();
+    const QString folder = home + "/work";
+    writeFile(folder + "/notes.txt", "notes");
+    writeFile(folder + "/sub/my plan.md", "# plan");
+    EXPECT_EQ(secondStart({QStringLiteral("file:notes.txt"), QStringLiteral("file:sub/my%20plan.md")}, folder), 0);
+    ASSERT_TRUE(advanceUntil([&] { return placedObjectsOfType("file").size() == 2 || !alerts.empty(); }, 0.05, 2.0));
+    for (const ZEVAlertRequest& a : alerts)
+        ADD_FAILURE() << a.message.toStdString() << " " << a.informative.toStdString();
+    const Rows files = placedObjectsOfType("file");
+    ASSERT_EQ(files.size(), 2u);
+    EXPECT_EQ(files.at(0, 1), "notes.txt");
+    EXPECT_EQ(files.at(1, 1), "my plan.md");
+
+    QDBusMessage call = QDBusMessage::createMethodCall(tallomer::SingleInstance::serviceName(),
+                                                       tallomer::SingleInstance::objectPath(),
+                                                       tallomer::SingleInstance::interfaceName(), QStringLiteral("Open"));
+    call << QStringList{QStringLiteral("file:notes.txt")};
+    QDBusPendingCall pending = bus.connection().asyncCall(call);
+    ASSERT_TRUE(pumpUntil([&] { return pending.isFinished(); }));
+    const QDBusMessage reply = pending.reply();
+    ASSERT_EQ(reply.type(), QDBusMessage::ErrorMessage);
+    EXPECT_EQ(reply.errorMessage(),
+              QStringLiteral("\"file:notes.txt\" is a relative path: files are given with absolute paths"));
+    advance(0.5);
+    EXPECT_EQ(placedObjectsOfType("file").size(), 2u);
+    EXPECT_TRUE(alerts.empty());
 }
 
 TEST_F(E2E, ALinkWhoseTargetIsGoneIsSaidToBeOne)

@@ -410,6 +410,57 @@ TEST_F(ImagesPanel, NewChannelOrSpaceOfAPictureDeletedSinceSaysItsFileIsGone)
     EXPECT_EQ(sql(database(), "SELECT COUNT(*) FROM ZEVLETS WHERE RELATION = 1000172").at(0, 0), backgrounds.at(0, 0));
 }
 
+// A listed PNG cut short keeps its size in its header but has no pixels to draw: New Channel and
+// New Space refuse it as a picture that cannot be read instead of opening their panel on an empty
+// preview and starting a background of its colour alone; a good picture beside it still opens the
+// panel.
+TEST_F(ImagesPanel, NewChannelOrSpaceOfAPictureCutShortIsToldAndMakesNothing)
+{
+    startWithTheBar();
+    openAndFocus();
+    const QString whole = pngCut("cutshort.png", QSize(300, 200), -1);
+    pngCut("cutshort.png", QSize(300, 200), QFileInfo(whole).size() / 2);
+    dropOnTable({QUrl::fromLocalFile(png("fine.png", Qt::cyan)), QUrl::fromLocalFile(whole)});
+    ASSERT_EQ(table()->numberOfRows(), 2);
+    const std::string cutId = liveObjectsTitled("cutshort.png").at(0, 0);
+    const int cut = table()->element(0)->item->idTxt() == cutId ? 0 : 1;
+    clickRow(cut);
+    ZEVBackView* v = images()->backView();
+    const std::size_t identities = space()->allIdentities().size();
+    const auto backgrounds = [this] { return sql(database(), "SELECT COUNT(*) FROM ZEVLETS WHERE RELATION = 1000172"); };
+    const Rows before = backgrounds();
+    int panels = 0;
+    for (QPushButton* button : {v->btnSetAsNewChannel(), v->btnSetAsDesktopWallpaper()}) {
+        alerts.clear();
+        // A panel that opens is cancelled and counted; the watch ends with the button's turn.
+        QObject watch;
+        whenModalRuns<ZEVChannelAddPanel>(&watch, [&](ZEVChannelAddPanel* p) {
+            ++panels;
+            QTest::mouseClick(p->cancelButton(), Qt::LeftButton);
+        });
+        click(button);
+        advance(0.5);
+        ASSERT_EQ(alerts.size(), 1u) << button->text().toStdString();
+        EXPECT_EQ(alerts[0].message, QStringLiteral("\"cutshort.png\" cannot be used as a background."));
+        EXPECT_EQ(alerts[0].informative, QStringLiteral("It is not a picture Tallomer can read. Choose another picture."));
+    }
+    EXPECT_EQ(panels, 0) << "a panel opened on a picture that cannot be drawn";
+    EXPECT_EQ(space()->allIdentities().size(), identities);
+    EXPECT_EQ(backgrounds().at(0, 0), before.at(0, 0));
+    EXPECT_TRUE(table() && table()->isVisible()) << "the Images panel stays open";
+
+    // The good picture beside it still opens the panel.
+    clickRow(1 - cut);
+    bool shown = false;
+    whenModalRuns<ZEVChannelAddPanel>(window(), [&](ZEVChannelAddPanel* p) {
+        shown = true;
+        QTest::mouseClick(p->cancelButton(), Qt::LeftButton);
+    });
+    click(v->btnSetAsDesktopWallpaper());
+    advance(0.5);
+    EXPECT_TRUE(shown);
+}
+
 TEST_F(ImagesPanel, APngPastedIntoTheTableIsOneImageListedFromNowWithItsColourAndSelected)
 {
     startWithTheBar();

@@ -3,7 +3,8 @@
 // menu's Remove forget every interval of that direction and none of the other; Delete in its
 // table ends the clicked pair's link at Now and keeps its row. A Remove the disk cannot finish
 // forgets no interval; Recall, Retain, Release and Forget on several rows change every pair or,
-// on a full disk, none.
+// on a full disk, none. Disabled buttons read as well on the grey of a type-to-select search as on
+// the light panel.
 
 #include "tests/e2e/E2EFixture.h"
 #include "tests/e2e/FullLinkBase.h"
@@ -22,16 +23,55 @@
 #include "services/ZEVFrontMode.h"
 #include "widgets/ZEVButton.h"
 
+#include "inspectors/table/ZEVTypeSelect.h"
+
 #include <QAction>
+#include <QApplication>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QTest>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
 
 namespace e2e {
 namespace {
 
 constexpr double kMinute = 60.0;
+
+// The contrast of a button's title against its bezel, on screen: the bezel is the colour most of
+// the button shows, the title the pixel that stands furthest from it.
+double linksPanelTitleContrast(const QImage& button)
+{
+    auto luminance = [](QRgb c) {
+        auto lin = [](int v) {
+            const double s = v / 255.0;
+            return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * lin(qRed(c)) + 0.7152 * lin(qGreen(c)) + 0.0722 * lin(qBlue(c));
+    };
+    std::map<QRgb, int> counts;
+    for (int y = 0; y < button.height(); ++y)
+        for (int x = 0; x < button.width(); ++x)
+            ++counts[button.pixel(x, y) | 0xff000000u];
+    if (counts.empty())
+        return 0.0;
+    QRgb bezel = counts.begin()->first;
+    for (const auto& [c, n] : counts)
+        if (n > counts[bezel])
+            bezel = c;
+    const double lb = luminance(bezel);
+    double most = 1.0;
+    for (const auto& [c, n] : counts) {
+        const double l = luminance(c);
+        most = std::max(most, (std::max(l, lb) + 0.05) / (std::min(l, lb) + 0.05));
+    }
+    return most;
+}
 
 class LinksPanel : public E2EWithSound<RecordingSound> {
 protected:
@@ -407,6 +447,50 @@ TEST_P(LinksPanelOnAFullDisk, ActsOnBothRowsOrNeither)
     ZEVInspectView* p = links()->inspectViewIfBuilt();
     EXPECT_EQ(p->btnRelease()->isEnabled(), act.open);
     EXPECT_EQ(p->btnRecall()->isEnabled(), !act.open);
+}
+
+// With the type-to-select field shown the panel turns grey: the disabled Recall and Retain must
+// still read there, their titles as far from their bezels as on the light panel.
+TEST_F(LinksPanel, ItsDisabledButtonsReadWhileTheTypeToSelectFieldShows)
+{
+    start();
+    auto [a, b] = twoFiles();
+    ASSERT_TRUE(a && b);
+    lien(a, b, space()->nowCurseur()->now() - 10 * kMinute, KELDateOuverte);
+    space()->selections().deselectAllIcons();
+    advance(1.0);
+    openInspectorFromMenu(kLinks);
+    ZEVInspectView* p = links()->inspectViewIfBuilt();
+    ASSERT_TRUE(p && p->isVisible());
+    clickRow(rowOf(a, b));
+    advance(0.5);
+    ASSERT_FALSE(p->btnRecall()->isEnabled());
+    ASSERT_FALSE(p->btnRetain()->isEnabled());
+    auto shown = [&](ZEVButton* button) {
+        QWidget* w = p->window();
+        return w->grab(QRect(button->mapTo(w, QPoint(0, 0)), button->size())).toImage();
+    };
+    const double onLight = linksPanelTitleContrast(shown(p->btnRecall()));
+    ASSERT_GT(onLight, 1.2) << "the light panel's disabled title reads";
+
+    click(p->btnFind());
+    QMenu* m = shownPopupMenu();
+    ASSERT_NE(m, nullptr);
+    QAction* typeToSelect = nullptr;
+    for (QAction* act : m->actions())
+        if (act->text() == QStringLiteral("Type to Select"))
+            typeToSelect = act;
+    ASSERT_NE(typeToSelect, nullptr);
+    chooseInMenu(m, typeToSelect);
+    QLineEdit* field = table()->typeSelect()->field();
+    ASSERT_TRUE(pumpUntil([&] { return field && field->isVisible() && QApplication::focusWidget() == field; }));
+    QTest::keyClicks(field, "b");
+    advance(0.5);
+    ASSERT_TRUE(links()->siTextSearching());
+    ASSERT_FALSE(p->btnRecall()->isEnabled());
+    for (ZEVButton* button : {p->btnRecall(), p->btnRetain()})
+        EXPECT_GE(linksPanelTitleContrast(shown(button)), onLight) << button->text().toStdString();
+    QTest::keyClick(field, Qt::Key_Escape);
 }
 
 INSTANTIATE_TEST_SUITE_P(TimeActs, LinksPanelOnAFullDisk,

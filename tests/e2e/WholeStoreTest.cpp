@@ -23,6 +23,7 @@
 #include "keytime/ZEVKeyDocumentController.h"
 #include "keytime/ZEVKeyWindowController.h"
 #include "objects/view/ZEVItemView.h"
+#include "platform/AppId.h"
 #include "platform/desktop/GtkBookmarks.h"
 #include "platform/files/FileTransfer.h"
 #include "platform/files/RecordFile.h"
@@ -30,6 +31,7 @@
 #include "tests/support/ModalDialogs.h"
 #include "tests/support/ReadOnlyFolder.h"
 #include "tests/support/SecondFileSystemMounted.h"
+#include "widgets/ZEVButton.h"
 
 #include <algorithm>
 #include <condition_variable>
@@ -998,6 +1000,38 @@ TEST_F(WholeStoreE2E, UninstallKeepsADropFolderWithFilesInItAndSaysSo)
 
 // What the uninstall cannot remove (here its caches, on a disk that can only be read) stays, and
 // the user, who asked for all of it to go, is told which, rather than left to find it.
+// The panel is kept between uses: a Cancel clicked once must not become what Return does the next
+// time; Return is Uninstall, as the panel says, every time.
+TEST_F(WholeStoreE2E, ReturnInTheUninstallPanelUninstallsEvenAfterCancelWasClickedBefore)
+{
+    start();
+    ZEVUninstallPanel* seen = nullptr;
+    whenModalRuns<ZEVUninstallPanel>(window(), [&](ZEVUninstallPanel* panel) {
+        seen = panel;
+        QTest::mouseClick(panel->cancelButton(), Qt::LeftButton);
+    });
+    chooseMenuItemTitled(KELMainMenu::kMenuApplication, QStringLiteral("Uninstall Tallomer\u2026"));
+    ASSERT_NE(seen, nullptr);
+    advance(0.1);
+    ASSERT_TRUE(stops.empty()) << "Cancel ends the command";
+    ASSERT_TRUE(QFileInfo::exists(storeFolder()));
+
+    QWidget* focused = nullptr;
+    whenModalRuns<ZEVUninstallPanel>(window(), [&](ZEVUninstallPanel* panel) {
+        if (panel->itemsCheckBox()->isChecked())
+            panel->itemsCheckBox()->click();
+        focused = panel->focusWidget() ? panel->focusWidget() : panel;
+        QTest::keyClick(focused, Qt::Key_Return);
+    });
+    chooseMenuItemTitled(KELMainMenu::kMenuApplication, QStringLiteral("Uninstall Tallomer\u2026"));
+    ASSERT_NE(focused, nullptr);
+    advance(0.1);
+    ASSERT_EQ(stops.size(), 1u) << "Return pressed Uninstall; the focus was on "
+                                << focused->metaObject()->className();
+    graph.reset();
+    EXPECT_FALSE(QFileInfo::exists(storeFolder()));
+}
+
 TEST_F(WholeStoreE2E, UninstallSaysWhatItCouldNotRemove)
 {
     start();

@@ -68,6 +68,36 @@ TEST(PreviewContent, PicturesPdfsAndTextsShowThemselves)
     EXPECT_EQ(cut.text.size(), preview::kMaxTextBytes - 1);
 }
 
+// An empty file has nothing wrong with it and nothing to show; a file whose name says another type
+// than its bytes shows what its bytes hold.
+TEST(PreviewContent, AnEmptyFileIsEmptyAndAMisnamedPictureOrPdfShowsItself)
+{
+    const QString root = tempFolder("odd");
+    for (const char* name : {"empty.txt", "zero.png", "nothing.pdf", "blank"}) {
+        const Content c = load(writeFile(root + "/" + name, QByteArray()));
+        EXPECT_EQ(c.kind, Content::Kind::Facts) << name;
+        EXPECT_TRUE(c.empty) << name;
+        EXPECT_FALSE(c.unreadable) << name;
+        EXPECT_EQ(c.facts.size, 0) << name;
+    }
+    EXPECT_FALSE(load(root).empty) << "a folder is not an empty file";
+    EXPECT_FALSE(load(root + "/gone.txt").empty);
+
+    const Content picture = load(writeFile(root + "/picture.pdf", pngOf(QSize(300, 200), Qt::blue)));
+    ASSERT_EQ(picture.kind, Content::Kind::Image);
+    EXPECT_EQ(picture.image.pixelColor(picture.image.width() / 2, picture.image.height() / 2), QColor(Qt::blue));
+
+    const QString pdf = root + "/page.pdf";
+    {
+        QPdfWriter writer(pdf);
+        QPainter p(&writer);
+        p.fillRect(QRect(0, 0, writer.width(), writer.height()), Qt::red);
+    }
+    const Content page = load(writeFile(root + "/page.png", readFile(pdf)));
+    ASSERT_EQ(page.kind, Content::Kind::Image);
+    EXPECT_EQ(page.image.pixelColor(page.image.width() / 2, page.image.height() / 2).red(), 255);
+}
+
 // Rich text is text to the MIME database; what a person reads in it is its words, not its markup,
 // and a document cut short still shows the words before the cut.
 TEST(PreviewContent, ARichTextShowsItsWordsAndNotItsMarkup)
