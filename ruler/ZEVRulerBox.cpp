@@ -19,6 +19,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRegularExpression>
+#include <QSignalBlocker>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -219,6 +220,7 @@ void ZEVRulerDatePicker::montrer(KELDate date)
 
 void ZEVRulerDatePicker::annulerEdition()
 {
+    finirHorsDeLHeure();
     siEdition_ = false;
     siModifie_ = false;
     siRefusDit_ = false;
@@ -462,9 +464,39 @@ void ZEVRulerDatePicker::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
+    if (champHorsDeLHeure_ >= 0 && taperHorsDeLHeure(event))
+        return;
+    const int premierChiffreDeLHeure = std::exchange(premierChiffreDeLHeure_, -1);
+    const int champDuPremierChiffre = std::exchange(champDuPremierChiffre_, -1);
+    // The second digit of an hour, a minute or a second the clock cannot have: Qt would refuse
+    // it, or have closed the field at the first and put it into the next. Kept as typed, with
+    // what follows, to be refused at Return.
+    if (chiffre && premierChiffreDeLHeure >= 0 && champDuPremierChiffre == champDuChiffre) {
+        const QStringList champs = champsDuFormat();
+        const int valeur = premierChiffreDeLHeure * 10 + caracteres.at(0).digitValue();
+        const QString format = champDuPremierChiffre < champs.size() ? champs[champDuPremierChiffre] : QString();
+        const int plafond = format.startsWith(QLatin1Char('H')) ? 23 : format.startsWith(QLatin1Char('m')) || format.startsWith(QLatin1Char('s')) ? 59 : -1;
+        if (plafond >= 0 && valeur > plafond) {
+            if (std::optional<QString> texte =
+                    texteAvecLeChamp(lineEdit()->text(), champDuPremierChiffre, QString::number(valeur))) {
+                // Unheard by Qt, which would put the last time it could read back.
+                const QSignalBlocker muet(lineEdit());
+                lineEdit()->setText(*texte);
+                champHorsDeLHeure_ = champDuPremierChiffre + 1;
+                chiffresHorsDeLHeure_.clear();
+                champDuChiffre_ = champDuPremierChiffre;
+                siEdition_ = true;
+                siRefusDit_ = false;
+                event->accept();
+                return;
+            }
+        }
+    }
     const QString avant = lineEdit()->text();
     const int champAvant = currentSectionIndex();
     const bool dansLeJour = currentSection() == QDateTimeEdit::DaySection;
+    const bool dansLHeure = currentSection() & (QDateTimeEdit::HourSection | QDateTimeEdit::MinuteSection |
+                                                 QDateTimeEdit::SecondSection);
     const int premierChiffreDuJour = std::exchange(premierChiffreDuJour_, -1);
     siPas_ = false;
     QDateTimeEdit::keyPressEvent(event);
@@ -484,6 +516,11 @@ void ZEVRulerDatePicker::keyPressEvent(QKeyEvent* event)
     }
     if (chiffre && dansLeJour && !(premierChiffreDuJour >= 0 && champDuChiffre == champAvant))
         premierChiffreDuJour_ = caracteres.at(0).digitValue();
+    if (chiffre && dansLHeure && !(premierChiffreDeLHeure >= 0 && champDuChiffre == champAvant) &&
+        lineEdit()->text() != avant) {
+        premierChiffreDeLHeure_ = caracteres.at(0).digitValue();
+        champDuPremierChiffre_ = champAvant;
+    }
     // A step of the arrows has applied itself; anything else that changed the fields is typing,
     // even a first digit that makes no complete value yet.
     if (!retour && !siPas_ && lineEdit()->text() != avant) {
@@ -524,6 +561,83 @@ std::optional<QString> ZEVRulerDatePicker::texteAvecLeJour(const QString& texte,
     if (i != champs.size())
         return std::nullopt;
     return resultat;
+}
+
+QStringList ZEVRulerDatePicker::champsDuFormat() const
+{
+    static const QRegularExpression lettres(QStringLiteral("[A-Za-z]+"));
+    QStringList champs;
+    for (const QRegularExpressionMatch& m : lettres.globalMatch(displayFormat()))
+        champs << m.captured();
+    return champs;
+}
+
+std::optional<QString> ZEVRulerDatePicker::texteAvecLeChamp(const QString& texte, int champ,
+                                                            const QString& chiffres) const
+{
+    static const QRegularExpression nombres(QStringLiteral("[0-9]+"));
+    const QStringList champs = champsDuFormat();
+    QString resultat = texte;
+    qsizetype decalage = 0;
+    int i = 0;
+    for (const QRegularExpressionMatch& m : nombres.globalMatch(texte)) {
+        if (i >= champs.size())
+            return std::nullopt;
+        if (i == champ) {
+            resultat.replace(m.capturedStart() + decalage, m.capturedLength(), chiffres);
+            decalage += chiffres.size() - m.capturedLength();
+        }
+        ++i;
+    }
+    if (i != champs.size())
+        return std::nullopt;
+    return resultat;
+}
+
+bool ZEVRulerDatePicker::taperHorsDeLHeure(QKeyEvent* event)
+{
+    const QString caracteres = event->text();
+    if (caracteres.size() != 1 || !caracteres.at(0).isPrint())
+        return false; // Return, Esc and the rest: Qt's or the picker's usual handling
+    const QStringList champs = champsDuFormat();
+    const QChar c = caracteres.at(0);
+    event->accept();
+    if (champHorsDeLHeure_ >= champs.size()) {
+        Sound::shared().beep();
+        return true;
+    }
+    const int largeur = int(champs[champHorsDeLHeure_].size());
+    static const QRegularExpression lettres(QStringLiteral("[A-Za-z]+"));
+    const QString separateurs = QString(displayFormat()).remove(lettres);
+    if (c.isDigit()) {
+        chiffresHorsDeLHeure_ += c;
+    } else if (separateurs.contains(c)) {
+        // A separator ends a field begun, and is nothing between two.
+        if (chiffresHorsDeLHeure_.isEmpty())
+            return true;
+        chiffresHorsDeLHeure_ = chiffresHorsDeLHeure_.rightJustified(largeur, QLatin1Char('0'));
+    } else {
+        Sound::shared().beep();
+        return true;
+    }
+    if (std::optional<QString> texte = texteAvecLeChamp(
+            lineEdit()->text(), champHorsDeLHeure_, chiffresHorsDeLHeure_.rightJustified(largeur, QLatin1Char('0')))) {
+        const QSignalBlocker muet(lineEdit());
+        lineEdit()->setText(*texte);
+    }
+    if (chiffresHorsDeLHeure_.size() >= largeur) {
+        ++champHorsDeLHeure_;
+        chiffresHorsDeLHeure_.clear();
+    }
+    return true;
+}
+
+void ZEVRulerDatePicker::finirHorsDeLHeure()
+{
+    champHorsDeLHeure_ = -1;
+    chiffresHorsDeLHeure_.clear();
+    premierChiffreDeLHeure_ = -1;
+    champDuPremierChiffre_ = -1;
 }
 
 std::optional<QDateTime> ZEVRulerDatePicker::champsLus(const QString& texte) const
@@ -599,6 +713,7 @@ void ZEVRulerDatePicker::coller(QKeyEvent* event)
 void ZEVRulerDatePicker::focusOutEvent(QFocusEvent* event)
 {
     champDuChiffre_ = -1;
+    premierChiffreDeLHeure_ = -1;
     // A menu opened over the window takes the keyboard only while it shows: fields that make no
     // date wait for it, to be refused if its item moves the cursor (Qt would read them now). A
     // date is entered, as leaving the box does: the item may read where the cursor stands.

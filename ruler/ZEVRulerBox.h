@@ -130,6 +130,15 @@ private:
     // The text with its day field written as the given digits; nothing when the text does not
     // read field by field as the picker's format.
     std::optional<QString> texteAvecLeJour(const QString& texte, const QString& jour) const;
+    // The text with field `champ` (its rank in the format) written as the given digits; nothing
+    // when the text does not read field by field as the picker's format.
+    std::optional<QString> texteAvecLeChamp(const QString& texte, int champ, const QString& chiffres) const;
+    // The format's fields, in order ("HH", "mm", …).
+    QStringList champsDuFormat() const;
+    // A key typed while a field the clock cannot hold stands in the box; true when taken.
+    bool taperHorsDeLHeure(QKeyEvent* event);
+    // Back to Qt's typing.
+    void finirHorsDeLHeure();
     // Whether the fields as typed make a date whose wall clock reads as they do.
     bool siSaisieComplete() const;
     // The wall-clock fields the picker stands for: its own, completed by those of the moment the
@@ -159,6 +168,15 @@ private:
     // The one digit typed so far into the day, -1 when none or more: February has no day a 3
     // begins, and Qt closes the day at it, dropping the second digit of a 30th or a 31st.
     int premierChiffreDuJour_ = -1;
+    // The first digit typed into an hour, a minute or a second, and that field; -1 when none.
+    // Qt takes no second digit the clock cannot have (a 25th hour, a 61st minute): it is kept as
+    // typed, and so is what follows, for Return to refuse the time.
+    int premierChiffreDeLHeure_ = -1;
+    int champDuPremierChiffre_ = -1;
+    // While such a field stands in the box, the typing is the picker's own: the field typed next
+    // and its digits so far; -1 when Qt types.
+    int champHorsDeLHeure_ = -1;
+    QString chiffresHorsDeLHeure_;
 };
 
 // The calendar panel: a calendar of the moment shown and its long date line, in a tool window that

@@ -22,6 +22,8 @@ QString writeFailureReason(int systemError)
         return QStringLiteral("You do not have permission to write in its folder.");
     case EROFS:
         return QStringLiteral("Its disk can only be read.");
+    case EISDIR:
+        return QStringLiteral("A folder stands where the file goes.");
     case EIO:
         return QStringLiteral("The disk could not be written to.");
     default:

@@ -3,6 +3,7 @@
 #include "platform/files/PlainFile.h"
 #include "platform/files/RtfReader.h"
 #include "platform/files/Webloc.h"
+#include "platform/pasteboard/HtmlText.h"
 #include "platform/pasteboard/MailHeaders.h"
 #include "platform/pasteboard/PasteboardRead.h"
 #include "platform/thumbs/Thumbnails.h"
@@ -122,6 +123,29 @@ bool siRtf(const QString& mimeName)
     const QMimeType mime = db.mimeTypeForName(mimeName);
     return mime.isValid()
            && (mime.name() == QLatin1String("application/rtf") || mime.inherits(QStringLiteral("application/rtf")));
+}
+
+bool siHtml(const QString& mimeName)
+{
+    const QMimeType mime = QMimeDatabase().mimeTypeForName(mimeName);
+    return mime.isValid() && (mime.name() == QLatin1String("text/html") || mime.inherits(QStringLiteral("text/html")));
+}
+
+// A web page's words, as a browser shows them, not the markup they are kept in; false when the
+// page holds no words or more tags than are read, and it is shown as the text it is.
+bool htmlWords(const QString& path, Content* c)
+{
+    QByteArray bytes;
+    bool cut = false;
+    if (!readStart(path, kMaxHtmlBytes, &bytes, &cut))
+        return false;
+    const std::optional<QList<RtfRun>> runs = readHtmlText(bytes);
+    if (!runs)
+        return false;
+    c->text = tallomer::plainText(*runs);
+    c->textCut = cut;
+    c->kind = Content::Kind::Text;
+    return true;
 }
 
 bool siTextType(const QString& mimeName)
@@ -335,6 +359,8 @@ Content loadPreview(const QString& path, double side, const QString& cacheHome)
         } else {
             c.unreadable = true;
         }
+        return c;
+    } else if (siHtml(mime) && htmlWords(path, &c)) {
         return c;
     } else if (siTextType(mime)) {
         QByteArray bytes;

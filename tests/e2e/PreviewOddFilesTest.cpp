@@ -1,7 +1,7 @@
 // Files that are not what they seem, previewed and shown on the desk: an empty file says it is
 // empty instead of showing a blank page or a refusal, a picture or a PDF saved under the other's
 // extension shows what its bytes hold, in the preview and as its icon, and a file deleted after it
-// became an Object is said to be missing.
+// became an Object is said to be missing. A web page file shows its words.
 
 #include "tests/e2e/E2EFixture.h"
 
@@ -116,6 +116,31 @@ TEST_F(PreviewOddFiles, AnEmptyFileSaysSoAndAFileUnderAnotherTypesNameShowsWhatI
     EXPECT_EQ(w->windowTitle(), QStringLiteral("gone.txt"));
     EXPECT_TRUE(w->factsText().contains("The file cannot be found.")) << w->factsText().toStdString();
 
+    key(Qt::Key_Space);
+    pump();
+    EXPECT_FALSE(window()->siPreviewPanelVisible());
+}
+
+// A web page saved as a file previews as its words, as a browser shows them, not its markup.
+TEST_F(PreviewOddFiles, AWebPageFileShowsItsWordsAndNotItsMarkup)
+{
+    start();
+    const QString page = writeOddFile("harbour.html",
+                                      "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>Trip</title>"
+                                      "<style>p { color: red }</style><script>var hidden = 1;</script></head>"
+                                      "<body><h1>Harbour days</h1><p>Boats &amp; gulls \xc3\xa0 l\xe2\x80\x99" "aube</p></body></html>");
+    addFiles({page}, 1.5);
+    pump();
+    ZEVItemView* v = viewTitled(QStringLiteral("harbour.html"));
+    ASSERT_NE(v, nullptr);
+    ZEVPreviewWindow* w = previewByHand(v);
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(w->shown(), ZEVPreviewWindow::Shown::Text) << w->factsText().toStdString();
+    const QString text = w->shownText();
+    EXPECT_TRUE(text.contains(QStringLiteral("Harbour days"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QString::fromUtf8("Boats & gulls \xc3\xa0 l\xe2\x80\x99" "aube"))) << text.toStdString();
+    for (const char* markup : {"<", "&amp;", "color", "hidden"})
+        EXPECT_FALSE(text.contains(QLatin1String(markup))) << markup << " in " << text.toStdString();
     key(Qt::Key_Space);
     pump();
     EXPECT_FALSE(window()->siPreviewPanelVisible());

@@ -556,12 +556,17 @@ TEST_F(RulerBar, ADateAndATimeTypedWithTheirSeparatorsAreTakenAsTypedAndDaysAndH
     EXPECT_EQ(date->text(), QStringLiteral("2024-02-03")) << "the box shows the cursor";
     unmoved("29 February 2023 left");
 
-    // A 24th hour, a letter, a date in another order: the key refused is heard.
+    // A 24th hour is kept as typed and refused at Return; a letter, a date in another order: the
+    // key refused is heard.
     key(Qt::Key_Home);
     key(Qt::Key_Right, Qt::ShiftModifier);
     key(Qt::Key_Right, Qt::ShiftModifier);
     QTest::keyClicks(hour, QStringLiteral("24"));
+    EXPECT_EQ(sound.beeps, 3);
+    EXPECT_TRUE(hour->text().startsWith(QStringLiteral("24:"))) << hour->text().toStdString();
+    key(Qt::Key_Return);
     EXPECT_EQ(sound.beeps, 4);
+    unmoved("a 24th hour");
     QTest::keyClicks(hour, QStringLiteral("x"));
     EXPECT_EQ(sound.beeps, 5);
     key(Qt::Key_Escape);
@@ -605,6 +610,31 @@ TEST_F(RulerBar, TheArrowsRefuseAloudToStepFromFieldsThatMakeNoDateAndStepFromTh
     EXPECT_EQ(ZEVChampsPourDate(search->now())->date(), QDate(2023, 4, 29));
     EXPECT_EQ(date->text(), QStringLiteral("2023-04-29"));
     EXPECT_EQ(sound.beeps, 4);
+}
+
+// An hour or a minute the clock has not, typed into the time box: kept as typed and refused at
+// Return, as a day its month lacks is; Qt would drop the digit and apply what is left.
+TEST_F(RulerBar, AnHourOrMinuteTheClockHasNotIsKeptAsTypedAndRefusedAtReturn)
+{
+    KELICurseur* search = startSearching();
+    ASSERT_NE(search, nullptr);
+    ZEVRulerDatePicker* hour = bar()->nowHourPicker();
+    typeInto(hour, 2, QStringLiteral("10:20:30"));
+    ASSERT_EQ(sound.beeps, 0);
+    const double before = search->now();
+    const double clock0 = Clock::shared().now();
+
+    typeInto(hour, 2, QStringLiteral("25:61:00"), false);
+    EXPECT_EQ(hour->text(), QStringLiteral("25:61:00"));
+    EXPECT_EQ(sound.beeps, 0) << "the digits are kept, not refused one by one";
+    key(Qt::Key_Return);
+    advance(0.5);
+    EXPECT_EQ(sound.beeps, 1) << "Return refuses the time";
+    EXPECT_EQ(hour->text(), QStringLiteral("25:61:00"));
+    EXPECT_NEAR(search->now() - before, Clock::shared().now() - clock0, 0.01) << "nothing moved";
+    key(Qt::Key_Escape);
+    advance(0.5);
+    EXPECT_EQ(ZEVChampsPourDate(search->now())->time().hour(), 10);
 }
 
 // February has no day that a 3 begins: Qt would close the day at the 3 and drop the next digit, so

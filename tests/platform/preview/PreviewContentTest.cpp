@@ -98,6 +98,21 @@ TEST(PreviewContent, AnEmptyFileIsEmptyAndAMisnamedPictureOrPdfShowsItself)
     EXPECT_EQ(page.image.pixelColor(page.image.width() / 2, page.image.height() / 2).red(), 255);
 }
 
+// A web page shows its words; one with no words, or more tags than are read, shows as the text it is.
+TEST(PreviewContent, AWebPageShowsItsWordsOrElseItsText)
+{
+    const QString root = tempFolder("html");
+    const Content page = load(writeFile(root + "/page.html", "<html><head><title>T</title><script>var x;</script></head>"
+                                                             "<body><p>One</p><p>Two &lt;3</p></body></html>"));
+    ASSERT_EQ(page.kind, Content::Kind::Text);
+    EXPECT_EQ(page.text.trimmed(), QStringLiteral("One\nTwo <3"));
+
+    const QByteArray bare = "<html><body><img src=\"/etc/passwd\"></body></html>";
+    const Content noWords = load(writeFile(root + "/picture only.htm", bare));
+    ASSERT_EQ(noWords.kind, Content::Kind::Text);
+    EXPECT_EQ(noWords.text, QString::fromLatin1(bare));
+}
+
 // Rich text is text to the MIME database; what a person reads in it is its words, not its markup,
 // and a document cut short still shows the words before the cut.
 TEST(PreviewContent, ARichTextShowsItsWordsAndNotItsMarkup)
