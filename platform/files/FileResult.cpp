@@ -1,5 +1,7 @@
 #include "platform/files/FileResult.h"
 
+#include <QFileInfo>
+
 #include <cerrno>
 #include <cstring>
 
@@ -29,6 +31,13 @@ QString writeFailureReason(int systemError)
     default:
         return QStringLiteral("The system refused it: %1.").arg(QString::fromLocal8Bit(std::strerror(systemError)));
     }
+}
+
+QString writeFailureReason(const FileResult& written, const QString& path)
+{
+    if (written.systemError == ENOENT && QFileInfo(QFileInfo(path).absolutePath()).isDir())
+        return QStringLiteral("Its folder does not take new files.");
+    return writeFailureReason(written.systemError);
 }
 
 } // namespace tallomer

@@ -297,7 +297,10 @@ TEST_F(WholeStoreE2E, AnExportImportedIntoANewHomeGivesBackTheStoreAtTheEndOfThe
     importFrom(archive);
     ASSERT_EQ(stops.size(), 1u) << "a good archive quits the program";
     ASSERT_FALSE(alerts.empty());
-    EXPECT_EQ(alerts.back().message, "Import successful");
+    EXPECT_EQ(alerts.back().windowTitle, "");
+    EXPECT_EQ(alerts.back().message, "Import successfull");
+    EXPECT_EQ(alerts.back().informative, "Tallomer will now quit. Then you can restart it with your new Objects!");
+    EXPECT_EQ(alerts.back().buttons, QStringList{"OK"});
     graph.reset();
     EXPECT_FALSE(QFileInfo::exists(importFolder()));
     EXPECT_EQ(tree(storeFolder()), tree(unpacked));
@@ -809,7 +812,7 @@ TEST_F(WholeStoreE2E, AStartThatCannotOpenTheImportedStorePutsThePreviousOneBack
     start();
     importFrom(baseZip("old.zip", "c.execute(\"UPDATE SETTINGS SET VALUE = 2 WHERE NAME = 'dbVersion'\")"));
     ASSERT_EQ(stops.size(), 2u);
-    EXPECT_EQ(alerts.back().message, "Import successful");
+    EXPECT_EQ(alerts.back().message, "Import successfull");
     graph.reset();
     alerts.clear();
     startUntilItStops();
