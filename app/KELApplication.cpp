@@ -300,7 +300,8 @@ void KELApplication::awakeFromNib()
     const bool firstRun = !QFileInfo::exists(layout_.zevBase);
     const QString templatePath = firstRun ? KELResources::pathForResource("zev", "sqlite") : QString();
     QString error;
-    if (firstRun && !store::copyTemplateIfMissing(layout_, templatePath, &error)) {
+    int systemError = 0;
+    if (firstRun && !store::copyTemplateIfMissing(layout_, templatePath, &error, &systemError)) {
         // A program started without its own files (moved away from them, or half installed)
         // would otherwise end without a word.
         if (templatePath.isEmpty())
@@ -312,7 +313,9 @@ void KELApplication::awakeFromNib()
         else
             ZEVAlert::ShowSimpleAlertWithMessage(
                 QStringLiteral("Tallomer cannot make its store."),
-                QStringLiteral("%1 could not be copied to %2: %3").arg(templatePath, layout_.zevBase, error));
+                QStringLiteral("The first link base %1 cannot be made. %2 Check that the disk has free space and "
+                               "that %3 can be written to, then start Tallomer again.")
+                    .arg(layout_.zevBase, writeFailureReason(systemError), layout_.zevDir));
         stop();
         return;
     }

@@ -351,7 +351,7 @@ FileResult ZEVKeyDocument::writeToFile(const QString& path, QString* reason)
     const FileResult written = writeRecordFile(path, encode());
     if (!written) {
         if (reason)
-            *reason = writeFailureReason(written);
+            *reason = writeFailureReason(written, path);
         return written;
     }
     filePath_ = path;

@@ -35,6 +35,29 @@ QString deux(double v) { return QString::asprintf("%.2f", v); }
 
 double nombre(const ZEVSpaceDico& d, const char* key) { return d.value(QString::fromLatin1(key)).toDouble(); }
 
+// What the five fields show of a state, and which of them its kind leaves unused.
+struct ChampsMontres {
+    QString textes[5];
+    unsigned inutiles = 0;
+};
+
+ChampsMontres champsMontres(const std::optional<ZEVSpaceDico>& dico)
+{
+    const QString time = dico ? dico->value(QStringLiteral("Time")).toString() : QString();
+    if (time == QLatin1String("Now"))
+        return {{QStringLiteral("0"), deux(nombre(*dico, "CursorIn")), deux(nombre(*dico, "CursorOut")),
+                 deux(nombre(*dico, "RulerIn")), deux(nombre(*dico, "RulerOut"))},
+                kPosition};
+    if (time == QLatin1String("Search"))
+        return {{deux(nombre(*dico, "CursorPos")), deux(nombre(*dico, "CursorIn")), QString(),
+                 deux(nombre(*dico, "RulerIn")), deux(nombre(*dico, "RulerOut"))},
+                kOut};
+    if (time == QLatin1String("Ruler"))
+        return {{QString(), QString(), QString(), deux(nombre(*dico, "RulerIn")), deux(nombre(*dico, "RulerOut"))},
+                kPosition | kIn | kOut};
+    return {};
+}
+
 // The step table: rows dragged inside it move, anything else dropped is copied in between rows;
 // a drag never removes anything from its source, so other programs only ever get a copy.
 class ZEVKeyTableView final : public QTableView {
@@ -161,6 +184,18 @@ ZEVKeyWindowController::ZEVKeyWindowController(ZEVKeyDocument& document, Hooks h
         form->addRow(QString::fromLatin1(labels[i]), fields_[i]);
         connect(fields_[i], &QLineEdit::editingFinished, this, [this, i] { commitField(i); });
     }
+    // A number refused stays in its field to be put right while the field is being typed in;
+    // once the user moves on in this window, left there it would pass for the step's.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+        for (int i = 0; i < 5; ++i)
+            if (old == fields_[i] && refuse_[i] && now && isAncestorOf(now)) {
+                refuse_[i] = false;
+                const std::vector<int> rows = array_->selectedRows();
+                fields_[i]->setText(
+                    rows.empty() ? QString()
+                                 : champsMontres(document_.objectInStepsAtIndex(rows.back())->spaceDico()).textes[i]);
+            }
+    });
 
     // − and Update act on the selected steps, and the fields show the last of them: with none
     // selected (a removal, a click past the rows) the buttons are off and the fields empty, rather
@@ -210,6 +245,7 @@ ZEVKeyWindowController::~ZEVKeyWindowController()
     // window hides, or the table's selection emptied, must not reach what is already gone.
     for (QLineEdit* f : fields_)
         disconnect(f, nullptr, this, nullptr);
+    disconnect(qApp, nullptr, this, nullptr);
     disconnect(table_->selectionModel(), nullptr, this, nullptr);
     disconnect(array_.get(), nullptr, this, nullptr);
 }
@@ -322,8 +358,10 @@ void ZEVKeyWindowController::showFields(const QString& pos, const QString& in, c
     for (int i = 0; i < 5; ++i)
         // The field being typed in keeps what the user typed, unless the step's kind has no use
         // for it: left showing the typed number, it would pass for part of the step.
-        if (!fields_[i]->hasFocus() || (unused & (1u << i)))
+        if (!fields_[i]->hasFocus() || (unused & (1u << i))) {
             fields_[i]->setText(texts[i]);
+            refuse_[i] = false;
+        }
 }
 
 ZEVSpaceDico ZEVKeyWindowController::spaceDico()
@@ -380,13 +418,15 @@ void ZEVKeyWindowController::setSpaceDico(const std::optional<ZEVSpaceDico>& dic
         showFields({}, {}, {}, {}, {});
         return;
     }
+    const ChampsMontres montres = champsMontres(dico);
+    showFields(montres.textes[0], montres.textes[1], montres.textes[2], montres.textes[3], montres.textes[4],
+               montres.inutiles);
     const ZEVSpaceDico& d = *dico;
     const double rulerIn = nombre(d, "RulerIn"), rulerOut = nombre(d, "RulerOut");
     const bool anime = d.value(QStringLiteral("Animation")).toBool();
 
     if (time == QLatin1String("Now")) {
         const double cursorIn = nombre(d, "CursorIn"), cursorOut = nombre(d, "CursorOut");
-        showFields(QStringLiteral("0"), deux(cursorIn), deux(cursorOut), deux(rulerIn), deux(rulerOut), kPosition);
         space->userDesactiveAnimer();
         space->menuNowCurseur();
         KELIContexte* c = now->contexte();
@@ -408,7 +448,6 @@ void ZEVKeyWindowController::setSpaceDico(const std::optional<ZEVSpaceDico>& dic
         space->userTermineDeplacementCurseur();
     } else if (time == QLatin1String("Search")) {
         const double p = nombre(d, "CursorPos"), cursorIn = nombre(d, "CursorIn");
-        showFields(deux(p), deux(cursorIn), QString(), deux(rulerIn), deux(rulerOut), kOut);
         space->userDesactiveAnimer();
         if (space->actifCurseur() != search)
             space->userChangeActifCurseur(search);
@@ -431,7 +470,6 @@ void ZEVKeyWindowController::setSpaceDico(const std::optional<ZEVSpaceDico>& dic
         }
         space->userTermineDeplacementCurseur();
     } else {
-        showFields(QString(), QString(), QString(), deux(rulerIn), deux(rulerOut), kPosition | kIn | kOut);
         space->userDesactiveAnimer();
         space->menuRuler();
         const double c = space->actifCurseur() == search ? now->now() - search->now() : 0.0;
@@ -453,6 +491,7 @@ void ZEVKeyWindowController::commitField(int field)
 {
     if (field < 0 || field >= 5)
         return;
+    refuse_[field] = false;
     const std::vector<int> rows = array_->selectedRows();
     const QString text = fields_[field]->text().trimmed();
     if (rows.empty()) {
@@ -478,6 +517,7 @@ void ZEVKeyWindowController::commitField(int field)
         return;
     if (!ok || !ZEVKeyDocument::siStepNumber(value)) {
         beep();
+        refuse_[field] = true;
         return;
     }
     if (held.isValid() && held.toDouble() == value)

@@ -133,6 +133,8 @@ private:
     QCheckBox* animation_ = nullptr;
     QProgressBar* progress_ = nullptr;
     QLineEdit* fields_[5] = {};
+    // The field's text was refused and is still there as typed.
+    bool refuse_[5] = {};
     std::vector<std::pair<QKeySequence, std::function<void()>>> keys_;
     // The widget whose next press of one of the window's keys is answered by the window.
     QPointer<QWidget> claimed_;

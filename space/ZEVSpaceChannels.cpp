@@ -36,6 +36,12 @@ QString ZEVSpaceChannels::defaultFilePath() const
     return QDir(space_.host().storeFolder()).filePath(QStringLiteral("default.file"));
 }
 
+QString ZEVSpaceChannels::refusedRoleText(const FileResult& written, const QString& stays) const
+{
+    return QStringLiteral("%1 Tallomer could not write its settings file \u201c%2\u201d, so %3.")
+        .arg(writeFailureReason(written), QDir::toNativeSeparators(defaultFilePath()), stays);
+}
+
 void ZEVSpaceChannels::lireDefaultFile()
 {
     const QString path = defaultFilePath();
@@ -77,7 +83,7 @@ void ZEVSpaceChannels::lireDefaultFile()
         zevFolderChannelInt_ = KELOBJECT_HOME_CHANNEL;
 }
 
-bool ZEVSpaceChannels::ecrireDefaultFile(const char* key, KELId channelInt)
+FileResult ZEVSpaceChannels::ecrireDefaultFile(const char* key, KELId channelInt)
 {
     const QString path = defaultFilePath();
     QCborMap fields;
@@ -86,23 +92,23 @@ bool ZEVSpaceChannels::ecrireDefaultFile(const char* key, KELId channelInt)
             fields = *read.fields;
     }
     fields.insert(QString::fromLatin1(key), qint64(channelInt));
-    return bool(writeRecordFile(path, fields, AtALink::ReplaceTheLink));
+    return writeRecordFile(path, fields, AtALink::ReplaceTheLink);
 }
 
-bool ZEVSpaceChannels::setHomeChannelInt(KELId channelInt)
+FileResult ZEVSpaceChannels::setHomeChannelInt(KELId channelInt)
 {
-    if (!ecrireDefaultFile(kDefaultChannelKey, channelInt))
-        return false;
-    homeChannelInt_ = channelInt;
-    return true;
+    FileResult written = ecrireDefaultFile(kDefaultChannelKey, channelInt);
+    if (written)
+        homeChannelInt_ = channelInt;
+    return written;
 }
 
-bool ZEVSpaceChannels::setZevFolderChannelInt(KELId channelInt)
+FileResult ZEVSpaceChannels::setZevFolderChannelInt(KELId channelInt)
 {
-    if (!ecrireDefaultFile(kDefaultChannelZevFolderKey, channelInt))
-        return false;
-    zevFolderChannelInt_ = channelInt;
-    return true;
+    FileResult written = ecrireDefaultFile(kDefaultChannelZevFolderKey, channelInt);
+    if (written)
+        zevFolderChannelInt_ = channelInt;
+    return written;
 }
 
 std::vector<KELI*> ZEVSpaceChannels::allIdentities()

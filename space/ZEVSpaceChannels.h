@@ -4,6 +4,7 @@
 // `default.file` (the home Channel and the drop folder's).
 
 #include "engine/KELTypes.h"
+#include "platform/files/FileResult.h"
 #include "runtime/Scheduler.h"
 
 #include <QString>
@@ -44,12 +45,15 @@ public:
     void pasDeChannel(int sens);
     KELId homeChannelInt() const { return homeChannelInt_; }
     KELId zevFolderChannelInt() const { return zevFolderChannelInt_; }
-    bool setHomeChannelInt(KELId channelInt);
-    bool setZevFolderChannelInt(KELId channelInt);
+    // Why the file refused the role, when it did: the role then stays as it was.
+    FileResult setHomeChannelInt(KELId channelInt);
+    FileResult setZevFolderChannelInt(KELId channelInt);
     QString defaultFilePath() const;
+    // What the user reads when the file refused a role: why, which file, and what `stays`.
+    QString refusedRoleText(const FileResult& written, const QString& stays) const;
 
 private:
-    bool ecrireDefaultFile(const char* key, KELId channelInt);
+    FileResult ecrireDefaultFile(const char* key, KELId channelInt);
 
     ZEVSpaceController& space_;
     KELIModelMot* motModel_ = nullptr;

@@ -404,9 +404,13 @@ public:
     KELId zevFolderChannelInt() const { return channels_->zevFolderChannelInt(); }
     KELId currentChannelInt() const;
     // Rewrite `default.file`; the field changes only when the file was written.
-    bool setHomeChannelInt(KELId channelInt) { return channels_->setHomeChannelInt(channelInt); }
-    bool setZevFolderChannelInt(KELId channelInt) { return channels_->setZevFolderChannelInt(channelInt); }
+    FileResult setHomeChannelInt(KELId channelInt) { return channels_->setHomeChannelInt(channelInt); }
+    FileResult setZevFolderChannelInt(KELId channelInt) { return channels_->setZevFolderChannelInt(channelInt); }
     QString defaultFilePath() const { return channels_->defaultFilePath(); }
+    QString refusedRoleText(const FileResult& written, const QString& stays) const
+    {
+        return channels_->refusedRoleText(written, stays);
+    }
     // The colour of a colour item (its three numbers 0 to 255; nullptr for the default colour
     // item); black when incomplete.
     QColor colorForColorItem(KELI* colorItem) { return colors_->colorForColorItem(colorItem); }

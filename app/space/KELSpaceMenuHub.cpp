@@ -322,18 +322,18 @@ KELSpaceMenuHub::KELSpaceMenuHub(ZEVSpaceController& space, ApplicationHooks hoo
     spaceReceiver_ = std::make_unique<TableReceiver>(std::map<std::string, TableReceiver::Fn, std::less<>>{
         {"setHomeChannelInt",
          [s](const Arg& a) {
-             if (!s->setHomeChannelInt(KELId(a.value)))
+             if (const FileResult written = s->setHomeChannelInt(KELId(a.value)); !written)
                  ZEVAlert::ShowSimpleAlertWithMessage(
                      QStringLiteral("The home Channel could not be saved."),
-                     QStringLiteral("Tallomer could not write its settings file, so the home Channel stays as it was."));
+                     s->refusedRoleText(written, QStringLiteral("the home Channel stays as it was")));
          }},
         {"setZevFolderChannelInt",
          [s](const Arg& a) {
-             if (!s->setZevFolderChannelInt(KELId(a.value)))
+             if (const FileResult written = s->setZevFolderChannelInt(KELId(a.value)); !written)
                  ZEVAlert::ShowSimpleAlertWithMessage(
                      QStringLiteral("The drop folder could not be bound to this Channel."),
-                     QStringLiteral("Tallomer could not write its settings file, so the drop folder stays bound to "
-                                    "the Channel it was bound to."));
+                     s->refusedRoleText(written,
+                                        QStringLiteral("the drop folder stays bound to the Channel it was bound to")));
          }},
         {"userChangePresetWithStampInt", [s](const Arg& a) { s->userChangePresetWithStampInt(KELId(a.value)); }},
         {"userChangePresetHome", [s](const Arg&) { s->userChangePresetHome(); }},

@@ -34,24 +34,25 @@ bool entryExists(const fs::path& p)
 }
 
 // Renames without ever replacing what is at `to`.
-bool renameNoReplace(const fs::path& from, const fs::path& to, QString* error)
+bool renameNoReplace(const fs::path& from, const fs::path& to, QString* error, int* systemError = nullptr)
 {
+    const auto refused = [error, systemError](int e) {
+        *error = describeErrno(e);
+        if (systemError)
+            *systemError = e;
+        return false;
+    };
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
         return true;
     const int e = errno;
-    if (e != EINVAL && e != ENOSYS) {
-        *error = describeErrno(e);
-        return false;
-    }
+    if (e != EINVAL && e != ENOSYS)
+        return refused(e);
     // A file system without the flag: check, then rename (the store is ours alone at start).
-    if (entryExists(to)) {
-        *error = describeErrno(EEXIST);
-        return false;
-    }
+    if (entryExists(to))
+        return refused(EEXIST);
     if (::rename(from.c_str(), to.c_str()) == 0)
         return true;
-    *error = describeErrno(errno);
-    return false;
+    return refused(errno);
 }
 
 // Moves every entry of `oldFolder` into `channelFolder`; removes the old folder once it is empty.
@@ -140,28 +141,40 @@ bool ensureFolder(const QString& path, bool intermediate, QString* error, int* s
     return true;
 }
 
-bool copyFileSafely(const QString& source, const QString& target, QString* error)
+bool copyFileSafely(const QString& source, const QString& target, QString* error, int* systemError)
 {
-    const fs::path to = fsPath(target);
-    if (entryExists(to)) {
-        *error = describeErrno(EEXIST);
+    const auto refused = [error, systemError](int e, const QString& why) {
+        *error = why;
+        if (systemError)
+            *systemError = e;
         return false;
-    }
+    };
+    const fs::path to = fsPath(target);
+    if (entryExists(to))
+        return refused(EEXIST, describeErrno(EEXIST));
     fs::path partial = to;
     partial += ".copying";
     std::error_code ec;
-    if (source.isEmpty() || !fs::is_regular_file(fsPath(source), ec)) {
-        *error = describeErrno(ENOENT);
-        return false;
-    }
+    if (source.isEmpty() || !fs::is_regular_file(fsPath(source), ec))
+        return refused(ENOENT, describeErrno(ENOENT));
     fs::copy_file(fsPath(source), partial, fs::copy_options::overwrite_existing, ec);
+    // The copy is on the disk before it takes its name: a crash then never leaves a cut file
+    // under the name the next start opens.
+    if (!ec) {
+        const int fd = ::open(partial.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        if (fd < 0 || ::fsync(fd) != 0)
+            ec = std::error_code(errno, std::generic_category());
+        if (fd >= 0)
+            ::close(fd);
+    }
     if (ec) {
-        *error = describe(ec);
         std::error_code ignored;
         fs::remove(partial, ignored);
-        return false;
+        return refused(ec.category() == std::generic_category() || ec.category() == std::system_category() ? ec.value()
+                                                                                                             : 0,
+                       describe(ec));
     }
-    if (!renameNoReplace(partial, to, error)) {
+    if (!renameNoReplace(partial, to, error, systemError)) {
         std::error_code ignored;
         fs::remove(partial, ignored);
         return false;
@@ -217,12 +230,13 @@ bool makeStoreFolder(const KELStoreLayout& layout, FolderFailure* failure)
     return false;
 }
 
-bool copyTemplateIfMissing(const KELStoreLayout& layout, const QString& templatePath, QString* errorOut)
+bool copyTemplateIfMissing(const KELStoreLayout& layout, const QString& templatePath, QString* errorOut,
+                           int* systemError)
 {
     if (entryExists(fsPath(layout.zevBase)))
         return true;
     QString error;
-    if (copyFileSafely(templatePath, layout.zevBase, &error))
+    if (copyFileSafely(templatePath, layout.zevBase, &error, systemError))
         return true;
     logFormat("Coping zev.sqlite to NSApplicationSupportDirectory/Tallomer/ folder ERROR: %s", qUtf8Printable(error));
     if (errorOut)

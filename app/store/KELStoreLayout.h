@@ -68,8 +68,9 @@ Migration migrateOldLayout(const KELStoreLayout& layout, const TransitionHook& t
 // The store folder, with intermediate folders. false: stop, with the reason in `failure` when given.
 bool makeStoreFolder(const KELStoreLayout& layout, FolderFailure* failure = nullptr);
 // Copies the template link base into the store unless it is there. false: stop, with the reason
-// in `error` when given.
-bool copyTemplateIfMissing(const KELStoreLayout& layout, const QString& templatePath, QString* error = nullptr);
+// in `error` and its errno in `systemError` when given.
+bool copyTemplateIfMissing(const KELStoreLayout& layout, const QString& templatePath, QString* error = nullptr,
+                           int* systemError = nullptr);
 // zevDrop, zevData and their Channel 2000018 folders. false: stop, with the folder that could not
 // be made in `failure` when given.
 bool makeDataFolders(const KELStoreLayout& layout, FolderFailure* failure = nullptr);
@@ -91,8 +92,8 @@ UserFolder makeUserFolder(const KELStoreLayout& layout, FolderFailure* failure =
 // `systemError` (when given) its errno.
 bool ensureFolder(const QString& path, bool intermediate, QString* error, int* systemError = nullptr);
 // Copies `source` to `target` through a temporary file in the target's folder; never replaces an
-// existing target. `error` receives the system's description.
-bool copyFileSafely(const QString& source, const QString& target, QString* error);
+// existing target. `error` receives the system's description, and `systemError` (when given) its errno.
+bool copyFileSafely(const QString& source, const QString& target, QString* error, int* systemError = nullptr);
 
 } // namespace store
 } // namespace tallomer

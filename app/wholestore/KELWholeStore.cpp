@@ -253,7 +253,9 @@ void KELWholeStore::menuTallomerImportAll()
 
     const QString destination = app_.zevImportURL();
     if (!removeTree(destination) || !QDir().mkpath(destination)) {
-        importChecked(FileResult::failure(QStringLiteral("the folder %1 cannot be made empty").arg(destination)), archive);
+        importChecked(FileResult::failure(QStringLiteral("the folder %1 cannot be made empty").arg(destination),
+                                          errno ? errno : EIO),
+                      archive);
         return;
     }
     ZipLimits limits;
@@ -280,9 +282,13 @@ void KELWholeStore::importChecked(const FileResult& result, const QString& archi
         say(QStringLiteral("ERROR during importing: %1").arg(result.error));
         if (!removeTree(app_.zevImportURL()))
             say(QStringLiteral("ERROR when deleting TallomerImport folder: %1").arg(app_.zevImportURL()));
+        // A disk that refuses the unpacked files is no fault of the archive: the user hears why.
         ZEVAlert::ShowSimpleAlertWithMessage(
             QStringLiteral("%1 cannot be imported.").arg(QFileInfo(archive).fileName()),
-            QStringLiteral("The archive was refused: %1. Your current Tallomer is unchanged.").arg(result.error));
+            result.systemError
+                ? QStringLiteral("%1 The archive could not be unpacked in \u201c%2\u201d. Your current Tallomer is unchanged.")
+                      .arg(writeFailureReason(result), QDir::toNativeSeparators(app_.zevImportURL()))
+                : QStringLiteral("The archive was refused: %1. Your current Tallomer is unchanged.").arg(result.error));
         return;
     }
     app_.setAppTerminate(1);
@@ -436,7 +442,9 @@ void KELWholeStore::finishImport()
         refuse(why);
         return;
     }
-    ZEVAlert::ShowSimpleAlertWithMessage(QStringLiteral("Import successful"),
+    // The alert's established wording, double "l" included, as "Rename automaticaly?" keeps its
+    // own: a text people know by its words is not respelled.
+    ZEVAlert::ShowSimpleAlertWithMessage(QStringLiteral("Import successfull"),
                                          QStringLiteral("Tallomer will now quit. Then you can restart it with your new Objects!"));
 }
 

@@ -94,12 +94,14 @@ bool ZEVChannelModify::renameChannel(const std::string& name)
     return true;
 }
 
-bool ZEVChannelModify::setAsHome()
+FileResult ZEVChannelModify::setAsHome()
 {
     const KELId channel = space_.currentChannelInt();
     if (!channel)
-        return false;
-    return space_.homeChannelInt() == channel || space_.setHomeChannelInt(channel);
+        return FileResult::failure(QStringLiteral("no current Channel"));
+    if (space_.homeChannelInt() == channel)
+        return FileResult::success();
+    return space_.setHomeChannelInt(channel);
 }
 
 bool ZEVChannelModify::apply(const Choices& choices)

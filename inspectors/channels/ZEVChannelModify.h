@@ -6,6 +6,7 @@
 // every moment of each period; links before and after keep their values.
 
 #include "engine/KELTypes.h"
+#include "platform/files/FileResult.h"
 
 #include <QColor>
 #include <QString>
@@ -58,8 +59,8 @@ public:
 
     // Renames the current Channel when the name differs; an empty name changes nothing.
     bool renameChannel(const std::string& name);
-    // Makes the current Channel the home Channel at once; false when it could not be stored.
-    bool setAsHome();
+    // Makes the current Channel the home Channel at once; why it could not be stored, when not.
+    FileResult setAsHome();
     // Rewrite the colour (scale) over every period of the current Space; answer how many
     // periods were rewritten. Values are compared by their red, green and blue (0 to 255).
     int modifyColor(const QColor& color);

@@ -134,7 +134,8 @@ void ZEVChannelModifyPanel::imageDidChange()
 
 void ZEVChannelModifyPanel::setAsHomeDidChange()
 {
-    if (modify_.setAsHome()) {
+    const FileResult written = modify_.setAsHome();
+    if (written) {
         setAsHome_->setEnabled(false);
         return;
     }
@@ -142,9 +143,8 @@ void ZEVChannelModifyPanel::setAsHomeDidChange()
         const QSignalBlocker quiet(setAsHome_);
         setAsHome_->setChecked(false);
     }
-    ZEVAlert::ShowSimpleAlertWithMessage(
-        QStringLiteral("The home Channel could not be saved."),
-        QStringLiteral("Tallomer could not write its settings file, so the home Channel stays as it was."));
+    ZEVAlert::ShowSimpleAlertWithMessage(QStringLiteral("The home Channel could not be saved."),
+                                         space_.refusedRoleText(written, QStringLiteral("the home Channel stays as it was")));
 }
 
 QString ZEVChannelModifyPanel::chooseImage(QWidget* parent)

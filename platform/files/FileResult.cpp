@@ -1,5 +1,7 @@
 #include "platform/files/FileResult.h"
 
+#include <QFileInfo>
+
 #include <cerrno>
 #include <cstring>
 
@@ -22,11 +24,20 @@ QString writeFailureReason(int systemError)
         return QStringLiteral("You do not have permission to write in its folder.");
     case EROFS:
         return QStringLiteral("Its disk can only be read.");
+    case EISDIR:
+        return QStringLiteral("A folder stands where the file goes.");
     case EIO:
         return QStringLiteral("The disk could not be written to.");
     default:
         return QStringLiteral("The system refused it: %1.").arg(QString::fromLocal8Bit(std::strerror(systemError)));
     }
+}
+
+QString writeFailureReason(const FileResult& written, const QString& path)
+{
+    if (written.systemError == ENOENT && QFileInfo(QFileInfo(path).absolutePath()).isDir())
+        return QStringLiteral("Its folder does not take new files.");
+    return writeFailureReason(written.systemError);
 }
 
 } // namespace tallomer

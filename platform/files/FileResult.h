@@ -22,5 +22,8 @@ struct FileResult {
 // `systemError`, or a plain "It could not be written." when the system gave no reason.
 QString writeFailureReason(int systemError);
 inline QString writeFailureReason(const FileResult& written) { return writeFailureReason(written.systemError); }
+// The same for a write to `path`: a folder that is there but refuses to hold a new file (the
+// system's own folders answer that no such file can be) is not said to be gone.
+QString writeFailureReason(const FileResult& written, const QString& path);
 
 } // namespace tallomer

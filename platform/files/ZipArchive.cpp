@@ -81,6 +81,9 @@ QString archiveError(archive* a)
 
 // libarchive names the step that failed ("Write failed"); the system's reason, a full disk most
 // often, is what the user can act on.
+// The system's number for a refused write, for the user's words; 0 when the library gave none.
+int writeErrno(archive* a) { return std::max(archive_errno(a), 0); }
+
 QString writeError(archive* a)
 {
     const QString what = archiveError(a);
@@ -486,14 +489,18 @@ FileResult unpackZipArchive(const QString& archivePath, const QString& destinati
         }
         if (archive_entry_size_is_set(entry)) {
             const qint64 declared = archive_entry_size(entry);
-            if (declared < 0 || declared > limits.maxTotalBytes - total)
+            if (declared < 0)
+                return FileResult::failure(QStringLiteral("the archive is damaged: %1 declares a size below zero").arg(name));
+            if (declared > limits.maxTotalBytes - total)
                 return FileResult::failure(QStringLiteral("the archive's contents are larger than the %1 bytes free")
-                                               .arg(limits.maxTotalBytes));
+                                               .arg(limits.maxTotalBytes),
+                                           ENOSPC);
         }
         archive_entry_set_pathname_utf8(entry, (base + QLatin1Char('/') + name).toUtf8().constData());
         archive_entry_set_perm(entry, archive_entry_perm(entry) & 0777);
         if (archive_write_header(out.get(), entry) != ARCHIVE_OK)
-            return FileResult::failure(QStringLiteral("%1 cannot be unpacked: %2").arg(name, writeError(out.get())));
+            return FileResult::failure(QStringLiteral("%1 cannot be unpacked: %2").arg(name, writeError(out.get())),
+                                       writeErrno(out.get()));
         if (type == AE_IFREG) {
             for (;;) {
                 const la_ssize_t n = archive_read_data(in.get(), buffer.data(), buffer.size());
@@ -505,21 +512,25 @@ FileResult unpackZipArchive(const QString& archivePath, const QString& destinati
                 total += n;
                 if (total > limits.maxTotalBytes)
                     return FileResult::failure(QStringLiteral("the archive's contents are larger than the %1 bytes free")
-                                                   .arg(limits.maxTotalBytes));
+                                                   .arg(limits.maxTotalBytes),
+                                               ENOSPC);
                 const la_ssize_t written = archive_write_data(out.get(), buffer.data(), size_t(n));
                 // Short without an error: the entry holds more than its header declared.
                 if (written >= 0 && written < n)
                     return FileResult::failure(
                         QStringLiteral("the archive is damaged at %1: it holds more than it declares").arg(name));
                 if (written != n)
-                    return FileResult::failure(QStringLiteral("%1 cannot be written: %2").arg(name, writeError(out.get())));
+                    return FileResult::failure(QStringLiteral("%1 cannot be written: %2").arg(name, writeError(out.get())),
+                                               writeErrno(out.get()));
             }
         }
         if (archive_write_finish_entry(out.get()) != ARCHIVE_OK)
-            return FileResult::failure(QStringLiteral("%1 cannot be written: %2").arg(name, writeError(out.get())));
+            return FileResult::failure(QStringLiteral("%1 cannot be written: %2").arg(name, writeError(out.get())),
+                                       writeErrno(out.get()));
     }
     if (archive_write_close(out.get()) != ARCHIVE_OK)
-        return FileResult::failure(QStringLiteral("the unpacked files cannot be finished: %1").arg(writeError(out.get())));
+        return FileResult::failure(QStringLiteral("the unpacked files cannot be finished: %1").arg(writeError(out.get())),
+                                   writeErrno(out.get()));
     // A link placed later may have changed where an earlier one leads (one that went through a
     // name not yet there): every link again, in the tree as it is now.
     for (const std::vector<std::string>& link : links) {

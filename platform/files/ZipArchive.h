@@ -39,7 +39,9 @@ struct ZipLimits {
     qint64 maxEntries = 1000000;
 };
 
-// Unpacks archive into destination, an existing folder (empty, as the caller made it).
+// Unpacks archive into destination, an existing folder (empty, as the caller made it). A write the
+// disk refuses, and contents larger than maxTotalBytes (the room left), fail with the system's
+// number; a refusal of the archive itself fails without one.
 FileResult unpackZipArchive(const QString& archive, const QString& destination, const ZipLimits& limits);
 
 // Whether a link target stored at entry path `entry` stays inside the tree: relative, and never

@@ -366,6 +366,9 @@ TEST_F(ChannelsModify, ASetAsHomeThatCannotBeSavedSaysSoAndTheHomeStays)
     click(p->setAsHomeBox(), QPoint(6, p->setAsHomeBox()->height() / 2));
     ASSERT_EQ(alerts.size(), 1u);
     EXPECT_EQ(alerts[0].message, QStringLiteral("The home Channel could not be saved."));
+    EXPECT_EQ(alerts[0].informative, QStringLiteral("A folder stands where the file goes. Tallomer could not write its "
+                                                    "settings file \u201c%1\u201d, so the home Channel stays as it was.")
+                                         .arg(settings));
     EXPECT_FALSE(p->setAsHomeBox()->isChecked());
     EXPECT_TRUE(p->setAsHomeBox()->isEnabled()) << "it can be tried again";
     EXPECT_EQ(space()->homeChannelInt(), home);
@@ -425,6 +428,9 @@ TEST_F(ChannelsModify, SetAsHomeFromTheChannelsMenuThatCannotBeSavedSaysSo)
     advance(0.5);
     ASSERT_EQ(alerts.size(), 1u);
     EXPECT_EQ(alerts[0].message, QStringLiteral("The home Channel could not be saved."));
+    EXPECT_EQ(alerts[0].informative, QStringLiteral("A folder stands where the file goes. Tallomer could not write its "
+                                                    "settings file \u201c%1\u201d, so the home Channel stays as it was.")
+                                         .arg(settings));
     EXPECT_EQ(space()->homeChannelInt(), home);
 
     // Once the file can be written again the same item stores the home, silently.
@@ -487,6 +493,10 @@ TEST_F(ChannelsModify, BindToTheDropFolderThatCannotBeSavedSaysSoAndKeepsTheBoun
     advance(0.5);
     ASSERT_EQ(alerts.size(), 1u);
     EXPECT_EQ(alerts[0].message, QStringLiteral("The drop folder could not be bound to this Channel."));
+    EXPECT_EQ(alerts[0].informative,
+              QStringLiteral("A folder stands where the file goes. Tallomer could not write its settings file "
+                             "\u201c%1\u201d, so the drop folder stays bound to the Channel it was bound to.")
+                  .arg(settings));
     EXPECT_EQ(space()->zevFolderChannelInt(), work->idInt());
 
     ASSERT_TRUE(QDir(settings).removeRecursively());

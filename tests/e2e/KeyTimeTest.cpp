@@ -29,6 +29,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -957,6 +958,88 @@ TEST_F(KeyTime, AFieldsEditUndoneAndRedoneShowsAndAppliesWhatTheStepHolds)
     pump();
     EXPECT_EQ(titles(), QStringList{"Opening"});
     EXPECT_DOUBLE_EQ(tl->offsetIn(), moved);
+}
+
+TEST_F(KeyTime, ANumberRefusedInAFieldGivesWayToWhatTheStepHoldsOnceTheUserMovesOnInTheWindow)
+{
+    ZEVKeyWindowController* w = startWithANewDocumentAtNow();
+    ASSERT_NE(w, nullptr);
+    click(w->addButton());
+    keyInWindow(Qt::Key_Return);
+    ASSERT_EQ(titles(), QStringList{"Now 1"});
+    ZEVKeyDocument* doc = keyTime().currentDocument();
+    const double held = doc->steps()[0]->spaceDico()->value("CursorIn").toDouble();
+    const QString shown = QString::asprintf("%.2f", held);
+    QLineEdit* in = w->cursorInTextField();
+    ASSERT_EQ(in->text(), shown);
+
+    // Refused with Return: a beep, and the text stays to be put right.
+    w->activateWindow();
+    in->setFocus();
+    pump();
+    in->selectAll();
+    QTest::keyClicks(in, QStringLiteral("12,5"));
+    QTest::keyClick(in, Qt::Key_Return);
+    pump();
+    const int beeps = sound.beeps;
+    EXPECT_GE(beeps, 1);
+    EXPECT_EQ(in->text(), QStringLiteral("12,5"));
+    // The user moves on to the same row: the field shows what the step holds, which is saved.
+    clickRow(0);
+    ASSERT_TRUE(w->tableView()->hasFocus());
+    EXPECT_EQ(in->text(), shown);
+    EXPECT_EQ(doc->steps()[0]->spaceDico()->value("CursorIn").toDouble(), held);
+
+    // Refused as the field is left without Return: one beep, and the same.
+    in->setFocus();
+    pump();
+    in->selectAll();
+    QTest::keyClicks(in, QStringLiteral("abc"));
+    clickRow(0);
+    EXPECT_EQ(sound.beeps, beeps + 1);
+    EXPECT_EQ(in->text(), shown);
+
+    // The position, which a Now step leaves unused, shows its "0" again.
+    QLineEdit* position = w->cursorPosTextField();
+    position->setFocus();
+    pump();
+    position->selectAll();
+    QTest::keyClicks(position, QStringLiteral("1e999"));
+    click(w->animationButton());
+    EXPECT_EQ(sound.beeps, beeps + 2);
+    EXPECT_EQ(position->text(), QStringLiteral("0"));
+    EXPECT_FALSE(doc->steps()[0]->spaceDico()->contains("CursorPos"));
+
+    // A number that is taken stays as typed.
+    in->setFocus();
+    pump();
+    in->selectAll();
+    QTest::keyClicks(in, QStringLiteral("-1800"));
+    clickRow(0);
+    EXPECT_EQ(in->text().toDouble(), -1800.0);
+    EXPECT_EQ(doc->steps()[0]->spaceDico()->value("CursorIn").toDouble(), -1800.0);
+}
+
+TEST_F(KeyTime, SaveAsIntoAFolderThatTakesNoNewFileSaysSoRatherThanThatItIsGone)
+{
+    // The system's own folder of processes is there for everyone, and holds no file of ours.
+    const QString refusing = QStringLiteral("/proc");
+    if (!QFileInfo(refusing).isDir())
+        GTEST_SKIP() << "no /proc here";
+    startWithTheBar();
+    ZEVKeyWindowController* w = newDocumentWithASearchStep();
+    ASSERT_NE(w, nullptr);
+    ZEVKeyDocument* doc = keyTime().currentDocument();
+    typeIntoNextFileDialog(refusing + "/talk.keytime");
+    chooseMenuItem(KELMainMenu::kMenuFile, 4);
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(alerts[0].message, QStringLiteral("The document \u201ctalk.keytime\u201d could not be saved."));
+    EXPECT_EQ(alerts[0].informative, QStringLiteral("Its folder does not take new files. It was to be saved in "
+                                                    "\u201c/proc\u201d. Your changes are still in its window."));
+    EXPECT_FALSE(QFileInfo::exists(refusing + "/talk.keytime"));
+    EXPECT_TRUE(doc->isModified());
+    EXPECT_TRUE(doc->filePath().isEmpty());
+    EXPECT_EQ(titles().size(), 1);
 }
 
 } // namespace

@@ -513,5 +513,40 @@ TEST_F(E2E, AStoreOnADiskThatIsFullOrCanOnlyBeReadStopsTheStartSayingWhyInASente
     EXPECT_TRUE(QDir(data).removeRecursively());
 }
 
+// A first start on a full disk cannot copy in the first link base: the alert says why in a
+// sentence, with what to do, nothing cut short is left under its name or beside it, and the start
+// after room is made is an ordinary first start.
+TEST_F(E2E, AFirstStartOnAFullDiskSaysInASentenceThatItsFirstLinkBaseCannotBeMade)
+{
+    const QString full = tallomer::test::SecondFileSystem::full();
+    if (!tallomer::test::kSecondFileSystem || full.isEmpty())
+        GTEST_SKIP() << "no small disk: " << tallomer::test::SecondFileSystem::why().toStdString();
+    const QString store = full + "/first";
+    const QString filler = full + "/filler";
+    const auto cleanUp = storeOnAnotherDisk(store, filler);
+    ASSERT_TRUE(tallomer::test::SecondFileSystem::fill(filler));
+
+    EXPECT_TRUE(launchStoppingWithOne()) << "the program went on";
+    QString why;
+    for (const ZEVAlertRequest& a : alerts)
+        if (a.message == QStringLiteral("Tallomer cannot make its store."))
+            why = a.informative;
+    EXPECT_EQ(why.toStdString(),
+              QStringLiteral("The first link base %1 cannot be made. The disk is full. Check that the disk has free "
+                             "space and that %2 can be written to, then start Tallomer again.")
+                  .arg(database(), storeFolder())
+                  .toStdString());
+    graph.reset();
+    EXPECT_EQ(QDir(store).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral("zev.sqlite")), QStringList());
+
+    ASSERT_TRUE(QFile::remove(filler));
+    alerts.clear();
+    start();
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(alerts[0].windowTitle, QStringLiteral("Welcome to Tallomer"));
+    EXPECT_EQ(space()->currentChannelInt(), 2000018u);
+    EXPECT_FALSE(sql(database(), "SELECT ZEVLET_ID FROM ZEVLETS LIMIT 1").empty());
+}
+
 } // namespace
 } // namespace e2e

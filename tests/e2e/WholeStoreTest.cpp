@@ -297,7 +297,10 @@ TEST_F(WholeStoreE2E, AnExportImportedIntoANewHomeGivesBackTheStoreAtTheEndOfThe
     importFrom(archive);
     ASSERT_EQ(stops.size(), 1u) << "a good archive quits the program";
     ASSERT_FALSE(alerts.empty());
-    EXPECT_EQ(alerts.back().message, "Import successful");
+    EXPECT_EQ(alerts.back().windowTitle, "");
+    EXPECT_EQ(alerts.back().message, "Import successfull");
+    EXPECT_EQ(alerts.back().informative, "Tallomer will now quit. Then you can restart it with your new Objects!");
+    EXPECT_EQ(alerts.back().buttons, QStringList{"OK"});
     graph.reset();
     EXPECT_FALSE(QFileInfo::exists(importFolder()));
     EXPECT_EQ(tree(storeFolder()), tree(unpacked));
@@ -675,6 +678,50 @@ TEST_F(WholeStoreE2E, AnExportThatCannotBeWrittenSaysWhyInASentence)
     EXPECT_EQ(QDir(full).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
 }
 
+// An import where the disk has no room left for the unpacked store: the alert says the disk is
+// full, not that the archive was refused, and nothing is unpacked, swapped or quit.
+TEST_F(WholeStoreE2E, AnImportOntoAFullDiskSaysTheDiskIsFullAndKeepsTheStore)
+{
+    const QString full = tallomer::test::SecondFileSystem::full();
+    if (!tallomer::test::kSecondFileSystem || full.isEmpty())
+        GTEST_SKIP() << "no small file system: " << tallomer::test::SecondFileSystem::why().toStdString();
+    start();
+    placeFile("one.txt");
+    QDir().mkpath(home + "/Exports");
+    const QString archive = exportTo(home + "/Exports/all.zip");
+    graph.reset();
+
+    // The store, and the import's folder beside it, on the small disk.
+    const QString data = full + "/import-data";
+    const QString filler = full + "/import-filler";
+    const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
+    const auto restore = qScopeGuard([&] {
+        graph.reset();
+        qputenv("XDG_DATA_HOME", dataHome);
+        QFile::remove(filler);
+        QDir(data).removeRecursively();
+    });
+    qputenv("XDG_DATA_HOME", data.toUtf8());
+    start();
+    placeFile("two.txt");
+    const QString base = data + "/Tallomer/zev.sqlite";
+    const Rows before = sql(base, kAllLinks);
+    ASSERT_TRUE(tallomer::test::SecondFileSystem::fill(filler));
+
+    importFrom(archive);
+    EXPECT_TRUE(stops.empty());
+    ASSERT_FALSE(alerts.empty());
+    EXPECT_EQ(alerts.back().message, QStringLiteral("all.zip cannot be imported."));
+    EXPECT_EQ(alerts.back().informative.toStdString(),
+              QStringLiteral("The disk is full. The archive could not be unpacked in \u201c%1\u201d. Your current "
+                             "Tallomer is unchanged.")
+                  .arg(data + "/TallomerImport")
+                  .toStdString());
+    EXPECT_FALSE(QFileInfo::exists(data + "/TallomerImport"));
+    EXPECT_EQ(sql(base, kAllLinks).rows, before.rows);
+    EXPECT_NE(viewTitled(QStringLiteral("two.txt")), nullptr);
+}
+
 TEST_F(WholeStoreE2E, AnImportWhoseFolderCannotTakeTheStoresPlaceKeepsTheStore)
 {
     start();
@@ -765,7 +812,7 @@ TEST_F(WholeStoreE2E, AStartThatCannotOpenTheImportedStorePutsThePreviousOneBack
     start();
     importFrom(baseZip("old.zip", "c.execute(\"UPDATE SETTINGS SET VALUE = 2 WHERE NAME = 'dbVersion'\")"));
     ASSERT_EQ(stops.size(), 2u);
-    EXPECT_EQ(alerts.back().message, "Import successful");
+    EXPECT_EQ(alerts.back().message, "Import successfull");
     graph.reset();
     alerts.clear();
     startUntilItStops();

@@ -159,6 +159,9 @@ TEST(ZipArchive, AnUnpackThatFillsTheDiskSaysTheDiskIsFull)
     const FileResult r = unpackZipArchive(made, into, roomy());
     EXPECT_FALSE(r.ok);
     EXPECT_TRUE(r.error.contains(QString::fromLocal8Bit(std::strerror(ENOSPC)))) << r.error.toStdString();
+    // The number the user's sentence is made from, as for the room counted short beforehand.
+    EXPECT_EQ(r.systemError, ENOSPC);
+    EXPECT_EQ(unpackZipArchive(made, into, ZipLimits{1024, 10}).systemError, ENOSPC);
     QDir(into).removeRecursively();
 }
 
