@@ -5,9 +5,12 @@
 #include "tests/e2e/E2EFixture.h"
 
 #include "engine/KELICurseur.h"
+#include "inspectors/channels/ZEVChannelViewer.h"
 #include "ruler/ZEVRulerBox.h"
 #include "ruler/ZEVRulerPickerDates.h"
 #include "ruler/ZEVRulerViewbar.h"
+#include "ruler/ZEVRulerViewer.h"
+#include "ruler/ZEVTlineType.h"
 #include "space/ZEVSpaceParts.h"
 
 namespace e2e {
@@ -45,6 +48,20 @@ protected:
         if (links.size() != 1)
             return ADD_FAILURE() << links.size() << " icon links for " << title, 0.0;
         return std::stod(links.at(0, 0));
+    }
+    // Shift pressed and let go, once, to the widget holding the keyboard (QTest given the Shift
+    // modifier would press Shift once more before the key).
+    void pressShift()
+    {
+        QWidget* w = window()->focusWidget() ? window()->focusWidget() : window();
+        QTest::keyPress(w, Qt::Key_Shift, Qt::NoModifier);
+        QTest::keyRelease(w, Qt::Key_Shift, Qt::NoModifier);
+        pump();
+    }
+    bool channelsShown() const
+    {
+        auto* v = dynamic_cast<ZEVChannelViewer*>(space()->viewerForEntityClassName("ZEVChannelViewer"));
+        return v && v->siShowInspectView();
     }
     std::vector<std::string> idsTitled(const std::vector<const char*>& titles)
     {
@@ -100,16 +117,42 @@ TEST_F(ClockJumps, AWakeEightHoursLaterShowsThePresentAtOnceAndKeepsTheOrderOfOb
     addHomeFiles({"evening.txt"});
     const double evening = iconInDate("evening.txt");
     const std::size_t waiting = graph->scheduler().pendingCount();
+    const ZEVTlineType* strip = ruler()->tlineType();
+    const double placeInStrip = strip->relativeCoordinateForDate(clock.now());
 
     jumpClockTo(clock.now() + 8 * 3600.0);
     EXPECT_EQ(shownHour(), clockHour());
     EXPECT_NEAR(space()->nowCurseur()->inDate(), clock.now(), 0.5);
     EXPECT_LE(graph->scheduler().pendingCount(), waiting + 5) << "the steps slept through pile up";
+    // The strip moved with the present: the Now cursor stands where it stood in it.
+    passInSteps(1.0);
+    EXPECT_NEAR(strip->relativeCoordinateForDate(space()->nowCurseur()->now()), placeInStrip, 0.02);
 
     addHomeFiles({"morning.txt"});
     EXPECT_GT(iconInDate("morning.txt"), evening + 8 * 3600.0 - 1.0);
     EXPECT_EQ(iconInDate("evening.txt"), evening);
     EXPECT_EQ(onNowDesk(idsTitled({"evening.txt", "morning.txt"})), 2);
+}
+
+// A Shift pressed before the clock was set back and one pressed a while after are no double Shift,
+// however small (below zero) the time between them reads.
+TEST_F(ClockJumps, ShiftPressesAcrossAClockSetBackAreNoDoubleShift)
+{
+    start();
+    ASSERT_FALSE(channelsShown());
+    pressShift();
+    jumpClockTo(clock.now() - 3600.0);
+    passInSteps(2.0);
+    pressShift();
+    passInSteps(1.0);
+    EXPECT_FALSE(channelsShown()) << "two presses an hour apart opened the Channels inspector";
+
+    // Two presses a tenth of a second apart still are one.
+    passInSteps(1.0);
+    pressShift();
+    jumpClockTo(clock.now() + 0.1);
+    pressShift();
+    EXPECT_TRUE(advanceUntil([&] { return channelsShown(); }, 0.1, 2.0));
 }
 
 } // namespace
