@@ -2,6 +2,7 @@
 
 #include "runtime/Log.h"
 #include "services/ZEVKeyTimeSpace.h"
+#include "widgets/FileTypeIcon.h"
 #include "widgets/ZEVWindowPlacement.h"
 
 #include <QDir>
@@ -20,8 +21,15 @@ const QString kFilter = QStringLiteral("KeyTime documents (*.keytime)");
 
 QString defaultOpenPath(QWidget* parent)
 {
-    return QFileDialog::getOpenFileName(parent, QStringLiteral("Open KeyTime Document"), QDir::homePath(), kFilter,
-                                        nullptr, QFileDialog::DontUseNativeDialog);
+    QFileDialog dialog(parent, QStringLiteral("Open KeyTime Document"), QDir::homePath(), kFilter);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    // Qt's own naming of types reads the first bytes of every file listed, and a file of the
+    // system's own (/proc/kmsg) never answers: the whole program would wait on it.
+    showTypeIconsIn(dialog);
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    return dialog.selectedFiles().value(0);
 }
 
 QString defaultSavePath(QWidget* parent, const QString& suggested)
@@ -29,6 +37,7 @@ QString defaultSavePath(QWidget* parent, const QString& suggested)
     QFileDialog dialog(parent, QStringLiteral("Save KeyTime Document"), suggested, kFilter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
+    showTypeIconsIn(dialog);
     // The dialog asks before replacing a file only under the name it answers: a name typed
     // without the extension must be completed there, or the document it names is overwritten
     // without a word.

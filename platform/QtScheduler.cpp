@@ -43,10 +43,11 @@ void QtScheduler::queueChanged()
             timer_.stop();
         return;
     }
-    // While a turn runs, performs and cancels arrive here one by one and the turn re-arms once at
-    // its end (runDueAt calls back when done). But a perform may wait in a modal loop (an alert,
-    // a panel) for as long as the user likes: what falls due meanwhile must wake that loop, so the
-    // timer is moved whenever something falls due before it would fire.
+    // While a turn runs, performs and cancels arrive here one by one, and so does each perform
+    // about to run; the turn re-arms once at its end (runDueAt calls back when done). But a
+    // perform may wait in a modal loop (an alert, a panel) for as long as the user likes: what
+    // falls due meanwhile must wake that loop, so the timer is moved whenever something falls due
+    // before it would fire.
     if (depth_ > 0 && timer_.isActive() && due >= armedDue_)
         return;
     const double waitMs = (due - currentTime()) * 1000.0;

@@ -2,10 +2,11 @@
 // The scheduler of the running application: delayed performs fire from Qt's event loop.
 //
 // One single-shot QTimer is armed for the earliest due perform; when it fires, everything due by
-// the shared clock's current time runs, in due order (a clock set back counts as standing still). A perform with delay 0 therefore runs on a
-// later turn of the event loop, never inside the call that scheduled it; a perform that waits in a
-// modal loop (an alert) does not hold back those that fall due meanwhile. Create it after the
-// QCoreApplication (the timer needs the thread's event dispatcher), and install it with
+// the shared clock's current time runs, in due order (a clock set back counts as standing still).
+// A perform with delay 0 therefore runs on a later turn of the event loop, never inside the call
+// that scheduled it; a perform that waits in a modal loop (an alert) does not hold back those that
+// fall due meanwhile, whether they were scheduled before it or while it waits. Create it after
+// the QCoreApplication (the timer needs the thread's event dispatcher), and install it with
 // Scheduler::setShared.
 
 #include "runtime/Scheduler.h"

@@ -127,6 +127,9 @@ std::size_t Scheduler::runDueAt(double time)
         queue_.erase(it);
         forget(entry.target, key);
         ++ran;
+        // The perform may wait in a modal loop for as long as the user likes (an alert): the
+        // driver is told what is due next first, or what was already pending waits with it.
+        queueChanged();
         entry.fn();
     }
     queueChanged();

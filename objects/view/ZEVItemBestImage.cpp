@@ -52,6 +52,22 @@ constexpr int kTypeIconSide = 128;
 
 QImage iconOfWord(const QString& word) { return imageForFileType(word, kTypeIconSide); }
 
+// The side a type's icon is drawn at for an icon of size s: the shared one up to there, then the
+// icon's own, in steps so that views of near sizes share one drawing. A view only ever scales its
+// image down: an icon grown past the shared side would otherwise show a small picture in its frame.
+int typeIconSideFor(double s)
+{
+    constexpr double kStep = 64;
+    return s <= kTypeIconSide ? kTypeIconSide : int(std::ceil(s / kStep) * kStep);
+}
+
+// A type's icon at that side: the shared, kept drawing at the common side; a grown icon's own,
+// which is neither kept in memory nor on disk.
+QImage iconOfWordAt(const QString& word, int side)
+{
+    return side == kTypeIconSide ? iconOfWord(word) : imageOfIcon(iconForFileType(word), side);
+}
+
 // Whether the icon theme (with the program's fallback) has an icon of that name.
 bool hasThemeIcon(const QString& name)
 {
@@ -322,18 +338,19 @@ void ZEVItemBestImage::queuePicture(int kind, const QString& path, double s, con
     const bool fileKind = r.kind == Kind::File || r.kind == Kind::IconSheet || r.kind == Kind::Square;
     // A web page not drawn keeps the link's own icon rather than look like a saved page.
     const bool byType = r.kind == Kind::File || r.kind == Kind::IconSheet;
-    pool->request(std::move(r), [this, alive, generation, fileKind, byType](thumbs::Result result) {
+    const int side = typeIconSideFor(s);
+    pool->request(std::move(r), [this, alive, generation, fileKind, byType, side](thumbs::Result result) {
         // A view that is gone, or asked again since, takes nothing from this delivery.
         if (alive.expired() || generation != generation_)
             return;
         if (!result.image.isNull())
             view_.setBetterImage(result.image, result.ratio);
         else if (byType && !result.iconName.isEmpty() && hasThemeIcon(result.iconName))
-            view_.setBetterImage(imageOfIcon(QIcon::fromTheme(result.iconName), kTypeIconSide));
+            view_.setBetterImage(imageOfIcon(QIcon::fromTheme(result.iconName), side));
         else if (fileKind)
             // No picture of the file: the icon of what the file is, which its name may not tell
             // (a folder and a file without an extension share the empty word).
-            view_.setBetterImage(byType && !result.fileType.isEmpty() ? iconOfWord(result.fileType)
+            view_.setBetterImage(byType && !result.fileType.isEmpty() ? iconOfWordAt(result.fileType, side)
                                                                        : view_.placeholderImage());
     });
 }

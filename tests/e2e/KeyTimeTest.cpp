@@ -34,6 +34,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMimeDatabase>
+#include <QAbstractFileIconProvider>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
@@ -352,6 +354,34 @@ TEST_F(KeyTime, AnEndingSessionAsksAboutUnsavedChangesAndCancelKeepsIt)
     EXPECT_EQ(alerts.size(), 2u);
     EXPECT_EQ(session.cancelled, 1);
     EXPECT_TRUE(stops.empty()) << "the program goes when the session says so";
+}
+
+// The dialogs list whatever folder the person types, /proc included, whose files of the system's
+// own may never answer a read (/proc/kmsg): their types are named without reading them.
+TEST_F(KeyTime, TheOpenAndSaveDialogsNameTheSystemsOwnFilesWithoutReadingThem)
+{
+    if (!QFileInfo::exists(QStringLiteral("/proc/version")))
+        GTEST_SKIP() << "no /proc on this machine";
+    startWithTheBar();
+    // /proc/version holds words: a reading would name it a text.
+    const QString read = QMimeDatabase().mimeTypeForFile(QStringLiteral("/proc/version")).comment();
+    QStringList named;
+    const auto nameAndCancel = [this, &named] {
+        test::whenModalRuns<QFileDialog>(window(), [&named](QFileDialog* dialog) {
+            named << (dialog->iconProvider() ? dialog->iconProvider()->type(QFileInfo(QStringLiteral("/proc/version")))
+                                             : QStringLiteral("(no provider)"));
+            dialog->reject();
+        });
+    };
+    nameAndCancel();
+    chooseMenuItem(KELMainMenu::kMenuFile, 2);
+    ASSERT_NE(newDocumentWithASearchStep(), nullptr);
+    nameAndCancel();
+    chooseMenuItem(KELMainMenu::kMenuFile, 4);
+    ASSERT_EQ(named.size(), 2);
+    for (const QString& type : named)
+        EXPECT_NE(type.toStdString(), read.toStdString()) << "the file was read to name its type";
+    EXPECT_TRUE(keyTime().currentDocument()->isModified()) << "a cancelled Save As saves nothing";
 }
 
 TEST_F(KeyTime, AFileThatIsNotAKeyTimeDocumentIsRefusedInAnAlertNamingItAndLeftUntouched)

@@ -458,6 +458,10 @@ TEST_F(PresetButtons, TheStripsMenuAndTheHeaderViewsButtonOpenAndCloseTheBarAndT
     // The header-views button closes both, and opens them again.
     // The pointer comes to the button in the window's corner, which shows the views open.
     ZEVButton* header = window()->headerViewsButton();
+    // From elsewhere first: a test before may have left the pointer over the button, and a move
+    // to where it already is comes to nothing.
+    QTest::mouseMove(window(), window()->rect().center());
+    advance(0.5);
     QTest::mouseMove(header, header->rect().center());
     advance(1.5);
     ASSERT_EQ(header->state(), kZEVStateOn) << "the button shows the header views open";

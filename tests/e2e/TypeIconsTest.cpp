@@ -5,6 +5,7 @@
 #include "tests/e2e/E2EFixture.h"
 
 #include "desk/pasteboard/ZEVItemPB.h"
+#include "desk/viewer/ZEVDeskSaveAs.h"
 #include "front/ZEVFrontViewer.h"
 #include "platform/AppId.h"
 #include "space/ZEVSpaceView.h"
@@ -14,6 +15,7 @@
 #include "inspectors/table/ZEVTableView.h"
 #include "objects/view/ZEVItemView.h"
 #include "widgets/FileTypeIcon.h"
+#include "widgets/ZEVAlert.h"
 #include "space/ZEVSelections.h"
 #include "tests/support/LocalHttpServer.h"
 
@@ -360,6 +362,61 @@ void TypeIcons::expectEveryKindApart(const char* where)
         inRows.push_back(seen);
     }
     expectApart("in the Icons panel", inRows);
+}
+
+// Files put into the drop folder with a link that leads nowhere: the alert that tells of the link
+// stays open while the user reads it, and the new Objects beside it wear their own pictures
+// meanwhile, not the stand-ins their names give (a folder's for a file without an extension).
+TEST_F(TypeIcons, ObjectsDroppedWithAnAlertOpenWearTheirOwnPicturesWhileTheUserReadsIt)
+{
+    start();
+    alerts.clear();
+    const QString drop = home + "/Tallomer";
+    ASSERT_TRUE(QDir(drop).mkdir("Projects"));
+    QImage magenta(100, 100, QImage::Format_RGB32);
+    magenta.fill(QColor(255, 0, 255));
+    ASSERT_TRUE(magenta.save(drop + "/magenta.png", "PNG"));
+    QFile notice(drop + "/NOTICE");
+    ASSERT_TRUE(notice.open(QIODevice::WriteOnly) && notice.write("Read me first.\n") > 0);
+    notice.close();
+    ASSERT_TRUE(QFile::link(drop + "/gone.txt", drop + "/nowhere"));
+
+    QGraphicsView* deskView = window()->spaceView()->deskCanvas();
+    const auto onDesk = [&](const QString& title) {
+        ZEVItemView* v = viewTitled(title);
+        if (!v)
+            return QImage();
+        const QRect r = deskView->mapFromScene(v->itemImageView()->sceneBoundingRect()).boundingRect();
+        return canvas()->grab().toImage().copy(r).scaled(48, 48, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    };
+    const auto isMagenta = [](const QImage& seen) {
+        const QColor c = seen.isNull() ? QColor() : seen.pixelColor(24, 24);
+        return c.red() > 200 && c.green() < 60 && c.blue() > 200;
+    };
+    std::map<std::string, QImage> whileOpen;
+    bool told = false;
+    tallomer::ScopedAlertAnswerer reader([&](const tallomer::ZEVAlertRequest& r) {
+        alerts.push_back(r);
+        told = true;
+        // The user reads for a while; time passes without anyone telling the program.
+        clock.set(clock.now() + 3.0);
+        pumpUntil([&] {
+            return isMagenta(onDesk("magenta.png")) &&
+                   differingShare(onDesk("NOTICE"), onDesk("Projects")) > 0.03;
+        }, 10000);
+        for (const char* title : {"Projects", "NOTICE", "magenta.png"})
+            whileOpen[title] = onDesk(title);
+        return 0;
+    });
+    ASSERT_TRUE(pumpUntil([&] { return adapter()->deskSaveAs()->watch().siScanPending(); }))
+        << "the folder's change was not heard";
+    advanceUntil([&] { return told; }, 0.2, 5.0);
+    ASSERT_TRUE(told) << "the link that leads nowhere was not told";
+    for (const auto& [title, seen] : whileOpen)
+        ASSERT_FALSE(seen.isNull()) << title << " had no view while the alert was open";
+    EXPECT_TRUE(isMagenta(whileOpen["magenta.png"])) << "the picture wore a stand-in while the alert was open";
+    EXPECT_GT(differingShare(whileOpen["NOTICE"], whileOpen["Projects"]), 0.03)
+        << "the file without an extension wore the folder's picture while the alert was open";
 }
 
 TEST_F(TypeIcons, EveryKindAndCommonFileTypeLooksItsOwnOnTheDeskAndInThePanelsRows)

@@ -1,5 +1,6 @@
 // Working on the Objects of the desk in the running program: dragging an icon, turning the wheel
-// over it and typing the arrows store its place and size, each series once; Escape during a drag
+// over it and typing the arrows store its place and size, each series once, and an icon grown so
+// shows its picture at its new size; Escape during a drag
 // takes the icon back and stores nothing. A move or a new title that the disk, filling up, cannot
 // store whole leaves the old place or title, in the store and on the desk.
 
@@ -267,6 +268,42 @@ TEST_F(WorkingOnObjects, ArrowsMoveTheSelectedIconOnTheGridAndStoreTheSeriesOnce
     EXPECT_EQ(stored(item, kX), std::round(x0 / 200) * 200 + 400) << "onto the raster, then two steps of 200";
     EXPECT_EQ(stored(item, kY), std::round(y0 / 200) * 200 + 400) << "Shift steps 400";
     EXPECT_EQ(values(item, kX), xs + 1) << "three presses, one store";
+}
+
+// A document without a picture of its own wears its type's icon: grown with Ctrl and the arrows
+// well past the size that icon is first drawn at, it still fills its grown frame on screen.
+TEST_F(WorkingOnObjects, ADocumentIconGrownByTheKeysFillsItsNewSizeOnScreen)
+{
+    start();
+    ZEVItemViewForDesks* v = placeOneFile();
+    ASSERT_NE(v, nullptr);
+    click(v->imageFrame().center());
+    ASSERT_TRUE(space()->selections().isIconSelectedForItem(v->item()));
+    for (int i = 0; i < 40 && v->imageFrame().height() < 330; ++i)
+        key(Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_GE(v->imageFrame().height(), 330) << "the keys grow the icon";
+    advance(1.5);
+    // Unselected, so that only the picture is bright over the grey desk.
+    QTest::mouseClick(canvas(), Qt::LeftButton, Qt::ControlModifier, at(v->imageFrame().center()));
+    pump();
+    ASSERT_FALSE(space()->selections().isIconSelectedForItem(v->item()));
+
+    const QRectF f = v->imageFrame();
+    const QImage shot = canvas()->grab().toImage();
+    const int left = int(f.left()) + 1, right = int(f.right()) - 1;
+    const int top = int(canvas()->height() - f.bottom()) + 1, bottom = int(canvas()->height() - f.top()) - 1;
+    int first = -1, last = -1;
+    for (int y = std::max(0, top); y <= std::min(shot.height() - 1, bottom); ++y)
+        for (int x = std::max(0, left); x <= std::min(shot.width() - 1, right); ++x) {
+            const QColor c = shot.pixelColor(x, y);
+            if (c.red() > 215 && c.green() > 215 && c.blue() > 215) {
+                first = first < 0 ? y : first;
+                last = y;
+                break;
+            }
+        }
+    ASSERT_GE(first, 0) << "the picture shows";
+    EXPECT_GT(last - first + 1, 0.7 * f.height()) << "the picture stays small in its grown frame";
 }
 
 TEST_F(WorkingOnObjects, EscapeDuringADragTakesTheIconBackAndStoresNothing)

@@ -149,3 +149,31 @@ TEST(QtScheduler, AClockSetBackHoldsNoPerformAndOneJumpingAheadRunsWhatFellDueOn
     EXPECT_EQ(steps, 1);
     s.cancelAll(&t);
 }
+
+// What was already pending when a perform began to wait in a modal loop falls due in that loop
+// too, whether due in the same turn or later; only the timer left armed for it can wake the loop.
+TEST(QtScheduler, PerformsPendingBeforeAPerformWaitsInAModalLoopRunInThatLoop)
+{
+    QtScheduler s;
+    int t = 0;
+    bool sameTurn = false, soon = false, loopEnded = false;
+    s.perform(&t, "alert", 0, [&] {
+        QEventLoop loop;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+            if (sameTurn && soon)
+                loop.quit();
+        });
+        poll.start(5);
+        // Only a guard against hanging the test: both run long before.
+        QTimer::singleShot(2000, &loop, &QEventLoop::quit);
+        loop.exec();
+        loopEnded = true;
+    });
+    s.perform(&t, "sameTurn", 0, [&] { sameTurn = true; });
+    s.perform(&t, "soon", 0.05, [&] { soon = true; });
+    ASSERT_TRUE(test::turnUntil([&] { return loopEnded; }));
+    EXPECT_TRUE(sameTurn) << "the perform due in the same turn waited for the modal loop to end";
+    EXPECT_TRUE(soon) << "the perform due while the modal loop ran waited for it to end";
+    s.cancelAll(&t);
+}
