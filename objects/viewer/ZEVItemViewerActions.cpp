@@ -734,17 +734,29 @@ void ZEVItemViewer::userZoomInTopAlignItemView(ZEVItemView* v, double g)
 }
 
 namespace {
-// The end of both zooms out: the smallest size at least, and the image's far edges kept inside
-// the limits. Answers false when the edge gives no size (an image without width or height).
-bool zoomOut(const ZEVDeskGeometry& geo, ZEVItemView* v, double k, ZEVIconPosition& p)
+// The end of both zooms out, from the image's extent along the zoom and the span from its near
+// edge to the grid line its far edge goes to: the smallest size at least, and the image's far
+// edges kept inside the limits. A line at or before the near edge (a narrow picture on a wide
+// grid) leaves no span: the icon goes to the smallest size, as a span too short would take it.
+// Answers false when nothing changes: an image without extent, or one at the smallest already.
+bool zoomOut(const ZEVDeskGeometry& geo, ZEVItemView* v, double extent, double span, ZEVIconPosition& p)
 {
     const QRectF f = v->imageFrame();
     const QPointF c = v->imageCentre();
-    if (!(k > 0) || !std::isfinite(k))
+    if (!(extent > 0) || !std::isfinite(extent) || !std::isfinite(span))
         return false;
-    p.size = p.size / k;
     const double min = geo.spaceRatioMinSize();
-    if (min > 0 && p.size < min) {
+    double k = 0;
+    if (span > 0) {
+        k = extent / span;
+        p.size = p.size / k;
+        if (min > 0 && p.size < min) {
+            k = v->iconPosition().size / min;
+            p.size = min;
+        }
+    } else {
+        if (!(min > 0) || !(v->iconPosition().size > min))
+            return false;
         k = v->iconPosition().size / min;
         p.size = min;
     }
@@ -770,7 +782,7 @@ void ZEVItemViewer::userZoomOutRightAlignItemView(ZEVItemView* v, double g)
     const double w = v->imageFrame().width();
     const double T = std::trunc((geo.baseForX(p.x + w) - g / 10) / g) * g;
     const double X = geo.xForBase(T);
-    if (zoomOut(geo, v, w / (X - p.x), p))
+    if (zoomOut(geo, v, w, X - p.x, p))
         gridPlace(v, p);
 }
 
@@ -783,7 +795,7 @@ void ZEVItemViewer::userZoomOutTopAlignItemView(ZEVItemView* v, double g)
     const double h = v->imageFrame().height();
     const double T = std::trunc((geo.baseForY(p.y + h) - g / 10) / g) * g;
     const double Y = geo.yForBase(T);
-    if (zoomOut(geo, v, h / (Y - p.y), p))
+    if (zoomOut(geo, v, h, Y - p.y, p))
         gridPlace(v, p);
 }
 

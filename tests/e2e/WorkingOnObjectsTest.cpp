@@ -20,6 +20,7 @@
 #include <QDragEnterEvent>
 #include <QMimeData>
 #include <QFile>
+#include <QImage>
 #include <QLineEdit>
 #include <QTest>
 #include <QWheelEvent>
@@ -304,6 +305,31 @@ TEST_F(WorkingOnObjects, ADocumentIconGrownByTheKeysFillsItsNewSizeOnScreen)
         }
     ASSERT_GE(first, 0) << "the picture shows";
     EXPECT_GT(last - first + 1, 0.7 * f.height()) << "the picture stays small in its grown frame";
+}
+
+TEST_F(WorkingOnObjects, ANarrowPictureShrinksByTheKeysDownToTheSmallestSize)
+{
+    start();
+    // A picture twenty times taller than wide: its width is far less than the grid's step.
+    QImage tall(8, 160, QImage::Format_RGB32);
+    tall.fill(Qt::darkGreen);
+    ASSERT_TRUE(tall.save(home + "/tall.png"));
+    addFiles({home + "/tall.png"}, 1.5);
+    ZEVItemViewForDesks* v = nullptr;
+    for (ZEVItemViewForDesks* w : nowDesk()->itemViewSet())
+        if (w->itemTitle() == QStringLiteral("tall.png"))
+            v = w;
+    ASSERT_NE(v, nullptr);
+    click(v->imageFrame().center());
+    ASSERT_TRUE(space()->selections().isIconSelectedForItem(v->item()));
+    const double min = geometry().spaceRatioMinSize();
+    ASSERT_GT(v->iconPosition().size, min + 1);
+    for (int i = 0; i < 20 && v->iconPosition().size > min; ++i)
+        key(Qt::Key_Left, Qt::ControlModifier);
+    EXPECT_DOUBLE_EQ(v->iconPosition().size, min) << "the keys shrink it";
+    advance(1.0);
+    EXPECT_NEAR(stored(v->item(), kS), geometry().baseNumForS(min), 0.02 * geometry().baseNumForS(min))
+        << "and the size is kept";
 }
 
 TEST_F(WorkingOnObjects, EscapeDuringADragTakesTheIconBackAndStoresNothing)

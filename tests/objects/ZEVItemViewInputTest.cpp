@@ -313,11 +313,31 @@ TEST_F(ObjectInput, APlaceThatIsNoPlaceIsNeverStoredAndTheViewGoesBack)
     EXPECT_FALSE(v->siRetablirItemView()) << "not offered for keeping either";
     EXPECT_EQ(d->desk.refreshed.size(), 3u);
 
-    // A zoom out whose edge lies left of the image gives no size: nothing moves.
+    // A zoom out whose grid line lies left of the image, on an icon already smaller than the
+    // smallest size: a zoom out never grows it, and nothing moves.
     v->setIconPosition({10, 400, 10, 0}, 0);
     viewer().userZoomOutRightAlignItemView(v, 200);
     EXPECT_DOUBLE_EQ(v->iconPosition().size, 10);
     EXPECT_TRUE(v->siItemViewAccepteMaj());
+}
+
+TEST_F(ObjectInput, AZoomOutWhoseGridLineLiesBeforeTheImageTakesItToTheSmallestSize)
+{
+    // On a grid wider than the icon, the last line before its far edge lies before its near
+    // one; the icon still shrinks, to the smallest size, as a line just past its near edge
+    // would take it.
+    const double min = geo().spaceRatioMinSize();
+    const double g = 1e6;
+    KELId id = 10;
+    for (const bool right : {true, false}) {
+        SCOPED_TRACE(right ? "right-aligned" : "top-aligned");
+        ZEVItemView* v = view(id++, {geo().xForBase(10), geo().yForBase(10), min + 5, 0});
+        ASSERT_GT(v->imageFrame().width(), 0);
+        right ? viewer().userZoomOutRightAlignItemView(v, g) : viewer().userZoomOutTopAlignItemView(v, g);
+        EXPECT_DOUBLE_EQ(v->iconPosition().size, min);
+        right ? viewer().userZoomOutRightAlignItemView(v, g) : viewer().userZoomOutTopAlignItemView(v, g);
+        EXPECT_DOUBLE_EQ(v->iconPosition().size, min) << "and there it stays";
+    }
 }
 
 TEST_F(ObjectInput, APlacementWhereTheViewStandsRunsNoFrames)
