@@ -6,6 +6,8 @@
 #include "space/ZEVSpaceController.h"
 #include "space/ZEVSpaceWindow.h"
 
+#include <cmath>
+
 namespace tallomer {
 
 namespace {
@@ -37,7 +39,9 @@ void ZEVFrontViewer::userChangeFlag(int key, Qt::KeyboardModifiers modifiers)
 
     if (key == Qt::Key_Shift && down) {
         const double now = Clock::shared().now();
-        if (gPreviousShiftPress > 0 && now - gPreviousShiftPress < kDoubleShift) {
+        // Apart either way: a clock set back between the presses makes the time between them
+        // read below zero, however long it was.
+        if (gPreviousShiftPress > 0 && std::fabs(now - gPreviousShiftPress) < kDoubleShift) {
             ZEVContextViewerServices* ctx = space_.contextViewer();
             ZEVEntityViewer* channels = space_.channelViewer();
             if (!ctx || !ctx->isShowedEntityWithInt(kChannelsEntity) || !channels) {

@@ -25,7 +25,15 @@ QtScheduler::~QtScheduler()
         Scheduler::setShared(nullptr);
 }
 
-double QtScheduler::currentTime() const { return Clock::shared().now(); }
+double QtScheduler::currentTime() const
+{
+    const double clock = Clock::shared().now();
+    if (timeRead_ && clock + ahead_ < lastTime_)
+        ahead_ = lastTime_ - clock;
+    lastTime_ = clock + ahead_;
+    timeRead_ = true;
+    return lastTime_;
+}
 
 void QtScheduler::queueChanged()
 {

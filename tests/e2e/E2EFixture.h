@@ -414,8 +414,9 @@ protected:
     {
         const double end = clock.now() + seconds;
         double due = 0;
-        while (graph && graph->scheduler().nextDue(&due) && due <= end) {
-            clock.set(std::max(clock.now(), due));
+        // Due dates run ahead of the clock by what it was set back by.
+        while (graph && graph->scheduler().nextDue(&due) && due - graph->scheduler().aheadOfClock() <= end) {
+            clock.set(std::max(clock.now(), due - graph->scheduler().aheadOfClock()));
             graph->scheduler().clockMoved();
             pump(3);
         }

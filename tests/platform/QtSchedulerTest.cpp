@@ -1,3 +1,4 @@
+#include "runtime/Clock.h"
 #include "runtime/Scheduler.h"
 #include "platform/QtScheduler.h"
 #include "tests/platform/PlatformFixture.h"
@@ -104,6 +105,48 @@ TEST(QtScheduler, PerformsDueWhileAPerformWaitsInAModalLoopRunInThatLoop)
     EXPECT_FALSE(far);
     EXPECT_TRUE(s.isArmed());
     EXPECT_GT(s.armedIntervalMs(), 1000) << "re-armed for what is left once the turn ended";
+    s.cancelAll(&t);
+}
+
+// The machine's clock set back an hour (by hand, by time sync) while performs wait: what was due
+// in a twentieth of a second must not wait the hour, and what is asked for afterwards waits its
+// own delay. A clock that jumps ahead, as after a sleep, runs what fell due meanwhile in one turn.
+TEST(QtScheduler, AClockSetBackHoldsNoPerformAndOneJumpingAheadRunsWhatFellDueOnce)
+{
+    FixedClock clock(800000000.0);
+    Clock::setShared(&clock);
+    struct Restore {
+        ~Restore() { Clock::setShared(nullptr); }
+    } restore;
+    QtScheduler s;
+    int t = 0;
+    std::string ran;
+    s.perform(&t, "step", 0.05, [&] { ran += "a"; });
+    clock.set(clock.now() - 3600.0);
+    s.clockMoved();
+    EXPECT_TRUE(s.isArmed() && s.armedIntervalMs() <= 50) << "armed for an hour ahead";
+    clock.advance(0.06);
+    s.clockMoved();
+    ASSERT_TRUE(test::turnUntil([&] { return !ran.empty(); }));
+    EXPECT_EQ(s.aheadOfClock(), 3600.0);
+
+    s.perform(&t, "later", 1.0, [&] { ran += "b"; });
+    clock.advance(0.5);
+    s.clockMoved();
+    ASSERT_TRUE(test::turnUntil([&] { return !s.isArmed() || s.armedIntervalMs() > 400; }));
+    EXPECT_EQ(ran, "a") << "a perform ran before its delay";
+
+    // Eight hours of sleep: a perform that steps every 20 s runs once on waking, not 1,440 times.
+    int steps = 0;
+    std::function<void()> every20s = [&] {
+        ++steps;
+        s.perform(&t, "every20s", 20.0, every20s);
+    };
+    s.perform(&t, "every20s", 20.0, every20s);
+    clock.advance(8 * 3600.0);
+    s.clockMoved();
+    ASSERT_TRUE(test::turnUntil([&] { return ran == "ab" && steps > 0; }));
+    EXPECT_EQ(steps, 1);
     s.cancelAll(&t);
 }
 

@@ -1,0 +1,159 @@
+// The machine's clock moving oddly under the running program: a wake from sleep hours later and a
+// clock set back. The Now cursor follows the clock either way, what was stored before keeps its
+// dates, and the boxes of the ruler bar show the clock's new time at once.
+
+#include "tests/e2e/E2EFixture.h"
+
+#include "engine/KELICurseur.h"
+#include "inspectors/channels/ZEVChannelViewer.h"
+#include "ruler/ZEVRulerBox.h"
+#include "ruler/ZEVRulerPickerDates.h"
+#include "ruler/ZEVRulerViewbar.h"
+#include "ruler/ZEVRulerViewer.h"
+#include "ruler/ZEVTlineType.h"
+#include "space/ZEVSpaceParts.h"
+
+namespace e2e {
+namespace {
+
+class ClockJumps : public E2E {
+protected:
+    // The machine's clock jumps to `date` at once, as on waking or when it is set; the program
+    // then runs what falls due.
+    void jumpClockTo(double date)
+    {
+        clock.set(date);
+        graph->scheduler().clockMoved();
+        pump(3);
+    }
+    // Time passes in small steps, each as the program's loop meets it.
+    void passInSteps(double seconds, double step = 0.5)
+    {
+        for (double t = 0; t < seconds; t += step)
+            jumpClockTo(clock.now() + step);
+    }
+    // The Now cursor's hour as the ruler bar's box shows it, and as the clock reads.
+    std::string shownHour() const { return bar()->nowHourPicker()->text().left(5).toStdString(); }
+    std::string clockHour() const
+    {
+        return ZEVChampsPourDate(clock.now())->time().toString(QStringLiteral("HH:mm")).toStdString();
+    }
+    // The one icon link of the Object of that title on the home desk: its in-date.
+    double iconInDate(const char* title)
+    {
+        const Rows o = liveObjectsTitled(title);
+        if (o.size() != 1)
+            return ADD_FAILURE() << o.size() << " Objects titled " << title, 0.0;
+        const Rows links = iconLinks(o.at(0, 0));
+        if (links.size() != 1)
+            return ADD_FAILURE() << links.size() << " icon links for " << title, 0.0;
+        return std::stod(links.at(0, 0));
+    }
+    // Shift pressed and let go, once, to the widget holding the keyboard (QTest given the Shift
+    // modifier would press Shift once more before the key).
+    void pressShift()
+    {
+        QWidget* w = window()->focusWidget() ? window()->focusWidget() : window();
+        QTest::keyPress(w, Qt::Key_Shift, Qt::NoModifier);
+        QTest::keyRelease(w, Qt::Key_Shift, Qt::NoModifier);
+        pump();
+    }
+    bool channelsShown() const
+    {
+        auto* v = dynamic_cast<ZEVChannelViewer*>(space()->viewerForEntityClassName("ZEVChannelViewer"));
+        return v && v->siShowInspectView();
+    }
+    std::vector<std::string> idsTitled(const std::vector<const char*>& titles)
+    {
+        std::vector<std::string> ids;
+        for (const char* t : titles) {
+            const Rows o = liveObjectsTitled(t);
+            if (!o.empty())
+                ids.push_back(o.at(0, 0));
+        }
+        return ids;
+    }
+};
+
+// A clock set back an hour (by hand, or by time sync after a wrong time) must not stop the program
+// for that hour: the ruler bar's boxes and the Now cursor's steps run on, Objects added then are
+// dated by the clock and shown, and nothing stored before changes or goes.
+TEST_F(ClockJumps, AClockSetBackAnHourHoldsNothingAndLosesNothing)
+{
+    startWithTheBar();
+    ASSERT_EQ(space()->actifCurseur(), space()->nowCurseur());
+    // The first run's Space began two hours before, so that the hour set back lies within it (an
+    // Object added is kept to the Space it was added in).
+    jumpClockTo(clock.now() + 2 * 3600.0);
+    passInSteps(1.0);
+    addHomeFiles({"before.txt"});
+    const double before = iconInDate("before.txt");
+
+    jumpClockTo(clock.now() - 3600.0);
+    passInSteps(2.0);
+    EXPECT_EQ(shownHour(), clockHour()) << "the Now box still shows the time before the clock was set back";
+    passInSteps(25.0); // past the Now cursor's longest wait between steps
+    EXPECT_NEAR(space()->nowCurseur()->inDate(), clock.now(), 20.5) << "the Now cursor waits for the lost hour";
+
+    const double setBack = clock.now();
+    addHomeFiles({"after.txt"});
+    const double after = iconInDate("after.txt");
+    EXPECT_GE(after, setBack);
+    EXPECT_LT(after, before) << "dated by the clock as it reads";
+    EXPECT_EQ(onNowDesk(idsTitled({"after.txt"})), 1);
+    EXPECT_EQ(iconInDate("before.txt"), before) << "a stored date moved";
+
+    // Once the clock has made up the hour, both lie on the Now desk.
+    advance(3600.0);
+    EXPECT_EQ(shownHour(), clockHour());
+    EXPECT_EQ(onNowDesk(idsTitled({"before.txt", "after.txt"})), 2);
+}
+
+// Eight hours of sleep: on waking the Now box and cursor show the present at once, in one step
+// rather than one per twenty seconds slept, and an Object added then comes after those of before.
+TEST_F(ClockJumps, AWakeEightHoursLaterShowsThePresentAtOnceAndKeepsTheOrderOfObjects)
+{
+    startWithTheBar();
+    addHomeFiles({"evening.txt"});
+    const double evening = iconInDate("evening.txt");
+    const std::size_t waiting = graph->scheduler().pendingCount();
+    const ZEVTlineType* strip = ruler()->tlineType();
+    const double placeInStrip = strip->relativeCoordinateForDate(clock.now());
+
+    jumpClockTo(clock.now() + 8 * 3600.0);
+    EXPECT_EQ(shownHour(), clockHour());
+    EXPECT_NEAR(space()->nowCurseur()->inDate(), clock.now(), 0.5);
+    EXPECT_LE(graph->scheduler().pendingCount(), waiting + 5) << "the steps slept through pile up";
+    // The strip moved with the present: the Now cursor stands where it stood in it.
+    passInSteps(1.0);
+    EXPECT_NEAR(strip->relativeCoordinateForDate(space()->nowCurseur()->now()), placeInStrip, 0.02);
+
+    addHomeFiles({"morning.txt"});
+    EXPECT_GT(iconInDate("morning.txt"), evening + 8 * 3600.0 - 1.0);
+    EXPECT_EQ(iconInDate("evening.txt"), evening);
+    EXPECT_EQ(onNowDesk(idsTitled({"evening.txt", "morning.txt"})), 2);
+}
+
+// A Shift pressed before the clock was set back and one pressed a while after are no double Shift,
+// however small (below zero) the time between them reads.
+TEST_F(ClockJumps, ShiftPressesAcrossAClockSetBackAreNoDoubleShift)
+{
+    start();
+    ASSERT_FALSE(channelsShown());
+    pressShift();
+    jumpClockTo(clock.now() - 3600.0);
+    passInSteps(2.0);
+    pressShift();
+    passInSteps(1.0);
+    EXPECT_FALSE(channelsShown()) << "two presses an hour apart opened the Channels inspector";
+
+    // Two presses a tenth of a second apart still are one.
+    passInSteps(1.0);
+    pressShift();
+    jumpClockTo(clock.now() + 0.1);
+    pressShift();
+    EXPECT_TRUE(advanceUntil([&] { return channelsShown(); }, 0.1, 2.0));
+}
+
+} // namespace
+} // namespace e2e
