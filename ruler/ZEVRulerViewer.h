@@ -295,7 +295,7 @@ private:
     // Starts the move of an animation of that duration; false when refused.
     bool commencerAnimation(float duration);
     // The ticks left of an animation of that duration, as a 32-bit float.
-    float ticksRestants(double duration) const;
+    float ticksRestants(double duration);
     // What one tick of an animation takes of each remainder: its step while ticks are left, all of
     // it on the last.
     struct Tranche {
@@ -381,6 +381,9 @@ private:
     double cOffsetOutTemp_ = 0;
     float duration_ = 0;
     double animationStart_ = 0;
+    // The clock at the animation's last tick: a clock set back mid-move counts as standing
+    // still, or the move would crawl on for as long as it was set back, refusing every other.
+    double animationVu_ = 0;
     std::function<Qt::KeyboardModifiers()> modifiers_;
     std::function<void()> presetSaveHome_;
     std::function<void(KELId)> changePreset_;

@@ -46,16 +46,20 @@ bool ZEVRulerViewer::commencerAnimation(float duration)
 
 void ZEVRulerViewer::lancerAnimation(const Animation& a)
 {
-    animationStart_ = Clock::shared().now();
+    animationStart_ = animationVu_ = Clock::shared().now();
     if (!siPremierDeplacement_)
         return;
     siPremierDeplacement_ = false;
     animer(jeton_, a);
 }
 
-float ZEVRulerViewer::ticksRestants(double duration) const
+float ZEVRulerViewer::ticksRestants(double duration)
 {
-    return float((duration - (Clock::shared().now() - animationStart_)) / kPeriode);
+    const double t = Clock::shared().now();
+    if (t < animationVu_)
+        animationStart_ -= animationVu_ - t;
+    animationVu_ = t;
+    return float((duration - (t - animationStart_)) / kPeriode);
 }
 
 void ZEVRulerViewer::decalerRuler(double in, double out)

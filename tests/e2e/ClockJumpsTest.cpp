@@ -4,6 +4,7 @@
 
 #include "tests/e2e/E2EFixture.h"
 
+#include "app/menu/KELMainMenu.h"
 #include "engine/KELICurseur.h"
 #include "inspectors/channels/ZEVChannelViewer.h"
 #include "ruler/ZEVRulerBox.h"
@@ -153,6 +154,21 @@ TEST_F(ClockJumps, ShiftPressesAcrossAClockSetBackAreNoDoubleShift)
     jumpClockTo(clock.now() + 0.1);
     pressShift();
     EXPECT_TRUE(advanceUntil([&] { return channelsShown(); }, 0.1, 2.0));
+}
+
+// A clock set back while the ruler is animated to a new range: the move still ends in its own time,
+// instead of crawling on for the hour and refusing every other move meanwhile.
+TEST_F(ClockJumps, ARulerMoveUnderwayWhenTheClockIsSetBackEndsInItsOwnTime)
+{
+    startWithTheBar();
+    chooseMenuItemTitled(KELMainMenu::kMenuTime, QStringLiteral("Zoom Now to This Week"));
+    passInSteps(0.2, 0.05);
+    ASSERT_FALSE(ruler()->siAccepteDeplacement()) << "no animated move under way";
+    jumpClockTo(clock.now() - 3600.0);
+    passInSteps(3.0, 0.05);
+    EXPECT_TRUE(ruler()->siAccepteDeplacement()) << "the move crawls on";
+    const ZEVTlineType* strip = ruler()->tlineType();
+    EXPECT_GT(strip->outDate() - strip->inDate(), 3 * 86400.0) << "the week is not shown";
 }
 
 } // namespace
