@@ -6,6 +6,7 @@
 #include "engine/KELICurseur.h"
 #include "platform/Events.h"
 #include "platform/sound/Sound.h"
+#include "ruler/ZEVRulerViewer.h"
 
 #include <QGuiApplication>
 #include <QMenu>
@@ -290,13 +291,13 @@ void GUIRulerCurseurView::scrollWheelContexteWithEvent(QWheelEvent* event)
 void GUIRulerCurseurView::bougerCurseurAGauche()
 {
     if (curseur_)
-        curseur_->decalerCurseur(-kPas * ratio());
+        curseur_->decalerCurseur(ZEVRulerViewer::decalageBorne(curseur_, -kPas * ratio()));
 }
 
 void GUIRulerCurseurView::bougerCurseurADroite()
 {
     if (curseur_)
-        curseur_->decalerCurseur(kPas * ratio());
+        curseur_->decalerCurseur(ZEVRulerViewer::decalageBorne(curseur_, kPas * ratio()));
 }
 
 // ---- menus ----

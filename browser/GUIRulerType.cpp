@@ -1,5 +1,6 @@
 #include "browser/GUIRulerType.h"
 
+#include "platform/CalendarDate.h"
 #include "platform/files/PropertyList.h"
 #include "ruler/ZEVTlineType.h"
 #include "ruler/ZEVTlineUnit.h"
@@ -202,7 +203,12 @@ const std::vector<GUIRulerMark>& GUIRulerUnitDate::eventsIntersectingInDate(KELD
     if (!calendrier_)
         return events_;
     calendrier_->setMinStepUpCycle(f);
+    // Nothing begins where no cursor can go, as on the time strip.
+    const KELDate premier = CalendarDate::premierMoment();
+    const KELDate dernier = CalendarDate::dernierMoment();
     for (const ZEVTlineMark& m : calendrier_->eventsIntersectingInDate(a, b)) {
+        if (m.inDate() < premier || m.inDate() > dernier)
+            continue;
         GUIRulerMark mark = GUIRulerMark::rulerMarkWithUnit(this);
         mark.setTitle(m.title());
         mark.setStepUpCycle(entier32(m.stepUpCycle()));

@@ -9,6 +9,7 @@
 #include "browser/KELVueDeEspace.h"
 #include "engine/KELICurseur.h"
 #include "platform/sound/Sound.h"
+#include "ruler/ZEVRulerViewer.h"
 #include "runtime/Log.h"
 #include "space/ZEVSpaceParts.h"
 
@@ -180,12 +181,15 @@ void KELVueDe::placer(const char* operation, void (KELICurseur::*decaler)(double
         (curseur_->*decaler)(d);
 }
 
-void KELVueDe::userPlaceCurseur(double d) { placer("userPlaceCurseur", &KELICurseur::decalerCurseur, d); }
+void KELVueDe::userPlaceCurseur(double d)
+{
+    placer("userPlaceCurseur", &KELICurseur::decalerCurseur, ZEVRulerViewer::decalageBorne(curseur_, d));
+}
 
 // The window follows its cursor, and the strip shows the window.
 void KELVueDe::placeCurseurEtRulerOffset(double d)
 {
-    placer("placeCurseurEtRulerOffset", &KELICurseur::decalerCurseur, d);
+    placer("placeCurseurEtRulerOffset", &KELICurseur::decalerCurseur, ZEVRulerViewer::decalageBorne(curseur_, d));
 }
 
 void KELVueDe::userPlaceContexteIn(double d) { placer("userPlaceContexteIn", &KELICurseur::decalerContexteIn, d); }
@@ -207,7 +211,7 @@ void KELVueDe::userAnimeCurseurToDate(KELDate date)
 {
     if (!std::isfinite(date) || !curseur_ || !userInitieDeplacementCurseur())
         return;
-    curseur_->decalerCurseur(date - curseur_->now());
+    curseur_->decalerCurseur(ZEVRulerViewer::dateBornee(date) - curseur_->now());
     userTermineDeplacementCurseur();
 }
 
@@ -310,8 +314,14 @@ void KELVueDe::diminuer()
     curseur_->decalerContexteOut(-10 * r);
 }
 
-void KELVueDe::bougerCurseurAGauche() { curseur_->decalerCurseur(-deplacementCurseur_); }
+void KELVueDe::bougerCurseurAGauche()
+{
+    curseur_->decalerCurseur(ZEVRulerViewer::decalageBorne(curseur_, -deplacementCurseur_));
+}
 
-void KELVueDe::bougerCurseurADroite() { curseur_->decalerCurseur(deplacementCurseur_); }
+void KELVueDe::bougerCurseurADroite()
+{
+    curseur_->decalerCurseur(ZEVRulerViewer::decalageBorne(curseur_, deplacementCurseur_));
+}
 
 } // namespace tallomer

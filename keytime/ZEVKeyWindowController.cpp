@@ -2,6 +2,7 @@
 
 #include "engine/KELICurseur.h"
 #include "keytime/ZEVKeyDocument.h"
+#include "platform/CalendarDate.h"
 #include "services/ZEVKeyTimeSpace.h"
 
 #include <QApplication>
@@ -21,6 +22,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace tallomer {
@@ -447,7 +449,9 @@ void ZEVKeyWindowController::setSpaceDico(const std::optional<ZEVSpaceDico>& dic
         }
         space->userTermineDeplacementCurseur();
     } else if (time == QLatin1String("Search")) {
-        const double p = nombre(d, "CursorPos"), cursorIn = nombre(d, "CursorIn");
+        // A recorded position beyond the years a date box shows is played at the nearest one.
+        const double p = std::clamp(nombre(d, "CursorPos"), CalendarDate::premierMoment(), CalendarDate::dernierMoment());
+        const double cursorIn = nombre(d, "CursorIn");
         space->userDesactiveAnimer();
         if (space->actifCurseur() != search)
             space->userChangeActifCurseur(search);

@@ -2,6 +2,7 @@
 
 #include "runtime/Clock.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -127,6 +128,29 @@ int CalendarDate::weekOfYear() const
 }
 
 int CalendarDate::minuteOfDay() const { return tm_.tm_hour * 60 + tm_.tm_min; }
+
+KELDate CalendarDate::premierMoment()
+{
+    const std::optional<CalendarDate> c = fromFields(kPremiereAnnee, 1, 1);
+    return c ? c->date() : -59989766400.0; // UTC, should the C library refuse the year
+}
+
+KELDate CalendarDate::dernierMoment()
+{
+    const std::optional<CalendarDate> c = fromFields(kDerniereAnnee, 12, 31, 23, 59, 59);
+    return c ? c->date() : 252423993599.0;
+}
+
+double CalendarDate::decalageAtteignable(KELDate t, double d)
+{
+    if (!std::isfinite(t) || !std::isfinite(d))
+        return d;
+    if (d > 0)
+        return std::max(0.0, std::min(d, dernierMoment() - t));
+    if (d < 0)
+        return std::min(0.0, std::max(d, premierMoment() - t));
+    return d;
+}
 
 std::optional<CalendarDate> CalendarDate::beginningOfDay() const { return fromFields(year(), month(), day()); }
 

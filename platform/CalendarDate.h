@@ -32,6 +32,17 @@ public:
     static std::optional<CalendarDate> fromFields(int year, int month, int day, int hour, int minute, int second,
                                                   bool summerTime);
 
+    // The first and last moment a person can take a cursor or the timeline to: local 0100-01-01
+    // 00:00:00 and 9999-12-31 23:59:59, the years a date box can show and a user can type. Every
+    // move asks these, so that no cursor stands where its date cannot be read.
+    static constexpr int kPremiereAnnee = 100;
+    static constexpr int kDerniereAnnee = 9999;
+    static KELDate premierMoment();
+    static KELDate dernierMoment();
+    // A shift `d` of a moment `t` cut so that it ends within the two; a moment already beyond
+    // them may only come back.
+    static double decalageAtteignable(KELDate t, double d);
+
     KELDate date() const { return date_; }
     int year() const { return tm_.tm_year + 1900; }
     int month() const { return tm_.tm_mon + 1; }  // 1 to 12

@@ -1,5 +1,6 @@
 #include "ruler/ZEVRulerBox.h"
 
+#include "platform/CalendarDate.h"
 #include "platform/Events.h"
 #include "platform/sound/Sound.h"
 #include "ruler/ZEVRulerPickerDates.h"
@@ -28,9 +29,9 @@ namespace tallomer {
 
 namespace {
 
-// The days the fields hold: every year from 100 (Qt will not go further back) to 9999.
-const QDate kPremierJour(100, 1, 1);
-const QDate kDernierJour(9999, 12, 31);
+// The days the fields hold: the years every cursor is kept within.
+const QDate kPremierJour(CalendarDate::kPremiereAnnee, 1, 1);
+const QDate kDernierJour(CalendarDate::kDerniereAnnee, 12, 31);
 
 // The ruler takes the pointer in the Space window's coordinates.
 QWheelEvent dansLaFenetre(const QWidget& w, const QWheelEvent& event)
@@ -379,9 +380,39 @@ void ZEVRulerDatePicker::stepBy(int steps)
         Sound::shared().beep();
         return;
     }
+    // The first or last year's fields stepped past the first or last moment: the cursor stays
+    // there, with the sound every move makes at that end.
+    if (siAuBoutDesAnnees(steps)) {
+        Sound::shared().play(QStringLiteral("Tink"));
+        return;
+    }
     siPas_ = true;
     QDateTimeEdit::stepBy(steps);
     agir();
+}
+
+bool ZEVRulerDatePicker::siAuBoutDesAnnees(int steps) const
+{
+    if (steps == 0 || currentSection() == QDateTimeEdit::NoSection)
+        return false;
+    const bool monte = steps > 0;
+    if (QDateTimeEdit::stepEnabled() & (monte ? StepUpEnabled : StepDownEnabled))
+        return false;
+    return dateTime().date().year() == (monte ? CalendarDate::kDerniereAnnee : CalendarDate::kPremiereAnnee);
+}
+
+QAbstractSpinBox::StepEnabled ZEVRulerDatePicker::stepEnabled() const
+{
+    // Qt leaves an arrow at the end of the years unanswered; it is taken so that it can be refused
+    // aloud.
+    StepEnabled e = QDateTimeEdit::stepEnabled();
+    if (!isReadOnly() && specialValueText().isEmpty()) {
+        if (siAuBoutDesAnnees(1))
+            e |= StepUpEnabled;
+        if (siAuBoutDesAnnees(-1))
+            e |= StepDownEnabled;
+    }
+    return e;
 }
 
 void ZEVRulerDatePicker::focusInEvent(QFocusEvent* event)

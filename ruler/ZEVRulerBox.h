@@ -104,6 +104,7 @@ public:
 protected:
     bool event(QEvent* event) override;
     void stepBy(int steps) override;
+    StepEnabled stepEnabled() const override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -113,6 +114,8 @@ protected:
     QValidator::State validate(QString& input, int& pos) const override;
 
 private:
+    // Whether a step of the arrows would go past the first or last year the fields hold.
+    bool siAuBoutDesAnnees(int steps) const;
     void agir();
     void montrer(KELDate date);
     // Tab (forward) or Shift+Tab: the next or previous field, in this picker or its neighbour's.

@@ -3,6 +3,8 @@
 #include "look/KELSharedResources.h"
 #include "engine/KELElements.h"
 #include "engine/KELICurseur.h"
+#include "platform/CalendarDate.h"
+#include "platform/sound/Sound.h"
 #include "ruler/ZEVRulerViewParts.h"
 #include "ruler/ZEVStampClass.h"
 #include "ruler/ZEVTlineType.h"
@@ -22,6 +24,10 @@ namespace {
 
 // The periodic redraw, and the ticks of the step loops and of the animations.
 constexpr char kRecharger[] = "_recharger";
+// The Search cursor following the clock is stopped when it reaches the last moment; it is
+// watched for from a day before.
+constexpr char kAuBout[] = "_arreterAuBout";
+constexpr double kVeilleDuBout = 86400.0;
 constexpr const char* kPas[] = {"_bougerCurseur",    "_bougerRuler",           "_bougerCurseurEtRuler",
                                 "_agrandirContexte", "_diminuerContexte",      "_bougerCurseurAGauche",
                                 "_bougerCurseurADroite"};
@@ -187,6 +193,7 @@ void ZEVRulerViewer::majProchaineRecharge()
 
 void ZEVRulerViewer::recharger()
 {
+    surveillerLeBout();
     displayRuler();
     Scheduler::shared().cancel(this, kRecharger);
     Scheduler::shared().perform(this, kRecharger, prochaineRecharge_, [this] { recharger(); }, true);
@@ -256,6 +263,51 @@ void ZEVRulerViewer::userTermineDeplacementCurseur()
     space_.addToHistory();
     ++termines_;
     etat_ = Etat::Repos;
+    surveillerLeBout();
+}
+
+void ZEVRulerViewer::surveillerLeBout()
+{
+    KELICurseur* c = space_.searchCurseur();
+    if (!c || c->typeInt() == KELICurseur::kFixe || !c->elemCurseur())
+        return;
+    // Far beyond it already (a store of an older program), the cursor is not the clock's doing.
+    const double reste = CalendarDate::dernierMoment() - c->now();
+    if (!(reste < kVeilleDuBout) || reste < -kVeilleDuBout)
+        return;
+    Scheduler::shared().cancel(this, kAuBout);
+    Scheduler::shared().perform(this, kAuBout, std::max(0.0, reste), [this] { arreterAuBout(); }, true);
+}
+
+void ZEVRulerViewer::arreterAuBout()
+{
+    KELICurseur* c = space_.searchCurseur();
+    if (!c || c->typeInt() == KELICurseur::kFixe || !c->elemCurseur())
+        return;
+    const KELDate dernier = CalendarDate::dernierMoment();
+    if (c->now() - dernier > kVeilleDuBout)
+        return;
+    // Early (the clock was set back) or inside a move: the move's end looks again.
+    if (c->now() < dernier || etat_ != Etat::Repos) {
+        if (etat_ == Etat::Repos)
+            surveillerLeBout();
+        return;
+    }
+    // Past it no date box could show where it stands: it stands still there, as the play button
+    // of the link base browser stops a cursor.
+    KELICurseur* avant = curseurEnDeplacement_;
+    curseurEnDeplacement_ = c;
+    if (userInitieDeplacementCurseur()) {
+        // The walk back to the last moment would take the context's in-edge along: it stays
+        // where it stood (the year's first moment after This Year).
+        const KELDate in = c->nowIn();
+        c->elemCurseur()->setTypeFixe(c->curseurSup());
+        c->placerCurseur(dernier);
+        if (std::isfinite(in) && c->nowIn() != in)
+            c->decalerContexteIn(in - c->nowIn());
+        userTermineDeplacementCurseur();
+    }
+    curseurEnDeplacement_ = avant;
 }
 
 void ZEVRulerViewer::annulerLesPas()
@@ -294,24 +346,45 @@ bool ZEVRulerViewer::siDansUnMouvement(const char* operation) const
 // ---------------------------------------------------------------------------------------------
 // Placements
 
+double ZEVRulerViewer::decalageBorne(KELICurseur* c, double d, bool muet)
+{
+    if (!c)
+        return d;
+    const double borne = CalendarDate::decalageAtteignable(c->now(), d);
+    if (borne != d && !muet)
+        Sound::shared().play(QStringLiteral("Tink"));
+    return borne;
+}
+
+KELDate ZEVRulerViewer::dateBornee(KELDate date)
+{
+    const KELDate borne = std::clamp(date, CalendarDate::premierMoment(), CalendarDate::dernierMoment());
+    if (borne != date)
+        Sound::shared().play(QStringLiteral("Tink"));
+    return borne;
+}
+
 void ZEVRulerViewer::userPlaceCurseur(double d)
 {
     if (siDansUnMouvement("userPlaceCurseur") && curseurEnDeplacement_)
-        curseurEnDeplacement_->decalerCurseur(d);
+        curseurEnDeplacement_->decalerCurseur(decalageBorne(curseurEnDeplacement_, d));
 }
 
 void ZEVRulerViewer::userPlaceCurseurToDate(KELDate date)
 {
-    if (siDansUnMouvement("userPlaceCurseurToDate") && curseurEnDeplacement_)
-        curseurEnDeplacement_->placerCurseur(date);
+    if (siDansUnMouvement("userPlaceCurseurToDate") && curseurEnDeplacement_ && std::isfinite(date))
+        curseurEnDeplacement_->placerCurseur(dateBornee(date));
 }
 
 void ZEVRulerViewer::placeCurseurEtRulerOffset(double d)
 {
     if (!siDansUnMouvement("placeCurseurEtRulerOffset"))
         return;
-    if (curseurEnDeplacement_)
+    // The range follows the cursor as far as it went: at the end of time both stop.
+    if (curseurEnDeplacement_) {
+        d = decalageBorne(curseurEnDeplacement_, d);
         curseurEnDeplacement_->decalerCurseur(d);
+    }
     if (tlCurseur_)
         tlCurseur_->decalerContexte(d);
 }
@@ -335,6 +408,9 @@ void ZEVRulerViewer::userPlaceCurseurDansContexteFixe(double d)
         d = std::max(0.0, std::min(d, o - t - kEcartMin));
     else
         d = std::min(0.0, std::max(d, i - t + kEcartMin));
+    if (d == 0)
+        return;
+    d = decalageBorne(c, d);
     if (d == 0)
         return;
     c->decalerCurseur(d);
@@ -477,7 +553,7 @@ void ZEVRulerViewer::bougerCurseur(std::uint64_t jeton)
     if (!siTickValide(jeton))
         return;
     if (curseurEnDeplacement_)
-        curseurEnDeplacement_->decalerCurseur(cOffset_ * rulerRatio_ / 30.0);
+        curseurEnDeplacement_->decalerCurseur(decalageBorne(curseurEnDeplacement_, cOffset_ * rulerRatio_ / 30.0));
     displayRuler();
     planifier("_bougerCurseur", kPeriodeDesPas, &ZEVRulerViewer::bougerCurseur, jeton);
 }
@@ -514,11 +590,16 @@ void ZEVRulerViewer::bougerCurseurEtRuler(std::uint64_t jeton)
 {
     if (!siTickValide(jeton))
         return;
+    const double pas = rulerRatio_ / 30.0;
+    // The cursor and the range move as one: cut at the end of time, both stop there.
+    const double voulu = cOffset_ * pas;
+    const double c = curseurEnDeplacement_ ? decalageBorne(curseurEnDeplacement_, voulu) : voulu;
+    const double part = voulu != 0 ? c / voulu : 1.0;
     if (tlContexte_)
-        tlContexte_->setOffsetInOffsetOut(tlContexte_->offsetIn() + rOffsetIn_ * rulerRatio_ / 30.0,
-                                          tlContexte_->offsetOut() + rOffsetOut_ * rulerRatio_ / 30.0);
+        tlContexte_->setOffsetInOffsetOut(tlContexte_->offsetIn() + rOffsetIn_ * pas * part,
+                                          tlContexte_->offsetOut() + rOffsetOut_ * pas * part);
     if (curseurEnDeplacement_)
-        curseurEnDeplacement_->decalerCurseur(cOffset_ * rulerRatio_ / 30.0);
+        curseurEnDeplacement_->decalerCurseur(c);
     displayRuler();
     planifier("_bougerCurseurEtRuler", kPeriodeDesPas, &ZEVRulerViewer::bougerCurseurEtRuler, jeton);
 }

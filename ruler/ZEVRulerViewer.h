@@ -136,6 +136,10 @@ public:
     void userDesactiveBouger();
     // Cancels every pending animation tick and ends the move.
     void userDesactiveAnimer();
+    // A shift of the cursor cut at the first or last reachable moment, with "Tink" when a shift
+    // is cut (silent when `muet`, for the ticks of a move already cut at its start).
+    static double decalageBorne(KELICurseur* c, double d, bool muet = false);
+    static KELDate dateBornee(KELDate date);
     // Place operations act on the engine only (the caller redraws, except where said). Outside a
     // move they change nothing and log a line.
     void userPlaceCurseur(double d);
@@ -261,6 +265,9 @@ private:
 
     void majProchaineRecharge();
     void recharger();
+    // The Search cursor that follows the clock stops at the last moment (see CalendarDate).
+    void surveillerLeBout();
+    void arreterAuBout();
     double delaiDeRecharge() const;
     // Whether a move runs; otherwise logs that `operation` is refused.
     bool siDansUnMouvement(const char* operation) const;

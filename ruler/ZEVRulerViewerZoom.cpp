@@ -72,7 +72,7 @@ void ZEVRulerViewer::userAnimeCurseurToDate(KELDate date)
 {
     if (!std::isfinite(date) || !commencerAnimation(kDureeFixe))
         return;
-    cOffset_ = date;
+    cOffset_ = dateBornee(date);
     lancerAnimation(kAnimerCurseurToDate);
 }
 
@@ -80,7 +80,7 @@ void ZEVRulerViewer::userAnimeCurseurEtRulerToDate(KELDate date)
 {
     if (!std::isfinite(date) || !commencerAnimation(kDureeFixe))
         return;
-    cOffset_ = date;
+    cOffset_ = dateBornee(date);
     lancerAnimation(kAnimerCurseurEtRuler);
 }
 
@@ -88,7 +88,7 @@ void ZEVRulerViewer::userAnimeCurseurOffset(double c, double cOffsetIn)
 {
     if (!std::isfinite(c) || !std::isfinite(cOffsetIn) || !commencerAnimation(kDureeFixe))
         return;
-    cOffsetTemp_ = c;
+    cOffsetTemp_ = decalageBorne(curseurEnDeplacement_, c);
     cOffsetInTemp_ = -cOffsetIn;
     lancerAnimation(kAnimerCurseurEtContexteIn);
 }
@@ -134,7 +134,7 @@ void ZEVRulerViewer::userAnimeSearch(float duration, KELDate date, double cOffse
         rOffsetIn = rOffsetOut = 0;
     if (!commencerAnimation(duration))
         return;
-    cOffset_ = date;
+    cOffset_ = dateBornee(date);
     cOffsetIn_ = cOffsetInTemp_ = cOffsetIn;
     rOffsetIn_ = rOffsetInTemp_ = rOffsetIn;
     rOffsetOut_ = rOffsetOutTemp_ = rOffsetOut;
@@ -192,14 +192,14 @@ void ZEVRulerViewer::pasCurseurToDate(const Tranche& t)
     double reste = c ? cOffset_ - c->now() : 0.0;
     const double s = t(reste);
     if (c)
-        c->decalerCurseur(s);
+        c->decalerCurseur(decalageBorne(c, s, true));
 }
 
 void ZEVRulerViewer::pasCurseurEtRuler(const Tranche& t)
 {
     KELICurseur* c = curseurEnDeplacement_;
     double reste = c ? cOffset_ - c->now() : 0.0;
-    const double s = t(reste);
+    const double s = c ? decalageBorne(c, t(reste), true) : t(reste);
     decalerRuler(s, s);
     if (c)
         c->decalerCurseur(s);
@@ -210,7 +210,7 @@ void ZEVRulerViewer::pasCurseurEtContexteIn(const Tranche& t)
     const double c = t(cOffsetTemp_);
     const double in = t(cOffsetInTemp_);
     if (KELICurseur* k = curseurEnDeplacement_) {
-        k->decalerCurseur(c);
+        k->decalerCurseur(decalageBorne(k, c, true));
         k->decalerContexteIn(in);
     }
 }
@@ -237,7 +237,7 @@ void ZEVRulerViewer::pasSearch(const Tranche& t)
     const double rIn = t(rOffsetInTemp_);
     const double rOut = t(rOffsetOutTemp_);
     if (k) {
-        k->decalerCurseur(c);
+        k->decalerCurseur(decalageBorne(k, c, true));
         k->decalerContexteIn(cIn);
     }
     decalerRuler(rIn, rOut);
@@ -313,7 +313,9 @@ void ZEVRulerViewer::userZoom(ZEVZoomFamille famille, ZEVZoomUnite unite, KELICu
             userAnimeNow(kDureeFixe, dIn, dOut, r.first, r.second);
         } else {
             marquer(k, 4);
-            userAnimeCurseurOffset(p->fin - t, (p->fin - p->debut) - (t - k->nowIn()));
+            // The last period's end lies past the last moment: the cursor stops there.
+            const KELDate fin = dateBornee(p->fin);
+            userAnimeCurseurOffset(fin - t, (fin - p->debut) - (t - k->nowIn()));
         }
         return;
     }

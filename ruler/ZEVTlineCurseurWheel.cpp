@@ -741,14 +741,14 @@ void ZEVTlineCurseurSearch::bougerCurseurAGauche()
 {
     clickPositionForDisplay_ = kHandle;
     if (curseur_)
-        curseur_->decalerCurseur(-kPasClavier * ratio());
+        curseur_->decalerCurseur(ZEVRulerViewer::decalageBorne(curseur_, -kPasClavier * ratio()));
 }
 
 void ZEVTlineCurseurSearch::bougerCurseurADroite()
 {
     clickPositionForDisplay_ = kHandle;
     if (curseur_)
-        curseur_->decalerCurseur(kPasClavier * ratio());
+        curseur_->decalerCurseur(ZEVRulerViewer::decalageBorne(curseur_, kPasClavier * ratio()));
 }
 
 void ZEVTlineCurseurSearch::agrandirContexte()

@@ -1,5 +1,6 @@
 #include "ruler/ZEVTlineScale.h"
 
+#include "platform/CalendarDate.h"
 #include "ruler/ZEVTlineUnit.h"
 
 #include <QFontMetricsF>
@@ -168,6 +169,9 @@ ZEVTlineScale scaleForChoice(const ZEVTlineUnitChoice& choice, double width, dou
     const double zone = height - kLabelBandHeight;
     const QSizeF bande(width, kLabelBandHeight);
     bool etiquettes = false;
+    // No cursor reaches a moment the date boxes cannot show: no mark begins there either.
+    const KELDate premier = CalendarDate::premierMoment();
+    const KELDate dernier = CalendarDate::dernierMoment();
     for (std::size_t i = 0; i < choice.displayedUnits.size(); ++i) {
         ZEVTlineUnit* u = choice.displayedUnits[i];
         std::int64_t cycleEtiquette = 1;
@@ -179,6 +183,8 @@ ZEVTlineScale scaleForChoice(const ZEVTlineUnitChoice& choice, double width, dou
         u->setMinStepUpCycle(i == 0 ? choice.cycleDisplayed : 1);
         const std::vector<ZEVTlineMark>& marks = u->eventsWithinRelative(0.0, 1.0);
         for (const ZEVTlineMark& m : marks) {
+            if (m.inDate() < premier || m.inDate() > dernier)
+                continue;
             const std::int64_t c = m.stepUpCycle() ? m.stepUpCycle() : 1;
             const double h = tickHeight(m.relativeLength(), c, choice.enlargeFactor, zone);
             if (h <= kTickHeightMin)

@@ -7,6 +7,7 @@
 #include "services/ZEVItemViewForDesks.h"
 #include "runtime/Clock.h"
 #include "runtime/Log.h"
+#include "platform/CalendarDate.h"
 #include "platform/sound/Sound.h"
 #include "space/ZEVConstants.h"
 #include "space/ZEVSpaceController.h"
@@ -14,6 +15,7 @@
 
 #include <QDateTime>
 
+#include <algorithm>
 #include <cmath>
 
 namespace tallomer {
@@ -154,11 +156,13 @@ QString ZEVSpacePlace::appliquerLeCurseur(const ZEVZevpReading& lu)
         return QString();
     double in = 0, out = 0;
     if (search) {
-        const double d = p.con - tNow;
-        curseur->decalerCurseur(p.con - curseur->now());
+        // A place beyond the years a date box shows is taken at the nearest one it shows.
+        const double con = std::clamp(p.con, CalendarDate::premierMoment(), CalendarDate::dernierMoment());
+        const double d = con - tNow;
+        curseur->decalerCurseur(con - curseur->now());
         // From far off (the edges of time) the shift keeps only whole seconds: the rest is made
         // up by a second, short one.
-        if (const double reste = p.con - curseur->now(); reste != 0 && std::fabs(reste) < 1.0)
+        if (const double reste = con - curseur->now(); reste != 0 && std::fabs(reste) < 1.0)
             curseur->decalerCurseur(reste);
         curseur->decalerContexteIn(p.coi - cIn);
         in = space_.tlContexte()->offsetIn() + p.roi + d - rIn;

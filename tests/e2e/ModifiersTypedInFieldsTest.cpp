@@ -13,6 +13,7 @@
 #include "ruler/ZEVRulerBox.h"
 #include "ruler/ZEVRulerViewbar.h"
 #include "space/ZEVSelections.h"
+#include "widgets/ZEVButton.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -881,10 +881,11 @@ TEST_F(RulerBar, TheBoxWritesOutAYearItsFieldsCannotHoldAndADateTypedOverItIsTak
 {
     KELICurseur* search = startSearching();
     ASSERT_NE(search, nullptr);
-    // Carried 28 million years back by the ruler.
+    // Carried 28 million years back, where no gesture goes but a store of an older program may
+    // hold it.
     ZEVRulerViewer* r = ruler();
     ASSERT_TRUE(r->userInitieDeplacementCurseur());
-    r->userPlaceCurseurEtRulerOffset(-28e6 * 365.2425 * 86400);
+    search->decalerCurseur(-28e6 * 365.2425 * 86400);
     r->userTermineDeplacementCurseur();
     advance(1);
     const QDateTime far = *ZEVChampsPourDate(search->now());
@@ -901,7 +902,7 @@ TEST_F(RulerBar, TheBoxWritesOutAYearItsFieldsCannotHoldAndADateTypedOverItIsTak
 
     // Over a written-out year, the very day the fields stand on when they cannot show it.
     r->userInitieDeplacementCurseur();
-    r->userPlaceCurseurEtRulerOffset(-28e6 * 365.2425 * 86400);
+    search->decalerCurseur(-28e6 * 365.2425 * 86400);
     r->userTermineDeplacementCurseur();
     advance(1);
     ASSERT_LT(ZEVChampsPourDate(search->now())->date().year(), -27990000);
@@ -912,7 +913,7 @@ TEST_F(RulerBar, TheBoxWritesOutAYearItsFieldsCannotHoldAndADateTypedOverItIsTak
 
     // And a date pasted over it.
     r->userInitieDeplacementCurseur();
-    r->userPlaceCurseurEtRulerOffset(-28e6 * 365.2425 * 86400);
+    search->decalerCurseur(-28e6 * 365.2425 * 86400);
     r->userTermineDeplacementCurseur();
     advance(1);
     ASSERT_LT(ZEVChampsPourDate(search->now())->date().year(), -27990000);

@@ -6,6 +6,7 @@
 
 #include "engine/KELElements.h"
 #include "engine/KELICurseur.h"
+#include "platform/CalendarDate.h"
 #include "objects/view/ZEVItemView.h"
 #include "objects/viewer/ZEVItemViewer.h"
 #include "ruler/ZEVRulerBox.h"
@@ -188,7 +189,7 @@ TEST_F(Ruler, TheRulerRedrawsAtTheRateOfItsScaleAndItsAxisFollowsTheClock)
     EXPECT_EQ(r->tlineType()->units().size(), 7u) << "the calendar table ships with the program";
 }
 
-TEST_F(Ruler, TheStripIsLabelledTensOfMillionsOfYearsBackAsItIsToday)
+TEST_F(Ruler, TheStripIsLabelledAtTheFirstMomentACursorReachesAsItIsToday)
 {
     start();
     ZEVRulerViewer* r = ruler();
@@ -197,22 +198,26 @@ TEST_F(Ruler, TheStripIsLabelledTensOfMillionsOfYearsBackAsItIsToday)
     const int today = labelInk();
     ASSERT_GT(today, 30) << "the strip's labels of today";
 
-    // The Search cursor carried 28 million years back, the visible range of a day going with it.
+    // The Search cursor carried 28 million years back, the visible range of a day going with it:
+    // both stop at the first moment the date boxes show, and the half after it is labelled.
     KELICurseur* search = space()->searchCurseur();
     ASSERT_TRUE(r->userChangeActifCurseur(search));
     ASSERT_TRUE(r->userInitieDeplacementCurseur());
     r->userPlaceCurseurEtRulerOffset(-28e6 * 365.2425 * 86400 - search->now());
     r->userTermineDeplacementCurseur();
     advance(1);
-    ASSERT_LT(r->tlineType()->inDate(), -8.8e14);
+    ASSERT_NEAR(search->now(), CalendarDate::premierMoment(), 2.0);
+    ASSERT_LT(r->tlineType()->inDate(), CalendarDate::premierMoment());
+    ASSERT_GT(r->tlineType()->outDate(), CalendarDate::premierMoment());
     EXPECT_GT(labelInk(), today / 3) << "the hours of a day then";
 
-    // The range widened to some forty years: their years are labelled.
+    // The range widened some forty years forward: the years from the first one on are labelled.
     ASSERT_TRUE(r->userInitieDeplacementCurseur());
-    ASSERT_TRUE(r->userPlaceRulerOffsetIn(-20 * 365.2425 * 86400, 20 * 365.2425 * 86400));
+    ASSERT_TRUE(r->userPlaceRulerOffsetIn(0, 40 * 365.2425 * 86400));
     r->userTermineDeplacementCurseur();
     advance(1);
-    EXPECT_GT(labelInk(), today / 3) << "the years then";
+    // Years in three digits, thinned out: fewer points of ink than the hours of today.
+    EXPECT_GT(labelInk(), 30) << "the years then";
 }
 
 TEST_F(Ruler, ADragOnTheStripOverTheDeskShowsTheSearchDeskOfThePastHourItPointsAt)

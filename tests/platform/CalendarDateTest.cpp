@@ -189,6 +189,24 @@ TEST(CalendarDate, DatesBeyondTheCalendarGiveNothing)
     EXPECT_FALSE(at(2024, 1, 1).dateByAdding(2000000000, 0, 0, 0, 0, 0));
 }
 
+// The first and last moment a cursor reaches are those the date boxes show, on the local wall
+// clock; a shift is cut at them, and one from beyond them may only come back.
+TEST(CalendarDate, TheReachableMomentsAreTheBoxesFirstAndLastOnTheLocalClock)
+{
+    REQUIRE_ZONE("Pacific/Kiritimati");
+    ScopedTimeZone zone("Pacific/Kiritimati");
+    const KELDate premier = CalendarDate::premierMoment(), dernier = CalendarDate::dernierMoment();
+    EXPECT_EQ(fields(*CalendarDate::fromDate(premier)), "100-01-01 00:00:00");
+    EXPECT_EQ(fields(*CalendarDate::fromDate(dernier)), "9999-12-31 23:59:59");
+    EXPECT_EQ(CalendarDate::decalageAtteignable(dernier - 10, 60), 10);
+    EXPECT_EQ(CalendarDate::decalageAtteignable(dernier, 1), 0);
+    EXPECT_EQ(CalendarDate::decalageAtteignable(dernier, -60), -60);
+    EXPECT_EQ(CalendarDate::decalageAtteignable(premier + 10, -60), -10);
+    EXPECT_EQ(CalendarDate::decalageAtteignable(premier, -1e9), 0);
+    EXPECT_EQ(CalendarDate::decalageAtteignable(dernier + 100, 50), 0) << "beyond, no further";
+    EXPECT_EQ(CalendarDate::decalageAtteignable(dernier + 100, -50), -50) << "beyond, back towards them";
+}
+
 // Dates as far back or on as the program keeps them (2^52 s either side of 2001) have their
 // fields, which read back to them, and steps.
 TEST(CalendarDate, DatesTensOfMillionsOfYearsAwayHaveTheirFieldsAndSteps)

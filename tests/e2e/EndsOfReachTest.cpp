@@ -1,0 +1,204 @@
+// The first and last moment a person can take the Search cursor to, in the running program: the
+// zoom menu at the last day, the wheel past the end and a year typed before the first one all stop
+// at the moments the date boxes can show, with "Tink"; the Search cursor that follows the clock
+// stands still at the end; and the strip draws nothing beyond the last moment.
+
+#include "tests/e2e/E2EFixture.h"
+
+#include "app/menu/KELMainMenu.h"
+#include "engine/KELICurseur.h"
+#include "platform/CalendarDate.h"
+#include "ruler/ZEVRulerBox.h"
+#include "ruler/ZEVRulerPickerDates.h"
+#include "ruler/ZEVRulerViewbar.h"
+#include "ruler/ZEVRulerViewer.h"
+#include "ruler/ZEVTlineType.h"
+#include "ruler/ZEVTlineView.h"
+#include "widgets/ZEVButton.h"
+
+#include <QTest>
+#include <QWheelEvent>
+
+namespace e2e {
+namespace {
+
+class EndsOfReach : public E2EWithSound<RecordingSound> {
+protected:
+    KELICurseur* search() const { return space()->searchCurseur(); }
+    int tinksOfReach() const { return int(sound.played.count(QStringLiteral("Tink"))); }
+
+    // The bar shown and the Search cursor made active with its button.
+    void startSearchingAtTheEnds()
+    {
+        startWithTheBar();
+        click(bar()->searchButton());
+        ASSERT_EQ(space()->actifCurseur(), search());
+    }
+    // Clicks a picker, selects its first field of `width` characters and types the digits of its
+    // fields, then Return unless told not to.
+    void typeIntoReach(ZEVRulerDatePicker* picker, int width, const QString& digits, bool enter = true)
+    {
+        QTest::mouseClick(picker, Qt::LeftButton, {}, QPoint(4, picker->height() / 2));
+        pump();
+        ASSERT_EQ(window()->focusWidget(), picker) << "the picker takes the keyboard";
+        key(Qt::Key_Home);
+        for (int i = 0; i < width; ++i)
+            key(Qt::Key_Right, Qt::ShiftModifier);
+        QTest::keyClicks(window()->focusWidget(), digits);
+        if (!enter)
+            return;
+        key(Qt::Key_Return);
+        advance(0.5);
+    }
+    // What the Search cursor's two boxes read.
+    QString searchBoxes() const { return bar()->nowDatePicker()->text() + " " + bar()->nowHourPicker()->text(); }
+    // An item of a submenu of the Time menu chosen with the mouse, the submenu opened by resting
+    // on it.
+    void chooseTimeSubmenuItem(const QString& submenu, const QString& item)
+    {
+        QMenu* time = openMenu(KELMainMenu::kMenuTime);
+        ASSERT_NE(time, nullptr);
+        QAction* sub = nullptr;
+        for (QAction* a : time->actions())
+            if (a->text() == submenu && a->menu())
+                sub = a;
+        ASSERT_NE(sub, nullptr) << submenu.toStdString();
+        QTest::mouseMove(time, time->actionGeometry(sub).center());
+        time->setActiveAction(sub);
+        pumpUntil([&] { return sub->menu()->isVisible(); });
+        QAction* chosen = nullptr;
+        for (QAction* a : sub->menu()->actions())
+            if (a->text() == item)
+                chosen = a;
+        ASSERT_NE(chosen, nullptr) << item.toStdString();
+        chooseInMenu(sub->menu(), chosen);
+    }
+    // Points of the strip near the colour of its labels and ticks, right of x.
+    int inkRightOf(double x) const
+    {
+        const QImage shot = strip()->grab().toImage();
+        const QColor encre = strip()->foregroundColor();
+        int n = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int px = int(std::ceil(x)); px < shot.width(); ++px) {
+                const QColor c = shot.pixelColor(px, y);
+                n += std::abs(c.red() - encre.red()) + std::abs(c.green() - encre.green()) +
+                         std::abs(c.blue() - encre.blue()) < 150;
+            }
+        return n;
+    }
+    // Where a date lies along the strip, in its points.
+    double stripX(KELDate date) const
+    {
+        return ruler()->tlineType()->relativeCoordinateForDate(date) * (strip()->width() - 1);
+    }
+};
+
+TEST_F(EndsOfReach, ThisYearOnTheLastDayStopsTheSearchCursorAtTheLastMomentAndTheStripEndsThere)
+{
+    startSearchingAtTheEnds();
+    typeIntoReach(bar()->nowDatePicker(), 4, QStringLiteral("99991231"));
+    ASSERT_EQ(bar()->nowDatePicker()->text(), QStringLiteral("9999-12-31"));
+    const int tinks = tinksOfReach();
+
+    chooseTimeSubmenuItem(QStringLiteral("Zoom"), QStringLiteral("This Year"));
+    advanceUntil([&] { return ruler()->siAccepteDeplacement(); }, 0.1, 3.0);
+    advance(0.5);
+    EXPECT_EQ(searchBoxes(), QStringLiteral("9999-12-31 23:59:59")) << "the year's end is past what the box shows";
+    EXPECT_EQ(search()->now(), CalendarDate::dernierMoment());
+    EXPECT_GT(tinksOfReach(), tinks);
+    EXPECT_EQ(bar()->fromDatePicker()->text(), QStringLiteral("9999-01-01 00:00")) << "the context holds the year";
+
+    // It stands still there while the clock goes on.
+    advance(30);
+    EXPECT_EQ(searchBoxes(), QStringLiteral("9999-12-31 23:59:59"));
+    EXPECT_EQ(search()->now(), CalendarDate::dernierMoment());
+
+    // The strip over the year and the one after it: nothing is drawn past the last moment.
+    chooseTimeSubmenuItem(QStringLiteral("Zoom the Ruler"), QStringLiteral("This Year"));
+    advanceUntil([&] { return ruler()->siAccepteDeplacement(); }, 0.1, 3.0);
+    chooseTimeSubmenuItem(QStringLiteral("Zoom the Ruler"), QStringLiteral("Next Year"));
+    advanceUntil([&] { return ruler()->siAccepteDeplacement(); }, 0.1, 3.0);
+    advance(0.5);
+    const double fin = stripX(CalendarDate::dernierMoment());
+    ASSERT_GT(fin, 100);
+    ASSERT_LT(fin, strip()->width() - 100) << "the strip shows the time after the last moment";
+    EXPECT_GT(inkRightOf(0) - inkRightOf(fin), 100) << "the year 9999 is drawn";
+    EXPECT_EQ(inkRightOf(fin + 3), 0) << "no label nor tick past the last moment";
+}
+
+TEST_F(EndsOfReach, TheWheelOverTheSearchBoxStopsAtTheLastMoment)
+{
+    startSearchingAtTheEnds();
+    typeIntoReach(bar()->nowDatePicker(), 4, QStringLiteral("99991231"));
+    typeIntoReach(bar()->nowHourPicker(), 2, QStringLiteral("233000"));
+    ASSERT_EQ(searchBoxes(), QStringLiteral("9999-12-31 23:30:00"));
+    const int tinks = tinksOfReach();
+
+    ZEVRulerBox* box = bar()->nowBox();
+    const QPoint at = box->rect().center();
+    for (int i = 0; i < 80; ++i) {
+        QWheelEvent e(at, box->mapToGlobal(QPointF(at)), QPoint(), QPoint(-120, 0), Qt::NoButton, {},
+                      Qt::NoScrollPhase, false);
+        QApplication::sendEvent(box, &e);
+        advance(0.05);
+    }
+    advance(1.0);
+    EXPECT_EQ(searchBoxes(), QStringLiteral("9999-12-31 23:59:59"));
+    EXPECT_EQ(search()->now(), CalendarDate::dernierMoment());
+    EXPECT_GT(tinksOfReach(), tinks);
+}
+
+TEST_F(EndsOfReach, AYearBeforeTheFirstIsRefusedAndTheArrowsStopAtTheFirstMoment)
+{
+    startSearchingAtTheEnds();
+    const double avant = search()->now();
+    // Year 1 typed: the fields refuse to step from it, and Return refuses it.
+    typeIntoReach(bar()->nowDatePicker(), 4, QStringLiteral("0001"), false);
+    int beeps = sound.beeps;
+    key(Qt::Key_Down);
+    EXPECT_EQ(sound.beeps, beeps + 1);
+    key(Qt::Key_Return);
+    advance(0.5);
+    EXPECT_EQ(sound.beeps, beeps + 2);
+    EXPECT_NEAR(search()->now(), avant, 2.0);
+    key(Qt::Key_Escape);
+    advance(0.5);
+
+    // The first day the fields hold, at its first second: the arrows go no further back.
+    typeIntoReach(bar()->nowDatePicker(), 4, QStringLiteral("01000101"));
+    typeIntoReach(bar()->nowHourPicker(), 2, QStringLiteral("000000"));
+    ASSERT_EQ(searchBoxes(), QStringLiteral("0100-01-01 00:00:00"));
+    ASSERT_NEAR(search()->now(), CalendarDate::premierMoment(), 1.0);
+    const int tinks = tinksOfReach();
+    beeps = sound.beeps;
+    // The cursor follows the clock: the seconds' arrow first takes it back to the first second,
+    // and only the next one is refused.
+    for (auto [p, downs] : {std::pair{bar()->nowDatePicker(), 1}, std::pair{bar()->nowHourPicker(), 2}}) {
+        QTest::mouseClick(p, Qt::LeftButton, {}, QPoint(4, p->height() / 2));
+        pump();
+        for (int i = 0; i < downs; ++i) {
+            key(Qt::Key_Down);
+            advance(0.5);
+        }
+    }
+    EXPECT_EQ(bar()->nowDatePicker()->text(), QStringLiteral("0100-01-01"));
+    EXPECT_NEAR(search()->now(), CalendarDate::premierMoment(), 2.0);
+    EXPECT_EQ(tinksOfReach(), tinks + 2) << "each arrow at the first moment";
+    EXPECT_EQ(sound.beeps, beeps);
+
+    // The strip over the year before and the first one: nothing drawn before the first moment.
+    chooseTimeSubmenuItem(QStringLiteral("Zoom the Ruler"), QStringLiteral("This Year"));
+    advanceUntil([&] { return ruler()->siAccepteDeplacement(); }, 0.1, 3.0);
+    chooseTimeSubmenuItem(QStringLiteral("Zoom the Ruler"), QStringLiteral("Previous Year"));
+    advanceUntil([&] { return ruler()->siAccepteDeplacement(); }, 0.1, 3.0);
+    advance(0.5);
+    const double debut = stripX(CalendarDate::premierMoment());
+    ASSERT_GT(debut, 100) << "the strip shows the time before the first moment";
+    ASSERT_LT(debut, strip()->width() - 100);
+    EXPECT_GT(inkRightOf(debut), 100) << "the year 100 is drawn";
+    EXPECT_EQ(inkRightOf(0) - inkRightOf(debut - 20), 0) << "no label nor tick before the first moment but the first year's, centred on it";
+}
+
+} // namespace
+} // namespace e2e
