@@ -11,6 +11,7 @@
 #include <QGraphicsView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QRegularExpression>
 
 #include <cmath>
 
@@ -93,7 +94,10 @@ void ZEVItemTitleEditor::end(bool keep)
     // The editor goes later, once its events are out: its keys must not reach this view by then
     // (the view may be gone when the window closes).
     delete editor->findChild<QObject*>(QStringLiteral("ZEVItemTitleKeys"), Qt::FindDirectChildrenOnly);
-    const QString text = editor->text();
+    // A line edit keeps the line breaks and tabs of a pasted text, which no title shows: what
+    // the lines held is kept on one line, a space between them.
+    static const QRegularExpression breaks(QStringLiteral("[\\r\\n\\t\\f\\v]+"));
+    const QString text = editor->text().split(breaks, Qt::SkipEmptyParts).join(QLatin1Char(' '));
     // Gone from the desk (the moment it shows went past the Object, or another Channel shows):
     // the desk's moment now is not the one the text was typed at, and the Object is not there.
     const bool shown = view_.isVisible() && view_.scene();

@@ -13,6 +13,8 @@
 #include "widgets/ZEVButton.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QFile>
 #include <QLineEdit>
 #include <QTest>
 
@@ -182,6 +184,38 @@ TEST_F(TitleEditing, GoingBackToTheNowDeskEndsAnEditOnTheSearchDeskWithItsTitleK
     ASSERT_EQ(draft.size(), 1u);
     EXPECT_NEAR(draft[0], typedAt, 1.0);
     EXPECT_FALSE(aTitleBeginsAfter(item, added + 3600));
+}
+
+
+// Text copied from a page or a mail often spans lines: a title is one line, and what the lines
+// held reads on it word by word, as it shows under the icon.
+TEST_F(TitleEditing, APastedTitleOfSeveralLinesIsKeptOnOneLine)
+{
+    start();
+    QFile f(home + "/lines.txt");
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("x");
+    f.close();
+    addFiles({f.fileName()}, 1.5);
+    KELI* item = nullptr;
+    for (ZEVItemViewForDesks* w : nowDesk()->itemViewSet())
+        if (w->itemTitle() == QStringLiteral("lines.txt"))
+            item = w->item();
+    ASSERT_NE(item, nullptr);
+    ZEVItemView* v = viewOn(space()->nowCurseur(), item);
+    ASSERT_NE(v, nullptr);
+    const QPoint p = onScreen(v->itemImageView()->sceneBoundingRect());
+    QTest::mouseMove(canvas(), p);
+    QTest::mouseClick(canvas(), Qt::LeftButton, {}, p);
+    advance(0.5);
+    key(Qt::Key_E);
+    ASSERT_TRUE(pumpUntil([&] { return space()->selections().isTitleEditedForItem(item); }));
+    QApplication::clipboard()->setText(QStringLiteral("Minutes of\r\nthe meeting\tMonday\n"));
+    QTest::keyClick(v->titleEditor(), Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(v->titleEditor(), Qt::Key_Return);
+    advance(1.0);
+    EXPECT_EQ(v->itemTitle(), QStringLiteral("Minutes of the meeting Monday"));
+    EXPECT_EQ(titleAt(item, clock.now()), "Minutes of the meeting Monday");
 }
 
 } // namespace
