@@ -572,26 +572,11 @@ void ZEVRulerDatePicker::keyPressEvent(QKeyEvent* event)
 
 std::optional<QString> ZEVRulerDatePicker::texteAvecLeJour(const QString& texte, const QString& jour) const
 {
-    static const QRegularExpression lettres(QStringLiteral("[A-Za-z]+"));
-    static const QRegularExpression chiffres(QStringLiteral("[0-9]+"));
-    QStringList champs;
-    for (const QRegularExpressionMatch& m : lettres.globalMatch(displayFormat()))
-        champs << m.captured();
-    QString resultat = texte;
-    qsizetype decalage = 0;
-    qsizetype i = 0;
-    for (const QRegularExpressionMatch& m : chiffres.globalMatch(texte)) {
-        if (i >= champs.size())
-            return std::nullopt;
-        if (champs[i].startsWith(QLatin1Char('d'))) {
-            resultat.replace(m.capturedStart() + decalage, m.capturedLength(), jour);
-            decalage += jour.size() - m.capturedLength();
-        }
-        ++i;
-    }
-    if (i != champs.size())
-        return std::nullopt;
-    return resultat;
+    const QStringList champs = champsDuFormat();
+    for (int i = 0; i < champs.size(); ++i)
+        if (champs[i].startsWith(QLatin1Char('d')))
+            return texteAvecLeChamp(texte, i, jour);
+    return std::nullopt;
 }
 
 QStringList ZEVRulerDatePicker::champsDuFormat() const

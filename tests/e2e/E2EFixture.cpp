@@ -64,6 +64,23 @@ void E2E::key(Qt::Key k, Qt::KeyboardModifiers modifiers)
     QTest::keyClick(target, k, modifiers);
 }
 
+void E2E::typeIntoBox(QWidget* box, int width, const QString& digits, bool enter)
+{
+    ASSERT_NE(box, nullptr);
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(4, box->height() / 2));
+    pump();
+    ASSERT_EQ(window()->focusWidget(), box) << "the box takes the keyboard";
+    key(Qt::Key_Home);
+    for (int i = 0; i < width; ++i)
+        key(Qt::Key_Right, Qt::ShiftModifier);
+    QTest::keyClicks(window()->focusWidget(), digits);
+    if (!enter)
+        return;
+    key(Qt::Key_Return);
+    // The user's pace: the bar's dates follow before the next field.
+    advance(0.5);
+}
+
 void E2E::click(QWidget* w, QPoint at)
 {
     ASSERT_NE(w, nullptr);

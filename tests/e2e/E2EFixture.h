@@ -500,6 +500,9 @@ protected:
     void key(Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
     // A left click on a widget, at its centre unless told where.
     void click(QWidget* w, QPoint at = {});
+    // Clicks a date or time box of the time bar, selects its first field of `width` characters,
+    // types the digits of all its fields, then Return unless told not to.
+    void typeIntoBox(QWidget* box, int width, const QString& digits, bool enter = true);
     // Opens a menu of the main menu bar with the mouse and chooses its item with the mouse.
     void chooseMenuItem(int menuTag, long itemTag);
     // The same for the item of that title.

@@ -34,22 +34,6 @@ protected:
         click(bar()->searchButton());
         ASSERT_EQ(space()->actifCurseur(), search());
     }
-    // Clicks a picker, selects its first field of `width` characters and types the digits of its
-    // fields, then Return unless told not to.
-    void typeIntoReach(ZEVRulerDatePicker* picker, int width, const QString& digits, bool enter = true)
-    {
-        QTest::mouseClick(picker, Qt::LeftButton, {}, QPoint(4, picker->height() / 2));
-        pump();
-        ASSERT_EQ(window()->focusWidget(), picker) << "the picker takes the keyboard";
-        key(Qt::Key_Home);
-        for (int i = 0; i < width; ++i)
-            key(Qt::Key_Right, Qt::ShiftModifier);
-        QTest::keyClicks(window()->focusWidget(), digits);
-        if (!enter)
-            return;
-        key(Qt::Key_Return);
-        advance(0.5);
-    }
     // What the Search cursor's two boxes read.
     QString searchBoxes() const { return bar()->nowDatePicker()->text() + " " + bar()->nowHourPicker()->text(); }
     // An item of a submenu of the Time menu chosen with the mouse, the submenu opened by resting
@@ -97,7 +81,7 @@ protected:
 TEST_F(EndsOfReach, ThisYearOnTheLastDayStopsTheSearchCursorAtTheLastMomentAndTheStripEndsThere)
 {
     startSearchingAtTheEnds();
-    typeIntoReach(bar()->nowDatePicker(), 4, QStringLiteral("99991231"));
+    typeIntoBox(bar()->nowDatePicker(), 4, QStringLiteral("99991231"));
     ASSERT_EQ(bar()->nowDatePicker()->text(), QStringLiteral("9999-12-31"));
     const int tinks = tinksOfReach();
 
@@ -130,8 +114,8 @@ TEST_F(EndsOfReach, ThisYearOnTheLastDayStopsTheSearchCursorAtTheLastMomentAndTh
 TEST_F(EndsOfReach, TheWheelOverTheSearchBoxStopsAtTheLastMoment)
 {
     startSearchingAtTheEnds();
-    typeIntoReach(bar()->nowDatePicker(), 4, QStringLiteral("99991231"));
-    typeIntoReach(bar()->nowHourPicker(), 2, QStringLiteral("233000"));
+    typeIntoBox(bar()->nowDatePicker(), 4, QStringLiteral("99991231"));
+    typeIntoBox(bar()->nowHourPicker(), 2, QStringLiteral("233000"));
     ASSERT_EQ(searchBoxes(), QStringLiteral("9999-12-31 23:30:00"));
     const int tinks = tinksOfReach();
 
@@ -154,7 +138,7 @@ TEST_F(EndsOfReach, AYearBeforeTheFirstIsRefusedAndTheArrowsStopAtTheFirstMoment
     startSearchingAtTheEnds();
     const double avant = search()->now();
     // Year 1 typed: the fields refuse to step from it, and Return refuses it.
-    typeIntoReach(bar()->nowDatePicker(), 4, QStringLiteral("0001"), false);
+    typeIntoBox(bar()->nowDatePicker(), 4, QStringLiteral("0001"), false);
     int beeps = sound.beeps;
     key(Qt::Key_Down);
     EXPECT_EQ(sound.beeps, beeps + 1);
@@ -166,8 +150,8 @@ TEST_F(EndsOfReach, AYearBeforeTheFirstIsRefusedAndTheArrowsStopAtTheFirstMoment
     advance(0.5);
 
     // The first day the fields hold, at its first second: the arrows go no further back.
-    typeIntoReach(bar()->nowDatePicker(), 4, QStringLiteral("01000101"));
-    typeIntoReach(bar()->nowHourPicker(), 2, QStringLiteral("000000"));
+    typeIntoBox(bar()->nowDatePicker(), 4, QStringLiteral("01000101"));
+    typeIntoBox(bar()->nowHourPicker(), 2, QStringLiteral("000000"));
     ASSERT_EQ(searchBoxes(), QStringLiteral("0100-01-01 00:00:00"));
     ASSERT_NEAR(search()->now(), CalendarDate::premierMoment(), 1.0);
     const int tinks = tinksOfReach();

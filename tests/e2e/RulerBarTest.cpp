@@ -103,23 +103,6 @@ protected:
         return space()->actifCurseur() == space()->searchCurseur() ? space()->searchCurseur() : nullptr;
     }
 
-    // Clicks a picker, selects its first field of `width` characters, types the digits of all its
-    // fields, then Return unless told not to.
-    void typeInto(ZEVRulerDatePicker* picker, int width, const QString& digits, bool enter = true)
-    {
-        QTest::mouseClick(picker, Qt::LeftButton, {}, QPoint(4, picker->height() / 2));
-        pump();
-        ASSERT_EQ(window()->focusWidget(), picker) << "the picker takes the keyboard";
-        key(Qt::Key_Home);
-        for (int i = 0; i < width; ++i)
-            key(Qt::Key_Right, Qt::ShiftModifier);
-        QTest::keyClicks(window()->focusWidget(), digits);
-        if (!enter)
-            return;
-        key(Qt::Key_Return);
-        // The user's pace: the bar's dates follow before the next field.
-        advance(0.5);
-    }
     // A wheel turned sideways over the strip's left end, away from the cursors, as the mouse sends
     // it; the gesture then ends.
     void wheelOverTheStrip()
@@ -165,15 +148,15 @@ TEST_F(RulerBar, TheTimeBarShowsOverTheStripAndItsSearchButtonAndPickersTakeTheS
 
     // Half an hour after the file came, as the local clock reads it: the day, then the time.
     const QDateTime target = *ZEVChampsPourDate(added + 1800);
-    typeInto(bar()->nowDatePicker(), 4, target.date().toString(QStringLiteral("yyyyMMdd")));
-    typeInto(bar()->nowHourPicker(), 2, target.time().toString(QStringLiteral("HHmmss")));
+    typeIntoBox(bar()->nowDatePicker(), 4, target.date().toString(QStringLiteral("yyyyMMdd")));
+    typeIntoBox(bar()->nowHourPicker(), 2, target.time().toString(QStringLiteral("HHmmss")));
     EXPECT_EQ(ZEVChampsPourDate(search->now()), target);
     EXPECT_EQ(window()->windowTitle(), QStringLiteral("Channel 1 | Space 1  (Past)"));
     EXPECT_TRUE(ruler()->siAccepteDeplacement());
     ZEVItemViewForDesks* v = desk(search)->itemViewForItem(item);
     EXPECT_TRUE(v && !v->isHidden()) << "the Search desk shows the icon of that hour";
     // Two days before, at the same time of day: the icon is not there yet.
-    typeInto(bar()->nowDatePicker(), 4, target.date().addDays(-2).toString(QStringLiteral("yyyyMMdd")));
+    typeIntoBox(bar()->nowDatePicker(), 4, target.date().addDays(-2).toString(QStringLiteral("yyyyMMdd")));
     EXPECT_EQ(ZEVChampsPourDate(search->now()), QDateTime(target.date().addDays(-2), target.time(), Qt::UTC));
     v = desk(search)->itemViewForItem(item);
     EXPECT_FALSE(v && !v->isHidden());
@@ -394,7 +377,7 @@ TEST_F(RulerBar, ADateOfAnyYearIsTypedIntoTheSearchCursorsBoxAndFieldsThatMakeNo
 
     // Centuries back and forth, the time of day kept.
     for (const QDate day : {QDate(1600, 3, 15), QDate(1969, 7, 20), QDate(2040, 2, 29), QDate(9999, 12, 31)}) {
-        typeInto(picker, 4, day.toString(QStringLiteral("yyyyMMdd")));
+        typeIntoBox(picker, 4, day.toString(QStringLiteral("yyyyMMdd")));
         const QDateTime there = *ZEVChampsPourDate(search->now());
         EXPECT_EQ(there.date(), day);
         EXPECT_LT(std::abs(there.time().secsTo(time)), 3) << day.toString().toStdString();
@@ -431,7 +414,7 @@ TEST_F(RulerBar, ATimeWhoseColonsAreTypedWithShiftIsTakenAsTyped)
     ASSERT_NE(search, nullptr);
     ZEVRulerDatePicker* hour = bar()->nowHourPicker();
     auto typeAsAKeyboard = [&](const QString& text) {
-        typeInto(hour, 2, QString(), false);
+        typeIntoBox(hour, 2, QString(), false);
         QWidget* w = window()->focusWidget();
         for (const QChar c : text) {
             // With its modifier, a click presses and releases Shift around the colon, as a
@@ -478,7 +461,7 @@ TEST_F(RulerBar, TabGoesToTheNextFieldOfTheSearchCursorsBoxWithoutSkippingTheOne
 
     // Whole fields (the year, a month of 3, an hour of 14) and fields a digit could still lengthen
     // (a minute of 5).
-    typeInto(date, 4, QString(), false);
+    typeIntoBox(date, 4, QString(), false);
     type("2025");
     tab();
     type("3");
@@ -525,8 +508,8 @@ TEST_F(RulerBar, ADateAndATimeTypedWithTheirSeparatorsAreTakenAsTypedAndDaysAndH
     ZEVRulerDatePicker* hour = bar()->nowHourPicker();
 
     // Typed as it reads, dashes and colons included.
-    typeInto(date, 4, QStringLiteral("2024-02-03"));
-    typeInto(hour, 2, QStringLiteral("12:30:15"));
+    typeIntoBox(date, 4, QStringLiteral("2024-02-03"));
+    typeIntoBox(hour, 2, QStringLiteral("12:30:15"));
     const QDateTime there = *ZEVChampsPourDate(search->now());
     EXPECT_EQ(there.date(), QDate(2024, 2, 3));
     EXPECT_LT(std::abs(there.time().secsTo(QTime(12, 30, 15))), 3) << there.toString().toStdString();
@@ -541,12 +524,12 @@ TEST_F(RulerBar, ADateAndATimeTypedWithTheirSeparatorsAreTakenAsTypedAndDaysAndH
 
     // A day its month does not have: Return refuses it aloud and the fields stay as typed, the
     // 31st of April as the 29th of February of a common year; leaving them drops them, aloud.
-    typeInto(date, 4, QStringLiteral("20230431"));
+    typeIntoBox(date, 4, QStringLiteral("20230431"));
     EXPECT_EQ(sound.beeps, 1);
     EXPECT_EQ(date->text(), QStringLiteral("2023-04-31"));
     unmoved("31 April");
     key(Qt::Key_Escape);
-    typeInto(date, 4, QStringLiteral("20230229"));
+    typeIntoBox(date, 4, QStringLiteral("20230229"));
     EXPECT_EQ(sound.beeps, 2);
     EXPECT_EQ(date->text(), QStringLiteral("2023-02-29"));
     QTest::mouseClick(window()->windowHandle(), Qt::LeftButton, {}, hour->mapTo(window(), QPoint(6, 9)));
@@ -570,7 +553,7 @@ TEST_F(RulerBar, ADateAndATimeTypedWithTheirSeparatorsAreTakenAsTypedAndDaysAndH
     QTest::keyClicks(hour, QStringLiteral("x"));
     EXPECT_EQ(sound.beeps, 5);
     key(Qt::Key_Escape);
-    typeInto(date, 4, QStringLiteral("03/"));
+    typeIntoBox(date, 4, QStringLiteral("03/"));
     EXPECT_EQ(sound.beeps, 7) << "the slash, then Return on a year of two digits";
     key(Qt::Key_Escape);
     unmoved("nothing entered");
@@ -584,14 +567,14 @@ TEST_F(RulerBar, TheArrowsRefuseAloudToStepFromFieldsThatMakeNoDateAndStepFromTh
     KELICurseur* search = startSearching();
     ASSERT_NE(search, nullptr);
     ZEVRulerDatePicker* date = bar()->nowDatePicker();
-    typeInto(date, 4, QStringLiteral("20150615"));
+    typeIntoBox(date, 4, QStringLiteral("20150615"));
     ASSERT_EQ(ZEVChampsPourDate(search->now())->date(), QDate(2015, 6, 15));
     const double before = search->now();
     const double clock0 = Clock::shared().now();
 
     // The 31st of April, refused at Return, then stepped up and down from its day: refused each
     // time, the fields kept as typed, the cursor where it was.
-    typeInto(date, 4, QStringLiteral("20230431"));
+    typeIntoBox(date, 4, QStringLiteral("20230431"));
     ASSERT_EQ(sound.beeps, 1);
     for (Qt::Key k : {Qt::Key_Up, Qt::Key_Down, Qt::Key_PageUp}) {
         key(k);
@@ -619,12 +602,12 @@ TEST_F(RulerBar, AnHourOrMinuteTheClockHasNotIsKeptAsTypedAndRefusedAtReturn)
     KELICurseur* search = startSearching();
     ASSERT_NE(search, nullptr);
     ZEVRulerDatePicker* hour = bar()->nowHourPicker();
-    typeInto(hour, 2, QStringLiteral("10:20:30"));
+    typeIntoBox(hour, 2, QStringLiteral("10:20:30"));
     ASSERT_EQ(sound.beeps, 0);
     const double before = search->now();
     const double clock0 = Clock::shared().now();
 
-    typeInto(hour, 2, QStringLiteral("25:61:00"), false);
+    typeIntoBox(hour, 2, QStringLiteral("25:61:00"), false);
     EXPECT_EQ(hour->text(), QStringLiteral("25:61:00"));
     EXPECT_EQ(sound.beeps, 0) << "the digits are kept, not refused one by one";
     key(Qt::Key_Return);
@@ -644,16 +627,16 @@ TEST_F(RulerBar, TheThirtiethAndThirtyFirstOfFebruaryAreKeptAsTypedAndRefusedAtR
     KELICurseur* search = startSearching();
     ASSERT_NE(search, nullptr);
     ZEVRulerDatePicker* date = bar()->nowDatePicker();
-    typeInto(date, 4, QStringLiteral("20150615"));
+    typeIntoBox(date, 4, QStringLiteral("20150615"));
     ASSERT_EQ(ZEVChampsPourDate(search->now())->date(), QDate(2015, 6, 15));
     const double before = search->now();
     const double clock0 = Clock::shared().now();
 
-    typeInto(date, 4, QStringLiteral("20230230"));
+    typeIntoBox(date, 4, QStringLiteral("20230230"));
     EXPECT_EQ(date->text(), QStringLiteral("2023-02-30"));
     EXPECT_EQ(sound.beeps, 1) << "Return refuses the day, once";
     key(Qt::Key_Escape);
-    typeInto(date, 4, QStringLiteral("20240231"));
+    typeIntoBox(date, 4, QStringLiteral("20240231"));
     EXPECT_EQ(date->text(), QStringLiteral("2024-02-31"));
     EXPECT_EQ(sound.beeps, 2);
     EXPECT_NEAR(search->now() - before, Clock::shared().now() - clock0, 0.01) << "nothing moved";
@@ -661,7 +644,7 @@ TEST_F(RulerBar, TheThirtiethAndThirtyFirstOfFebruaryAreKeptAsTypedAndRefusedAtR
     EXPECT_EQ(date->text(), QStringLiteral("2015-06-15"));
 
     // A day that exists after a 3 of another month is untouched.
-    typeInto(date, 4, QStringLiteral("20230331"));
+    typeIntoBox(date, 4, QStringLiteral("20230331"));
     EXPECT_EQ(ZEVChampsPourDate(search->now())->date(), QDate(2023, 3, 31));
     EXPECT_EQ(sound.beeps, 2);
 }
@@ -752,8 +735,8 @@ TEST_F(RulerBar, ADateTypedAndNotEnteredIsWhereTheHistoryAndSpacesMenusPutTheSea
     ASSERT_NE(search, nullptr);
     ZEVRulerDatePicker* date = bar()->nowDatePicker();
     // Places for the History menu to list.
-    typeInto(date, 4, QStringLiteral("20150615"));
-    typeInto(date, 4, QStringLiteral("20170101"));
+    typeIntoBox(date, 4, QStringLiteral("20150615"));
+    typeIntoBox(date, 4, QStringLiteral("20170101"));
     ASSERT_EQ(ZEVChampsPourDate(search->now())->date(), QDate(2017, 1, 1));
 
     struct Case {
@@ -766,7 +749,7 @@ TEST_F(RulerBar, ADateTypedAndNotEnteredIsWhereTheHistoryAndSpacesMenusPutTheSea
                           Case{KELMainMenu::kMenuSpaces, QDate(2013, 5, 6), false},
                           Case{KELMainMenu::kMenuSpaces, QDate(2014, 6, 7), true}}) {
         const std::string what = c.typed.toString(Qt::ISODate).toStdString();
-        typeInto(date, 4, c.typed.toString(QStringLiteral("yyyyMMdd")), false);
+        typeIntoBox(date, 4, c.typed.toString(QStringLiteral("yyyyMMdd")), false);
         QMenu* m = openMenu(c.menu);
         ASSERT_NE(m, nullptr) << what;
         if (c.overAnItem) {
@@ -794,7 +777,7 @@ TEST_F(RulerBar, ADateTypedAndNotEnteredIsEnteredForTheSearchCursorWhenTheNowOrR
     KELICurseur* search = startSearching();
     ASSERT_NE(search, nullptr);
     const QTime time = ZEVChampsPourDate(search->now())->time();
-    typeInto(bar()->nowDatePicker(), 4, QStringLiteral("2018-03-01"), false);
+    typeIntoBox(bar()->nowDatePicker(), 4, QStringLiteral("2018-03-01"), false);
     click(bar()->nowButton());
     EXPECT_EQ(space()->actifCurseur(), space()->nowCurseur());
     QDateTime there = *ZEVChampsPourDate(search->now());
@@ -804,7 +787,7 @@ TEST_F(RulerBar, ADateTypedAndNotEnteredIsEnteredForTheSearchCursorWhenTheNowOrR
     click(bar()->searchButton());
     ASSERT_EQ(space()->actifCurseur(), search);
     EXPECT_EQ(bar()->nowDatePicker()->text(), QStringLiteral("2018-03-01"));
-    typeInto(bar()->nowHourPicker(), 2, QStringLiteral("07:45:00"), false);
+    typeIntoBox(bar()->nowHourPicker(), 2, QStringLiteral("07:45:00"), false);
     click(bar()->rulerButton());
     there = *ZEVChampsPourDate(search->now());
     EXPECT_EQ(there.date(), QDate(2018, 3, 1));
@@ -829,7 +812,7 @@ TEST_F(RulerBar, ADateTypedAndNotEnteredIsEnteredBeforeAPresetOrTheWheelActsAndO
 
     // The preset called by a quick click brings the Now cursor forward, the Search cursor left on
     // the day typed.
-    typeInto(bar()->nowDatePicker(), 4, QStringLiteral("2018-03-01"), false);
+    typeIntoBox(bar()->nowDatePicker(), 4, QStringLiteral("2018-03-01"), false);
     QTest::mousePress(preset, Qt::LeftButton, {}, preset->rect().center());
     advance(0.15);
     QTest::mouseRelease(preset, Qt::LeftButton, {}, preset->rect().center());
@@ -841,7 +824,7 @@ TEST_F(RulerBar, ADateTypedAndNotEnteredIsEnteredBeforeAPresetOrTheWheelActsAndO
     // The wheel over the strip moves the visible range once the day typed is entered.
     click(bar()->searchButton());
     ASSERT_EQ(space()->actifCurseur(), search);
-    typeInto(bar()->nowDatePicker(), 4, QStringLiteral("2016-07-04"), false);
+    typeIntoBox(bar()->nowDatePicker(), 4, QStringLiteral("2016-07-04"), false);
     const double in = space()->tlContexte()->nowIn();
     wheelOverTheStrip();
     EXPECT_EQ(searchDay(), QDate(2016, 7, 4));
@@ -850,7 +833,7 @@ TEST_F(RulerBar, ADateTypedAndNotEnteredIsEnteredBeforeAPresetOrTheWheelActsAndO
     EXPECT_EQ(sound.beeps, 0);
 
     // A whole date is entered as a menu opens, where an item reading the cursor finds it.
-    typeInto(bar()->nowDatePicker(), 4, QStringLiteral("2015-05-05"), false);
+    typeIntoBox(bar()->nowDatePicker(), 4, QStringLiteral("2015-05-05"), false);
     QMenu* menu = openMenu(KELMainMenu::kMenuTime);
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(searchDay(), QDate(2015, 5, 5));
@@ -858,7 +841,7 @@ TEST_F(RulerBar, ADateTypedAndNotEnteredIsEnteredBeforeAPresetOrTheWheelActsAndO
     pump();
 
     // The 31st of April: said once, left as typed for the user to mend; the wheel still acts.
-    typeInto(bar()->nowDatePicker(), 4, QStringLiteral("20230431"), false);
+    typeIntoBox(bar()->nowDatePicker(), 4, QStringLiteral("20230431"), false);
     const double before = space()->tlContexte()->nowIn();
     wheelOverTheStrip();
     wheelOverTheStrip();
@@ -894,7 +877,7 @@ TEST_F(RulerBar, TheBoxWritesOutAYearItsFieldsCannotHoldAndADateTypedOverItIsTak
     EXPECT_EQ(bar()->nowHourPicker()->text(), far.time().toString(QStringLiteral("HH:mm:ss")));
     EXPECT_TRUE(bar()->fromDatePicker()->text().startsWith(QString::number(far.date().year())));
 
-    typeInto(bar()->nowDatePicker(), 4, QStringLiteral("20180301"));
+    typeIntoBox(bar()->nowDatePicker(), 4, QStringLiteral("20180301"));
     const QDateTime there = *ZEVChampsPourDate(search->now());
     EXPECT_EQ(there.date(), QDate(2018, 3, 1));
     EXPECT_EQ(bar()->nowDatePicker()->text(), QStringLiteral("2018-03-01"));
@@ -906,7 +889,7 @@ TEST_F(RulerBar, TheBoxWritesOutAYearItsFieldsCannotHoldAndADateTypedOverItIsTak
     r->userTermineDeplacementCurseur();
     advance(1);
     ASSERT_LT(ZEVChampsPourDate(search->now())->date().year(), -27990000);
-    typeInto(bar()->nowDatePicker(), 4, QStringLiteral("01000101"));
+    typeIntoBox(bar()->nowDatePicker(), 4, QStringLiteral("01000101"));
     EXPECT_EQ(ZEVChampsPourDate(search->now())->date(), QDate(100, 1, 1));
     EXPECT_EQ(bar()->nowDatePicker()->text(), QStringLiteral("0100-01-01"));
     EXPECT_EQ(sound.beeps, 0);
@@ -931,7 +914,7 @@ TEST_F(RulerBar, ADateTypedAndNotEnteredIsWhereTheSearchCursorStandsAfterAQuit)
     KELICurseur* search = startSearching();
     ASSERT_NE(search, nullptr);
     const QTime time = ZEVChampsPourDate(search->now())->time();
-    typeInto(bar()->nowDatePicker(), 4, QStringLiteral("19870615"), false);
+    typeIntoBox(bar()->nowDatePicker(), 4, QStringLiteral("19870615"), false);
     ASSERT_EQ(bar()->nowDatePicker()->text(), QStringLiteral("1987-06-15"));
 
     // Ctrl+Q straight away; the next start finds the Search cursor on the day typed.
@@ -955,7 +938,7 @@ TEST_F(RulerBar, ATimeTypedAndNotEnteredGivesWayToAMoveMadeElsewhereAndTheBoxesS
     QTest::mouseRelease(preset, Qt::LeftButton, {}, preset->rect().center());
     pump();
     const QDate saved = ZEVChampsPourDate(search->now())->date();
-    typeInto(bar()->nowDatePicker(), 4, saved.addDays(-2).toString(QStringLiteral("yyyyMMdd")));
+    typeIntoBox(bar()->nowDatePicker(), 4, saved.addDays(-2).toString(QStringLiteral("yyyyMMdd")));
     ASSERT_EQ(ZEVChampsPourDate(search->now())->date(), saved.addDays(-2));
 
     // An hour typed, not entered; then the preset called by a quick click.
@@ -1014,8 +997,8 @@ TEST_F(RulerBarInParis, ATimeTypedOrSteppedInTheRepeatedHourStaysOnTheSideOfTheC
         EXPECT_NEAR(search->now(), utc(iso), 1.5)
             << what << ": " << ZEVChampsPourDate(search->now())->toString().toStdString();
     };
-    typeInto(bar()->nowDatePicker(), 4, QStringLiteral("20241027"));
-    typeInto(bar()->nowHourPicker(), 2, QStringLiteral("030000"));
+    typeIntoBox(bar()->nowDatePicker(), 4, QStringLiteral("20241027"));
+    typeIntoBox(bar()->nowHourPicker(), 2, QStringLiteral("030000"));
     expectAt("2024-10-27T02:00:00Z", "03:00 winter time");
 
     // An hour down from 03:00 is 02:00 winter time, an hour back, not two.
@@ -1026,15 +1009,15 @@ TEST_F(RulerBarInParis, ATimeTypedOrSteppedInTheRepeatedHourStaysOnTheSideOfTheC
     key(Qt::Key_Down);
     expectAt("2024-10-27T01:00:00Z", "stepped down an hour");
     // A time typed there stays in the second pass of the hour.
-    typeInto(bar()->nowHourPicker(), 2, QStringLiteral("023015"));
+    typeIntoBox(bar()->nowHourPicker(), 2, QStringLiteral("023015"));
     expectAt("2024-10-27T01:30:15Z", "typed in the second 02:00");
     EXPECT_EQ(ZEVChampsPourDate(search->now())->time().toString(QStringLiteral("HH:mm")), QStringLiteral("02:30"));
     EXPECT_TRUE(window()->windowTitle().endsWith(QStringLiteral("(Past)")));
 
     // From before the change, the same time is its first pass.
-    typeInto(bar()->nowHourPicker(), 2, QStringLiteral("013000"));
+    typeIntoBox(bar()->nowHourPicker(), 2, QStringLiteral("013000"));
     expectAt("2024-10-26T23:30:00Z", "01:30 summer time");
-    typeInto(bar()->nowHourPicker(), 2, QStringLiteral("023000"));
+    typeIntoBox(bar()->nowHourPicker(), 2, QStringLiteral("023000"));
     expectAt("2024-10-27T00:30:00Z", "typed in the first 02:00");
 }
 
@@ -1044,14 +1027,14 @@ TEST_F(RulerBarInParis, ATimeTheClocksSkipIsRefusedAloudAndKeptAsTyped)
     ASSERT_NE(search, nullptr);
     ZEVRulerDatePicker* hour = bar()->nowHourPicker();
     // Summer time begins on 31 March 2024: the clocks go from 02:00 to 03:00.
-    typeInto(bar()->nowDatePicker(), 4, QStringLiteral("20240331"));
-    typeInto(hour, 2, QStringLiteral("013000"));
+    typeIntoBox(bar()->nowDatePicker(), 4, QStringLiteral("20240331"));
+    typeIntoBox(hour, 2, QStringLiteral("013000"));
     ASSERT_EQ(ZEVChampsPourDate(search->now())->time().toString(QStringLiteral("HH:mm")), QStringLiteral("01:30"));
     ASSERT_EQ(sound.beeps, 0);
     const double before = search->now();
     const double clock0 = Clock::shared().now();
 
-    typeInto(hour, 2, QStringLiteral("023000"));
+    typeIntoBox(hour, 2, QStringLiteral("023000"));
     EXPECT_EQ(sound.beeps, 1);
     EXPECT_EQ(hour->text(), QStringLiteral("02:30:00")) << "kept as typed";
     EXPECT_NEAR(search->now() - before, Clock::shared().now() - clock0, 0.01) << "nothing moved";
@@ -1062,7 +1045,7 @@ TEST_F(RulerBarInParis, ATimeTheClocksSkipIsRefusedAloudAndKeptAsTyped)
     EXPECT_NEAR(search->now() - before, Clock::shared().now() - clock0, 0.01);
 
     // An hour later on the clock is a time of that day.
-    typeInto(hour, 2, QStringLiteral("033000"));
+    typeIntoBox(hour, 2, QStringLiteral("033000"));
     EXPECT_EQ(sound.beeps, 2);
     EXPECT_EQ(ZEVChampsPourDate(search->now())->time().toString(QStringLiteral("HH:mm")), QStringLiteral("03:30"));
 }

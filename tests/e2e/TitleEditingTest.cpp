@@ -80,17 +80,22 @@ protected:
     void typeTitleOnTheSearchDesk(KELI* item, const QString& text)
     {
         ZEVItemView* v = viewOn(space()->searchCurseur(), item);
+        ASSERT_NO_FATAL_FAILURE(openTitleEditor(v));
+        QTest::keyClicks(v->titleEditor(), text);
+        pump();
+    }
+    // The title editor of an icon opened as the user does: a click on the icon, then E.
+    void openTitleEditor(ZEVItemView* v)
+    {
         ASSERT_TRUE(v && !v->isHidden());
         const QPoint p = onScreen(v->itemImageView()->sceneBoundingRect());
         QTest::mouseMove(canvas(), p);
         QTest::mouseClick(canvas(), Qt::LeftButton, {}, p);
         advance(0.5);
         key(Qt::Key_E);
-        ASSERT_TRUE(pumpUntil([&] { return space()->selections().isTitleEditedForItem(item); }));
+        ASSERT_TRUE(pumpUntil([&] { return space()->selections().isTitleEditedForItem(v->item()); }));
         ASSERT_NE(v->titleEditor(), nullptr);
         ASSERT_EQ(QApplication::focusWidget(), v->titleEditor());
-        QTest::keyClicks(v->titleEditor(), text);
-        pump();
     }
     // The strip dragged from before the Object came to half an hour after, and `text` typed as
     // its title there; `typedAt` is the Search desk's moment of the typing.
@@ -203,13 +208,7 @@ TEST_F(TitleEditing, APastedTitleOfSeveralLinesIsKeptOnOneLine)
             item = w->item();
     ASSERT_NE(item, nullptr);
     ZEVItemView* v = viewOn(space()->nowCurseur(), item);
-    ASSERT_NE(v, nullptr);
-    const QPoint p = onScreen(v->itemImageView()->sceneBoundingRect());
-    QTest::mouseMove(canvas(), p);
-    QTest::mouseClick(canvas(), Qt::LeftButton, {}, p);
-    advance(0.5);
-    key(Qt::Key_E);
-    ASSERT_TRUE(pumpUntil([&] { return space()->selections().isTitleEditedForItem(item); }));
+    ASSERT_NO_FATAL_FAILURE(openTitleEditor(v));
     QApplication::clipboard()->setText(QStringLiteral("Minutes of\r\nthe meeting\tMonday\n"));
     QTest::keyClick(v->titleEditor(), Qt::Key_V, Qt::ControlModifier);
     QTest::keyClick(v->titleEditor(), Qt::Key_Return);
