@@ -6,7 +6,7 @@
 #include "engine/KELServeurDeLiens.h"
 #include "platform/KeyLayout.h"
 #include "platform/Keys.h"
-#include "runtime/Clock.h"
+#include "runtime/Scheduler.h"
 
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -469,7 +469,7 @@ bool KELVueDe::tableShouldSelectRow(int row, Qt::KeyboardModifiers modifiers)
     };
     c.recharger = [this] { vueController_->rechargerVueController(); };
     glisser_.ligne(row, k, siMonoChoix_, c);
-    const double now = Clock::shared().now();
+    const double now = Scheduler::steadyNow();
     if (now - g_derniereRecharge > intervalleDeRecharge()) {
         g_derniereRecharge = now;
         vueController_->rechargerVueController();

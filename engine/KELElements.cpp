@@ -298,6 +298,12 @@ void KELIElemCurseur::setTypeFixe(KELICc* c) { changerType(c, kel::kTypeFixe, fa
 void KELIElemCurseur::setTypeRelatifCS(KELICc* c) { changerType(c, kel::kTypeRelatifCS, true); }
 void KELIElemCurseur::setTypeRelatifTR(KELICc* c) { changerType(c, kel::kTypeRelatifTR, false); }
 
+KELId KELIElemCurseur::lienDeType(KELICc* c)
+{
+    KELI* l = dernierLienDuParent(kel::kRelMobilite, this, c);
+    return l ? l->idInt() : 0;
+}
+
 void KELIElemCurseur::rappelerOffset(KELICc* c, bool memoriser, KELId& slot)
 {
     KELI* l35 = dernierLienDuParent(kel::kRelOffset, this, c);

@@ -46,6 +46,9 @@ public:
     void setTypeFixe(KELICc* c);
     void setTypeRelatifCS(KELICc* c);
     void setTypeRelatifTR(KELICc* c);
+    // The link that gives the cursor its type as `c` sees it (0 for none): each change of type
+    // opens a new one.
+    KELId lienDeType(KELICc* c);
     // `memoriser` stands for the Command key held at the time of the call.
     void rappelerOffset1(KELICc* c, bool memoriser);
     void rappelerOffset2(KELICc* c, bool memoriser);

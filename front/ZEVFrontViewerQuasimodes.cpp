@@ -2,7 +2,7 @@
 
 #include "inspectors/table/ZEVTableView.h"
 #include "platform/Keys.h"
-#include "runtime/Clock.h"
+#include "runtime/Scheduler.h"
 #include "space/ZEVSpaceController.h"
 #include "space/ZEVSpaceWindow.h"
 
@@ -38,10 +38,10 @@ void ZEVFrontViewer::userChangeFlag(int key, Qt::KeyboardModifiers modifiers)
     }
 
     if (key == Qt::Key_Shift && down) {
-        const double now = Clock::shared().now();
-        // Apart either way: a clock set back between the presses makes the time between them
-        // read below zero, however long it was.
-        if (gPreviousShiftPress > 0 && std::fabs(now - gPreviousShiftPress) < kDoubleShift) {
+        const double now = Scheduler::steadyNow();
+        // Read on the scheduler's time: a clock set back between two presses far apart would
+        // bring them together.
+        if (gPreviousShiftPress > 0 && now - gPreviousShiftPress < kDoubleShift) {
             ZEVContextViewerServices* ctx = space_.contextViewer();
             ZEVEntityViewer* channels = space_.channelViewer();
             if (!ctx || !ctx->isShowedEntityWithInt(kChannelsEntity) || !channels) {

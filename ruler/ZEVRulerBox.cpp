@@ -32,6 +32,8 @@ namespace {
 // The days the fields hold: the years every cursor is kept within.
 const QDate kPremierJour(CalendarDate::kPremiereAnnee, 1, 1);
 const QDate kDernierJour(CalendarDate::kDerniereAnnee, 12, 31);
+const QDateTime kPremierMoment(kPremierJour, QTime(0, 0), Qt::UTC);
+const QDateTime kDernierMoment(kDernierJour, QTime(23, 59, 59), Qt::UTC);
 
 // The ruler takes the pointer in the Space window's coordinates.
 QWheelEvent dansLaFenetre(const QWidget& w, const QWheelEvent& event)
@@ -148,8 +150,8 @@ ZEVRulerDatePicker::ZEVRulerDatePicker(ZEVRulerBox* box, ZEVRulerViewbar& bar, c
     setTimeSpec(Qt::UTC);
     // Every year the fields can hold, not only those after 1752 as Qt would have it: the link base
     // and the calendar go far further back.
-    setMinimumDateTime(QDateTime(kPremierJour, QTime(0, 0), Qt::UTC));
-    setMaximumDateTime(QDateTime(kDernierJour, QTime(23, 59, 59), Qt::UTC));
+    setMinimumDateTime(kPremierMoment);
+    setMaximumDateTime(kDernierMoment);
     setDisplayFormat(format);
     setFrame(false);
     setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -384,6 +386,13 @@ void ZEVRulerDatePicker::stepBy(int steps)
     // there, with the sound every move makes at that end.
     if (siAuBoutDesAnnees(steps)) {
         Sound::shared().play(QStringLiteral("Tink"));
+        // A step that would pass that moment takes the fields there, where every other mover stops.
+        const QDateTime bout = steps > 0 ? kDernierMoment : kPremierMoment;
+        if (siPasseLeBout(steps) && champsChoisis() != bout) {
+            siPas_ = true;
+            setDateTime(bout);
+            agir();
+        }
         return;
     }
     siPas_ = true;
@@ -399,6 +408,36 @@ bool ZEVRulerDatePicker::siAuBoutDesAnnees(int steps) const
     if (QDateTimeEdit::stepEnabled() & (monte ? StepUpEnabled : StepDownEnabled))
         return false;
     return dateTime().date().year() == (monte ? CalendarDate::kDerniereAnnee : CalendarDate::kPremiereAnnee);
+}
+
+bool ZEVRulerDatePicker::siPasseLeBout(int steps) const
+{
+    // The whole moment the fields make: a box of the time alone holds a range of one day.
+    const QDateTime d = champsChoisis();
+    QDateTime v = d;
+    switch (currentSection()) {
+    case QDateTimeEdit::YearSection:
+        v = d.addYears(steps);
+        break;
+    case QDateTimeEdit::MonthSection:
+        v = d.addMonths(steps);
+        break;
+    case QDateTimeEdit::DaySection:
+        v = d.addDays(steps);
+        break;
+    case QDateTimeEdit::HourSection:
+        v = d.addSecs(3600LL * steps);
+        break;
+    case QDateTimeEdit::MinuteSection:
+        v = d.addSecs(60LL * steps);
+        break;
+    case QDateTimeEdit::SecondSection:
+        v = d.addSecs(steps);
+        break;
+    default:
+        break;
+    }
+    return v > kDernierMoment || v < kPremierMoment;
 }
 
 QAbstractSpinBox::StepEnabled ZEVRulerDatePicker::stepEnabled() const

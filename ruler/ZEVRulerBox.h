@@ -116,6 +116,8 @@ protected:
 private:
     // Whether a step of the arrows would go past the first or last year the fields hold.
     bool siAuBoutDesAnnees(int steps) const;
+    // Whether a step of the current field would take the fields past the first or last moment.
+    bool siPasseLeBout(int steps) const;
     void agir();
     void montrer(KELDate date);
     // Tab (forward) or Shift+Tab: the next or previous field, in this picker or its neighbour's.

@@ -11,7 +11,7 @@
 #include "ruler/ZEVRulerPresetButton.h"
 #include "ruler/ZEVRulerStandIns.h"
 #include "ruler/ZEVRulerViewer.h"
-#include "runtime/Clock.h"
+#include "runtime/Scheduler.h"
 #include "space/ZEVSpaceController.h"
 #include "space/ZEVSpaceView.h"
 #include "space/ZEVSpaceWindow.h"
@@ -110,7 +110,7 @@ void ZEVRulerViewbar::mouseDownOnPresetButton(ZEVRulerPresetButton* b)
         return;
     }
     presetButton_ = b;
-    presetButtonTime_ = Clock::shared().now();
+    presetButtonTime_ = Scheduler::steadyNow();
     siSavePreset_ = false;
     // Home Time holds no save while another cursor than Now is shown.
     if (b->tag() == kHomeTime && actifCurseur_ != spaceController().nowCurseur())
@@ -148,7 +148,7 @@ void ZEVRulerViewbar::mouseUpOnPresetButton(ZEVRulerPresetButton* b, bool siSear
         return;
     }
     restaurerImage(b);
-    const bool vite = Clock::shared().now() - presetButtonTime_ < kCallWithin;
+    const bool vite = Scheduler::steadyNow() - presetButtonTime_ < kCallWithin;
     ZEVStampServices& presets = stampClass();
     const KELId tag = b->tag();
     if (presets.stateOfNowPresetWithStampInt(tag) == 0 && presets.stateOfSearchPresetWithStampInt(tag) == 0 &&
@@ -426,7 +426,7 @@ void ZEVRulerViewbar::finirRenommage(bool siGarder)
     else if (texte != stampClass().nameWithStampInt(presetTag_))
         stampClass().setPresetName(texte, presetTag_);
     siEditPreset_ = false;
-    editedPresetTime_ = Clock::shared().now();
+    editedPresetTime_ = Scheduler::steadyNow();
     planifierStopPreset(kStopPresetAfterRename);
     presetTextField_->setReadOnly(true);
     presetTextField_->setFrame(false);
@@ -442,7 +442,7 @@ void ZEVRulerViewbar::finirRenommage(bool siGarder)
         w->spaceView()->deskCanvas()->setFocus(Qt::OtherFocusReason);
 }
 
-bool ZEVRulerViewbar::siPresetJustEdited() const { return Clock::shared().now() - editedPresetTime_ < kJustEdited; }
+bool ZEVRulerViewbar::siPresetJustEdited() const { return Scheduler::steadyNow() - editedPresetTime_ < kJustEdited; }
 
 bool ZEVRulerViewbar::eventFilter(QObject* watched, QEvent* event)
 {

@@ -250,6 +250,8 @@ void ZEVRulerViewer::userTermineDeplacementCurseur()
     // move has ended.
     annulerLesAnimations();
     userDesactiveBouger();
+    // Whatever mover carried the context past an end, its boxes show no year they cannot hold.
+    tenirLeContexte(curseurEnDeplacement_);
     displayRuler();
     majProchaineRecharge();
     if (curseurEnDeplacement_) {
@@ -263,6 +265,7 @@ void ZEVRulerViewer::userTermineDeplacementCurseur()
     space_.addToHistory();
     ++termines_;
     etat_ = Etat::Repos;
+    relancerApresLeBout();
     surveillerLeBout();
 }
 
@@ -306,8 +309,29 @@ void ZEVRulerViewer::arreterAuBout()
         if (std::isfinite(in) && c->nowIn() != in)
             c->decalerContexteIn(in - c->nowIn());
         userTermineDeplacementCurseur();
+        // It was stopped only by the end: the user's next move back before it starts it again.
+        arreteAuBout_ = c;
+        lienDeLArret_ = c->elemCurseur() ? c->elemCurseur()->lienDeType(c->curseurSup()) : 0;
     }
     curseurEnDeplacement_ = avant;
+}
+
+void ZEVRulerViewer::relancerApresLeBout()
+{
+    KELICurseur* c = arreteAuBout_;
+    if (!c)
+        return;
+    KELIElemCurseur* e = c == space_.searchCurseur() ? c->elemCurseur() : nullptr;
+    if (!e || c->typeInt() != KELICurseur::kFixe || !lienDeLArret_ ||
+        e->lienDeType(c->curseurSup()) != lienDeLArret_) {
+        arreteAuBout_ = nullptr;
+        return;
+    }
+    if (!(c->now() < CalendarDate::dernierMoment()))
+        return;
+    arreteAuBout_ = nullptr;
+    // Started as the ruler's start/stop starts a fixed cursor.
+    e->setTypeRelatifCS(c->curseurSup());
 }
 
 void ZEVRulerViewer::annulerLesPas()
@@ -348,12 +372,37 @@ bool ZEVRulerViewer::siDansUnMouvement(const char* operation) const
 
 double ZEVRulerViewer::decalageBorne(KELICurseur* c, double d, bool muet)
 {
-    if (!c)
-        return d;
-    const double borne = CalendarDate::decalageAtteignable(c->now(), d);
+    return c ? decalageDuBordBorne(c->now(), d, muet) : d;
+}
+
+double ZEVRulerViewer::decalageDuBordBorne(KELDate bord, double d, bool muet)
+{
+    const double borne = CalendarDate::decalageAtteignable(bord, d);
     if (borne != d && !muet)
         Sound::shared().play(QStringLiteral("Tink"));
     return borne;
+}
+
+bool ZEVRulerViewer::tenirLeContexte(KELICurseur* c)
+{
+    if (!c || !c->contexte())
+        return false;
+    const KELDate t = c->now(), premier = CalendarDate::premierMoment(), dernier = CalendarDate::dernierMoment();
+    // A cursor beyond an end itself (a store of an older program) keeps its context whole.
+    if (!(t >= premier && t <= dernier))
+        return false;
+    // The boxes show whole seconds: an out-edge within the last one reads as the last moment. The
+    // edges keep their least distance to the cursor, which may leave them a hair past an end.
+    bool tenu = false;
+    if (const KELDate in = c->nowIn(); in < premier) {
+        c->decalerContexteIn(premier - in);
+        tenu = c->nowIn() != in;
+    }
+    if (const KELDate out = c->nowOut(); out >= dernier + 1.0) {
+        c->decalerContexteOut(dernier - out);
+        tenu = tenu || c->nowOut() != out;
+    }
+    return tenu;
 }
 
 KELDate ZEVRulerViewer::dateBornee(KELDate date)
@@ -471,13 +520,13 @@ void ZEVRulerViewer::userPlaceContexteEtRulerOffset(double a)
 void ZEVRulerViewer::userPlaceContexteIn(double d)
 {
     if (siDansUnMouvement("userPlaceContexteIn") && curseurEnDeplacement_)
-        curseurEnDeplacement_->decalerContexteIn(d);
+        curseurEnDeplacement_->decalerContexteIn(decalageDuBordBorne(curseurEnDeplacement_->nowIn(), d));
 }
 
 void ZEVRulerViewer::userPlaceContexteOut(double d)
 {
     if (siDansUnMouvement("userPlaceContexteOut") && curseurEnDeplacement_)
-        curseurEnDeplacement_->decalerContexteOut(d);
+        curseurEnDeplacement_->decalerContexteOut(decalageDuBordBorne(curseurEnDeplacement_->nowOut(), d));
 }
 
 void ZEVRulerViewer::userPlaceContexteInToZero()
@@ -649,6 +698,7 @@ void ZEVRulerViewer::userStartStopCurseur()
     KELIElemCurseur* e = c ? c->elemCurseur() : nullptr;
     if (!e)
         return;
+    arreteAuBout_ = nullptr;
     if (c->typeInt() == KELICurseur::kFixe)
         e->setTypeRelatifCS(c->curseurSup());
     else if (c->typeInt() == KELICurseur::kRelatifCS)
@@ -709,7 +759,7 @@ void ZEVRulerViewer::userChangeDatePickerPasseToDate(KELDate d)
         KELICurseur* c = curseurEnDeplacement_;
         if (!c)
             return;
-        const double dIn = std::min(d, c->now()) - c->nowIn();
+        const double dIn = decalageDuBordBorne(c->nowIn(), std::min(d, c->now()) - c->nowIn());
         std::pair<double, double> r{0.0, 0.0};
         if (c == space_.nowCurseur() && !siCommande())
             r = partAdmise("userChangeDatePickerPasseToDate", c, dIn, 0.0);
@@ -748,7 +798,7 @@ void ZEVRulerViewer::userChangeDatePickerFuturToDate(KELDate d)
         KELICurseur* c = curseurEnDeplacement_;
         if (!c || c != space_.nowCurseur())
             return;
-        const double dOut = std::max(d, c->now()) - c->nowOut();
+        const double dOut = decalageDuBordBorne(c->nowOut(), std::max(d, c->now()) - c->nowOut());
         std::pair<double, double> r{0.0, 0.0};
         if (!siCommande())
             r = partAdmise("userChangeDatePickerFuturToDate", c, 0.0, dOut);

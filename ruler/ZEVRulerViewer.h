@@ -139,6 +139,8 @@ public:
     // A shift of the cursor cut at the first or last reachable moment, with "Tink" when a shift
     // is cut (silent when `muet`, for the ticks of a move already cut at its start).
     static double decalageBorne(KELICurseur* c, double d, bool muet = false);
+    // The same for a context edge standing at `bord`.
+    static double decalageDuBordBorne(KELDate bord, double d, bool muet = false);
     static KELDate dateBornee(KELDate date);
     // Place operations act on the engine only (the caller redraws, except where said). Outside a
     // move they change nothing and log a line.
@@ -268,6 +270,11 @@ private:
     // The Search cursor that follows the clock stops at the last moment (see CalendarDate).
     void surveillerLeBout();
     void arreterAuBout();
+    // Brought back before the end by the user, the cursor stopped there runs again.
+    void relancerApresLeBout();
+    // The context edges the cursor carried past the first or last moment are brought back there;
+    // true when one was.
+    static bool tenirLeContexte(KELICurseur* c);
     double delaiDeRecharge() const;
     // Whether a move runs; otherwise logs that `operation` is refused.
     bool siDansUnMouvement(const char* operation) const;
@@ -368,6 +375,12 @@ private:
     std::uint64_t jeton_ = 0;
     std::uint64_t termines_ = 0;
     bool siPremierDeplacement_ = true;
+    // The Search cursor stopped at the last moment while it followed the clock, and the type link
+    // that stopped it: any other change of its type (the link base browser's start/stop) forgets it.
+    KELICurseur* arreteAuBout_ = nullptr; // not owned
+    KELId lienDeLArret_ = 0;
+    // An animation that met an end of time said so once.
+    bool siBoutDitDansLAnimation_ = false;
     // The amounts of the step moves, and the totals and the parts left of the animations.
     double rOffsetIn_ = 0;
     double rOffsetInTemp_ = 0;

@@ -3,6 +3,7 @@
 // move ended (cancelled, ended elsewhere, or a new move) moves nothing, and its last tick ends it.
 
 #include "engine/KELICurseur.h"
+#include "platform/sound/Sound.h"
 #include "ruler/ZEVRulerViewer.h"
 #include "ruler/ZEVTlineType.h"
 #include "runtime/Clock.h"
@@ -40,6 +41,7 @@ bool ZEVRulerViewer::commencerAnimation(float duration)
 {
     if (!userInitieDeplacementCurseur())
         return false;
+    siBoutDitDansLAnimation_ = false;
     duration_ = duration;
     return true;
 }
@@ -175,6 +177,9 @@ void ZEVRulerViewer::animer(std::uint64_t jeton, const Animation& a)
     const float n = ticksRestants(a.dureeFixe ? kDureeFixe : duration_);
     const Tranche t{n, !(n > 1)};
     (this->*a.pas)(t);
+    // A context edge the animation takes past an end stops there, with the sound of the ends once.
+    if (tenirLeContexte(curseurEnDeplacement_) && !std::exchange(siBoutDitDansLAnimation_, true))
+        Sound::shared().play(QStringLiteral("Tink"));
     if (t.dernier) {
         userTermineDeplacementCurseur();
         return;

@@ -1,5 +1,7 @@
 #include "runtime/Scheduler.h"
 
+#include "runtime/Clock.h"
+
 #include <cassert>
 #include <cmath>
 #include <vector>
@@ -17,6 +19,7 @@ Scheduler& Scheduler::shared()
 }
 void Scheduler::setShared(Scheduler* scheduler) { g_scheduler = scheduler; }
 bool Scheduler::hasShared() { return g_scheduler != nullptr; }
+double Scheduler::steadyNow() { return g_scheduler ? g_scheduler->time() : Clock::shared().now(); }
 
 void Scheduler::perform(Target target, std::string name, double delay, std::function<void()> fn,
                         bool commonModes)

@@ -39,11 +39,16 @@ public:
     std::size_t pendingCount() const { return queue_.size(); }
     // The due date of the earliest pending perform; false when none is pending.
     bool nextDue(double* due) const;
+    // The performs' own time, in seconds. It never runs backwards, whatever the clock is set to:
+    // how long a press lasted, or how far apart two presses were, is read on it.
+    double time() const { return currentTime(); }
 
     // The process-wide scheduler (non-owning; nullptr restores "none").
     static Scheduler& shared();
     static void setShared(Scheduler* scheduler);
     static bool hasShared();
+    // The shared scheduler's time, or the clock's where no scheduler runs (a tool, a unit test).
+    static double steadyNow();
 
 protected:
     struct Entry {

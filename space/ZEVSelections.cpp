@@ -3,7 +3,7 @@
 
 #include "engine/KELLien.h"
 #include "services/ZEVInspectorServices.h"
-#include "runtime/Clock.h"
+#include "runtime/Scheduler.h"
 #include "services/ZEVItemViewForDesks.h"
 #include "space/ZEVSelectionLists.h"
 #include "space/ZEVSpaceParts.h"
@@ -37,7 +37,7 @@ bool ZEVSelections::ParPaire::operator()(const ZEVLinkPair* a, const ZEVLinkPair
 
 ZEVSelections::ZEVSelections(ZEVSelectionContext& context) : context_(context)
 {
-    editedTitleTime_ = Clock::shared().now();
+    editedTitleTime_ = Scheduler::steadyNow();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -305,11 +305,11 @@ bool ZEVSelections::reselectSameTitles() { return reselectSame(titres(), true); 
 void ZEVSelections::editTitleForItem(KELI* item)
 {
     if (!item)
-        editedTitleTime_ = Clock::shared().now();
+        editedTitleTime_ = Scheduler::steadyNow();
     editedTitleItem_ = item;
 }
 
-bool ZEVSelections::isTitleJustEdited() const { return Clock::shared().now() - editedTitleTime_ < kTitleJustEdited; }
+bool ZEVSelections::isTitleJustEdited() const { return Scheduler::steadyNow() - editedTitleTime_ < kTitleJustEdited; }
 
 // ---------------------------------------------------------------------------------------------
 // Filters: a list, applied to both item viewers

@@ -1,6 +1,6 @@
 #include "widgets/ZEVButton.h"
 
-#include "runtime/Clock.h"
+#include "runtime/Scheduler.h"
 
 #include <QDragEnterEvent>
 #include <QMouseEvent>
@@ -155,7 +155,7 @@ void ZEVButton::schedule(const char* name, double delay, std::function<void()> f
 void ZEVButton::mouseDown()
 {
     previousState_ = state();
-    mouseDownDate_ = Clock::shared().now();
+    mouseDownDate_ = Scheduler::steadyNow();
 }
 
 void ZEVButton::setSiEnabled(bool enabled)
@@ -189,7 +189,7 @@ bool ZEVButton::siClickLong()
 {
     // Dates are large doubles: allow for their rounding so that a press of exactly the delay
     // counts as long.
-    if (Clock::shared().now() - mouseDownDate_ < kLongClickDelay - 1e-6)
+    if (Scheduler::steadyNow() - mouseDownDate_ < kLongClickDelay - 1e-6)
         return false;
     Scheduler::shared().cancel(this, "_gotoPrevious");
     schedule("_gotoPrevious", kGotoPreviousDelay, [this] { _gotoPrevious(); });

@@ -13,7 +13,7 @@
 #include "desk/viewer/ZEVDeskViewer.h"
 #include "engine/KELICurseur.h"
 #include "engine/KELServeurDeLiens.h"
-#include "runtime/Clock.h"
+#include "runtime/Scheduler.h"
 #include "runtime/Log.h"
 #include "services/ZEVItemViewerForDesks.h"
 #include "services/ZEVSpaceForDeskViewers.h"
@@ -298,7 +298,7 @@ void ZEVDeskBackground::_majBackImageForBackObject(ZEVBackObjectServices* b)
 
 void ZEVDeskBackground::_moteurChange()
 {
-    const double t = Clock::shared().now();
+    const double t = Scheduler::steadyNow();
     currentTimeBackView_ = t;
     if (siAccepteDisplayBackView_) {
         siAccepteDisplayBackView_ = false;

@@ -5,7 +5,7 @@
 #include "desk/viewer/ZEVDeskViewer.h"
 #include "engine/KELICurseur.h"
 #include "services/ZEVFrontViewerServices.h"
-#include "runtime/Clock.h"
+#include "runtime/Scheduler.h"
 #include "services/ZEVItemViewerForDesks.h"
 #include "widgets/ZEVRepaintExtent.h"
 
@@ -19,7 +19,7 @@ namespace {
 
 constexpr char kDifferer[] = "_differerDisplayItemViews";
 
-double maintenant() { return Clock::shared().now(); }
+double maintenant() { return Scheduler::steadyNow(); }
 
 } // namespace
 

@@ -19,7 +19,7 @@
 #include "engine/KELServeurDeLiens.h"
 #include "services/ZEVFrontViewerServices.h"
 #include "services/ZEVInspectorServices.h"
-#include "runtime/Clock.h"
+#include "runtime/Scheduler.h"
 #include "runtime/Log.h"
 #include "services/ZEVItemViewerForDesks.h"
 #include "services/ZEVSpaceForDeskViewers.h"
@@ -62,7 +62,7 @@ ZEVDeskViewer::~ZEVDeskViewer()
     views_.reset();
 }
 
-double ZEVDeskViewer::maintenant() const { return Clock::shared().now(); }
+double ZEVDeskViewer::maintenant() const { return Scheduler::steadyNow(); }
 
 void ZEVDeskViewer::installInGraphicsView(QGraphicsView* view)
 {

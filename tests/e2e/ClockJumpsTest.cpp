@@ -6,6 +6,7 @@
 
 #include "app/menu/KELMainMenu.h"
 #include "engine/KELICurseur.h"
+#include "front/ZEVFrontViewer.h"
 #include "inspectors/channels/ZEVChannelViewer.h"
 #include "ruler/ZEVRulerBox.h"
 #include "ruler/ZEVRulerPickerDates.h"
@@ -13,6 +14,11 @@
 #include "ruler/ZEVRulerViewer.h"
 #include "ruler/ZEVTlineType.h"
 #include "space/ZEVSpaceParts.h"
+#include "widgets/ZEVButton.h"
+
+#include <QApplication>
+#include <QMenu>
+#include <QTest>
 
 namespace e2e {
 namespace {
@@ -59,6 +65,7 @@ protected:
         QTest::keyRelease(w, Qt::Key_Shift, Qt::NoModifier);
         pump();
     }
+    ZEVFrontViewer* front() const { return space() ? dynamic_cast<ZEVFrontViewer*>(space()->frontViewer()) : nullptr; }
     bool channelsShown() const
     {
         auto* v = dynamic_cast<ZEVChannelViewer*>(space()->viewerForEntityClassName("ZEVChannelViewer"));
@@ -154,6 +161,45 @@ TEST_F(ClockJumps, ShiftPressesAcrossAClockSetBackAreNoDoubleShift)
     jumpClockTo(clock.now() + 0.1);
     pressShift();
     EXPECT_TRUE(advanceUntil([&] { return channelsShown(); }, 0.1, 2.0));
+}
+
+// Two Shift presses seconds apart, the clock set back by as much between them: the time between
+// them reads nothing on the clock, yet they are no double Shift.
+TEST_F(ClockJumps, ShiftPressesSecondsApartAreNoDoubleShiftWhenTheClockWasSetBackByAsMuch)
+{
+    start();
+    ASSERT_FALSE(channelsShown());
+    pressShift();
+    passInSteps(5.0);
+    jumpClockTo(clock.now() - 5.0);
+    pressShift();
+    passInSteps(1.0);
+    EXPECT_FALSE(channelsShown()) << "two presses five seconds apart opened the Channels inspector";
+}
+
+// A long press on a mode button, the clock set back while it is held: still a long press, which
+// switches the mode, and no short one, which would pop the tool menu up.
+TEST_F(ClockJumps, ALongPressHeldWhileTheClockIsSetBackIsStillLong)
+{
+    start();
+    QApplication::setActiveWindow(window());
+    pump();
+    ASSERT_NE(front(), nullptr);
+    ZEVButton* links = front()->modeButton(ZEVFrontModeLinks);
+    ASSERT_NE(links, nullptr);
+    ASSERT_EQ(front()->frontMode(), ZEVFrontModeIcons);
+    const QPoint c = links->rect().center();
+    QTest::mousePress(links, Qt::LeftButton, {}, c);
+    passInSteps(0.1, 0.05);
+    jumpClockTo(clock.now() - 3600.0);
+    passInSteps(0.3, 0.05);
+    QTest::mouseRelease(links, Qt::LeftButton, {}, c);
+    passInSteps(0.2, 0.05);
+    EXPECT_EQ(front()->frontMode(), ZEVFrontModeLinks) << "the long press read as a short one";
+    QMenu* menu = front()->toolMenu(ZEVFrontModeLinks);
+    EXPECT_TRUE(!menu || !menu->isVisible()) << "the tool menu popped up";
+    if (menu)
+        menu->close();
 }
 
 // A clock set back while the ruler is animated to a new range: the move still ends in its own time,

@@ -16,6 +16,8 @@
 #include "ruler/ZEVTlineView.h"
 #include "widgets/ZEVButton.h"
 
+#include <QStyle>
+#include <QStyleOptionSpinBox>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -71,6 +73,26 @@ protected:
             }
         return n;
     }
+    // A click on a box's up or down arrow, where its style draws it.
+    void clickArrowOf(ZEVRulerDatePicker* p, bool up)
+    {
+        QStyleOptionSpinBox o;
+        o.initFrom(p);
+        o.buttonSymbols = p->buttonSymbols();
+        o.subControls = QStyle::SC_SpinBoxUp | QStyle::SC_SpinBoxDown;
+        o.frame = false;
+        const QRect r = p->style()->subControlRect(QStyle::CC_SpinBox, &o,
+                                                   up ? QStyle::SC_SpinBoxUp : QStyle::SC_SpinBoxDown, p);
+        ASSERT_FALSE(r.isEmpty());
+        QTest::mouseClick(p, Qt::LeftButton, {}, r.center());
+        advance(0.5);
+    }
+    void zoomSearchTo(const QString& period)
+    {
+        chooseTimeSubmenuItem(QStringLiteral("Zoom"), period);
+        advanceUntil([&] { return ruler()->siAccepteDeplacement(); }, 0.1, 3.0);
+        advance(0.5);
+    }
     // Where a date lies along the strip, in its points.
     double stripX(KELDate date) const
     {
@@ -109,6 +131,105 @@ TEST_F(EndsOfReach, ThisYearOnTheLastDayStopsTheSearchCursorAtTheLastMomentAndTh
     ASSERT_LT(fin, strip()->width() - 100) << "the strip shows the time after the last moment";
     EXPECT_GT(inkRightOf(0) - inkRightOf(fin), 100) << "the year 9999 is drawn";
     EXPECT_EQ(inkRightOf(fin + 3), 0) << "no label nor tick past the last moment";
+}
+
+// Stopped at the last moment only because it got there, the Search cursor follows the clock again
+// once the user brings it back, whatever mover did it.
+TEST_F(EndsOfReach, TheSearchCursorStoppedAtTheEndFollowsTheClockAgainOnceBroughtBack)
+{
+    startSearchingAtTheEnds();
+    ASSERT_NE(search()->typeInt(), KELICurseur::kFixe);
+    typeIntoBox(bar()->nowDatePicker(), 4, QStringLiteral("99991231"));
+    typeIntoBox(bar()->nowHourPicker(), 2, QStringLiteral("235950"));
+    advance(20);
+    ASSERT_EQ(searchBoxes(), QStringLiteral("9999-12-31 23:59:59"));
+    ASSERT_EQ(search()->typeInt(), KELICurseur::kFixe);
+
+    // The hour's arrow takes it an hour back: it runs on from there.
+    ZEVRulerDatePicker* heure = bar()->nowHourPicker();
+    QTest::mouseClick(heure, Qt::LeftButton, {}, QPoint(4, heure->height() / 2));
+    pump();
+    key(Qt::Key_Home);
+    key(Qt::Key_Down);
+    advance(0.5);
+    const double ramene = search()->now();
+    EXPECT_NEAR(ramene, CalendarDate::dernierMoment() - 3600.0, 1.0);
+    advance(10);
+    EXPECT_NEAR(search()->now() - ramene, 10.0, 0.5) << "it stands still where it was brought";
+    EXPECT_EQ(searchBoxes().left(16), QStringLiteral("9999-12-31 23:00")) << "a step inside the year went to its end: " << searchBoxes().toStdString();
+    EXPECT_NE(searchBoxes(), QStringLiteral("9999-12-31 22:59:59"));
+
+    // At the end again it stops again; a typed day brings it back and it runs again.
+    advance(3600);
+    ASSERT_EQ(searchBoxes(), QStringLiteral("9999-12-31 23:59:59"));
+    ASSERT_EQ(search()->typeInt(), KELICurseur::kFixe);
+    typeIntoBox(bar()->nowDatePicker(), 4, QStringLiteral("99990601"));
+    const double juin = search()->now();
+    advance(30);
+    EXPECT_NEAR(search()->now() - juin, 30.0, 0.5);
+    EXPECT_EQ(bar()->nowDatePicker()->text(), QStringLiteral("9999-06-02")) << "the last second of the day, then the next";
+}
+
+// The From box, the edge of the Search cursor's context, stops at the first moment whether a zoom
+// or its arrow takes it there, with "Tink", and never shows a year before the first.
+TEST_F(EndsOfReach, TheFromBoxStopsAtTheFirstMomentWhenAZoomOrItsArrowTakesItPast)
+{
+    startSearchingAtTheEnds();
+    ZEVRulerDatePicker* from = bar()->fromDatePicker();
+    typeIntoBox(bar()->nowDatePicker(), 4, QStringLiteral("01000315"));
+    typeIntoBox(bar()->nowHourPicker(), 2, QStringLiteral("120000"));
+    zoomSearchTo(QStringLiteral("This Month"));
+    ASSERT_TRUE(from->isVisible());
+    ASSERT_EQ(from->text(), QStringLiteral("0100-03-01 00:00"));
+
+    // A year back from March of the first year: the first moment, not March left as it was.
+    int tinks = tinksOfReach();
+    clickArrowOf(from, false);
+    EXPECT_EQ(from->text(), QStringLiteral("0100-01-01 00:00"));
+    EXPECT_NEAR(search()->nowIn(), CalendarDate::premierMoment(), 2.0);
+    EXPECT_EQ(tinksOfReach(), tinks + 1);
+    clickArrowOf(from, false);
+    EXPECT_EQ(from->text(), QStringLiteral("0100-01-01 00:00"));
+    EXPECT_EQ(tinksOfReach(), tinks + 2);
+
+    // The week of the first day began in the year 99: the context stops at the first moment.
+    typeIntoBox(bar()->nowDatePicker(), 4, QStringLiteral("01000101"));
+    typeIntoBox(bar()->nowHourPicker(), 2, QStringLiteral("000000"));
+    tinks = tinksOfReach();
+    zoomSearchTo(QStringLiteral("This Week"));
+    ASSERT_TRUE(from->isVisible());
+    EXPECT_EQ(from->text(), QStringLiteral("0100-01-01 00:00"));
+    EXPECT_GE(search()->nowIn(), CalendarDate::premierMoment());
+    EXPECT_EQ(tinksOfReach(), tinks + 1);
+    EXPECT_GT(search()->now() - search()->nowIn(), 86400.0) << "the context is gone";
+}
+
+// An arrow of the Search box that would pass the last moment takes the cursor to it, as the wheel
+// does; one that passes no end leaves it where it was.
+TEST_F(EndsOfReach, AnHourStepPastTheLastMomentStopsThere)
+{
+    startSearchingAtTheEnds();
+    ZEVRulerDatePicker* heure = bar()->nowHourPicker();
+    typeIntoBox(bar()->nowDatePicker(), 4, QStringLiteral("99990601"));
+    typeIntoBox(heure, 2, QStringLiteral("233000"));
+    QTest::mouseClick(heure, Qt::LeftButton, {}, QPoint(4, heure->height() / 2));
+    pump();
+    key(Qt::Key_Home);
+    key(Qt::Key_Up);
+    advance(0.5);
+    EXPECT_EQ(searchBoxes().left(16), QStringLiteral("9999-06-01 23:30")) << "a step inside the year went to its end: " << searchBoxes().toStdString();
+
+    typeIntoBox(bar()->nowDatePicker(), 4, QStringLiteral("99991231"));
+    typeIntoBox(heure, 2, QStringLiteral("233000"));
+    const int tinks = tinksOfReach();
+    QTest::mouseClick(heure, Qt::LeftButton, {}, QPoint(4, heure->height() / 2));
+    pump();
+    key(Qt::Key_Home);
+    key(Qt::Key_Up);
+    advance(0.5);
+    EXPECT_EQ(searchBoxes(), QStringLiteral("9999-12-31 23:59:59"));
+    EXPECT_EQ(search()->now(), CalendarDate::dernierMoment());
+    EXPECT_EQ(tinksOfReach(), tinks + 1);
 }
 
 TEST_F(EndsOfReach, TheWheelOverTheSearchBoxStopsAtTheLastMoment)

@@ -5,6 +5,7 @@
 #include "tests/ruler/RulerFixture.h"
 
 #include "engine/KELElements.h"
+#include "platform/CalendarDate.h"
 #include "runtime/Log.h"
 #include "space/ZEVSpaceWindow.h"
 
@@ -273,6 +274,48 @@ TEST_F(Ruler, StartStopSwitchesACursorBetweenFollowingAndStandingStill)
         sched.runUntilIdle();
         EXPECT_EQ(search()->typeInt(), type);
     }
+}
+
+// The Search cursor stopped at the last moment runs again once moved back before it; stopped and
+// started elsewhere meanwhile (the link base browser's button), it is the user's to start.
+TEST_F(Ruler, ACursorStoppedOnlyByTheEndRunsAgainWhenMovedBack)
+{
+    viewer->userChangeActifCurseur(search());
+    auto stopAtTheEnd = [&] {
+        ASSERT_TRUE(viewer->userInitieDeplacementCurseur());
+        viewer->userPlaceCurseurToDate(CalendarDate::dernierMoment() - 10);
+        viewer->userTermineDeplacementCurseur();
+        sched.advance(20);
+        sched.runUntilIdle();
+        ASSERT_EQ(search()->typeInt(), KELICurseur::kFixe);
+        ASSERT_EQ(search()->now(), CalendarDate::dernierMoment());
+    };
+    auto moveBack = [&] {
+        ASSERT_TRUE(viewer->userInitieDeplacementCurseur());
+        viewer->userPlaceCurseur(-3600);
+        viewer->userTermineDeplacementCurseur();
+        sched.runUntilIdle();
+    };
+
+    stopAtTheEnd();
+    // Pushed on at the end, it stays there and stopped.
+    ASSERT_TRUE(viewer->userInitieDeplacementCurseur());
+    viewer->userPlaceCurseur(60);
+    viewer->userTermineDeplacementCurseur();
+    sched.runUntilIdle();
+    EXPECT_EQ(search()->typeInt(), KELICurseur::kFixe);
+    moveBack();
+    EXPECT_EQ(search()->typeInt(), KELICurseur::kRelatifCS);
+    const double ramene = search()->now();
+    sched.advance(5);
+    EXPECT_NEAR(search()->now() - ramene, 5.0, 1e-3);
+
+    stopAtTheEnd();
+    search()->elemCurseur()->setTypeRelatifCS(search()->curseurSup());
+    search()->elemCurseur()->setTypeFixe(search()->curseurSup());
+    sched.runUntilIdle();
+    moveBack();
+    EXPECT_EQ(search()->typeInt(), KELICurseur::kFixe) << "stopped by the user, started by a move";
 }
 
 TEST_F(Ruler, DatePickersMoveTheCursorOrTheRange)
