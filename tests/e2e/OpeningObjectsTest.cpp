@@ -194,10 +194,13 @@ TEST_F(OpeningObjects, AProgramOrLauncherRunsOnlyWhenTheUserSaysYes)
     ASSERT_TRUE(test::pumpUntil([&] { return QFileInfo::exists(ranTool); })) << "the script never ran";
     EXPECT_TRUE(catcher.urls.isEmpty()) << "the program ran rather than being handed to the desktop";
     EXPECT_EQ(alerts.size(), 2u) << "no alert beyond the two questions";
+}
 
-    // A desktop launcher starts the program its entry names.
+TEST_F(OpeningObjects, ADesktopLauncherStartsTheProgramItsEntryNamesOnceTheUserSaysYes)
+{
     if (QStandardPaths::findExecutable(QStringLiteral("gio")).isEmpty())
         GTEST_SKIP() << "no gio to start launchers with";
+    startQuietly();
     const QString ranLauncher = home + "/ran-launcher";
     ZEVItemView* launcher = place(home + "/start.desktop");
     ASSERT_NE(launcher, nullptr);
@@ -206,7 +209,7 @@ TEST_F(OpeningObjects, AProgramOrLauncherRunsOnlyWhenTheUserSaysYes)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(QStringLiteral("[Desktop Entry]\nType=Application\nName=Start\nExec=touch %1\n").arg(ranLauncher).toUtf8());
     }
-    alerts.clear();
+    alertAnswer = 0;
     doubleClick(launcher);
     ASSERT_EQ(alerts.size(), 1u);
     ASSERT_TRUE(test::pumpUntil([&] { return QFileInfo::exists(ranLauncher); })) << "the launcher never started";
