@@ -254,7 +254,6 @@ bool SystemDesktop::run(const QString& path, Failed failed)
         tell(failed, QStringLiteral("The launcher cannot be started: the gio program does not start."));
         return false;
     }
-    QString why;
     QProcess p;
     p.setProgram(path);
     p.setWorkingDirectory(info.absolutePath());
