@@ -106,6 +106,29 @@ bool Scheduler::isPending(Target target, std::string_view name) const
     return false;
 }
 
+std::size_t Scheduler::runNow(std::string_view name)
+{
+    std::vector<Key> keys;
+    for (const auto& [key, entry] : queue_)
+        if (entry.name == name)
+            keys.push_back(key);
+    std::size_t ran = 0;
+    for (const Key& key : keys) {
+        // An earlier one may have cancelled this one.
+        auto it = queue_.find(key);
+        if (it == queue_.end())
+            continue;
+        Entry entry = std::move(it->second);
+        queue_.erase(it);
+        forget(entry.target, key);
+        ++ran;
+        entry.fn();
+    }
+    if (ran)
+        queueChanged();
+    return ran;
+}
+
 bool Scheduler::nextDue(double* due) const
 {
     if (queue_.empty())

@@ -36,6 +36,9 @@ public:
     // Drops every pending perform of target.
     void cancelAll(Target target);
     bool isPending(Target target, std::string_view name) const;
+    // Runs at once, in their due order, the pending performs of every target under name (work
+    // that must not wait for a turn that never comes: the program is ending). Returns how many ran.
+    std::size_t runNow(std::string_view name);
     std::size_t pendingCount() const { return queue_.size(); }
     // The due date of the earliest pending perform; false when none is pending.
     bool nextDue(double* due) const;

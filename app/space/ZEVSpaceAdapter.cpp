@@ -143,6 +143,9 @@ void ZEVSpaceAdapter::commitTyping()
     }
     if (ZEVChannelViewerServices* channels = space_ ? space_->channelViewerServices() : nullptr)
         channels->enterTypedSpaceName();
+    // Icons moved or sized by keys or the wheel are stored a moment after the last press or turn:
+    // a quit within that moment would otherwise drop the change.
+    ZEVItemViewer::StorePendingPlaces();
 }
 
 void ZEVSpaceAdapter::updateTimeline()

@@ -108,6 +108,8 @@ public:
     void setItemType(const QString& type) override;
     // The icon of an Object by its type word alone, for an Object that names no icon word.
     static QImage imageDuType(const QString& type);
+    // Ends every wheel resize still waiting for its store, storing it.
+    static void StorePendingResizes();
     static QString iconWordForItemType(const QString& type);
     void setItemImage(const QImage& image) override;
     QRectF imageFrame() const override;

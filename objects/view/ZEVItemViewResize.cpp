@@ -31,6 +31,8 @@ bool ZEVItemView::stopSiSrollWheelStart()
     return true;
 }
 
+void ZEVItemView::StorePendingResizes() { Scheduler::shared().runNow(kScrollWheelStop); }
+
 void ZEVItemView::scrollWheelStop()
 {
     siSrollWheelStart_ = false;

@@ -87,6 +87,9 @@ public:
     const std::vector<std::unique_ptr<ZEVItemView>>& copiedItemViewsForSelectedItemView(ZEVItemView* view);
     static const std::vector<std::unique_ptr<ZEVItemView>>& CopiedItemViews();
     static void ViderCopiedItemViews();
+    // Stores now the places that keys or the wheel changed and that still wait for their store
+    // (the program is ending: the wait would never end).
+    static void StorePendingPlaces();
     static void ReferencerInitialCurseur(KELICurseur* curseur) { initialCurseur_ = curseur; }
     // Where the pointer of the drag of copies was last (y-up, floored); the copies follow it.
     static void ReferencerDragPoint(const QPointF& p) { dragPoint_ = p; }

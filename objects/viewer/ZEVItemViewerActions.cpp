@@ -645,6 +645,14 @@ void ZEVItemViewer::gridPlace(ZEVItemView* view, const ZEVIconPosition& position
     });
 }
 
+void ZEVItemViewer::StorePendingPlaces()
+{
+    if (!Scheduler::hasShared())
+        return;
+    Scheduler::shared().runNow(kArchive);
+    ZEVItemView::StorePendingResizes();
+}
+
 void ZEVItemViewer::archivePositionForItemView(ZEVItemView* view)
 {
     userChangePosition(view->iconPosition(), view->savedIconPosition(), view);

@@ -271,6 +271,54 @@ TEST_F(WorkingOnObjects, ArrowsMoveTheSelectedIconOnTheGridAndStoreTheSeriesOnce
     EXPECT_EQ(values(item, kX), xs + 1) << "three presses, one store";
 }
 
+// The places and sizes that wait a moment for their store are stored by a quit within that moment:
+// the user saw the icon move and grow, and finds it so at the next start.
+TEST_F(WorkingOnObjects, AMoveByTheArrowsAndASizeByTheWheelJustBeforeAQuitAreStored)
+{
+    start();
+    ZEVItemViewForDesks* v = placeOneFile();
+    ASSERT_NE(v, nullptr);
+    const KELId id = v->item()->idInt();
+    click(v->imageFrame().center());
+    ASSERT_TRUE(space()->selections().isIconSelectedForItem(v->item()));
+    const double x0 = stored(v->item(), kX);
+    key(Qt::Key_Right);
+    key(Qt::Key_Right);
+    ASSERT_TRUE(pumpUntil([&] { return v->iconPosition().x > geometry().xForBase(x0); }));
+    const double shownX = v->iconPosition().x;
+    quit();
+
+    start();
+    KELI* item = nullptr;
+    ASSERT_TRUE(pumpUntil([&] {
+        for (ZEVItemViewForDesks* w : nowDesk()->itemViewSet())
+            if (w->item()->idInt() == id)
+                v = w, item = w->item();
+        return item != nullptr;
+    }));
+    EXPECT_EQ(stored(item, kX), std::round(x0 / 200) * 200 + 400) << "the two presses, stored by the quit";
+    EXPECT_NEAR(v->iconPosition().x, shownX, 1) << "where the user last saw it";
+
+    click(v->imageFrame().center());
+    ASSERT_TRUE(space()->selections().isIconSelectedForItem(item));
+    const double size = v->iconPosition().size;
+    wheel(v->imageFrame().center(), 2);
+    wheel(v->imageFrame().center(), 2);
+    ASSERT_NEAR(v->iconPosition().size, size * std::pow(1.01, 2), 0.5);
+    const double shownSize = v->iconPosition().size;
+    quit();
+
+    start();
+    ASSERT_TRUE(pumpUntil([&] {
+        for (ZEVItemViewForDesks* w : nowDesk()->itemViewSet())
+            if (w->item()->idInt() == id)
+                return item = w->item(), v = w, true;
+        return false;
+    }));
+    EXPECT_NEAR(geometry().sForBaseNum(float(stored(item, kS))), shownSize, 1) << "the turn, stored by the quit";
+    EXPECT_NEAR(v->iconPosition().size, shownSize, 1);
+}
+
 // A document without a picture of its own wears its type's icon: grown with Ctrl and the arrows
 // well past the size that icon is first drawn at, it still fills its grown frame on screen.
 TEST_F(WorkingOnObjects, ADocumentIconGrownByTheKeysFillsItsNewSizeOnScreen)

@@ -57,6 +57,30 @@ TEST(Scheduler, CancelByTargetAndNameLeavesOthers)
     EXPECT_EQ(ran, "aob4");
 }
 
+// What waits under one name is run at once, every target's, in due order; an earlier one that
+// cancels a later one, and performs under other names, keep their way.
+TEST(Scheduler, RunNowRunsOneNamesPerformsOfEveryTargetInDueOrderAndNoOthers)
+{
+    ManualScheduler s;
+    int a = 0, b = 0, c = 0;
+    std::string ran;
+    s.perform(&a, "store", 0.6, [&] { ran += "a"; });
+    s.perform(&b, "store", 0.2, [&] {
+        ran += "b";
+        s.cancel(&c, "store");
+    });
+    s.perform(&c, "store", 0.4, [&] { ran += "c"; });
+    s.perform(&a, "paint", 0.1, [&] { ran += "p"; });
+    EXPECT_EQ(s.runNow("store"), 2u);
+    EXPECT_EQ(ran, "ba");
+    EXPECT_FALSE(s.isPending(&a, "store"));
+    EXPECT_TRUE(s.isPending(&a, "paint"));
+    EXPECT_EQ(s.pendingCount(), 1u);
+    EXPECT_EQ(s.runNow("store"), 0u);
+    s.advance(1.0);
+    EXPECT_EQ(ran, "bap") << "what ran at once does not run again";
+}
+
 namespace {
 // Counts the driver's calls; a driver arms its timer for the earliest due date at each.
 class CountingScheduler final : public Scheduler {
