@@ -335,6 +335,7 @@ public:
     bool siCleanAll() const { return siCleanAll_; }
     void setSiCleanAll(bool clean) { siCleanAll_ = clean; }
     void initierDeplacementCurseur() override;
+    void storePendingDeskChanges() override;
 
     // ---- tool menus ----
     // Icon, Title and Link menus: their own selection combined with the selection of the mode in

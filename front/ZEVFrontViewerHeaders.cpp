@@ -414,6 +414,8 @@ void ZEVFrontViewer::terminerDeplacementCurseur()
         v->terminerDeplacementCurseur();
 }
 
+void ZEVFrontViewer::storePendingDeskChanges() { ZEVItemViewer::StorePendingPlaces(); }
+
 void ZEVFrontViewer::initierDeplacementCurseur()
 {
     // A title being typed belongs to the moment the desk shows now: it is written before the

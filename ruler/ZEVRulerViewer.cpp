@@ -220,6 +220,10 @@ bool ZEVRulerViewer::userInitieDeplacementCurseur()
     if (etat_ != Etat::Repos)
         return false;
     entrerLaSaisieDuBar();
+    // A place or size the user gave an icon a moment ago is stored at the moment it was given,
+    // before the cursor leaves it (or the desk is refused as a past one).
+    if (frontViewer_)
+        frontViewer_->storePendingDeskChanges();
     if (etat_ != Etat::Repos)
         return false;
     etat_ = Etat::EnMouvement;

@@ -242,6 +242,10 @@ public:
     // A cursor move starts: the timeline opens for a Search move unless the user keeps it closed
     // while searching.
     virtual void initierDeplacementCurseur() = 0;
+    // Stores now the changes of the desks that wait a moment for their store (places moved by the
+    // arrows, sizes turned by the wheel): the active cursor or its moment is about to change, and
+    // the change belongs to the desk and moment the user made it at.
+    virtual void storePendingDeskChanges() = 0;
 
     // An inspector's table gained or lost the keyboard focus: the desk redraws now, and the main
     // menu follows the focus on the next turn.

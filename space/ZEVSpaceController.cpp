@@ -263,6 +263,9 @@ void ZEVSpaceController::changeDeskForActifCurseur(KELICurseur* curseur)
     if (!curseur)
         return;
     ZEVCursorDesk* desk = deskForCurseur(curseur);
+    // What waits for its store on the desk in front is judged by the active cursor it was made under.
+    if (frontViewer_ && curseur != actifCurseur_)
+        frontViewer_->storePendingDeskChanges();
     actifCurseur_ = curseur;
     const bool siNow = curseur == nowCurseur_;
     host_.setActifCurseurColorSiNow(siNow);

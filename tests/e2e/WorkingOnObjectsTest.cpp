@@ -10,9 +10,11 @@
 #include "app/menu/KELMainMenu.h"
 
 #include "engine/KELICurseur.h"
+#include "engine/KELServeurDeLiens.h"
 #include "objects/view/ZEVItemView.h"
 #include "objects/view/ZEVItemViewCopy.h"
 #include "objects/viewer/ZEVItemViewer.h"
+#include "space/ZEVConstants.h"
 #include "space/ZEVSelections.h"
 #include "space/desk/ZEVDeskGeometry.h"
 
@@ -317,6 +319,77 @@ TEST_F(WorkingOnObjects, AMoveByTheArrowsAndASizeByTheWheelJustBeforeAQuitAreSto
     }));
     EXPECT_NEAR(geometry().sForBaseNum(float(stored(item, kS))), shownSize, 1) << "the turn, stored by the quit";
     EXPECT_NEAR(v->iconPosition().size, shownSize, 1);
+}
+
+// Time taken back by a sideways wheel over the desk within the moment an arrow move waits for its
+// store: the move belongs to the desk the user made it on, at its moment, and is stored as if the
+// moment had passed; it is neither refused nor put back.
+TEST_F(WorkingOnObjects, AMoveByTheArrowsOutlivesTimeTakenBackWithinItsMoment)
+{
+    start();
+    ZEVItemViewForDesks* v = placeOneFile();
+    ASSERT_NE(v, nullptr);
+    KELI* item = v->item();
+    KELICurseur* now = space()->nowCurseur();
+    KELICurseur* search = space()->searchCurseur();
+    click(v->imageFrame().center());
+    ASSERT_TRUE(space()->selections().isIconSelectedForItem(item));
+    const double x0 = stored(item, kX);
+    const std::size_t xsBefore = values(item, kX);
+
+    // Far from the icon, on empty desk: Qt's coordinates of the canvas.
+    const QRectF icon = v->imageFrame();
+    const QPoint away = at(icon.center()).x() < canvas()->width() / 2 ? QPoint(canvas()->width() - 30, 30)
+                                                                     : QPoint(30, 30);
+    const auto backInTime = [&] {
+        for (int i = 0; i < 4; ++i) {
+            QWheelEvent e(away, canvas()->mapToGlobal(away), QPoint(), QPoint(-120, 0), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, true);
+            QApplication::sendEvent(canvas(), &e);
+        }
+        pump();
+    };
+    const auto backToNow = [&] {
+        advance(1.5);
+        ASSERT_TRUE(space()->rulerViewer()->userChangeActifCurseur(now));
+        advance(1.5);
+    };
+
+    key(Qt::Key_Right);
+    ASSERT_TRUE(pumpUntil([&] { return v->iconPosition().x > geometry().xForBase(x0); }));
+    const double shownX = v->iconPosition().x;
+    backInTime();
+    ASSERT_LT(search->now(), now->now() - 1) << "the wheel took the Search cursor back";
+    ASSERT_EQ(space()->actifCurseur(), search);
+    backToNow();
+    EXPECT_EQ(stored(item, kX), std::round(x0 / 200) * 200 + 200) << "the press, stored at the Now desk's moment";
+    EXPECT_EQ(values(item, kX), xsBefore + 1);
+    EXPECT_NEAR(v->iconPosition().x, shownX, 1) << "not put back";
+
+    // The next Channel, stepped to by a turn over the desk within the moment: the Object keeps
+    // the place it was given.
+    KELI* root = KELServeurDeLiens::LienForInt(KELOBJECT_CHANNEL_VIEWER_ROOT, now);
+    KELI* travel = space()->newIdentityNamed("Travel");
+    ASSERT_NE(travel, nullptr);
+    ASSERT_NE(KELServeurDeLiens::CreerLienRelInt(KELRELATION_CHANNEL_VIEWER, root, travel, KELDateToujours,
+                                                 KELDateOuverte, now),
+              nullptr);
+    advance(0.2);
+    const KELId channel0 = space()->currentChannelInt();
+    key(Qt::Key_Right);
+    ASSERT_TRUE(pumpUntil([&] { return v->iconPosition().x > shownX + 1; }));
+    const double shownX2 = v->iconPosition().x;
+    for (int i = 0; i < 5 && space()->currentChannelInt() == channel0; ++i) {
+        QWheelEvent e(away, canvas()->mapToGlobal(away), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, true);
+        QApplication::sendEvent(canvas(), &e);
+        pump();
+    }
+    ASSERT_NE(space()->currentChannelInt(), channel0);
+    advance(1.5);
+    EXPECT_EQ(stored(item, kX), std::round(x0 / 200) * 200 + 400) << "the second press, stored";
+    EXPECT_EQ(values(item, kX), xsBefore + 2);
+    EXPECT_NEAR(v->iconPosition().x, shownX2, 1);
 }
 
 // A document without a picture of its own wears its type's icon: grown with Ctrl and the arrows

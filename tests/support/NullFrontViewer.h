@@ -101,6 +101,7 @@ public:
     void userGoHome() override {}
     bool siCurseurAtHome() override { return false; }
     void initierDeplacementCurseur() override {}
+    void storePendingDeskChanges() override {}
     void userToggleTracks() override {}
     void userToggleToolbar() override {}
     void userShowTracks() override {}
