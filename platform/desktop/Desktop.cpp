@@ -127,8 +127,11 @@ bool Desktop::openUrl(const QUrl& url, Failed failed)
             tell(failed, QStringLiteral("There is no file at %1 any more: it was moved or deleted outside Tallomer.").arg(path));
             return false;
         }
-        if (siRunsProgram(path) && !(confirmRun_ && confirmRun_(path)))
-            return false;
+        if (siRunsProgram(path)) {
+            if (!(confirmRun_ && confirmRun_(path)))
+                return false;
+            return run(path, std::move(failed));
+        }
     }
     return launch(url, std::move(failed));
 }
@@ -205,6 +208,64 @@ bool SystemDesktop::launch(const QUrl& url, Failed failed)
         return false;
     }
     return true;
+}
+
+bool SystemDesktop::run(const QString& path, Failed failed)
+{
+    const QFileInfo info(path);
+    const bool launcher = info.suffix().compare(QLatin1String("desktop"), Qt::CaseInsensitive) == 0;
+    if (!launcher && !(info.isExecutable() && siPlainFile(path)))
+        return launch(QUrl::fromLocalFile(path), std::move(failed));
+    if (launcher) {
+        const QString gio = QStandardPaths::findExecutable(QStringLiteral("gio"));
+        if (gio.isEmpty()) {
+            logFormat("Desktop run: no gio to start the launcher %s", qUtf8Printable(path));
+            tell(failed, QStringLiteral("The launcher cannot be started: it needs the gio program, which is not "
+                                        "installed. Install libglib2.0-bin, then try again."));
+            return false;
+        }
+        auto* p = new QProcess(&running_);
+        p->setProgram(gio);
+        p->setArguments({QStringLiteral("launch"), path});
+        p->setStandardInputFile(QProcess::nullDevice());
+        p->setStandardOutputFile(QProcess::nullDevice());
+        auto said = std::make_shared<QByteArray>();
+        QObject::connect(p, &QProcess::readyReadStandardError, p, [p, said] {
+            said->append(p->readAllStandardError());
+            if (said->size() > 4096)
+                *said = said->right(4096);
+        });
+        QObject::connect(p, &QProcess::finished, p, [p, failed, path, said](int code, QProcess::ExitStatus status) {
+            p->deleteLater();
+            if (status == QProcess::NormalExit && code == 0)
+                return;
+            said->append(p->readAllStandardError());
+            logFormat("Desktop run: gio launch ended with %d for %s: %s", code, qUtf8Printable(path),
+                      qUtf8Printable(lastLine(*said)));
+            tell(failed, QStringLiteral("The launcher could not start its program: its entry may be damaged, or "
+                                        "name a program that is not installed."));
+        });
+        p->start();
+        if (p->waitForStarted(5000))
+            return true;
+        logFormat("Desktop run: gio cannot be started: %s", qUtf8Printable(p->errorString()));
+        p->disconnect();
+        delete p;
+        tell(failed, QStringLiteral("The launcher cannot be started: the gio program does not start."));
+        return false;
+    }
+    QProcess p;
+    p.setProgram(path);
+    p.setWorkingDirectory(info.absolutePath());
+    p.setStandardInputFile(QProcess::nullDevice());
+    p.setStandardOutputFile(QProcess::nullDevice());
+    p.setStandardErrorFile(QProcess::nullDevice());
+    if (p.startDetached())
+        return true;
+    logFormat("Desktop run: %s cannot be started: %s", qUtf8Printable(path), qUtf8Printable(p.errorString()));
+    tell(failed, QStringLiteral("It is marked as a program, but the system cannot start it: it may be meant for "
+                                "another kind of computer, or be no program at all."));
+    return false;
 }
 
 void SystemDesktop::reveal(const QString& path)

@@ -62,6 +62,8 @@ public:
 protected:
     // Hands over what openUrl let through.
     virtual bool launch(const QUrl& url, Failed failed) = 0;
+    // Starts a program the user said Yes to; by default it is handed over like any file.
+    virtual bool run(const QString& path, Failed failed) { return launch(QUrl::fromLocalFile(path), std::move(failed)); }
 
 private:
     ConfirmRun confirmRun_;
@@ -94,6 +96,11 @@ public:
 
 protected:
     bool launch(const QUrl& url, Failed failed) override;
+    // A launcher starts through `gio launch` and a file that may be executed runs in its folder:
+    // the desktop's opener would rather show either in an editor, or find nothing for it, after
+    // the user was told it runs. Any other program (a script without the mode bit, an archive a
+    // runtime reads) is handed over as before.
+    bool run(const QString& path, Failed failed) override;
 
 private:
     // Calls the file manager's method with the file's URI; `fallback` runs when no answer came.

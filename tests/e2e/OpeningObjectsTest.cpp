@@ -40,6 +40,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
@@ -173,17 +174,47 @@ TEST_F(OpeningObjects, AnObjectWhoseFileIsANamedPipeOpensWithoutThePipeBeingRead
 TEST_F(OpeningObjects, AProgramOrLauncherRunsOnlyWhenTheUserSaysYes)
 {
     startQuietly();
+    const QString ranTool = home + "/ran-tool";
     ZEVItemView* tool = place(home + "/tool.sh");
     ASSERT_NE(tool, nullptr);
+    {
+        QFile f(home + "/tool.sh");
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(QStringLiteral("#!/bin/sh\ntouch '%1'\n").arg(ranTool).toUtf8());
+    }
     QFile::setPermissions(home + "/tool.sh", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     doubleClick(tool);
     ASSERT_EQ(alerts.size(), 1u);
     EXPECT_EQ(alerts[0].buttons, (QStringList{"Yes", "Cancel"}));
     EXPECT_TRUE(catcher.urls.isEmpty()) << "Cancel runs nothing";
+    EXPECT_FALSE(QFileInfo::exists(ranTool));
     alertAnswer = 0;
     doubleClick(tool);
-    ASSERT_EQ(catcher.urls.size(), 1);
-    EXPECT_EQ(catcher.urls[0], QUrl::fromLocalFile(home + "/tool.sh"));
+    // Yes runs it, as the question said: the desktop's opener would show a script in an editor.
+    ASSERT_TRUE(test::pumpUntil([&] { return QFileInfo::exists(ranTool); })) << "the script never ran";
+    EXPECT_TRUE(catcher.urls.isEmpty()) << "the program ran rather than being handed to the desktop";
+    EXPECT_EQ(alerts.size(), 2u) << "no alert beyond the two questions";
+}
+
+TEST_F(OpeningObjects, ADesktopLauncherStartsTheProgramItsEntryNamesOnceTheUserSaysYes)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("gio")).isEmpty())
+        GTEST_SKIP() << "no gio to start launchers with";
+    startQuietly();
+    const QString ranLauncher = home + "/ran-launcher";
+    ZEVItemView* launcher = place(home + "/start.desktop");
+    ASSERT_NE(launcher, nullptr);
+    {
+        QFile f(home + "/start.desktop");
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(QStringLiteral("[Desktop Entry]\nType=Application\nName=Start\nExec=touch %1\n").arg(ranLauncher).toUtf8());
+    }
+    alertAnswer = 0;
+    doubleClick(launcher);
+    ASSERT_EQ(alerts.size(), 1u);
+    ASSERT_TRUE(test::pumpUntil([&] { return QFileInfo::exists(ranLauncher); })) << "the launcher never started";
+    EXPECT_TRUE(catcher.urls.isEmpty());
+    EXPECT_EQ(alerts.size(), 1u) << "the launcher started without a complaint";
 }
 
 TEST_F(OpeningObjects, TheMainMenusOpenOpensEachSelectedObject)
