@@ -7,6 +7,7 @@
 #include "platform/sound/Sound.h"
 #include "ruler/ZEVRulerViewParts.h"
 #include "ruler/ZEVStampClass.h"
+#include "ruler/ZEVTlineCurseurView.h"
 #include "ruler/ZEVTlineType.h"
 #include "runtime/Log.h"
 #include "space/ZEVSpaceController.h"
@@ -847,6 +848,8 @@ void ZEVRulerViewer::menuPresetSaveHome()
     if (presetSaveHome_)
         presetSaveHome_();
 }
+
+void ZEVRulerViewer::savePendingHomeTime() { Scheduler::shared().runNow(ZEVTlineCurseurRecall::kSaveHomeName); }
 
 void ZEVRulerViewer::userChangePresetWithStampInt(KELId stamp)
 {

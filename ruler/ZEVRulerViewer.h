@@ -248,6 +248,9 @@ public:
     // save), and a preset called by its stamp (the Space's). Unconnected, both do nothing.
     void setPresetHooks(std::function<void()> saveHome, std::function<void(KELId)> changePreset);
     void menuPresetSaveHome();
+    // Saves now the Home Time that a drag of the Now handle just let go is still to save: the
+    // program is ending, and the drag's moment would never come.
+    void savePendingHomeTime();
     // The header views' items of the strip's and the bar's menus.
     void userToggleTimebar();
     void userToggleTracks();

@@ -112,7 +112,7 @@ void ZEVTlineCurseurRecall::mouseUp(QMouseEvent* event)
     siInitieDeplacement_ = false;
     if (clickPosition_ == kHandle) {
         if (dragged)
-            Scheduler::shared().perform(this, "menuPresetSaveHome", kSaveHomeDelay,
+            Scheduler::shared().perform(this, kSaveHomeName, kSaveHomeDelay,
                                         [this] { viewer_.menuPresetSaveHome(); });
         strip_.setClickPositionForDisplay(kNone);
     }

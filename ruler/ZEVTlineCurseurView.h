@@ -278,6 +278,7 @@ public:
     static constexpr double kBandHeight = 17;
     // The delay after a drag of the handle before the Home Time is saved.
     static constexpr double kSaveHomeDelay = 0.05;
+    static constexpr char kSaveHomeName[] = "menuPresetSaveHome";
 
     ZEVTlineCurseurRecall(KELICurseur* curseur, ZEVTlineView& strip, ZEVRulerViewer& viewer);
 

@@ -137,6 +137,8 @@ void ZEVSpaceAdapter::commitTyping()
     if (auto* front = space_ ? dynamic_cast<ZEVFrontViewer*>(space_->frontViewer()) : nullptr)
         front->endTitleEdits();
     auto* ruler = space_ ? dynamic_cast<ZEVRulerViewer*>(space_->rulerViewer()) : nullptr;
+    if (ruler)
+        ruler->savePendingHomeTime();
     if (ZEVRulerViewbarServices* bar = ruler ? ruler->rulerViewbar() : nullptr) {
         bar->menuPresetDidRename();
         bar->entrerLesDatesTapees();

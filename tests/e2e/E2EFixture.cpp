@@ -15,12 +15,15 @@
 #include "space/ZEVSelections.h"
 
 #include <QAbstractItemView>
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QEventLoop>
 #include <QGraphicsView>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStyle>
+#include <QStyleOptionSpinBox>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -62,6 +65,20 @@ void E2E::key(Qt::Key k, Qt::KeyboardModifiers modifiers)
     if (QWidget* focus = target->focusWidget())
         target = focus;
     QTest::keyClick(target, k, modifiers);
+}
+
+void E2E::clickBoxArrow(QAbstractSpinBox* box, bool up)
+{
+    QStyleOptionSpinBox o;
+    o.initFrom(box);
+    o.buttonSymbols = box->buttonSymbols();
+    o.subControls = QStyle::SC_SpinBoxUp | QStyle::SC_SpinBoxDown;
+    o.frame = false;
+    const QRect r =
+        box->style()->subControlRect(QStyle::CC_SpinBox, &o, up ? QStyle::SC_SpinBoxUp : QStyle::SC_SpinBoxDown, box);
+    ASSERT_FALSE(r.isEmpty());
+    QTest::mouseClick(box, Qt::LeftButton, {}, r.center());
+    advance(0.5);
 }
 
 void E2E::typeIntoBox(QWidget* box, int width, const QString& digits, bool enter)

@@ -44,6 +44,8 @@
 #include <QLineEdit>
 #include <QWidget>
 
+class QAbstractSpinBox;
+
 #include <gtest/gtest.h>
 #include <array>
 #include <sqlite3.h>
@@ -503,6 +505,8 @@ protected:
     // Clicks a date or time box of the time bar, selects its first field of `width` characters,
     // types the digits of all its fields, then Return unless told not to.
     void typeIntoBox(QWidget* box, int width, const QString& digits, bool enter = true);
+    // A click on a box's up or down arrow, where its style draws it, then the user's pace (0.5 s).
+    void clickBoxArrow(QAbstractSpinBox* box, bool up);
     // Opens a menu of the main menu bar with the mouse and chooses its item with the mouse.
     void chooseMenuItem(int menuTag, long itemTag);
     // The same for the item of that title.

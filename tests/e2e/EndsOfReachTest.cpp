@@ -73,20 +73,6 @@ protected:
             }
         return n;
     }
-    // A click on a box's up or down arrow, where its style draws it.
-    void clickArrowOf(ZEVRulerDatePicker* p, bool up)
-    {
-        QStyleOptionSpinBox o;
-        o.initFrom(p);
-        o.buttonSymbols = p->buttonSymbols();
-        o.subControls = QStyle::SC_SpinBoxUp | QStyle::SC_SpinBoxDown;
-        o.frame = false;
-        const QRect r = p->style()->subControlRect(QStyle::CC_SpinBox, &o,
-                                                   up ? QStyle::SC_SpinBoxUp : QStyle::SC_SpinBoxDown, p);
-        ASSERT_FALSE(r.isEmpty());
-        QTest::mouseClick(p, Qt::LeftButton, {}, r.center());
-        advance(0.5);
-    }
     void zoomSearchTo(const QString& period)
     {
         chooseTimeSubmenuItem(QStringLiteral("Zoom"), period);
@@ -184,11 +170,11 @@ TEST_F(EndsOfReach, TheFromBoxStopsAtTheFirstMomentWhenAZoomOrItsArrowTakesItPas
 
     // A year back from March of the first year: the first moment, not March left as it was.
     int tinks = tinksOfReach();
-    clickArrowOf(from, false);
+    clickBoxArrow(from, false);
     EXPECT_EQ(from->text(), QStringLiteral("0100-01-01 00:00"));
     EXPECT_NEAR(search()->nowIn(), CalendarDate::premierMoment(), 2.0);
     EXPECT_EQ(tinksOfReach(), tinks + 1);
-    clickArrowOf(from, false);
+    clickBoxArrow(from, false);
     EXPECT_EQ(from->text(), QStringLiteral("0100-01-01 00:00"));
     EXPECT_EQ(tinksOfReach(), tinks + 2);
 

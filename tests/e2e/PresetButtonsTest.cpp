@@ -28,6 +28,7 @@
 #include <QMouseEvent>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <functional>
 
@@ -520,6 +521,38 @@ TEST_F(PresetButtons, SavingHomeTimeFromTheNowCursorsMenuWritesThePreset)
     EXPECT_EQ(sound.played.back(), "Bottle");
     const Rows r = links(2000009, 1000122);
     ASSERT_EQ(r.size(), avant + 1);
+    EXPECT_EQ(presets().stateOfNowPresetWithStampInt(2000009), 1);
+}
+
+// The Now cursor's handle dragged and let go, and the program ended at once (a quit, the end of
+// the session): the Home Time the drag saves is in the store at the next start.
+TEST_F(PresetButtons, TheHomeTimeADragOfTheNowHandleSavesIsStoredByAQuitRightAfterIt)
+{
+    startWithTheBar();
+    // The Search cursor hours back, off the Now cursor's handle.
+    KELICurseur* search = space()->searchCurseur();
+    ASSERT_TRUE(ruler()->userChangeActifCurseur(search));
+    ASSERT_TRUE(ruler()->userInitieDeplacementCurseur());
+    search->decalerCurseur(-6 * 3600);
+    ruler()->userTermineDeplacementCurseur();
+    ruler()->userChangeActifCurseur(space()->nowCurseur());
+    advance(1.5);
+    ZEVTlineView* s = strip();
+    const std::size_t before = links(2000009, 1000122).size();
+    // Through the window, as the system delivers the pointer.
+    QWindow* w = window()->windowHandle();
+    const QPoint from = s->mapTo(window(), QPoint(int(s->pointForDate(space()->nowCurseur()->now()).x()), s->height() / 2));
+    const QPoint to = from - QPoint(40, 0);
+    QTest::mousePress(w, Qt::LeftButton, {}, from);
+    QTest::mouseMove(w, from - QPoint(20, 0));
+    QTest::mouseMove(w, to);
+    QTest::mouseRelease(w, Qt::LeftButton, {}, to);
+    pump();
+    ASSERT_EQ(space()->actifCurseur(), space()->nowCurseur()) << "the drag was the Now cursor's";
+    quit();
+
+    start();
+    EXPECT_EQ(links(2000009, 1000122).size(), before + 1) << "saved by the drag, stored by the quit";
     EXPECT_EQ(presets().stateOfNowPresetWithStampInt(2000009), 1);
 }
 

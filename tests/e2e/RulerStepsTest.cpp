@@ -23,21 +23,7 @@ constexpr double kYear = 365.25 * 86400;
 
 class RulerSteps : public E2E {
 protected:
-    // A click on a picker's up or down arrow, where its style draws it.
-    void arrow(ZEVRulerDatePicker* p, bool up)
-    {
-        QStyleOptionSpinBox o;
-        o.initFrom(p);
-        o.buttonSymbols = p->buttonSymbols();
-        o.subControls = QStyle::SC_SpinBoxUp | QStyle::SC_SpinBoxDown;
-        o.frame = false;
-        const QRect r = p->style()->subControlRect(QStyle::CC_SpinBox, &o,
-                                                   up ? QStyle::SC_SpinBoxUp : QStyle::SC_SpinBoxDown, p);
-        ASSERT_FALSE(r.isEmpty());
-        QTest::mouseClick(p, Qt::LeftButton, {}, r.center());
-        // The user's pace between clicks.
-        advance(0.5);
-    }
+    void arrow(ZEVRulerDatePicker* p, bool up) { clickBoxArrow(p, up); }
     // The visible range no narrower than a minute, no wider than the ruler ever makes it, with the
     // Now cursor on it.
     void expectStripOnTheNowCursor(const char* step)
