@@ -76,8 +76,6 @@ ZEVItemView::ZEVItemView(const ZEVIconPosition& position, ZEVItemViewer* viewer,
     setFlag(QGraphicsItem::ItemUsesExtendedStyleOption, false);
     // The arrows and Escape of a pressed view are its own.
     setFlag(QGraphicsItem::ItemIsFocusable, true);
-    // Its viewer's copy of its place follows its moves.
-    setFlag(QGraphicsItem::ItemSendsGeometryChanges, true);
     construireLesParties(true);
     replacerDansLaScene();
 }
@@ -149,8 +147,6 @@ void ZEVItemView::setFrame(const QRectF& frame)
     frame_ = frame;
     disposerLesParties();
     replacerDansLaScene();
-    // A new size at the same place moves nothing.
-    notePlace();
 }
 
 void ZEVItemView::replacerDansLaScene()
@@ -516,46 +512,11 @@ QVariant ZEVItemView::itemChange(GraphicsItemChange change, const QVariant& valu
         static std::uint64_t entries = 0;
         sceneEntry_ = ++entries;
     }
-    switch (change) {
-    case ItemPositionHasChanged:
-    case ItemVisibleHasChanged:
-    case ItemZValueHasChanged:
-    case ItemSceneHasChanged:
-    case ItemParentHasChanged:
-    case ItemTransformHasChanged:
-    case ItemRotationHasChanged:
-    case ItemScaleHasChanged:
-    case ItemTransformOriginPointHasChanged:
-        notePlace();
-        break;
-    default:
-        break;
-    }
     // A title open on a view that leaves the desk ends there, what was typed kept: its editor
     // would stay over the desk, and Return write the title at whatever moment the desk shows then.
     if ((change == ItemVisibleHasChanged && !value.toBool()) || change == ItemSceneHasChanged)
         endTitleEdit(true);
     return QGraphicsItem::itemChange(change, value);
-}
-
-ZEVViewPlace ZEVItemView::place() const
-{
-    ZEVViewPlace p;
-    p.scene = scene();
-    p.sceneBounds = sceneBoundingRect();
-    const QTransform t = sceneTransform();
-    p.sceneOffset = QPointF(t.dx(), t.dy());
-    p.z = zValue();
-    p.entry = sceneEntry_;
-    p.visible = isVisible();
-    p.onlyMoved = !parentItem() && t.type() <= QTransform::TxTranslate;
-    return p;
-}
-
-void ZEVItemView::notePlace()
-{
-    if (itemViewer_ && placeIndex_ >= 0)
-        itemViewer_->viewPlaceChanged(*this);
 }
 
 ZEVItemDrawPlan ZEVItemView::drawRect(QPainter& painter)

@@ -22,7 +22,6 @@
 #include "objects/view/ZEVItemImageView.h"
 #include "objects/view/ZEVItemPlacement.h"
 #include "objects/view/ZEVItemProgressView.h"
-#include "objects/view/ZEVViewPlace.h"
 #include "objects/view/ZEVItemTitleEditor.h"
 #include "objects/view/ZEVItemTitleView.h"
 #include "runtime/Scheduler.h"
@@ -342,11 +341,6 @@ public:
     // The views of a scene stack by their z, then in the order they entered it: ordered so.
     bool stacksBelow(const ZEVItemView& other) const { return stackingKey() < other.stackingKey(); }
     std::pair<double, std::uint64_t> stackingKey() const { return {zValue(), sceneEntry_}; }
-    // Where it lies now, read from the item; its viewer keeps a copy, told of every change.
-    ZEVViewPlace place() const;
-    // Its place in its viewer's array of places; -1 when the viewer keeps none for it.
-    int placeIndex() const { return placeIndex_; }
-    void setPlaceIndex(int index) { placeIndex_ = index; }
 
     ZEVItemViewer* itemViewer() const { return itemViewer_; }
     // The item viewer is going away before the view: the view stops asking it.
@@ -452,8 +446,6 @@ private:
     // When it entered its scene, counted for the whole program: among views of one z the later
     // lies above.
     std::uint64_t sceneEntry_ = 0;
-    int placeIndex_ = -1;
-    void notePlace();
 
     // The jobs that keep a state of their own.
     ZEVItemPlacement placement_{*this};

@@ -82,36 +82,13 @@ std::unique_ptr<ZEVItemViewForDesks> ZEVItemViewer::creerItemView(const ZEVIconP
     if (!item)
         return nullptr;
     auto view = std::make_unique<ZEVItemView>(position, this, item, ratio);
-    view->setPlaceIndex(int(views_.size()));
     views_.push_back(view.get());
-    places_.push_back(view->place());
     return view;
-}
-
-void ZEVItemViewer::viewPlaceChanged(const ZEVItemView& view)
-{
-    const int i = view.placeIndex();
-    if (i >= 0 && std::size_t(i) < views_.size() && views_[std::size_t(i)] == &view)
-        places_[std::size_t(i)] = view.place();
-}
-
-const ZEVViewPlace* ZEVItemViewer::keptPlace(const ZEVItemView& view) const
-{
-    const int i = view.placeIndex();
-    return i >= 0 && std::size_t(i) < views_.size() && views_[std::size_t(i)] == &view ? &places_[std::size_t(i)]
-                                                                                         : nullptr;
 }
 
 void ZEVItemViewer::itemViewDetruite(ZEVItemView* view)
 {
-    if (keptPlace(*view)) {
-        const std::size_t at = std::size_t(view->placeIndex());
-        views_.erase(views_.begin() + std::ptrdiff_t(at));
-        places_.erase(places_.begin() + std::ptrdiff_t(at));
-        for (std::size_t i = at; i < views_.size(); ++i)
-            views_[i]->setPlaceIndex(int(i));
-        view->setPlaceIndex(-1);
-    }
+    eraseValue(views_, view);
     eraseValue(coveredInPaint_, view);
     eraseValue(forecast_, view);
     eraseValue(selectedItemViews_, view);
@@ -376,24 +353,24 @@ void ZEVItemViewer::willPaint(const QGraphicsScene& scene, const QRegion& expose
     didPaint();
     const QRectF sceneRect = viewportTransform.inverted().mapRect(QRectF(exposed.boundingRect()));
     // Its own views, rather than a search of the scene's items: a desk holds five items a view.
-    std::vector<std::size_t> shown;
+    std::vector<ZEVItemView*> shown;
     shown.reserve(views_.size());
-    for (std::size_t i = 0; i < places_.size(); ++i)
-        if (places_[i].scene == &scene && places_[i].visible)
-            shown.push_back(i);
+    for (ZEVItemView* v : views_)
+        if (v->scene() == &scene && v->isVisible())
+            shown.push_back(v);
     // A part of an image drawn on its own lands where the whole image would only where a device
     // pixel is a point.
     leaveOutCovered(shown, exposed, sceneRect, viewportTransform, pixelRatio == 1);
     std::vector<ZEVItemTitleView*> titles;
-    for (std::size_t i : shown) {
-        ZEVItemTitleView* title = views_[i]->titleView();
+    for (ZEVItemView* v : shown) {
+        ZEVItemTitleView* title = v->titleView();
         if (title->isVisible() && title->sceneBoundingRect().intersects(sceneRect))
             titles.push_back(title);
     }
     ZEVItemTitleView::prepareForPaint(titles, viewportTransform, pixelRatio);
 }
 
-void ZEVItemViewer::leaveOutCovered(std::vector<std::size_t>& painted, const QRegion& exposed, const QRectF& sceneRect,
+void ZEVItemViewer::leaveOutCovered(std::vector<ZEVItemView*>& painted, const QRegion& exposed, const QRectF& sceneRect,
                                     const QTransform& viewportTransform, bool cutImages)
 {
     // From the top down, each view is left out when all it would draw in the paint lies under
@@ -413,30 +390,27 @@ void ZEVItemViewer::leaveOutCovered(std::vector<std::size_t>& painted, const QRe
     }
     // The views the paint reaches, from the top down. Outside the region, or within its bounds but
     // none of its pieces, a view is not painted.
-    std::vector<std::size_t> shown;
-    std::vector<std::pair<std::pair<double, std::uint64_t>, std::size_t>> stack;
+    std::vector<ZEVItemView*> shown;
+    std::vector<std::pair<std::pair<double, std::uint64_t>, ZEVItemView*>> stack;
     stack.reserve(painted.size());
     const bool scattered = exposed.rectCount() > 1;
-    for (std::size_t i : painted) {
-        const ZEVViewPlace& place = places_[i];
-        const QRectF bounds = place.onlyMoved ? place.sceneBounds : views_[i]->sceneBoundingRect();
+    for (ZEVItemView* v : painted) {
+        const QRectF bounds = v->sceneBoundingRect();
         if (!bounds.intersects(sceneRect) ||
             (scattered && !exposed.intersects(viewportTransform.mapRect(bounds).toAlignedRect())))
             continue;
-        if (!place.onlyMoved)
-            shown.push_back(i);
+        if (v->sceneTransform().type() > QTransform::TxTranslate)
+            shown.push_back(v);
         else
-            stack.emplace_back(place.stackingKey(), i);
+            stack.emplace_back(v->stackingKey(), v);
     }
     std::sort(stack.begin(), stack.end(), [](const auto& a, const auto& b) { return b.first < a.first; });
     ZEVCoverMap cover;
     cover.reset(exposed);
     const QRect area = exposed.boundingRect();
     long reached = 0, kept = 0; // pixels of the views within the paint's bounds, and those drawn
-    for (const auto& [key, i] : stack) {
-        ZEVItemView* v = views_[i];
-        const QPointF offset = places_[i].sceneOffset;
-        const QTransform toViewport = QTransform::fromTranslate(offset.x(), offset.y()) * viewportTransform;
+    for (const auto& [key, v] : stack) {
+        const QTransform toViewport = v->sceneTransform() * viewportTransform;
         const ZEVItemView::PaintReach reach = v->forecastPaint();
         forecast_.push_back(v);
         const QRect drawn = ZEVCoverMap::touched(toViewport.mapRect(reach.drawn));
@@ -464,7 +438,7 @@ void ZEVItemViewer::leaveOutCovered(std::vector<std::size_t>& painted, const QRe
             cover.cover(toViewport.map(reach.opaqueRows.corner), *reach.opaqueRows.runs);
         else if (!reach.opaque.isEmpty())
             cover.cover(ZEVCoverMap::inside(toViewport.mapRect(reach.opaque)));
-        shown.push_back(i);
+        shown.push_back(v);
     }
     if (stack.size() >= kManyViews && (reached - kept) * 20 < reached)
         paintsWithoutPass_ = kPaintsBetweenVainPasses;
@@ -495,17 +469,13 @@ bool ZEVItemViewer::siCoveredByViewsAbove(const ZEVItemView& view) const
         return false;
     ZEVCoverMap cover;
     cover.reset(QRegion(drawn));
-    const std::pair<double, std::uint64_t> below = view.stackingKey();
-    for (std::size_t i = 0; i < places_.size(); ++i) {
-        // Those it cannot tell the scene transform of are left out: they hide nothing.
-        const ZEVViewPlace& place = places_[i];
-        if (place.scene != scene || !place.visible || !(below < place.stackingKey()) || !place.onlyMoved ||
-            !place.sceneBounds.intersects(drawn) || views_[i] == &view)
+    for (ZEVItemView* v : views_) {
+        if (v == &view || v->scene() != scene || !v->isVisible() || !view.stacksBelow(*v) ||
+            v->sceneTransform().type() > QTransform::TxTranslate || !v->sceneBoundingRect().intersects(drawn))
             continue;
-        const QRectF opaque = views_[i]->paintReach().opaque;
+        const QRectF opaque = v->paintReach().opaque;
         if (!opaque.isEmpty())
-            cover.cover(ZEVCoverMap::inside(
-                QTransform::fromTranslate(place.sceneOffset.x(), place.sceneOffset.y()).mapRect(opaque)));
+            cover.cover(ZEVCoverMap::inside(v->sceneTransform().mapRect(opaque)));
     }
     return cover.hidden(drawn);
 }

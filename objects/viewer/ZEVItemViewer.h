@@ -12,7 +12,6 @@
 #include "objects/drawing/ZEVItemPalette.h"
 #include "services/ZEVItemViewerForDesks.h"
 #include "objects/viewer/ZEVItemConnexion.h"
-#include "objects/view/ZEVViewPlace.h"
 #include "objects/viewer/ZEVItemMenu.h"
 #include "desk/model/ZEVItemOptions.h"
 #include "runtime/Scheduler.h"
@@ -70,10 +69,6 @@ public:
                                                        float ratio) override;
     // Called by a view as it is destroyed.
     void itemViewDetruite(ZEVItemView* view);
-    // Called by a view of this viewer whose place changed (moved, sized, shown or hidden, z, scene).
-    void viewPlaceChanged(const ZEVItemView& view);
-    // The place kept for one of its views; null for a view it keeps none for.
-    const ZEVViewPlace* keptPlace(const ZEVItemView& view) const;
     ZEVItemView* itemViewForItem(KELI* item) const;
     std::vector<ZEVItemViewForDesks*> visibleItemViewsForMode(int mode) override;
     void majSelectedItemViewsForCentered();
@@ -285,8 +280,7 @@ private:
     void majItemViews();
     // Marks the views of `painted` that the paint of `exposed` need not draw, and takes them out;
     // with `cutImages`, gives the others the parts their images need draw.
-    // `painted` holds indices into views_ (and places_).
-    void leaveOutCovered(std::vector<std::size_t>& painted, const QRegion& exposed, const QRectF& sceneRect,
+    void leaveOutCovered(std::vector<ZEVItemView*>& painted, const QRegion& exposed, const QRectF& sceneRect,
                          const QTransform& viewportTransform, bool cutImages);
 
     KELICurseur* curseur_;                  // not owned
@@ -301,8 +295,6 @@ private:
     // The views made here that still exist, not owned; in a row, which every paint walks, rather
     // than a tree of scattered nodes.
     std::vector<ZEVItemView*> views_;
-    // The place of each of views_, at the same index.
-    std::vector<ZEVViewPlace> places_;
     std::vector<ZEVItemView*> coveredInPaint_; // left out of the paint under way
     std::vector<ZEVItemView*> forecast_;       // whose state the paint under way has read
     // Paints to come that draw every view without looking for hidden ones (see leaveOutCovered).
