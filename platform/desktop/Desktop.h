@@ -62,8 +62,8 @@ public:
 protected:
     // Hands over what openUrl let through.
     virtual bool launch(const QUrl& url, Failed failed) = 0;
-    // Starts a program the user said Yes to; by default it is handed over like any file.
-    virtual bool run(const QString& path, Failed failed) { return launch(QUrl::fromLocalFile(path), std::move(failed)); }
+    // Starts a program the user said Yes to.
+    virtual bool run(const QString& path, Failed failed) = 0;
 
 private:
     ConfirmRun confirmRun_;
@@ -135,6 +135,8 @@ protected:
             failed(noProgramSentence(url));
         return opens;
     }
+    // A program said Yes to is kept as what would have been opened.
+    bool run(const QString& path, Failed failed) override { return launch(QUrl::fromLocalFile(path), std::move(failed)); }
 };
 
 } // namespace tallomer
