@@ -73,6 +73,15 @@ protected:
             }
         return n;
     }
+    // The strip zoomed to this year, then to `step` ("Next Year" or "Previous Year").
+    void zoomRulerToTheYearAnd(const QString& step)
+    {
+        for (const QString& item : {QStringLiteral("This Year"), step}) {
+            chooseTimeSubmenuItem(QStringLiteral("Zoom the Ruler"), item);
+            advanceUntil([&] { return ruler()->siAccepteDeplacement(); }, 0.1, 3.0);
+        }
+        advance(0.5);
+    }
     void zoomSearchTo(const QString& period)
     {
         chooseTimeSubmenuItem(QStringLiteral("Zoom"), period);
@@ -107,11 +116,7 @@ TEST_F(EndsOfReach, ThisYearOnTheLastDayStopsTheSearchCursorAtTheLastMomentAndTh
     EXPECT_EQ(search()->now(), CalendarDate::dernierMoment());
 
     // The strip over the year and the one after it: nothing is drawn past the last moment.
-    chooseTimeSubmenuItem(QStringLiteral("Zoom the Ruler"), QStringLiteral("This Year"));
-    advanceUntil([&] { return ruler()->siAccepteDeplacement(); }, 0.1, 3.0);
-    chooseTimeSubmenuItem(QStringLiteral("Zoom the Ruler"), QStringLiteral("Next Year"));
-    advanceUntil([&] { return ruler()->siAccepteDeplacement(); }, 0.1, 3.0);
-    advance(0.5);
+    zoomRulerToTheYearAnd(QStringLiteral("Next Year"));
     const double fin = stripX(CalendarDate::dernierMoment());
     ASSERT_GT(fin, 100);
     ASSERT_LT(fin, strip()->width() - 100) << "the strip shows the time after the last moment";
@@ -279,11 +284,7 @@ TEST_F(EndsOfReach, AYearBeforeTheFirstIsRefusedAndTheArrowsStopAtTheFirstMoment
     EXPECT_EQ(sound.beeps, beeps);
 
     // The strip over the year before and the first one: nothing drawn before the first moment.
-    chooseTimeSubmenuItem(QStringLiteral("Zoom the Ruler"), QStringLiteral("This Year"));
-    advanceUntil([&] { return ruler()->siAccepteDeplacement(); }, 0.1, 3.0);
-    chooseTimeSubmenuItem(QStringLiteral("Zoom the Ruler"), QStringLiteral("Previous Year"));
-    advanceUntil([&] { return ruler()->siAccepteDeplacement(); }, 0.1, 3.0);
-    advance(0.5);
+    zoomRulerToTheYearAnd(QStringLiteral("Previous Year"));
     const double debut = stripX(CalendarDate::premierMoment());
     ASSERT_GT(debut, 100) << "the strip shows the time before the first moment";
     ASSERT_LT(debut, strip()->width() - 100);

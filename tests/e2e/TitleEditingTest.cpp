@@ -14,7 +14,6 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QFile>
 #include <QLineEdit>
 #include <QTest>
 
@@ -197,11 +196,7 @@ TEST_F(TitleEditing, GoingBackToTheNowDeskEndsAnEditOnTheSearchDeskWithItsTitleK
 TEST_F(TitleEditing, APastedTitleOfSeveralLinesIsKeptOnOneLine)
 {
     start();
-    QFile f(home + "/lines.txt");
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("x");
-    f.close();
-    addFiles({f.fileName()}, 1.5);
+    addFiles({writeFile(home + "/lines.txt", "x")}, 1.5);
     KELI* item = nullptr;
     for (ZEVItemViewForDesks* w : nowDesk()->itemViewSet())
         if (w->itemTitle() == QStringLiteral("lines.txt"))
