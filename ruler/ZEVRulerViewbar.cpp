@@ -370,12 +370,40 @@ void ZEVRulerViewbar::demarrerTimer()
         Scheduler::shared().perform(this, kDisplayTimer, kDisplayPeriod, [this] { tick(); }, true);
 }
 
-void ZEVRulerViewbar::arreterTimer() { Scheduler::shared().cancel(this, kDisplayTimer); }
+void ZEVRulerViewbar::arreterTimer()
+{
+    Scheduler::shared().cancel(this, kDisplayTimer);
+    siTimerEnVeille_ = false;
+}
+
+bool ZEVRulerViewbar::siDatesHorsDeVue() const
+{
+    // The calendar is a window of its own: while it shows, its dates run on.
+    const QWidget* fenetre = window();
+    return fenetre != this && fenetre->isMinimized() && !rulerPickerPanel_->isVisible();
+}
 
 void ZEVRulerViewbar::tick()
 {
+    // A minimised window shows no date: the refreshes wait for it to come back, rather than wake
+    // the machine twice a second for days.
+    if (siDatesHorsDeVue()) {
+        siTimerEnVeille_ = true;
+        return;
+    }
     majDatePickerComplet();
     Scheduler::shared().perform(this, kDisplayTimer, kDisplayPeriod, [this] { tick(); }, true);
+}
+
+void ZEVRulerViewbar::reprendreApresVeille()
+{
+    if (!siTimerEnVeille_ || siDatesHorsDeVue())
+        return;
+    siTimerEnVeille_ = false;
+    if (isHidden() && !siShowRulerPickerPanel_)
+        return;
+    demarrerTimer();
+    majDatePickerComplet();
 }
 
 void ZEVRulerViewbar::majDatePicker()

@@ -14,6 +14,7 @@
 #include "space/ZEVSpaceWindow.h"
 
 #include <QGuiApplication>
+#include <QPointer>
 #include <QMenu>
 
 #include <algorithm>
@@ -44,6 +45,25 @@ constexpr double kHauteurStrip = 36.0;
 constexpr double kHauteurBar = 23.0;
 
 } // namespace
+
+// Tells the ruler when its window comes back from being minimised.
+class ZEVRulerViewer::GuetteurDeFenetre final : public QObject {
+public:
+    GuetteurDeFenetre(QWidget* fenetre, std::function<void()> retour) : fenetre_(fenetre), retour_(std::move(retour))
+    {
+        fenetre_->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == fenetre_ && event->type() == QEvent::WindowStateChange && !fenetre_->isMinimized())
+            retour_();
+        return false;
+    }
+
+private:
+    QPointer<QWidget> fenetre_;
+    std::function<void()> retour_;
+};
 
 ZEVRulerViewer::ZEVRulerViewer(ZEVRulerClassServices& rulerClass, ZEVSpaceController& space,
                                const QString& resourceFolder, std::unique_ptr<ZEVRulerParts> parts)
@@ -192,8 +212,30 @@ void ZEVRulerViewer::majProchaineRecharge()
     recharger();
 }
 
+bool ZEVRulerViewer::siHorsDeVue()
+{
+    QWidget* fenetre = space_.spaceWindow();
+    if (!fenetre || !fenetre->isMinimized())
+        return false;
+    if (!guetteur_)
+        guetteur_ = std::make_unique<GuetteurDeFenetre>(fenetre, [this] {
+            if (siEnVeille_) {
+                siEnVeille_ = false;
+                majProchaineRecharge();
+            }
+        });
+    return true;
+}
+
 void ZEVRulerViewer::recharger()
 {
+    // A minimised window shows nothing: the redraws, up to 25 a second on a narrow span, stop
+    // until it comes back, and it comes back showing the present at once.
+    if (siHorsDeVue()) {
+        siEnVeille_ = true;
+        Scheduler::shared().cancel(this, kRecharger);
+        return;
+    }
     surveillerLeBout();
     displayRuler();
     Scheduler::shared().cancel(this, kRecharger);
