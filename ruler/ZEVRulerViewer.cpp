@@ -26,6 +26,8 @@ namespace {
 
 // The periodic redraw, and the ticks of the step loops and of the animations.
 constexpr char kRecharger[] = "_recharger";
+// The periodic redraw started again once the window is back on screen.
+constexpr char kReprendre[] = "_reprendreLesRecharges";
 // The Search cursor following the clock is stopped when it reaches the last moment; it is
 // watched for from a day before.
 constexpr char kAuBout[] = "_arreterAuBout";
@@ -46,7 +48,7 @@ constexpr double kHauteurBar = 23.0;
 
 } // namespace
 
-// Tells the ruler when its window comes back from being minimised.
+// Tells the ruler when its window may have come back: shown again, or its minimised state gone.
 class ZEVRulerViewer::GuetteurDeFenetre final : public QObject {
 public:
     GuetteurDeFenetre(QWidget* fenetre, std::function<void()> retour) : fenetre_(fenetre), retour_(std::move(retour))
@@ -55,7 +57,7 @@ public:
     }
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched == fenetre_ && event->type() == QEvent::WindowStateChange && !fenetre_->isMinimized())
+        if (watched == fenetre_ && (event->type() == QEvent::WindowStateChange || event->type() == QEvent::Show))
             retour_();
         return false;
     }
@@ -215,22 +217,27 @@ void ZEVRulerViewer::majProchaineRecharge()
 bool ZEVRulerViewer::siHorsDeVue()
 {
     QWidget* fenetre = space_.spaceWindow();
-    if (!fenetre || !fenetre->isMinimized())
+    if (!fenetre || (fenetre->isVisible() && !fenetre->isMinimized()))
         return false;
+    // The window's show and state events come before it is on screen: the ruler looks again on
+    // the next turn.
     if (!guetteur_)
         guetteur_ = std::make_unique<GuetteurDeFenetre>(fenetre, [this] {
-            if (siEnVeille_) {
-                siEnVeille_ = false;
-                majProchaineRecharge();
-            }
+            if (siEnVeille_)
+                Scheduler::shared().perform(this, kReprendre, 0.0, [this] {
+                    if (siEnVeille_ && !siHorsDeVue()) {
+                        siEnVeille_ = false;
+                        majProchaineRecharge();
+                    }
+                });
         });
     return true;
 }
 
 void ZEVRulerViewer::recharger()
 {
-    // A minimised window shows nothing: the redraws, up to 25 a second on a narrow span, stop
-    // until it comes back, and it comes back showing the present at once.
+    // A minimised or closed window shows nothing: the redraws, up to 25 a second on a narrow span,
+    // stop until it comes back, and it comes back showing the present at once.
     if (siHorsDeVue()) {
         siEnVeille_ = true;
         Scheduler::shared().cancel(this, kRecharger);

@@ -270,7 +270,8 @@ private:
 
     void majProchaineRecharge();
     void recharger();
-    // Whether the window is minimised; the first time, the ruler starts watching for its return.
+    // Whether the window is minimised or closed; the first time, the ruler starts watching for its
+    // return.
     bool siHorsDeVue();
     // The Search cursor that follows the clock stops at the last moment (see CalendarDate).
     void surveillerLeBout();
@@ -374,7 +375,7 @@ private:
     double prochaineRecharge_ = 10.0;
     class GuetteurDeFenetre;
     std::unique_ptr<GuetteurDeFenetre> guetteur_;
-    // The periodic redraw stopped for a minimised window.
+    // The periodic redraw stopped for a window out of sight.
     bool siEnVeille_ = false;
     double rulerWidth_ = 1;
     double rulerRatio_ = 0;

@@ -1,5 +1,5 @@
-// The program left open and untouched for hours, as on a laptop that is never shut: a minimised
-// window costs no redraws, and rest across a year's end writes nothing and piles nothing up.
+// The program left open and untouched for hours, as on a laptop that is never shut: a minimised or
+// closed window costs no redraws, and rest across a year's end writes nothing and piles nothing up.
 
 #include "tests/e2e/E2EFixture.h"
 
@@ -93,6 +93,25 @@ TEST_F(LongRest, AMinimisedWindowRedrawsNothingAndComesBackShowingThePresent)
     advance(2);
     EXPECT_NE(bar()->nowHourPicker()->text().toStdString(), before) << "the Now box stopped";
     EXPECT_EQ(bar()->nowHourPicker()->text().toStdString(), clockTime());
+}
+
+// Closed from the View menu (the program runs on, as the Space lives on): the strip's redraws and
+// the bar's date refreshes stop; shown again, the window shows the present at once.
+TEST_F(LongRest, AClosedWindowRedrawsNothingAndComesBackShowingThePresent)
+{
+    startWithTheBar();
+    narrowTheStrip();
+    chooseMenuItemTitled(KELMainMenu::kMenuView, QStringLiteral("Close Window"));
+    ASSERT_FALSE(window()->isVisible());
+    advance(10);
+    EXPECT_FALSE(graph->scheduler().isPending(ruler(), "_recharger")) << "the strip's redraws run for no one";
+    EXPECT_FALSE(bar()->siDisplayTimer()) << "the bar's dates run for no one";
+
+    reopenWindowIfClosed();
+    EXPECT_NEAR(ruler()->tlineType()->relativeCoordinateForDate(clock.now()), 0.5, 0.02);
+    EXPECT_EQ(bar()->nowHourPicker()->text().toStdString(), clockTime());
+    EXPECT_TRUE(graph->scheduler().isPending(ruler(), "_recharger"));
+    EXPECT_TRUE(bar()->siDisplayTimer());
 }
 
 // Twelve hours of rest from a New Year's Eve afternoon: the Now boxes and the strip follow the clock
