@@ -4,9 +4,8 @@
 #include "objects/view/ZEVItemView.h"
 #include "objects/viewer/ZEVItemViewer.h"
 #include "platform/sound/Sound.h"
-#include "runtime/Scheduler.h"
 #include "services/ZEVSpaceForObjectViews.h"
-#include "widgets/ZEVAlert.h"
+#include "widgets/LongestName.h"
 
 #include <QEvent>
 #include <QGraphicsScene>
@@ -75,8 +74,7 @@ bool ZEVItemTitleEditor::start()
     editor_->setObjectName(QStringLiteral("ZEVItemTitleEditor"));
     editor_->setAlignment(Qt::AlignCenter);
     editor_->setFrame(false);
-    // One past the longest title: a longer paste still shows, cut, as too long when the edit ends.
-    editor_->setMaxLength(kLongestTitle + 1);
+    holdOneTooMany(editor_);
     editor_->setText(view_.itemTitle());
     editor_->setGeometry(r.adjusted(0, -2, 0, 2));
     editor_->selectAll();
@@ -111,16 +109,11 @@ void ZEVItemTitleEditor::end(bool keep)
     ZEVSpaceForObjectViews* s = view_.space();
     if (s)
         s->editTitleForItem(nullptr);
-    if (keep && editor->text().size() > kLongestTitle) {
+    // A page pasted whole: refused and said, where the editor alone would have kept it cut short.
+    if (keep && siTooLongName(editor->text())) {
         Sound::shared().beep();
         keep = false;
-        // Said once the editor's events are over: the edit may end inside a focus change.
-        static const char kTooLongTag = 0;
-        Scheduler::shared().perform(&kTooLongTag, "tellTitleTooLong", 0, [] {
-            ZEVAlert::ShowSimpleAlertWithMessage(
-                QStringLiteral("The title was not changed."),
-                QStringLiteral("A title holds at most %L1 characters, and the text given is longer.").arg(kLongestTitle));
-        });
+        tellTooLongLater(QStringLiteral("The title was not changed."), QStringLiteral("title"));
     }
     // A blank title would leave the icon nameless on the desk and in every list: the old one
     // stays, and the beep says the text was refused.

@@ -26,9 +26,6 @@ public:
     void end(bool keep);
     // The line editor while an edit runs; nullptr otherwise.
     QLineEdit* editor() const { return editor_; }
-    // The longest title kept. A longer text (a page pasted whole) is refused and said, where the
-    // line editor would have cut it short without a word.
-    static constexpr int kLongestTitle = 32767;
 
 private:
     ZEVItemView& view_;

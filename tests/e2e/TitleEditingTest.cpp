@@ -5,12 +5,12 @@
 #include "tests/e2e/E2EFixture.h"
 
 #include "engine/KELICurseur.h"
-#include "objects/view/ZEVItemTitleEditor.h"
 #include "objects/view/ZEVItemView.h"
 #include "ruler/ZEVRulerViewbar.h"
 #include "ruler/ZEVTlineView.h"
 #include "space/ZEVConstants.h"
 #include "space/ZEVSelections.h"
+#include "widgets/LongestName.h"
 #include "widgets/ZEVButton.h"
 
 #include <QApplication>
@@ -227,7 +227,7 @@ TEST_F(TitleEditing, ATitleTooLongIsRefusedAndSaidAndTheLongestIsKeptWhole)
             item = w->item();
     ASSERT_NE(item, nullptr);
     ZEVItemView* v = viewOn(space()->nowCurseur(), item);
-    const int longest = ZEVItemTitleEditor::kLongestTitle;
+    const int longest = kLongestName;
 
     QString page;
     while (page.size() < 1024 * 1024)
