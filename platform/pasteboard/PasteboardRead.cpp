@@ -108,6 +108,18 @@ QList<QUrl> parseUriList(const QByteArray& data, qsizetype* leftOut)
     return urls;
 }
 
+QList<QUrl> parseCopiedFiles(const QByteArray& data, qsizetype* leftOut)
+{
+    const qsizetype end = data.indexOf('\n');
+    const QByteArray first = data.left(end < 0 ? data.size() : end).trimmed();
+    if (first != "copy" && first != "cut") {
+        if (leftOut)
+            *leftOut = 0;
+        return {};
+    }
+    return parseUriList(end < 0 ? QByteArray() : data.mid(end + 1), leftOut);
+}
+
 QString plainText(const QList<RtfRun>& runs)
 {
     QString text;
@@ -123,6 +135,10 @@ PasteboardContents readPasteboard(const QMimeData* data)
         return out;
 
     out.urls = parseUriList(bounded(data, mime::kUriList, kMaxUriListBytes), &out.urlsLeftOut);
+    // Some file managers offer their files only so, beside their paths as plain text. A cut is
+    // taken as a copy: the Object names the file where it lies, and the file stays there.
+    if (out.urls.isEmpty())
+        out.urls = parseCopiedFiles(bounded(data, mime::kGnomeCopiedFiles, kMaxUriListBytes), &out.urlsLeftOut);
 
     out.bookmarks = parseMozUrl(bounded(data, mime::kMozUrl, kMaxBookmarkBytes), &out.bookmarksLeftOut);
     if (out.bookmarks.isEmpty())

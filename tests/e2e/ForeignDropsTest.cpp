@@ -1,0 +1,123 @@
+// What other programs put on the clipboard or into a drag, in the shapes they really send it,
+// pasted and dropped onto the desk of the running program; what lands is read back from the store
+// and from the desk as drawn.
+
+#include "tests/e2e/E2EFixture.h"
+
+#include "objects/view/ZEVItemView.h"
+#include "platform/sound/Sound.h"
+
+#include <QClipboard>
+#include <QCursor>
+#include <QDragEnterEvent>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QSet>
+
+namespace e2e {
+namespace {
+
+class ForeignDrops : public E2EWithSound<RecordingSound> {
+protected:
+    // A file of the home, in a folder of its own, holding its name.
+    QString foreignFile(const QString& folder, const QString& name)
+    {
+        QDir().mkpath(home + "/" + folder);
+        QFile f(home + "/" + folder + "/" + name);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(name.toUtf8());
+        return f.fileName();
+    }
+
+    // The clipboard holding these types and bytes, pasted with Ctrl+V over a canvas point.
+    void pasteForeign(const std::vector<std::pair<QString, QByteArray>>& types, QPoint at)
+    {
+        auto data = std::make_unique<QMimeData>();
+        for (const auto& [type, bytes] : types)
+            data->setData(type, bytes);
+        QGuiApplication::clipboard()->setMimeData(data.release());
+        QCursor::setPos(canvas()->mapToGlobal(at));
+        key(Qt::Key_V, Qt::ControlModifier);
+        advance(1.0);
+    }
+
+    // A drag from another program, dropped on a canvas point; answers whether it was taken.
+    bool dropForeign(const QMimeData& data, QPoint at)
+    {
+        const Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
+        QDragEnterEvent enter(at, offered, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(canvas(), &enter);
+        QDragMoveEvent move(at, offered, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(canvas(), &move);
+        QDropEvent drop(QPointF(at), offered, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(canvas(), &drop);
+        advance(1.0);
+        return drop.isAccepted();
+    }
+
+    ZEVItemView* foreignViewTitled(const QString& title) const
+    {
+        for (ZEVItemViewForDesks* v : nowDesk()->itemViewSet())
+            if (v->itemTitle() == title)
+                return dynamic_cast<ZEVItemView*>(v);
+        return nullptr;
+    }
+
+    // Whether the desk as drawn shows a picture where the view's picture lies: more than the few
+    // colours of the bare background there.
+    bool drawnOnDesk(ZEVItemView* v)
+    {
+        if (!v)
+            return false;
+        pump();
+        const QRect r =
+            window()->spaceView()->deskCanvas()->mapFromScene(v->itemImageView()->sceneBoundingRect()).boundingRect();
+        const QImage shot = canvas()->grab().toImage();
+        if (!shot.rect().contains(r.center()))
+            return false;
+        QSet<QRgb> colours;
+        const QImage seen = shot.copy(r);
+        for (int y = 0; y < seen.height(); ++y)
+            for (int x = 0; x < seen.width(); ++x)
+                colours.insert(seen.pixel(x, y));
+        return colours.size() > 8;
+    }
+};
+
+// File managers of the GNOME family offer what they copy or cut as "copy" or "cut" and a URI a
+// line, and beside it only the files' paths as text: the files land, never a text of their paths.
+TEST_F(ForeignDrops, FilesCopiedOrCutInAFileManagerLandAsTheFilesThemselves)
+{
+    start();
+    const QString cafe = foreignFile("My Docs", "café menu.txt");
+    const QString plan = foreignFile("My Docs", "plan.txt");
+    const QByteArray copied = "copy\nfile://" + QUrl::toPercentEncoding(cafe, "/") + "\nfile://"
+                              + QUrl::toPercentEncoding(plan, "/");
+    ASSERT_TRUE(copied.contains("caf%C3%A9%20menu.txt"));
+    pasteForeign({{"x-special/gnome-copied-files", copied}, {"text/plain", (cafe + "\n" + plan).toUtf8()}},
+                 QPoint(300, 250));
+    Rows files = placedObjectsOfType("file");
+    ASSERT_EQ(files.size(), 2u) << "the copied files, and no text of their paths";
+    EXPECT_EQ(files.at(0, 1), "café menu.txt");
+    EXPECT_EQ(files.at(1, 1), "plan.txt");
+    EXPECT_TRUE(drawnOnDesk(foreignViewTitled("café menu.txt")));
+    EXPECT_EQ(sound.beeps, 0);
+
+    // A cut dragged over: the file is kept where it lies, as a copied one is.
+    const QString moved = foreignFile("Other", "to move.odt");
+    QMimeData cut;
+    cut.setData("x-special/gnome-copied-files", "cut\nfile://" + QUrl::toPercentEncoding(moved, "/") + "\n");
+    EXPECT_TRUE(dropForeign(cut, QPoint(600, 300)));
+    files = placedObjectsOfType("file");
+    ASSERT_EQ(files.size(), 3u);
+    EXPECT_EQ(files.at(2, 1), "to move.odt");
+    EXPECT_TRUE(QFile::exists(moved));
+    EXPECT_TRUE(drawnOnDesk(foreignViewTitled("to move.odt")));
+
+    // The same files pasted again are the same Objects.
+    pasteForeign({{"x-special/gnome-copied-files", copied}}, QPoint(500, 400));
+    EXPECT_EQ(placedObjectsOfType("file").size(), 3u);
+}
+
+} // namespace
+} // namespace e2e
