@@ -3,6 +3,7 @@
 #include "platform/AppId.h"
 #include "platform/files/RtfReader.h"
 #include "platform/pasteboard/BoundedImage.h"
+#include "platform/pasteboard/ForeignTypes.h"
 #include "platform/pasteboard/HtmlText.h"
 #include "platform/pasteboard/MailHeaders.h"
 
@@ -140,7 +141,13 @@ PasteboardContents readPasteboard(const QMimeData* data)
     if (out.urls.isEmpty())
         out.urls = parseCopiedFiles(bounded(data, mime::kGnomeCopiedFiles, kMaxUriListBytes), &out.urlsLeftOut);
 
-    out.bookmarks = parseMozUrl(bounded(data, mime::kMozUrl, kMaxBookmarkBytes), &out.bookmarksLeftOut);
+    QByteArray links = bounded(data, mime::kMozUrl, kMaxBookmarkBytes);
+    // The platform may hand a browser's links over as their addresses alone: their titles are
+    // then fetched as the browser sent them.
+    if (links.isEmpty() && !data->hasFormat(QLatin1String(mime::kMozUrl)) && data->hasFormat(QLatin1String(mime::kUriList)))
+        if (ForeignTypeReader* foreign = foreignTypeReader())
+            links = foreign->bytes(data, QLatin1String(mime::kMozUrl), kMaxBookmarkBytes).value_or(QByteArray());
+    out.bookmarks = parseMozUrl(links, &out.bookmarksLeftOut);
     if (out.bookmarks.isEmpty())
         out.bookmarks = parseNetscapeUrl(bounded(data, mime::kNetscapeUrl, kMaxBookmarkBytes));
 

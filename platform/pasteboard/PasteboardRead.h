@@ -6,7 +6,8 @@
 //
 //   list            MIME types, in the order tried
 //   urls            text/uri-list, else x-special/gnome-copied-files
-//   bookmarks       text/x-moz-url, else _NETSCAPE_URL
+//   bookmarks       text/x-moz-url (from the offering program itself when the platform shows it
+//                   only as text/uri-list, see ForeignTypes.h), else _NETSCAPE_URL
 //   bitmaps         image/png, then any other image/* Qt reads (one picture); an in-process
 //                   picture (application/x-qt-image) only when no image/* type came
 //   pdfs            application/pdf

@@ -5,7 +5,9 @@
 #include "tests/e2e/E2EFixture.h"
 
 #include "objects/view/ZEVItemView.h"
+#include "platform/pasteboard/ForeignTypes.h"
 #include "platform/sound/Sound.h"
+#include "tests/support/LocalHttpServer.h"
 
 #include <QClipboard>
 #include <QCursor>
@@ -16,6 +18,38 @@
 
 namespace e2e {
 namespace {
+
+// A browser's links as X11 hands them over: Qt shows its text/x-moz-url only as a text/uri-list of
+// the addresses; the browser itself answers for the type with its UTF-16 address and title lines.
+class ForeignDropsBrowser final : public tallomer::ForeignTypeReader {
+public:
+    ForeignDropsBrowser() : before_(tallomer::setForeignTypeReader(this)) {}
+    ~ForeignDropsBrowser() override { tallomer::setForeignTypeReader(before_); }
+
+    std::optional<QByteArray> bytes(const QMimeData* data, const QString& type, qsizetype limit) override
+    {
+        if (data != offering || type != QLatin1String("text/x-moz-url") || links.size() > limit)
+            return std::nullopt;
+        ++asked;
+        return links;
+    }
+
+    const QMimeData* offering = nullptr;
+    QByteArray links;
+    int asked = 0;
+
+private:
+    tallomer::ForeignTypeReader* before_;
+};
+
+// Lines as browsers write text/x-moz-url: UTF-16LE without a byte-order mark.
+QByteArray foreignUtf16(const QString& text)
+{
+    QByteArray out;
+    for (const QChar c : text)
+        out += char(c.unicode() & 0xFF), out += char(c.unicode() >> 8);
+    return out;
+}
 
 class ForeignDrops : public E2EWithSound<RecordingSound> {
 protected:
@@ -117,6 +151,58 @@ TEST_F(ForeignDrops, FilesCopiedOrCutInAFileManagerLandAsTheFilesThemselves)
     // The same files pasted again are the same Objects.
     pasteForeign({{"x-special/gnome-copied-files", copied}}, QPoint(500, 400));
     EXPECT_EQ(placedObjectsOfType("file").size(), 3u);
+}
+
+// A link copied in a browser, or two dragged out of it, keep the titles the browser gave them,
+// accents and all, though the platform shows only their addresses.
+TEST_F(ForeignDrops, LinksFromABrowserKeepTheirTitlesThoughThePlatformShowsOnlyTheirAddresses)
+{
+    start();
+    tallomer::test::LocalHttpServer server;
+    for (const char* path : {"/carte/page.html", "/a", "/b/"})
+        server.route(path, {"<html>page</html>", {{"Content-Type", "text/html"}}});
+    const QString menu = server.url("/carte/page.html").toString();
+    ForeignDropsBrowser browser;
+
+    auto copied = std::make_unique<QMimeData>();
+    copied->setData("text/uri-list", menu.toUtf8());
+    copied->setData("text/plain", menu.toUtf8());
+    browser.offering = copied.get();
+    browser.links = foreignUtf16(menu + "\nCafé – la carte\n");
+    QGuiApplication::clipboard()->setMimeData(copied.release());
+    QCursor::setPos(canvas()->mapToGlobal(QPoint(300, 250)));
+    key(Qt::Key_V, Qt::ControlModifier);
+    advance(1.0);
+    EXPECT_GE(browser.asked, 1);
+    Rows web = placedObjectsOfType("http");
+    ASSERT_EQ(web.size(), 1u) << "one web Object for the one link";
+    EXPECT_EQ(web.at(0, 1), "Café – la carte");
+    EXPECT_TRUE(drawnOnDesk(foreignViewTitled("Café – la carte")));
+
+    // Two links dragged out of a page.
+    const QString a = server.url("/a").toString();
+    const QString b = server.url("/b/").toString();
+    QMimeData dragged;
+    dragged.setData("text/uri-list", (a + "\r\n" + b + "\r\n").toUtf8());
+    browser.offering = &dragged;
+    browser.links = foreignUtf16(a + "\nFirst été\n" + b + "\nSecond\n");
+    EXPECT_TRUE(dropForeign(dragged, QPoint(600, 300)));
+    web = placedObjectsOfType("http");
+    ASSERT_EQ(web.size(), 3u);
+    EXPECT_EQ(web.at(1, 1), "First été");
+    EXPECT_EQ(web.at(2, 1), "Second");
+    EXPECT_TRUE(drawnOnDesk(foreignViewTitled("Second")));
+    EXPECT_EQ(sound.beeps, 0);
+
+    // Data that shows its links itself is not asked for them.
+    const int asked = browser.asked;
+    QMimeData own;
+    own.setData("text/x-moz-url", foreignUtf16(a + "\nFirst été\n"));
+    own.setData("text/uri-list", a.toUtf8());
+    browser.offering = &own;
+    dropForeign(own, QPoint(700, 400));
+    EXPECT_EQ(browser.asked, asked);
+    EXPECT_EQ(placedObjectsOfType("http").size(), 3u) << "the link dropped again is the Object it made";
 }
 
 } // namespace
