@@ -223,6 +223,19 @@ void ZEVPasteboard::AnalysePasteboard(const QMimeData* data, long uniqueInt)
         s.otherURLs << url;
     }
 
+    // A picture dragged out of a page comes with the one link of its page, or its own address,
+    // which browsers here write as a bookmark: that is the picture's web address, and the picture
+    // is what was dragged.
+    if (s.httpBookmarkDicos.size() == 1 && (!s.bitmapImages.isEmpty() || !s.pdfImages.isEmpty())
+        && s.fileURLs.isEmpty()) {
+        const QUrl url = UrlForBookmark(s.httpBookmarkDicos.first());
+        if (!url.host().isEmpty()
+            && (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"))) {
+            s.httpBookmarkDicos.clear();
+            s.httpURLs = {url};
+        }
+    }
+
     for (const QList<RtfRun>& runs : read.attributed)
         s.attributedStrings.append(ZEVRichText{runs, {}});
 

@@ -5,6 +5,7 @@
 #include "tests/e2e/E2EFixture.h"
 
 #include "objects/view/ZEVItemView.h"
+#include "platform/pasteboard/BoundedImage.h"
 #include "platform/pasteboard/ForeignTypes.h"
 #include "platform/sound/Sound.h"
 #include "tests/support/LocalHttpServer.h"
@@ -203,6 +204,48 @@ TEST_F(ForeignDrops, LinksFromABrowserKeepTheirTitlesThoughThePlatformShowsOnlyT
     dropForeign(own, QPoint(700, 400));
     EXPECT_EQ(browser.asked, asked);
     EXPECT_EQ(placedObjectsOfType("http").size(), 3u) << "the link dropped again is the Object it made";
+}
+
+// A picture dragged out of a page comes with the link a browser writes for it; the picture is what
+// lands, its record naming its address, and the page gets no icon of its own.
+TEST_F(ForeignDrops, APictureDraggedOutOfAPageLandsAsThePicture)
+{
+    start();
+    tallomer::test::LocalHttpServer server;
+    QImage red(16, 16, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    server.route("/img/red-square.png", {tallomer::pngData(red), {{"Content-Type", "image/png"}}});
+    const QString src = server.url("/img/red-square.png").toString();
+    QMimeData dragged;
+    dragged.setData("text/x-moz-url", foreignUtf16(src + "\nA red square"));
+    dragged.setData("_NETSCAPE_URL", (src + "\nA red square").toUtf8());
+    dragged.setData("text/uri-list", src.toUtf8() + "\r\n");
+    dragged.setData("text/plain", src.toUtf8());
+    dragged.setData("text/html", "<img src=\"" + src.toUtf8() + "\" alt=\"A red square\">");
+    dragged.setData("image/png", tallomer::pngData(red));
+    EXPECT_TRUE(dropForeign(dragged, QPoint(400, 300)));
+
+    const Rows pictures = placedObjectsOfType("file");
+    ASSERT_EQ(pictures.size(), 1u) << "the picture itself";
+    EXPECT_EQ(pictures.at(0, 1), "red-square.png");
+    EXPECT_TRUE(placedObjectsOfType("http").empty()) << "the page's Object has no icon";
+    EXPECT_EQ(liveObjectsTitled("red-square.png").size(), 2u) << "the picture and its page";
+    // The desk shows the picture itself where the Object's picture lies.
+    ZEVItemView* v = foreignViewTitled("red-square.png");
+    ASSERT_NE(v, nullptr);
+    EXPECT_TRUE(advanceUntil([&] {
+        pump();
+        const QRect r =
+            window()->spaceView()->deskCanvas()->mapFromScene(v->itemImageView()->sceneBoundingRect()).boundingRect();
+        const QImage seen = canvas()->grab().toImage().copy(r);
+        int red = 0;
+        for (int y = 0; y < seen.height(); ++y)
+            for (int x = 0; x < seen.width(); ++x)
+                if (const QColor c = seen.pixelColor(x, y); c.red() > 200 && c.green() < 60 && c.blue() < 60)
+                    ++red;
+        return red >= 100;
+    }, 0.1, 3.0));
+    EXPECT_EQ(sound.beeps, 0);
 }
 
 } // namespace
