@@ -248,5 +248,37 @@ TEST_F(ForeignDrops, APictureDraggedOutOfAPageLandsAsThePicture)
     EXPECT_EQ(sound.beeps, 0);
 }
 
+// Browsers write every link as one of theirs, a page of this computer's files or a bookmarklet
+// too: a file lands as the file it is, and what is no web page is named, never fetched as one.
+TEST_F(ForeignDrops, BrowserLinksThatAreNoWebPageLandAsFilesOrAreNamed)
+{
+    start();
+    alerts.clear();
+    const QString page = foreignFile("Saved pages", "notes été.html");
+    const QByteArray encoded = "file://" + QUrl::toPercentEncoding(page, "/");
+    QMimeData tab;
+    tab.setData("text/x-moz-url", foreignUtf16(QString::fromUtf8(encoded) + "\nMy notes"));
+    tab.setData("text/uri-list", encoded + "\r\n");
+    tab.setData("text/plain", page.toUtf8());
+    EXPECT_TRUE(dropForeign(tab, QPoint(300, 300)));
+    const Rows files = placedObjectsOfType("file");
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(files.at(0, 1), "notes été.html");
+    EXPECT_TRUE(drawnOnDesk(foreignViewTitled("notes été.html")));
+    EXPECT_TRUE(placedObjectsOfType("http").empty()) << "a file is no web page";
+
+    // A bookmarklet copied off the browser's toolbar: nothing to keep, and the user is told.
+    const int beeps = sound.beeps;
+    pasteForeign({{"text/x-moz-url", foreignUtf16("javascript:void(document.body.style.zoom=2)\nZoom")}},
+                 QPoint(500, 300));
+    ASSERT_TRUE(advanceUntil([&] { return !alerts.empty(); }, 0.05, 1.0));
+    EXPECT_EQ(alerts[0].informative, QStringLiteral("\u201cjavascript:void(document.body.style.zoom=2)\u201d is "
+                                                    "neither a file of this computer nor a web page: Tallomer "
+                                                    "cannot keep it."));
+    EXPECT_EQ(sound.beeps, beeps + 1);
+    EXPECT_TRUE(placedObjectsOfType("http").empty());
+    EXPECT_EQ(placedObjectsOfType("file").size(), 1u);
+}
+
 } // namespace
 } // namespace e2e
