@@ -531,7 +531,8 @@ bool ZEVDeskDrop::_addFileURLs(const QList<QUrl>& urls, ZEVItemSet& set, const Q
         if (!url.isLocalFile())
             continue;
         // A name that is not valid UTF-8 is given one first: else no path of ours could name it.
-        const QString path = QFileInfo(textPathOfUrl(url)).absoluteFilePath();
+        // A folder's URL may end in a slash; its path does not, or the folder had no name.
+        const QString path = QDir::cleanPath(QFileInfo(textPathOfUrl(url)).absoluteFilePath());
         if (!QFileInfo::exists(path)) {
             logFormat("ZEVDeskViewer _addFileURLs: no file at %s", qUtf8Printable(path));
             refused_ << goneLine(path);
@@ -558,7 +559,7 @@ bool ZEVDeskDrop::_addITunesTracks(const QList<ZEVTrack>& tracks, ZEVItemSet& se
     for (const ZEVTrack& track : tracks) {
         if (!track.location.isLocalFile())
             continue;
-        const QString path = QFileInfo(textPathOfUrl(track.location)).absoluteFilePath();
+        const QString path = QDir::cleanPath(QFileInfo(textPathOfUrl(track.location)).absoluteFilePath());
         if (QFileInfo::exists(path))
             addFile(path, ZEVOPTION_OPEN_ON_CLICK | ZEVOPTION_HOLD_BY_SYSTEM, set, location, countShift, &handled);
         else
@@ -653,12 +654,12 @@ void ZEVDeskDrop::addFilenames(const QStringList& paths)
         return;
     ZEVItemSet set;
     for (const QString& given : paths) {
-        const QFileInfo info(given);
-        if (given.isEmpty() || !info.exists()) {
+        if (given.isEmpty() || !QFileInfo::exists(given)) {
             logFormat("ZEVDeskViewer addFilenames: no file at %s", qUtf8Printable(given));
             continue;
         }
-        const QString path = info.absoluteFilePath();
+        const QString path = QDir::cleanPath(QFileInfo(given).absoluteFilePath());
+        const QFileInfo info(path);
         Found how = Found::None;
         KELI* item = L::fileObject(desk_, path, &how);
         if (item && KELServeurDeLiens::SiLienForRelNum(KELRELATION_ICON_VIEWER, item->idInt())) {
