@@ -24,6 +24,7 @@
 #include "platform/files/Volumes.h"
 #include "platform/hid/EvdevRegistry.h"
 #include "platform/notify/DistributedNotifications.h"
+#include "platform/pasteboard/ForeignTypes.h"
 #include "platform/pasteboard/X11LinkAnswer.h"
 #include "ruler/ZEVRulerViewer.h"
 #include "widgets/ZEVAlert.h"
@@ -163,6 +164,8 @@ std::optional<int> ApplicationGraph::start()
     installIconThemeFallback();
     // Links copied or dragged reach other programs as links.
     installX11LinkAnswer();
+    // Links other programs copy or drag reach us with their titles.
+    installX11ForeignTypeReader();
     UserDefaultsController* defaults = defaults_;
     ZEVRegisterInspectorClasses();
     ZEVController::setSpaceControllerFactory([defaults](KELId spaceInt, ZEVController* controller, KELICurseur* tl) {
