@@ -6,6 +6,7 @@
 #include "engine/KELLien.h"
 #include "engine/KELServeurDeLiens.h"
 #include "platform/files/FileIdentity.h"
+#include "platform/files/OutsideNames.h"
 #include "platform/files/RecordFile.h"
 #include "platform/files/UserFolders.h"
 #include "platform/pasteboard/MailHeaders.h"
@@ -153,9 +154,9 @@ void ZEVPasteboard::AnalysePasteboard(const QMimeData* data, long uniqueInt)
             urls << url;
     }
 
-    // Files.
+    // Files of this computer; another's are named below.
     for (const QUrl& url : urls) {
-        if (!url.isLocalFile())
+        if (!isThisComputersFileUrl(url))
             continue;
         const QString path = url.toLocalFile();
         // A folder named like a picture holds pictures; it is none.
@@ -231,7 +232,7 @@ void ZEVPasteboard::AnalysePasteboard(const QMimeData* data, long uniqueInt)
     // Addresses no kind takes (another computer's files, other schemes). A web page's is left to
     // the bookmark or text that comes with it, which is what takes a secure one.
     for (const QUrl& url : urls) {
-        if (url.isLocalFile() || url.scheme() == QLatin1String("https") || s.httpURLs.contains(url)
+        if (isThisComputersFileUrl(url) || url.scheme() == QLatin1String("https") || s.httpURLs.contains(url)
             || s.otherURLs.contains(url))
             continue;
         if (std::any_of(s.httpBookmarkDicos.begin(), s.httpBookmarkDicos.end(),

@@ -16,6 +16,7 @@
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QSet>
+#include <QSysInfo>
 
 namespace e2e {
 namespace {
@@ -278,6 +279,57 @@ TEST_F(ForeignDrops, BrowserLinksThatAreNoWebPageLandAsFilesOrAreNamed)
     EXPECT_EQ(sound.beeps, beeps + 1);
     EXPECT_TRUE(placedObjectsOfType("http").empty());
     EXPECT_EQ(placedObjectsOfType("file").size(), 1u);
+}
+
+// File managers write a folder's URL with or without a closing slash, and this computer's files
+// with its name or "localhost" as host at times: each names the same one folder, by its name.
+// Another computer's file is named as one that cannot be kept.
+TEST_F(ForeignDrops, AFolderNamedWithASlashOrAHostIsTheOneFolderAndAnotherComputersFileIsNamed)
+{
+    start();
+    alerts.clear();
+    const QString photos = QFileInfo(foreignFile("Été photos", "one.jpg")).path();
+    const QByteArray encoded = QUrl::toPercentEncoding(photos, "/");
+    QMimeData slash;
+    slash.setData("text/uri-list", "file://" + encoded + "/\r\n");
+    EXPECT_TRUE(dropForeign(slash, QPoint(300, 300)));
+    Rows files = placedObjectsOfType("file");
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(files.at(0, 1), "Été photos");
+    EXPECT_TRUE(drawnOnDesk(foreignViewTitled("Été photos")));
+
+    for (const QByteArray& same : {"file://" + encoded, "file://localhost" + encoded + "/",
+                                   "file://" + QSysInfo::machineHostName().toUtf8() + encoded}) {
+        QMimeData again;
+        again.setData("text/uri-list", same + "\r\n");
+        dropForeign(again, QPoint(500, 400));
+        EXPECT_EQ(placedObjectsOfType("file").size(), 1u) << same.toStdString();
+    }
+    EXPECT_TRUE(alerts.empty());
+
+    pasteForeign({{"text/uri-list", "file://fileserver.example/srv/plan.odt\r\n"}}, QPoint(600, 300));
+    ASSERT_TRUE(advanceUntil([&] { return !alerts.empty(); }, 0.05, 1.0));
+    EXPECT_EQ(alerts[0].informative, QStringLiteral("\u201cfile://fileserver.example/srv/plan.odt\u201d is neither a "
+                                                    "file of this computer nor a web page: Tallomer cannot keep it."));
+    EXPECT_EQ(placedObjectsOfType("file").size(), 1u);
+}
+
+// Programs that give a link without a title (Qt's own programs answer for text/x-moz-url with
+// the address alone): the Object is named as a pasted address is, by the page's name.
+TEST_F(ForeignDrops, ALinkWithoutATitleIsNamedByItsPageNotByItsWholeAddress)
+{
+    start();
+    tallomer::test::LocalHttpServer server;
+    server.route("/docs/r%C3%A9sum%C3%A9", {"<html>cv</html>", {{"Content-Type", "text/html"}}});
+    const QString address = server.url("/docs/r%C3%A9sum%C3%A9").toString(QUrl::FullyEncoded);
+    QMimeData link;
+    link.setData("text/uri-list", address.toUtf8() + "\r\n");
+    link.setData("text/x-moz-url", foreignUtf16(address + "\n"));
+    EXPECT_TRUE(dropForeign(link, QPoint(300, 300)));
+    const Rows web = placedObjectsOfType("http");
+    ASSERT_EQ(web.size(), 1u);
+    EXPECT_EQ(web.at(0, 1), "résumé");
+    EXPECT_TRUE(drawnOnDesk(foreignViewTitled("résumé")));
 }
 
 } // namespace
