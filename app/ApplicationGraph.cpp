@@ -15,6 +15,7 @@
 #include "desk/data/ZEVItemData.h"
 #include "engine/KELServeurDeLiens.h"
 #include "inspectors/ZEVInspectorClasses.h"
+#include "platform/ProcessLocale.h"
 #include "platform/QtScheduler.h"
 #include "platform/UserDefaults.h"
 #include "platform/desktop/Desktop.h"
@@ -23,6 +24,7 @@
 #include "platform/files/Volumes.h"
 #include "platform/hid/EvdevRegistry.h"
 #include "platform/notify/DistributedNotifications.h"
+#include "platform/pasteboard/ForeignTypes.h"
 #include "platform/pasteboard/X11LinkAnswer.h"
 #include "ruler/ZEVRulerViewer.h"
 #include "widgets/ZEVAlert.h"
@@ -89,6 +91,7 @@ ApplicationGraph::ApplicationGraph(Options options)
       defaults_(options_.defaults ? options_.defaults : &UserDefaultsController::shared()),
       scheduler_(std::make_unique<QtScheduler>())
 {
+    keepTheProgramsOwnLocale();
     giveFreedMemoryBack();
     Scheduler::setShared(scheduler_.get());
     // One pool for every Object view's picture, so that decoding never competes with the file
@@ -161,6 +164,8 @@ std::optional<int> ApplicationGraph::start()
     installIconThemeFallback();
     // Links copied or dragged reach other programs as links.
     installX11LinkAnswer();
+    // Links other programs copy or drag reach us with their titles.
+    installX11ForeignTypeReader();
     UserDefaultsController* defaults = defaults_;
     ZEVRegisterInspectorClasses();
     ZEVController::setSpaceControllerFactory([defaults](KELId spaceInt, ZEVController* controller, KELICurseur* tl) {

@@ -39,8 +39,8 @@ void ZEVFrontViewer::userChangeFlag(int key, Qt::KeyboardModifiers modifiers)
 
     if (key == Qt::Key_Shift && down) {
         const double now = Scheduler::steadyNow();
-        // Read on the scheduler's time: a clock set back between two presses far apart would
-        // bring them together.
+        // Read on the steady time: a clock set back between two presses far apart would bring
+        // them together, one set ahead between two quick ones would part them.
         if (gPreviousShiftPress > 0 && now - gPreviousShiftPress < kDoubleShift) {
             ZEVContextViewerServices* ctx = space_.contextViewer();
             ZEVEntityViewer* channels = space_.channelViewer();

@@ -35,6 +35,8 @@ double QtScheduler::currentTime() const
     return lastTime_;
 }
 
+double QtScheduler::steadyTime() const { return Clock::shared().steady(); }
+
 void QtScheduler::queueChanged()
 {
     double due = 0.0;

@@ -34,6 +34,9 @@ public:
 
 protected:
     double currentTime() const override;
+    // The performs' time follows a clock set ahead, so that what fell due meanwhile runs at once;
+    // durations must not: a click held while time sync sets the clock an hour ahead is no long press.
+    double steadyTime() const override;
     void queueChanged() override;
 
 private:

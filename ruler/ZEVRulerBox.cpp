@@ -25,6 +25,8 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
+#include <algorithm>
+
 namespace tallomer {
 
 namespace {
@@ -182,42 +184,21 @@ void ZEVRulerDatePicker::afficherDate(KELDate date)
 
 void ZEVRulerDatePicker::montrer(KELDate date)
 {
-    std::optional<QDateTime> champs = ZEVChampsPourDate(date);
-    if (!champs)
+    // The strip may reach past the first or last moment, and a context edge a tenth of a second
+    // before the first: the fields show the nearest moment of reach, in a year they can show and
+    // a user can type, and what is typed or stepped there starts from what they show.
+    const std::optional<QDateTime> lu = ZEVChampsPourDate(date);
+    if (!lu)
         return;
-    // A year the fields cannot hold (before 100 or after 9999, where the ruler goes too): Qt would
-    // show the first or last moment they hold. A time alone is shown on a day they hold; a date is
-    // written out in the fields' place, and what is typed over it is taken as usual.
-    QString horsDesAnnees;
-    if (champs->date() < kPremierJour || champs->date() > kDernierJour) {
-        const QDate jour = champs->date();
-        const QTime heure = champs->time();
-        if (!(displayedSections() & QDateTimeEdit::DateSections_Mask)) {
-            champs = QDateTime(QDate(2001, 1, 1), heure, Qt::UTC);
-        } else {
-            horsDesAnnees = QStringLiteral("%1-%2-%3")
-                                .arg(jour.year())
-                                .arg(jour.month(), 2, 10, QLatin1Char('0'))
-                                .arg(jour.day(), 2, 10, QLatin1Char('0'));
-            if (displayedSections() & QDateTimeEdit::TimeSections_Mask)
-                horsDesAnnees += QLatin1Char(' ') + heure.toString(QStringLiteral("HH:mm"));
-            champs = QDateTime(kPremierJour, QTime(0, 0), Qt::UTC);
-        }
-    }
-    if (specialValueText() != horsDesAnnees) {
-        setSpecialValueText(horsDesAnnees);
-        // The same fields with another text: written again below.
-        siAffichage_ = true;
-        setDateTime(maximumDateTime());
-        siAffichage_ = false;
-    }
-    champs_ = *champs;
+    const QDateTime champs = std::clamp(*lu, kPremierMoment, kDernierMoment);
+    siAuBoutPour_ = champs != *lu;
+    champs_ = champs;
     // Rewriting the same fields would drop the field the user selected; fields typed half-way
     // over the same date are rewritten.
-    if (*champs == dateTime() && lineEdit()->text() == textFromDateTime(*champs))
+    if (champs == dateTime() && lineEdit()->text() == textFromDateTime(champs))
         return;
     siAffichage_ = true;
-    setDateTime(*champs);
+    setDateTime(champs);
     siAffichage_ = false;
 }
 
@@ -271,7 +252,7 @@ QDateTime ZEVRulerDatePicker::champsChoisis() const
     // The fields the picker lacks are those of the moment the bar shows now, as the box beside it
     // reads: the cursor ran with the clock while the user typed.
     const std::optional<QDateTime> vu = dateAffichee_ ? ZEVChampsPourDate(*dateAffichee_) : std::nullopt;
-    const QDateTime reste = vu ? *vu : champs_;
+    const QDateTime reste = vu ? std::clamp(*vu, kPremierMoment, kDernierMoment) : champs_;
     const QDate j = jour || !reste.isValid() ? d.date() : reste.date();
     const QTime h = heure || !reste.isValid() ? d.time() : reste.time();
     return QDateTime(j, h, Qt::UTC);
@@ -348,8 +329,7 @@ bool ZEVRulerDatePicker::event(QEvent* event)
 void ZEVRulerDatePicker::tabuler(bool enAvant)
 {
     const int champ = currentSectionIndex() + (enAvant ? 1 : -1);
-    // A year written out is one field: Tab leaves it for the neighbour.
-    if (specialValueText().isEmpty() && champ >= 0 && champ < sectionCount()) {
+    if (champ >= 0 && champ < sectionCount()) {
         setCurrentSectionIndex(champ);
         setSelectedSection(currentSection());
         return;
@@ -363,19 +343,12 @@ void ZEVRulerDatePicker::tabuler(bool enAvant)
     voisin->setFocus(enAvant ? Qt::TabFocusReason : Qt::BacktabFocusReason);
     if (!voisin->hasFocus())
         return;
-    if (voisin->specialValueText().isEmpty())
-        voisin->setCurrentSectionIndex(enAvant ? 0 : voisin->sectionCount() - 1);
+    voisin->setCurrentSectionIndex(enAvant ? 0 : voisin->sectionCount() - 1);
     voisin->setSelectedSection(voisin->currentSection());
 }
 
 void ZEVRulerDatePicker::stepBy(int steps)
 {
-    // The fields under a year written out are not the moment shown: a step from them would land
-    // in year 100.
-    if (!specialValueText().isEmpty()) {
-        Sound::shared().beep();
-        return;
-    }
     // Fields that make no date (the 31st of April, a year half typed): Qt would step from the
     // last date they made and take the cursor there. Refused aloud, as Return refuses them.
     if (siSaisieRefusee()) {
@@ -445,7 +418,7 @@ QAbstractSpinBox::StepEnabled ZEVRulerDatePicker::stepEnabled() const
     // Qt leaves an arrow at the end of the years unanswered; it is taken so that it can be refused
     // aloud.
     StepEnabled e = QDateTimeEdit::stepEnabled();
-    if (!isReadOnly() && specialValueText().isEmpty()) {
+    if (!isReadOnly()) {
         if (siAuBoutDesAnnees(1))
             e |= StepUpEnabled;
         if (siAuBoutDesAnnees(-1))
@@ -499,25 +472,10 @@ void ZEVRulerDatePicker::keyPressEvent(QKeyEvent* event)
         return;
     }
     const bool retour = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    // A year written out in the fields' place: Return has nothing to enter, and typing fills the
-    // fields afresh from the year.
-    if (!specialValueText().isEmpty()) {
-        if (retour) {
-            event->accept();
-            return;
-        }
-        if (event->text().size() == 1 && event->text().at(0).isPrint()) {
-            setSpecialValueText(QString());
-            siAffichage_ = true;
-            setDateTime(maximumDateTime());
-            setDateTime(minimumDateTime());
-            siAffichage_ = false;
-            setSelectedSection(sectionAt(0));
-            // Whatever is typed here is a date other than the one written out, even the fields'
-            // own first day, which changes no value.
-            siModifie_ = true;
-        }
-    }
+    // Fields standing at the first or last moment for a date beyond it: whatever is typed is
+    // taken, even that very moment, which changes no value of theirs.
+    if (siAuBoutPour_ && event->text().size() == 1 && event->text().at(0).isPrint())
+        siModifie_ = true;
     // Fields that make no date are refused aloud and left as typed, to be mended or dropped
     // with Esc: Qt would put the last date back without a word.
     if (retour && !siSaisieComplete()) {
@@ -740,8 +698,7 @@ void ZEVRulerDatePicker::coller(QKeyEvent* event)
         // A part of a field, pasted over it, is typing; anything the fields refuse is refused
         // aloud, where Qt drops it without a word.
         const QString avant = lineEdit()->text();
-        if (specialValueText().isEmpty())
-            QDateTimeEdit::keyPressEvent(event);
+        QDateTimeEdit::keyPressEvent(event);
         if (lineEdit()->text() == avant) {
             Sound::shared().beep();
             return;
@@ -753,14 +710,8 @@ void ZEVRulerDatePicker::coller(QKeyEvent* event)
     // A whole date or time fills the fields as typed, to be entered with Return or dropped with Esc.
     siEdition_ = true;
     siRefusDit_ = false;
-    if (!specialValueText().isEmpty()) {
-        setSpecialValueText(QString());
-        siAffichage_ = true;
-        setDateTime(maximumDateTime());
-        setDateTime(minimumDateTime());
-        siAffichage_ = false;
+    if (siAuBoutPour_)
         siModifie_ = true;
-    }
     setDateTime(*lu);
     setSelectedSection(currentSection());
 }

@@ -164,6 +164,8 @@ private:
     bool siRefusDit_ = false;
     // The fields make a date other than the one shown.
     bool siModifie_ = false;
+    // The fields show the first or last moment in place of a date beyond it.
+    bool siAuBoutPour_ = false;
     // A key changed the fields, possibly to a value not complete yet.
     bool siEdition_ = false;
     bool siPas_ = false;

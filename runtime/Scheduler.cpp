@@ -19,7 +19,7 @@ Scheduler& Scheduler::shared()
 }
 void Scheduler::setShared(Scheduler* scheduler) { g_scheduler = scheduler; }
 bool Scheduler::hasShared() { return g_scheduler != nullptr; }
-double Scheduler::steadyNow() { return g_scheduler ? g_scheduler->time() : Clock::shared().now(); }
+double Scheduler::steadyNow() { return g_scheduler ? g_scheduler->steadyTime() : Clock::shared().steady(); }
 
 void Scheduler::perform(Target target, std::string name, double delay, std::function<void()> fn,
                         bool commonModes)

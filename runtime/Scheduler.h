@@ -42,15 +42,16 @@ public:
     std::size_t pendingCount() const { return queue_.size(); }
     // The due date of the earliest pending perform; false when none is pending.
     bool nextDue(double* due) const;
-    // The performs' own time, in seconds. It never runs backwards, whatever the clock is set to:
-    // how long a press lasted, or how far apart two presses were, is read on it.
+    // The performs' own time, in seconds. It never runs backwards, whatever the clock is set to.
     double time() const { return currentTime(); }
 
     // The process-wide scheduler (non-owning; nullptr restores "none").
     static Scheduler& shared();
     static void setShared(Scheduler* scheduler);
     static bool hasShared();
-    // The shared scheduler's time, or the clock's where no scheduler runs (a tool, a unit test).
+    // Time that follows the clock set neither back nor ahead: how long a press lasted, or how far
+    // apart two presses were, is read on it. The shared scheduler's, or the clock's steady reading
+    // where no scheduler runs (a tool, a unit test).
     static double steadyNow();
 
 protected:
@@ -63,6 +64,8 @@ protected:
     using Key = std::tuple<double, std::uint64_t>; // (due date, order of scheduling)
 
     virtual double currentTime() const = 0;
+    // Seconds on a clock nobody sets, which durations are read on.
+    virtual double steadyTime() const = 0;
     // Called whenever the earliest due date may have changed; drivers arm their timer.
     virtual void queueChanged() {}
 
@@ -101,6 +104,8 @@ public:
 
 protected:
     double currentTime() const override { return now_; }
+    // Its time only ever moves forward, by advance: it serves as its own steady time.
+    double steadyTime() const override { return now_; }
 
 private:
     double now_;

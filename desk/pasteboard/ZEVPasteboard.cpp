@@ -6,7 +6,9 @@
 #include "engine/KELLien.h"
 #include "engine/KELServeurDeLiens.h"
 #include "platform/files/FileIdentity.h"
+#include "platform/files/OutsideNames.h"
 #include "platform/files/RecordFile.h"
+#include "platform/files/UserFolders.h"
 #include "platform/pasteboard/MailHeaders.h"
 #include "platform/pasteboard/PasteboardRead.h"
 #include "runtime/Clock.h"
@@ -87,6 +89,11 @@ QUrl urlOfText(const QString& text)
     return url.isValid() && !url.scheme().isEmpty() ? url : QUrl();
 }
 
+bool isWebAddress(const QUrl& url)
+{
+    return !url.host().isEmpty() && (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"));
+}
+
 void addIfPresent(KELId id, ZEVItemSet& set)
 {
     if (KELI* item = ZEVPasteboard::ObjectAtActiveCursor(id))
@@ -135,9 +142,21 @@ void ZEVPasteboard::AnalysePasteboard(const QMimeData* data, long uniqueInt)
     for (const QByteArray& pdf : read.pdfs)
         s.pdfImages.append({pdf, QString()});
 
-    // Files.
-    for (const QUrl& url : read.urls) {
-        if (!url.isLocalFile())
+    // Browsers write every link they give as a bookmark, a file's or a script's too: only a web
+    // page's is one. The others join the addresses, where a file is taken as a file and any
+    // other is named as one no kind takes.
+    QList<QUrl> urls = read.urls;
+    for (const PastedBookmark& bookmark : read.bookmarks) {
+        const QUrl url = UrlForBookmark(bookmark);
+        if (url.isEmpty() || isWebAddress(url))
+            s.httpBookmarkDicos << bookmark;
+        else if (!urls.contains(url) && urls.size() < kMaxUris)
+            urls << url;
+    }
+
+    // Files of this computer; another's are named below.
+    for (const QUrl& url : urls) {
+        if (!isThisComputersFileUrl(url))
             continue;
         const QString path = url.toLocalFile();
         // A folder named like a picture holds pictures; it is none.
@@ -180,9 +199,8 @@ void ZEVPasteboard::AnalysePasteboard(const QMimeData* data, long uniqueInt)
         s.messages.push_back(std::move(message));
     }
 
-    // Bookmarks, then web addresses of scheme http.
-    s.httpBookmarkDicos = read.bookmarks;
-    for (const QUrl& url : read.urls)
+    // Web addresses of scheme http.
+    for (const QUrl& url : urls)
         if (url.scheme() == QLatin1String("http"))
             s.httpURLs << url;
 
@@ -213,14 +231,26 @@ void ZEVPasteboard::AnalysePasteboard(const QMimeData* data, long uniqueInt)
 
     // Addresses no kind takes (another computer's files, other schemes). A web page's is left to
     // the bookmark or text that comes with it, which is what takes a secure one.
-    for (const QUrl& url : read.urls) {
-        if (url.isLocalFile() || url.scheme() == QLatin1String("https") || s.httpURLs.contains(url)
+    for (const QUrl& url : urls) {
+        if (isThisComputersFileUrl(url) || url.scheme() == QLatin1String("https") || s.httpURLs.contains(url)
             || s.otherURLs.contains(url))
             continue;
         if (std::any_of(s.httpBookmarkDicos.begin(), s.httpBookmarkDicos.end(),
                         [&](const PastedBookmark& b) { return UrlForBookmark(b) == url; }))
             continue;
         s.otherURLs << url;
+    }
+
+    // A picture dragged out of a page comes with the one link of its page, or its own address,
+    // which browsers here write as a bookmark: that is the picture's web address, and the picture
+    // is what was dragged.
+    if (s.httpBookmarkDicos.size() == 1 && (!s.bitmapImages.isEmpty() || !s.pdfImages.isEmpty())
+        && s.fileURLs.isEmpty()) {
+        const QUrl url = UrlForBookmark(s.httpBookmarkDicos.first());
+        if (isWebAddress(url)) {
+            s.httpBookmarkDicos.clear();
+            s.httpURLs = {url};
+        }
     }
 
     for (const QList<RtfRun>& runs : read.attributed)
@@ -322,10 +352,10 @@ QStringList ZEVPasteboard::SystemFolders()
     QStringList list = ZEVItemDataChannels::Folders().applications;
     if (list.isEmpty())
         list << QStringLiteral("/usr/share/applications") << QStringLiteral("/usr/local/share/applications")
-             << QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/applications");
+             << userFolder(QStandardPaths::GenericDataLocation) + QStringLiteral("/applications");
     list << QStringLiteral("/usr") << QStringLiteral("/etc") << QStringLiteral("/opt") << QStringLiteral("/snap")
-         << QStringLiteral("/var/lib/flatpak") << QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
-         << QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+         << QStringLiteral("/var/lib/flatpak") << userFolder(QStandardPaths::GenericDataLocation)
+         << userFolder(QStandardPaths::GenericConfigLocation);
     QStringList out;
     for (const QString& f : list)
         if (!f.isEmpty() && !out.contains(canonical(f)))

@@ -329,7 +329,8 @@ bool ZEVDeskDrop::_addBookmarkDicos(const QList<PastedBookmark>& bookmarks, ZEVI
         if (item) {
             placed = placeReused(item, set, location, countShift);
         } else {
-            item = L::creerWithRecord(desk_, bookmark.title.isEmpty() ? key : bookmark.title, "http",
+            // A link given without a title is named as an address given alone is.
+            item = L::creerWithRecord(desk_, bookmark.title.isEmpty() ? displayNameForUrl(url) : bookmark.title, "http",
                                       QStringLiteral("webloc"), 0, webRecord(key));
             if (!item)
                 continue;
@@ -531,7 +532,8 @@ bool ZEVDeskDrop::_addFileURLs(const QList<QUrl>& urls, ZEVItemSet& set, const Q
         if (!url.isLocalFile())
             continue;
         // A name that is not valid UTF-8 is given one first: else no path of ours could name it.
-        const QString path = QFileInfo(textPathOfUrl(url)).absoluteFilePath();
+        // A folder's URL may end in a slash; its path does not, or the folder had no name.
+        const QString path = QDir::cleanPath(QFileInfo(textPathOfUrl(url)).absoluteFilePath());
         if (!QFileInfo::exists(path)) {
             logFormat("ZEVDeskViewer _addFileURLs: no file at %s", qUtf8Printable(path));
             refused_ << goneLine(path);
@@ -558,7 +560,7 @@ bool ZEVDeskDrop::_addITunesTracks(const QList<ZEVTrack>& tracks, ZEVItemSet& se
     for (const ZEVTrack& track : tracks) {
         if (!track.location.isLocalFile())
             continue;
-        const QString path = QFileInfo(textPathOfUrl(track.location)).absoluteFilePath();
+        const QString path = QDir::cleanPath(QFileInfo(textPathOfUrl(track.location)).absoluteFilePath());
         if (QFileInfo::exists(path))
             addFile(path, ZEVOPTION_OPEN_ON_CLICK | ZEVOPTION_HOLD_BY_SYSTEM, set, location, countShift, &handled);
         else
@@ -653,12 +655,12 @@ void ZEVDeskDrop::addFilenames(const QStringList& paths)
         return;
     ZEVItemSet set;
     for (const QString& given : paths) {
-        const QFileInfo info(given);
-        if (given.isEmpty() || !info.exists()) {
+        if (given.isEmpty() || !QFileInfo::exists(given)) {
             logFormat("ZEVDeskViewer addFilenames: no file at %s", qUtf8Printable(given));
             continue;
         }
-        const QString path = info.absoluteFilePath();
+        const QString path = QDir::cleanPath(QFileInfo(given).absoluteFilePath());
+        const QFileInfo info(path);
         Found how = Found::None;
         KELI* item = L::fileObject(desk_, path, &how);
         if (item && KELServeurDeLiens::SiLienForRelNum(KELRELATION_ICON_VIEWER, item->idInt())) {

@@ -18,6 +18,7 @@
 #include "widgets/ZEVAlert.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 
@@ -26,6 +27,10 @@
 #include <sys/stat.h>
 
 namespace tallomer {
+
+namespace {
+constexpr char kImportRest[] = "importRest";
+} // namespace
 
 ZEVDeskSaveAs::ZEVDeskSaveAs(Space& space, std::unique_ptr<DirectoryWatch> watch)
     : space_(space), watch_(std::move(watch))
@@ -134,6 +139,9 @@ void ZEVDeskSaveAs::receiveFilesForURL(const QString& folder)
         watch_->cancelPendingScan();
         watch_->renew();
     }
+    // What an earlier scan had still to take is listed again below, if still unknown.
+    Scheduler::shared().cancel(this, kImportRest);
+    waiting_.clear();
     std::vector<Entry> entries;
     std::vector<Stuck> stuck;
     QString error;
@@ -146,16 +154,40 @@ void ZEVDeskSaveAs::receiveFilesForURL(const QString& folder)
     }
     if (entries.empty())
         return;
+    waiting_.assign(std::make_move_iterator(entries.begin()), std::make_move_iterator(entries.end()));
+    importSome();
+}
+
+void ZEVDeskSaveAs::importSome()
+{
     const KELId channel = space_.zevFolderChannelInt();
     ZEVDeskViewer* desk = space_.nowDeskViewer();
     ZEVItemData* store = ZEVItemDataChannels::ItemDataForChannelInt(channel);
     if (!desk || !store) {
         logFormat("ZEVDeskSaveAs ERROR: no desk or no store for Channel %llu", (unsigned long long)channel);
+        waiting_.clear();
         return;
     }
-    for (const Entry& entry : entries)
+    // Each Object is written to the disk before the next: thousands of files dropped at once
+    // would hold the window for as many seconds. They are taken a few at a time, and the window
+    // answers, and shows the icons come, in between.
+    QElapsedTimer spent;
+    spent.start();
+    for (int taken = 0; !waiting_.empty() && taken < kMostPerTurn && spent.elapsed() < kTurnMilliseconds;) {
+        const Entry entry = std::move(waiting_.front());
+        waiting_.pop_front();
+        // Moved away or removed since the folder was listed: nothing to make an Object of.
+        struct stat own {};
+        if (::lstat(QFile::encodeName(entry.path).constData(), &own) != 0)
+            continue;
         importEntry(entry, channel, *desk, *store);
+        ++taken;
+    }
+    if (!waiting_.empty())
+        Scheduler::shared().perform(this, kImportRest, 0, [this] { importSome(); });
 }
+
+bool ZEVDeskSaveAs::siImporting() const { return !waiting_.empty(); }
 
 void ZEVDeskSaveAs::importEntry(const Entry& entry, KELId channel, ZEVDeskViewer& desk, ZEVItemData& store)
 {

@@ -14,6 +14,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <deque>
 #include <memory>
 #include <set>
 #include <vector>
@@ -59,6 +60,12 @@ public:
     // is no longer due).
     void receiveFilesForURL(const QString& folder);
     DirectoryWatch& watch() { return *watch_; }
+    // Entries a scan listed are still waiting to become Objects: a scan takes a few on each turn
+    // of the event loop.
+    bool siImporting() const;
+    // At most this many entries, or this long, on one turn.
+    static constexpr int kMostPerTurn = 50;
+    static constexpr int kTurnMilliseconds = 50;
 
     // The top-level entries of folder that wait to become Objects: neither hidden nor partial,
     // with a uid no Channel's store knows (as an Object's, or as a deleted Object's file that the
@@ -75,6 +82,8 @@ private:
     // somewhere.
     static QString whyLinkLeadsNowhere(const QByteArray& path);
     void importEntry(const Entry& entry, KELId channel, ZEVDeskViewer& desk, ZEVItemData& store);
+    // Imports the next waiting entries, and asks for a later turn when some are left.
+    void importSome();
     void placeNewIcon(KELI* item, ZEVDeskViewer& desk);
     // The icon of a known Object placed in one commit; false (and no view left) when the store
     // did not keep it.
@@ -87,6 +96,7 @@ private:
     std::unique_ptr<DirectoryWatch> watch_;
     std::set<QString> toldStuck_;
     QStringList stuckToTell_;
+    std::deque<Entry> waiting_; // listed by the last scan, not imported yet
     ScheduledTarget guard_{this};
 };
 

@@ -6,6 +6,7 @@
 #include "inspectors/channels/ZEVChannelPanelControls.h"
 #include "space/ZEVSpaceController.h"
 #include "widgets/FileTypeIcon.h"
+#include "widgets/LongestName.h"
 #include "widgets/ZEVAlert.h"
 
 #include <QCheckBox>
@@ -34,6 +35,8 @@ ZEVChannelModifyPanel::ZEVChannelModifyPanel(ZEVSpaceController& space, ZEVChann
     setAsHome_->setObjectName(QStringLiteral("modifyPanelSetAsHome"));
     spaceField_ = new QLineEdit(this);
     spaceField_->setObjectName(QStringLiteral("modifyPanelSpaceTextField"));
+    holdOneTooMany(channelField_);
+    holdOneTooMany(spaceField_);
     controls_ = new ZEVChannelPanelControls(space, this);
     auto* buttons = new QDialogButtonBox(this);
     ok_ = buttons->addButton(QDialogButtonBox::Ok);
@@ -186,6 +189,15 @@ void ZEVChannelModifyPanel::accept()
             QStringLiteral("Type a name for the Space, or Cancel to leave it as it is."));
         spaceField_->setFocus(Qt::OtherFocusReason);
         return;
+    }
+    for (QLineEdit* field : {channelField_, spaceField_}) {
+        if (siTooLongName(field->text())) {
+            ZEVAlert::ShowSimpleAlertWithMessage(QStringLiteral("The name is too long."),
+                                                 tooLongSentence(QStringLiteral("name")) +
+                                                     QStringLiteral(" Shorten it, or Cancel to leave it as it is."));
+            field->setFocus(Qt::OtherFocusReason);
+            return;
+        }
     }
     hide();
     ZEVChannelModify::Choices c;

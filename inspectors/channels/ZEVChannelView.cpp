@@ -11,6 +11,7 @@
 #include "ruler/ZEVTlineView.h"
 #include "runtime/Scheduler.h"
 #include "space/ZEVSpaceController.h"
+#include "widgets/LongestName.h"
 #include "widgets/ZEVButton.h"
 
 #include <QComboBox>
@@ -110,6 +111,7 @@ ZEVChannelView::ZEVChannelView(ZEVChannelViewer& viewer)
     inspectField()->hide();
     countField_ = new QLineEdit(this);
     countField_->setObjectName(QStringLiteral("CountField"));
+    holdOneTooMany(countField_);
     setCountFieldEditing(false);
     placerLaBarre();
 }

@@ -16,6 +16,7 @@
 #include "space/ZEVMenuPreview.h"
 #include "space/ZEVSelections.h"
 #include "space/ZEVSpaceController.h"
+#include "widgets/LongestName.h"
 #include "widgets/ZEVButton.h"
 
 #include <QAbstractItemView>
@@ -811,10 +812,14 @@ void ZEVChannelViewer::entrerNomDeSpace(bool rendreLeClavier)
         const std::string nom = texte.toStdString();
         ZEVDeskViewer* desk = space_.deskViewerForCurseur(renamedSpace_.curseur);
         // A blank name would leave the Space without a title: the old one stays.
-        if (texte.trimmed().isEmpty())
+        if (texte.trimmed().isEmpty()) {
             beep();
-        else if (desk && desk->deskClass() && renamedSpace_.image && nom != renamedSpace_.name)
+        } else if (siTooLongName(texte)) {
+            beep();
+            tellTooLongLater(QStringLiteral("The Space was not renamed."), QStringLiteral("Space name"));
+        } else if (desk && desk->deskClass() && renamedSpace_.image && nom != renamedSpace_.name) {
             desk->deskClass()->updateSpaceTitle(nom, renamedSpace_.image);
+        }
         renamedSpace_ = {};
         v->setCountFieldEditing(false);
         if (rendreLeClavier)

@@ -5,6 +5,7 @@
 #include "objects/viewer/ZEVItemViewer.h"
 #include "platform/sound/Sound.h"
 #include "services/ZEVSpaceForObjectViews.h"
+#include "widgets/LongestName.h"
 
 #include <QEvent>
 #include <QGraphicsScene>
@@ -73,6 +74,7 @@ bool ZEVItemTitleEditor::start()
     editor_->setObjectName(QStringLiteral("ZEVItemTitleEditor"));
     editor_->setAlignment(Qt::AlignCenter);
     editor_->setFrame(false);
+    holdOneTooMany(editor_);
     editor_->setText(view_.itemTitle());
     editor_->setGeometry(r.adjusted(0, -2, 0, 2));
     editor_->selectAll();
@@ -107,6 +109,12 @@ void ZEVItemTitleEditor::end(bool keep)
     ZEVSpaceForObjectViews* s = view_.space();
     if (s)
         s->editTitleForItem(nullptr);
+    // A page pasted whole: refused and said, where the editor alone would have kept it cut short.
+    if (keep && siTooLongName(editor->text())) {
+        Sound::shared().beep();
+        keep = false;
+        tellTooLongLater(QStringLiteral("The title was not changed."), QStringLiteral("title"));
+    }
     // A blank title would leave the icon nameless on the desk and in every list: the old one
     // stays, and the beep says the text was refused.
     if (keep && text != view_.itemTitle() && text.trimmed().isEmpty()) {

@@ -3,6 +3,8 @@
 #include "runtime/Log.h"
 
 #include <QFile>
+#include <QSysInfo>
+#include <QUrl>
 
 #include <cerrno>
 #include <cstdio>
@@ -145,14 +147,21 @@ QString textPathOfUrl(const QUrl& url, QString* error)
 {
     if (!url.isLocalFile())
         return QString();
-    // "file://localhost/x" names the file "file:///x" names; another machine's host keeps the
-    // "//host/x" form, which names nothing here.
-    if (!url.host().isEmpty() && url.host().compare(QLatin1String("localhost"), Qt::CaseInsensitive) != 0)
+    if (!isThisComputersFileUrl(url))
         return url.toLocalFile();
     const QByteArray bytes = QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
     if (isTextName(bytes))
         return QString::fromUtf8(bytes);
     return textPath(bytes, error).value_or(QString());
+}
+
+bool isThisComputersFileUrl(const QUrl& url)
+{
+    if (!url.isLocalFile())
+        return false;
+    const QString host = url.host();
+    return host.isEmpty() || host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0
+           || host.compare(QSysInfo::machineHostName(), Qt::CaseInsensitive) == 0;
 }
 
 QStringList textArguments(int argc, const char* const* argv)

@@ -31,6 +31,11 @@ std::optional<QString> textPath(const QByteArray& path, QString* error = nullptr
 // another URL or when no text path can be had.
 QString textPathOfUrl(const QUrl& url, QString* error = nullptr);
 
+// Whether a file: URL names a file of this computer: no host, "localhost" or this computer's
+// own name. Another computer's keeps the "//host/x" form in textPathOfUrl, which names nothing
+// here.
+bool isThisComputersFileUrl(const QUrl& url);
+
 // The program's arguments after its name: each one that is not valid UTF-8 and names an entry
 // goes through textPath; any other is decoded as Qt decodes arguments.
 QStringList textArguments(int argc, const char* const* argv);

@@ -3,6 +3,7 @@
 #include "platform/AppId.h"
 #include "platform/files/RtfReader.h"
 #include "platform/pasteboard/BoundedImage.h"
+#include "platform/pasteboard/ForeignTypes.h"
 #include "platform/pasteboard/HtmlText.h"
 #include "platform/pasteboard/MailHeaders.h"
 
@@ -108,6 +109,18 @@ QList<QUrl> parseUriList(const QByteArray& data, qsizetype* leftOut)
     return urls;
 }
 
+QList<QUrl> parseCopiedFiles(const QByteArray& data, qsizetype* leftOut)
+{
+    const qsizetype end = data.indexOf('\n');
+    const QByteArray first = data.left(end < 0 ? data.size() : end).trimmed();
+    if (first != "copy" && first != "cut") {
+        if (leftOut)
+            *leftOut = 0;
+        return {};
+    }
+    return parseUriList(end < 0 ? QByteArray() : data.mid(end + 1), leftOut);
+}
+
 QString plainText(const QList<RtfRun>& runs)
 {
     QString text;
@@ -123,8 +136,19 @@ PasteboardContents readPasteboard(const QMimeData* data)
         return out;
 
     out.urls = parseUriList(bounded(data, mime::kUriList, kMaxUriListBytes), &out.urlsLeftOut);
+    // Some file managers offer their files only so, beside their paths as plain text. A cut is
+    // taken as a copy: the Object names the file where it lies, and the file stays there.
+    if (out.urls.isEmpty())
+        out.urls = parseCopiedFiles(bounded(data, mime::kGnomeCopiedFiles, kMaxUriListBytes), &out.urlsLeftOut);
 
-    out.bookmarks = parseMozUrl(bounded(data, mime::kMozUrl, kMaxBookmarkBytes), &out.bookmarksLeftOut);
+    QByteArray links = bounded(data, mime::kMozUrl, kMaxBookmarkBytes);
+    // The platform may hand a browser's links over as their addresses alone: their titles are
+    // then fetched as the browser sent them.
+    if (links.isEmpty() && !data->hasFormat(QLatin1String(mime::kMozUrl))
+        && data->hasFormat(QLatin1String(mime::kUriList)))
+        if (ForeignTypeReader* foreign = foreignTypeReader())
+            links = foreign->bytes(data, QLatin1String(mime::kMozUrl), kMaxBookmarkBytes).value_or(QByteArray());
+    out.bookmarks = parseMozUrl(links, &out.bookmarksLeftOut);
     if (out.bookmarks.isEmpty())
         out.bookmarks = parseNetscapeUrl(bounded(data, mime::kNetscapeUrl, kMaxBookmarkBytes));
 

@@ -5,8 +5,9 @@
 // bound, or unreadable, gives nothing.
 //
 //   list            MIME types, in the order tried
-//   urls            text/uri-list
-//   bookmarks       text/x-moz-url, else _NETSCAPE_URL
+//   urls            text/uri-list, else x-special/gnome-copied-files
+//   bookmarks       text/x-moz-url (from the offering program itself when the platform shows it
+//                   only as text/uri-list, see ForeignTypes.h), else _NETSCAPE_URL
 //   bitmaps         image/png, then any other image/* Qt reads (one picture); an in-process
 //                   picture (application/x-qt-image) only when no image/* type came
 //   pdfs            application/pdf
@@ -31,6 +32,7 @@ class QMimeData;
 
 namespace tallomer::mime {
 inline constexpr char kUriList[] = "text/uri-list";
+inline constexpr char kGnomeCopiedFiles[] = "x-special/gnome-copied-files";
 inline constexpr char kMozUrl[] = "text/x-moz-url";
 inline constexpr char kNetscapeUrl[] = "_NETSCAPE_URL";
 inline constexpr char kPng[] = "image/png";
@@ -79,6 +81,10 @@ PasteboardContents readPasteboard(const QMimeData* data);
 // The URLs of a text/uri-list: one per line, comments and blank lines skipped; at most kMaxUris,
 // with `leftOut` told how many more lines there were.
 QList<QUrl> parseUriList(const QByteArray& data, qsizetype* leftOut = nullptr);
+
+// The files a file manager of the GNOME family copied or cut: "copy" or "cut" on the first line,
+// then one URI a line, bounded as a URI list.
+QList<QUrl> parseCopiedFiles(const QByteArray& data, qsizetype* leftOut = nullptr);
 
 // The plain text of styled runs.
 QString plainText(const QList<RtfRun>& runs);

@@ -28,14 +28,17 @@
 #include "ruler/ZEVStampClass.h"
 #include "space/ZEVConstants.h"
 #include "space/ZEVSelections.h"
+#include "widgets/LongestName.h"
 #include "widgets/ZEVButton.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QFile>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
@@ -878,6 +881,66 @@ TEST_F(ChannelsInspector, CaretKeysTypedInTheCountFieldOrATitleNeitherWalkTheCha
     } else {
         ADD_FAILURE() << "the cursor's box did not take the keys";
     }
+}
+
+// A whole page pasted as a Space name, in the panel's field and in the Rename Space… panel: each
+// refuses it and says so, the name stays as it was; the longest name is kept whole.
+TEST_F(ChannelsInspector, ASpaceNameTooLongIsRefusedAndSaidWhereverItIsTyped)
+{
+    startWithTheBar();
+    const auto [in, len] = placedTimelineSpan();
+    const std::vector<KELId> ids = seedThreeChannels(in, len);
+    ASSERT_EQ(ids.size(), 3u);
+    ZEVChannelViewer* v = openFromTheBar();
+    ASSERT_TRUE(v && v->siShowInspectView());
+    QLineEdit* field = v->channelView()->countField();
+    const KELId maison = nowDesk()->currentBackImageItem()->idInt();
+    QString page;
+    while (page.size() < 1024 * 1024)
+        page += QStringLiteral("It was the best of times, it was the worst of times. ");
+
+    typeSpaceName(QStringLiteral("Cove"));
+    QTest::keyClick(field, Qt::Key_Return);
+    advance(1.0);
+    ASSERT_EQ(spaceTitled("Cove"), qlonglong(maison));
+
+    std::size_t told = alerts.size();
+    typeSpaceName(QString());
+    QApplication::clipboard()->setText(page);
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(field, Qt::Key_Return);
+    advance(1.0);
+    ASSERT_EQ(alerts.size(), told + 1) << "the refusal was not told";
+    EXPECT_EQ(alerts.back().message, QStringLiteral("The Space was not renamed."));
+    EXPECT_TRUE(alerts.back().informative.contains(QLocale().toString(kLongestName)));
+    EXPECT_EQ(spaceTitled("Cove"), qlonglong(maison)) << "the old name was not kept";
+    EXPECT_EQ(field->text(), QStringLiteral("3-1 Cove"));
+
+    // The Rename Space… panel: OK says so and the panel waits for a shorter name.
+    told = alerts.size();
+    chooseMenuItemTitled(KELMainMenu::kMenuSpaces, QStringLiteral("Rename Space\u2026"));
+    ZEVChannelModifyPanel* modify = v->modifyPanel();
+    ASSERT_TRUE(modify && modify->isVisible());
+    modify->spaceField()->selectAll();
+    QTest::keyClick(modify->spaceField(), Qt::Key_V, Qt::ControlModifier);
+    QTest::mouseClick(modify->okButton(), Qt::LeftButton);
+    advance(1.0);
+    ASSERT_EQ(alerts.size(), told + 1) << "the refusal was not told";
+    EXPECT_EQ(alerts.back().message, QStringLiteral("The name is too long."));
+    EXPECT_TRUE(modify->isVisible()) << "the panel closed on a name it did not take";
+    EXPECT_EQ(spaceTitled("Cove"), qlonglong(maison));
+
+    const QString longest = page.left(kLongestName - 1) + QLatin1Char('!');
+    modify->spaceField()->selectAll();
+    QApplication::clipboard()->setText(longest);
+    QTest::keyClick(modify->spaceField(), Qt::Key_V, Qt::ControlModifier);
+    QTest::mouseClick(modify->okButton(), Qt::LeftButton);
+    advance(1.0);
+    EXPECT_EQ(alerts.size(), told + 1);
+    EXPECT_FALSE(modify->isVisible());
+    EXPECT_EQ(spaceTitled(longest.toStdString()), qlonglong(maison)) << "the longest name was not stored whole";
+    EXPECT_FALSE(window()->grab().toImage().isNull());
 }
 
 } // namespace

@@ -1,5 +1,5 @@
-// The machine's clock moving oddly under the running program: a wake from sleep hours later and a
-// clock set back. The Now cursor follows the clock either way, what was stored before keeps its
+// The machine's clock moving oddly under the running program: a wake from sleep hours later, a
+// clock set back and one set ahead. The Now cursor follows the clock either way, what was stored before keeps its
 // dates, and the boxes of the ruler bar show the clock's new time at once.
 
 #include "tests/e2e/E2EFixture.h"
@@ -36,8 +36,11 @@ protected:
     // Time passes in small steps, each as the program's loop meets it.
     void passInSteps(double seconds, double step = 0.5)
     {
-        for (double t = 0; t < seconds; t += step)
-            jumpClockTo(clock.now() + step);
+        for (double t = 0; t < seconds; t += step) {
+            clock.advance(step);
+            graph->scheduler().clockMoved();
+            pump(3);
+        }
     }
     // The Now cursor's hour as the ruler bar's box shows it, and as the clock reads.
     std::string shownHour() const { return bar()->nowHourPicker()->text().left(5).toStdString(); }
@@ -158,9 +161,23 @@ TEST_F(ClockJumps, ShiftPressesAcrossAClockSetBackAreNoDoubleShift)
     // Two presses a tenth of a second apart still are one.
     passInSteps(1.0);
     pressShift();
-    jumpClockTo(clock.now() + 0.1);
+    passInSteps(0.1, 0.1);
     pressShift();
     EXPECT_TRUE(advanceUntil([&] { return channelsShown(); }, 0.1, 2.0));
+}
+
+// Two Shift presses a tenth of a second apart, the clock set an hour ahead between them (time sync):
+// they are a double Shift, however far apart the clock reads them.
+TEST_F(ClockJumps, ShiftPressesAMomentApartAreADoubleShiftThoughTheClockWasSetAheadBetweenThem)
+{
+    start();
+    ASSERT_FALSE(channelsShown());
+    pressShift();
+    passInSteps(0.05, 0.05);
+    jumpClockTo(clock.now() + 3600.0);
+    passInSteps(0.05, 0.05);
+    pressShift();
+    EXPECT_TRUE(advanceUntil([&] { return channelsShown(); }, 0.1, 2.0)) << "the hour set ahead counted between them";
 }
 
 // Two Shift presses seconds apart, the clock set back by as much between them: the time between
@@ -200,6 +217,31 @@ TEST_F(ClockJumps, ALongPressHeldWhileTheClockIsSetBackIsStillLong)
     EXPECT_TRUE(!menu || !menu->isVisible()) << "the tool menu popped up";
     if (menu)
         menu->close();
+}
+
+// A short click on a mode button, the clock set an hour ahead while it is held: still a short click,
+// which pops the tool menu up, and no long press, which would switch the mode.
+TEST_F(ClockJumps, AShortClickHeldWhileTheClockIsSetAheadIsStillShort)
+{
+    start();
+    QApplication::setActiveWindow(window());
+    pump();
+    ASSERT_NE(front(), nullptr);
+    ZEVButton* links = front()->modeButton(ZEVFrontModeLinks);
+    ASSERT_NE(links, nullptr);
+    ASSERT_EQ(front()->frontMode(), ZEVFrontModeIcons);
+    const QPoint c = links->rect().center();
+    QTest::mousePress(links, Qt::LeftButton, {}, c);
+    passInSteps(0.05, 0.05);
+    jumpClockTo(clock.now() + 3600.0);
+    passInSteps(0.05, 0.05);
+    QTest::mouseRelease(links, Qt::LeftButton, {}, c);
+    passInSteps(0.5, 0.05);
+    EXPECT_EQ(front()->frontMode(), ZEVFrontModeIcons) << "the short click read as a long press";
+    QMenu* menu = front()->toolMenu(ZEVFrontModeLinks);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(menu->isVisible()) << "the tool menu did not pop up";
+    menu->close();
 }
 
 // A clock set back while the ruler is animated to a new range: the move still ends in its own time,

@@ -418,11 +418,11 @@ protected:
         double due = 0;
         // Due dates run ahead of the clock by what it was set back by.
         while (graph && graph->scheduler().nextDue(&due) && due - graph->scheduler().aheadOfClock() <= end) {
-            clock.set(std::max(clock.now(), due - graph->scheduler().aheadOfClock()));
+            clock.advance(std::max(0.0, due - graph->scheduler().aheadOfClock() - clock.now()));
             graph->scheduler().clockMoved();
             pump(3);
         }
-        clock.set(end);
+        clock.advance(end - clock.now());
         if (graph)
             graph->scheduler().clockMoved();
         pump(3);

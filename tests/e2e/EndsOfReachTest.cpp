@@ -292,5 +292,63 @@ TEST_F(EndsOfReach, AYearBeforeTheFirstIsRefusedAndTheArrowsStopAtTheFirstMoment
     EXPECT_EQ(inkRightOf(0) - inkRightOf(debut - 20), 0) << "no label nor tick before the first moment but the first year's, centred on it";
 }
 
+// The strip reaches past the last moment; its Until box shows the last moment, a year it can show,
+// and its arrows step from what it shows.
+TEST_F(EndsOfReach, TheUntilBoxOfAStripPastTheLastMomentShowsTheLastMomentAndStepsFromIt)
+{
+    startSearchingAtTheEnds();
+    typeIntoBox(bar()->nowDatePicker(), 4, QStringLiteral("99991231"));
+    zoomRulerToTheYearAnd(QStringLiteral("Next Year"));
+    click(bar()->rulerButton());
+    ASSERT_TRUE(bar()->stateOfRulerButton());
+    KELIContexte* range = space()->tlContexte();
+    ASSERT_GT(range->nowOut(), CalendarDate::dernierMoment() + 86400.0) << "the strip ends before the last moment";
+    ZEVRulerDatePicker* until = bar()->toDatePicker();
+    advance(0.5);
+    ASSERT_TRUE(until->isVisible());
+    EXPECT_EQ(until->text(), QStringLiteral("9999-12-31 23:59"));
+    EXPECT_EQ(bar()->fromDatePicker()->text().left(4), QStringLiteral("9999"));
+
+    // A year on from what it shows is past the end: "Tink", and the strip stays.
+    const double out = range->nowOut();
+    const int tinks = tinksOfReach();
+    clickBoxArrow(until, true);
+    EXPECT_EQ(tinksOfReach(), tinks + 1);
+    EXPECT_NEAR(range->nowOut(), out, 1.0) << "the strip moved";
+    EXPECT_EQ(until->text(), QStringLiteral("9999-12-31 23:59"));
+
+    // A year back from what it shows: before the strip's start, so the strip keeps its shortest span.
+    clickBoxArrow(until, false);
+    EXPECT_EQ(until->text(), QStringLiteral("9999-01-01 00:01"));
+    EXPECT_NEAR(range->nowOut() - range->nowIn(), 60.0, 0.01);
+    EXPECT_EQ(sound.beeps, 0);
+}
+
+// The strip reaching back before the first moment: its From box shows the first moment, and a
+// step back from it goes nowhere.
+TEST_F(EndsOfReach, TheFromBoxOfAStripBeforeTheFirstMomentShowsTheFirstMoment)
+{
+    startSearchingAtTheEnds();
+    typeIntoBox(bar()->nowDatePicker(), 4, QStringLiteral("01000101"));
+    typeIntoBox(bar()->nowHourPicker(), 2, QStringLiteral("000000"));
+    zoomRulerToTheYearAnd(QStringLiteral("Previous Year"));
+    click(bar()->rulerButton());
+    ASSERT_TRUE(bar()->stateOfRulerButton());
+    KELIContexte* range = space()->tlContexte();
+    ASSERT_LT(range->nowIn(), CalendarDate::premierMoment() - 86400.0) << "the strip begins after the first moment";
+    ZEVRulerDatePicker* from = bar()->fromDatePicker();
+    advance(0.5);
+    ASSERT_TRUE(from->isVisible());
+    EXPECT_EQ(from->text(), QStringLiteral("0100-01-01 00:00"));
+
+    const double in = range->nowIn();
+    const int tinks = tinksOfReach();
+    clickBoxArrow(from, false);
+    EXPECT_EQ(tinksOfReach(), tinks + 1);
+    EXPECT_NEAR(range->nowIn(), in, 1.0) << "the strip moved";
+    EXPECT_EQ(from->text(), QStringLiteral("0100-01-01 00:00"));
+    EXPECT_EQ(sound.beeps, 0);
+}
+
 } // namespace
 } // namespace e2e

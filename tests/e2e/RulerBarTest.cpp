@@ -860,7 +860,7 @@ TEST_F(RulerBar, ADateTypedAndNotEnteredIsEnteredBeforeAPresetOrTheWheelActsAndO
     EXPECT_EQ(bar()->nowDatePicker()->text(), QStringLiteral("2015-05-05"));
 }
 
-TEST_F(RulerBar, TheBoxWritesOutAYearItsFieldsCannotHoldAndADateTypedOverItIsTaken)
+TEST_F(RulerBar, TheBoxShowsTheFirstMomentForAYearBeforeItAndADateTypedOverItIsTaken)
 {
     KELICurseur* search = startSearching();
     ASSERT_NE(search, nullptr);
@@ -873,9 +873,10 @@ TEST_F(RulerBar, TheBoxWritesOutAYearItsFieldsCannotHoldAndADateTypedOverItIsTak
     advance(1);
     const QDateTime far = *ZEVChampsPourDate(search->now());
     ASSERT_LT(far.date().year(), -27990000);
-    EXPECT_EQ(bar()->nowDatePicker()->text(), far.date().toString(QStringLiteral("yyyy-MM-dd")));
-    EXPECT_EQ(bar()->nowHourPicker()->text(), far.time().toString(QStringLiteral("HH:mm:ss")));
-    EXPECT_TRUE(bar()->fromDatePicker()->text().startsWith(QString::number(far.date().year())));
+    // A year the box can show and a user can type: the nearest moment of reach.
+    EXPECT_EQ(bar()->nowDatePicker()->text(), QStringLiteral("0100-01-01"));
+    EXPECT_EQ(bar()->nowHourPicker()->text(), QStringLiteral("00:00:00"));
+    EXPECT_EQ(bar()->fromDatePicker()->text(), QStringLiteral("0100-01-01 00:00"));
 
     typeIntoBox(bar()->nowDatePicker(), 4, QStringLiteral("20180301"));
     const QDateTime there = *ZEVChampsPourDate(search->now());
@@ -883,7 +884,7 @@ TEST_F(RulerBar, TheBoxWritesOutAYearItsFieldsCannotHoldAndADateTypedOverItIsTak
     EXPECT_EQ(bar()->nowDatePicker()->text(), QStringLiteral("2018-03-01"));
     EXPECT_EQ(sound.beeps, 0);
 
-    // Over a written-out year, the very day the fields stand on when they cannot show it.
+    // Over the first day shown for a year before it, that very day.
     r->userInitieDeplacementCurseur();
     search->decalerCurseur(-28e6 * 365.2425 * 86400);
     r->userTermineDeplacementCurseur();
@@ -906,6 +907,17 @@ TEST_F(RulerBar, TheBoxWritesOutAYearItsFieldsCannotHoldAndADateTypedOverItIsTak
     key(Qt::Key_V, Qt::ControlModifier);
     key(Qt::Key_Return);
     EXPECT_EQ(ZEVChampsPourDate(search->now())->date(), QDate(1492, 10, 12));
+    EXPECT_EQ(sound.beeps, 0);
+
+    // A time typed goes with the day the date box shows.
+    r->userInitieDeplacementCurseur();
+    search->decalerCurseur(-28e6 * 365.2425 * 86400);
+    r->userTermineDeplacementCurseur();
+    advance(1);
+    typeIntoBox(bar()->nowHourPicker(), 2, QStringLiteral("120000"));
+    ASSERT_TRUE(ZEVChampsPourDate(search->now()));
+    EXPECT_EQ(ZEVChampsPourDate(search->now())->date(), QDate(100, 1, 1));
+    EXPECT_EQ(bar()->nowHourPicker()->text().left(5), QStringLiteral("12:00"));
     EXPECT_EQ(sound.beeps, 0);
 }
 

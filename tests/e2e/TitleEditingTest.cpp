@@ -10,11 +10,13 @@
 #include "ruler/ZEVTlineView.h"
 #include "space/ZEVConstants.h"
 #include "space/ZEVSelections.h"
+#include "widgets/LongestName.h"
 #include "widgets/ZEVButton.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
+#include <QLocale>
 #include <QTest>
 
 #include <string>
@@ -210,6 +212,49 @@ TEST_F(TitleEditing, APastedTitleOfSeveralLinesIsKeptOnOneLine)
     advance(1.0);
     EXPECT_EQ(v->itemTitle(), QStringLiteral("Minutes of the meeting Monday"));
     EXPECT_EQ(titleAt(item, clock.now()), "Minutes of the meeting Monday");
+}
+
+// A whole page pasted as a title: the editor would keep its first 32767 characters without a
+// word. The longest title is kept whole; a longer text is refused and said, the old title stays
+// in the store and on the desk, which goes on drawing.
+TEST_F(TitleEditing, ATitleTooLongIsRefusedAndSaidAndTheLongestIsKeptWhole)
+{
+    start();
+    addFiles({writeFile(home + "/book.txt", "x")}, 1.5);
+    KELI* item = nullptr;
+    for (ZEVItemViewForDesks* w : nowDesk()->itemViewSet())
+        if (w->itemTitle() == QStringLiteral("book.txt"))
+            item = w->item();
+    ASSERT_NE(item, nullptr);
+    ZEVItemView* v = viewOn(space()->nowCurseur(), item);
+    const int longest = kLongestName;
+
+    QString page;
+    while (page.size() < 1024 * 1024)
+        page += QStringLiteral("Call me Ishmael. Some years ago, never mind how long precisely. ");
+    const std::size_t told = alerts.size();
+    ASSERT_NO_FATAL_FAILURE(openTitleEditor(v));
+    QApplication::clipboard()->setText(page);
+    QTest::keyClick(v->titleEditor(), Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(v->titleEditor(), Qt::Key_Return);
+    advance(1.0);
+    ASSERT_EQ(alerts.size(), told + 1) << "the refusal was not told";
+    EXPECT_EQ(alerts.back().message, QStringLiteral("The title was not changed."));
+    EXPECT_TRUE(alerts.back().informative.contains(QLocale().toString(longest))) << alerts.back().informative.toStdString();
+    EXPECT_EQ(v->itemTitle(), QStringLiteral("book.txt"));
+    EXPECT_EQ(titleAt(item, clock.now()), "book.txt");
+    const QImage drawn = canvas()->grab().toImage();
+    EXPECT_FALSE(drawn.isNull());
+
+    const QString whole = page.left(longest - 1) + QLatin1Char('!');
+    ASSERT_NO_FATAL_FAILURE(openTitleEditor(v));
+    QApplication::clipboard()->setText(whole);
+    QTest::keyClick(v->titleEditor(), Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(v->titleEditor(), Qt::Key_Return);
+    advance(1.0);
+    EXPECT_EQ(alerts.size(), told + 1);
+    EXPECT_EQ(v->itemTitle(), whole);
+    EXPECT_EQ(titleAt(item, clock.now()), whole.toStdString()) << "the title was not stored whole";
 }
 
 } // namespace

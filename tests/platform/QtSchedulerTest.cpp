@@ -177,3 +177,32 @@ TEST(QtScheduler, PerformsPendingBeforeAPerformWaitsInAModalLoopRunInThatLoop)
     EXPECT_TRUE(soon) << "the perform due while the modal loop ran waited for it to end";
     s.cancelAll(&t);
 }
+
+// How long a press lasted is read on a time that follows the clock set neither back nor ahead, and
+// still moves with the time that passes; where no scheduler runs, the clock's own steady reading.
+TEST(QtScheduler, SteadyTimeFollowsTimePassingAndNeitherClockJump)
+{
+    FixedClock clock(800000000.0);
+    Clock::setShared(&clock);
+    struct Restore {
+        ~Restore()
+        {
+            Scheduler::setShared(nullptr);
+            Clock::setShared(nullptr);
+        }
+    } restore;
+    const double debut = Scheduler::steadyNow();
+    clock.set(clock.now() + 3600.0);
+    EXPECT_EQ(Scheduler::steadyNow(), debut) << "no scheduler: a clock set ahead counted";
+
+    QtScheduler s;
+    Scheduler::setShared(&s);
+    const double avant = Scheduler::steadyNow();
+    clock.advance(0.05);
+    clock.set(clock.now() + 3600.0);
+    clock.advance(0.05);
+    EXPECT_NEAR(Scheduler::steadyNow() - avant, 0.1, 1e-6) << "a clock set ahead counted";
+    clock.set(clock.now() - 7200.0);
+    clock.advance(0.2);
+    EXPECT_NEAR(Scheduler::steadyNow() - avant, 0.3, 1e-6) << "a clock set back counted";
+}

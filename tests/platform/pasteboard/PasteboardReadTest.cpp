@@ -164,6 +164,24 @@ TEST(BoundedImage, ADeclaredHugePictureIsRefusedBeforeAnyPixel)
     EXPECT_FALSE(decodeImageBounded("plain text").has_value());
 }
 
+TEST(PasteboardRead, CopiedFilesAreReadOnlyUnderTheirCopyOrCutLine)
+{
+    const QList<QUrl> two{QUrl("file:///a%20b/c%C3%A9.txt"), QUrl("file:///d")};
+    EXPECT_EQ(parseCopiedFiles("copy\nfile:///a%20b/c%C3%A9.txt\nfile:///d"), two);
+    EXPECT_EQ(parseCopiedFiles("cut\r\nfile:///a%20b/c%C3%A9.txt\r\nfile:///d\r\n"), two);
+    EXPECT_TRUE(parseCopiedFiles("file:///a\nfile:///d").isEmpty()) << "no first line: not this format";
+    EXPECT_TRUE(parseCopiedFiles("move\nfile:///a").isEmpty());
+    EXPECT_TRUE(parseCopiedFiles("copy").isEmpty());
+    // Beside a URI list the list stands; alone, the copied files are the files.
+    QMimeData both;
+    both.setData("text/uri-list", "file:///from-list\r\n");
+    both.setData("x-special/gnome-copied-files", "copy\nfile:///from-copy");
+    EXPECT_EQ(readPasteboard(&both).urls, QList<QUrl>{QUrl("file:///from-list")});
+    QMimeData alone;
+    alone.setData("x-special/gnome-copied-files", "cut\nfile:///from-copy");
+    EXPECT_EQ(readPasteboard(&alone).urls, QList<QUrl>{QUrl("file:///from-copy")});
+}
+
 TEST(MozUrl, ByteOrdersLineEndsAndBounds)
 {
     const struct {
