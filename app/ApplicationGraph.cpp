@@ -15,6 +15,7 @@
 #include "desk/data/ZEVItemData.h"
 #include "engine/KELServeurDeLiens.h"
 #include "inspectors/ZEVInspectorClasses.h"
+#include "platform/ProcessLocale.h"
 #include "platform/QtScheduler.h"
 #include "platform/UserDefaults.h"
 #include "platform/desktop/Desktop.h"
@@ -90,6 +91,7 @@ ApplicationGraph::ApplicationGraph(Options options)
       defaults_(options_.defaults ? options_.defaults : &UserDefaultsController::shared()),
       scheduler_(std::make_unique<QtScheduler>())
 {
+    keepTheProgramsOwnLocale();
     giveFreedMemoryBack();
     Scheduler::setShared(scheduler_.get());
     // One pool for every Object view's picture, so that decoding never competes with the file

@@ -2,6 +2,7 @@
 #include "app/FirstWindow.h"
 #include "platform/HeapPages.h"
 #include "platform/files/OutsideNames.h"
+#include "platform/files/UserFolders.h"
 
 #include <QApplication>
 #include <QSocketNotifier>
@@ -52,6 +53,8 @@ std::unique_ptr<QSocketNotifier> quitOnSignals()
 int main(int argc, char** argv)
 {
     tallomer::heappages::atStart(argv);
+    // Before Qt reads the user's folders for the first time.
+    tallomer::dropUnusableUserFolders();
     QApplication qapp(argc, argv);
     tallomer::setUpApplicationIdentity();
 

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <limits>
 
+#include <locale.h>
+
 namespace tallomer {
 
 namespace {
@@ -14,6 +16,15 @@ namespace {
 // years), beyond which they stand for "always" or "open". Near enough for every field to stay an
 // int.
 constexpr long long kAnneesMax = 150000000;
+
+// Day and month names as the program's other texts are written, whatever the user's locale: a strip
+// reading "Week 50" beside "Dezember" is in two languages, and a locale of another encoding would
+// hand back bytes that are not UTF-8.
+locale_t localeDesNoms()
+{
+    static const locale_t c = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
+    return c;
+}
 
 bool dansLesAnnees(long long year) { return year > -kAnneesMax && year < kAnneesMax; }
 
@@ -187,9 +198,9 @@ QString CalendarDate::format(const QString& format) const
     if (!siFormatValide(format))
         return {};
     char buffer[256];
-    const QByteArray f = format.toLocal8Bit();
-    const std::size_t n = std::strftime(buffer, sizeof buffer, f.constData(), &tm_);
-    return QString::fromLocal8Bit(buffer, int(n));
+    const QByteArray f = format.toUtf8();
+    const std::size_t n = strftime_l(buffer, sizeof buffer, f.constData(), &tm_, localeDesNoms());
+    return QString::fromUtf8(buffer, int(n));
 }
 
 bool CalendarDate::siFormatValide(const QString& format)

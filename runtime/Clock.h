@@ -16,8 +16,8 @@ public:
     virtual double now() const = 0;
     // Seconds on a clock nobody sets, from an origin of its own: it follows neither a clock set
     // back nor one set ahead (by hand, or by time sync), so that how long something lasted is read
-    // on it. A clock that only ever runs forward with time may leave it to now().
-    virtual double steady() const { return now(); }
+    // on it.
+    virtual double steady() const = 0;
 
     // The process-wide clock. setShared takes a non-owning pointer; nullptr restores the system clock.
     static Clock& shared();

@@ -64,8 +64,8 @@ protected:
     using Key = std::tuple<double, std::uint64_t>; // (due date, order of scheduling)
 
     virtual double currentTime() const = 0;
-    // A virtual time that nobody sets may serve as its own steady time.
-    virtual double steadyTime() const { return currentTime(); }
+    // Seconds on a clock nobody sets, which durations are read on.
+    virtual double steadyTime() const = 0;
     // Called whenever the earliest due date may have changed; drivers arm their timer.
     virtual void queueChanged() {}
 
@@ -104,6 +104,8 @@ public:
 
 protected:
     double currentTime() const override { return now_; }
+    // Its time only ever moves forward, by advance: it serves as its own steady time.
+    double steadyTime() const override { return now_; }
 
 private:
     double now_;

@@ -11,6 +11,8 @@ class SchedulerClock final : public Clock {
 public:
     explicit SchedulerClock(const ManualScheduler& scheduler) : scheduler_(scheduler) {}
     double now() const override { return scheduler_.now(); }
+    // The virtual time only moves forward, with time passing.
+    double steady() const override { return scheduler_.now(); }
 
 private:
     const ManualScheduler& scheduler_; // not owned

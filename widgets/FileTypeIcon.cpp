@@ -1,6 +1,7 @@
 #include "widgets/FileTypeIcon.h"
 
 #include "platform/files/PlainFile.h"
+#include "platform/files/UserFolders.h"
 #include "platform/thumbs/Thumbnails.h"
 #include "runtime/Log.h"
 
@@ -565,8 +566,8 @@ QString fichierGarde(const QString& type, int side)
     const QByteArray nom = QCryptographicHash::hash(empreinteDesThemes() + '\n' + QByteArray::number(side) + '\n' + type.toUtf8(),
                                                    QCryptographicHash::Sha1)
                                .toHex();
-    return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
-           QStringLiteral("/Tallomer/type-icons/") + QString::fromLatin1(nom) + QStringLiteral(".image");
+    return userFolder(QStandardPaths::GenericCacheLocation) + QStringLiteral("/Tallomer/type-icons/") +
+           QString::fromLatin1(nom) + QStringLiteral(".image");
 }
 
 // The kept image, exactly as it was made; null when there is none or it is not whole.

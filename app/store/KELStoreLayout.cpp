@@ -1,5 +1,6 @@
 #include "app/store/KELStoreLayout.h"
 
+#include "platform/files/UserFolders.h"
 #include "runtime/Log.h"
 
 #include <QDir>
@@ -103,7 +104,7 @@ KELStoreLayout::KELStoreLayout(const QString& appSupport, const QString& home)
 
 KELStoreLayout KELStoreLayout::standard()
 {
-    return KELStoreLayout(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation), QDir::homePath());
+    return KELStoreLayout(userFolder(QStandardPaths::GenericDataLocation), QDir::homePath());
 }
 
 QString KELStoreLayout::channelDrop() const { return zevDrop + QStringLiteral("/%1").arg(kHomeChannel); }

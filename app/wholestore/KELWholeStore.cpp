@@ -12,6 +12,7 @@
 #include "engine/KELServeurDeLiens.h"
 #include "platform/desktop/GtkBookmarks.h"
 #include "platform/files/StoreLock.h"
+#include "platform/files/UserFolders.h"
 #include "platform/files/ZipArchive.h"
 #include "runtime/Log.h"
 #include "space/ZEVConstants.h"
@@ -482,12 +483,10 @@ void KELWholeStore::finishUninstall()
     }
 
     if (uninstallPanel_ && uninstallPanel_->siRemoveUserPref()) {
-        const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
-                               QStringLiteral("/Tallomer");
+        const QString config = userFolder(QStandardPaths::GenericConfigLocation) + QStringLiteral("/Tallomer");
         remove(config, QStringLiteral("Error when deleting the preferences (%1)"));
     }
-    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
-                          QStringLiteral("/Tallomer");
+    const QString cache = userFolder(QStandardPaths::GenericCacheLocation) + QStringLiteral("/Tallomer");
     if (QFileInfo::exists(cache))
         remove(cache, QStringLiteral("Error when deleting the \"Tallomer\" Caches folder (%1)"));
     if (!left.isEmpty())

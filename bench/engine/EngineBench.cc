@@ -65,6 +65,7 @@ class HorlogeVirtuelle final : public tallomer::Clock {
 public:
     explicit HorlogeVirtuelle(const tallomer::ManualScheduler& s) : s_(s) {}
     double now() const override { return s_.now(); }
+    double steady() const override { return s_.now(); }
 
 private:
     const tallomer::ManualScheduler& s_;

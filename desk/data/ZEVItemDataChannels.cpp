@@ -3,6 +3,7 @@
 #include "desk/data/ZEVItemData.h"
 #include "desk/data/ZEVItemDataSupport.h"
 #include "desk/model/ZEVDeskIds.h"
+#include "platform/files/UserFolders.h"
 #include "runtime/Scheduler.h"
 #include "widgets/ZEVAlert.h"
 
@@ -268,8 +269,7 @@ bool ZEVItemDataChannels::IfHoldByApplications(const QString& path)
     QStringList folders = state().folders.applications;
     if (folders.isEmpty())
         folders << QStringLiteral("/usr/share/applications") << QStringLiteral("/usr/local/share/applications")
-                << QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
-                + QStringLiteral("/applications")
+                << userFolder(QStandardPaths::GenericDataLocation) + QStringLiteral("/applications")
                 << QStringLiteral("/opt");
     return std::any_of(folders.begin(), folders.end(),
                        [&](const QString& folder) { return isInside(path, folder); });

@@ -1,6 +1,7 @@
 #include "desk/data/ZEVItemDataSupport.h"
 
 #include "desk/data/ZEVItemDataChannels.h"
+#include "platform/files/UserFolders.h"
 #include "runtime/Log.h"
 
 #include <QDir>
@@ -43,9 +44,7 @@ QUrl webUrl(const QString& text)
 QString trashFolder()
 {
     const QString& trash = ZEVItemDataChannels::Folders().trash;
-    return trash.isEmpty()
-        ? QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Trash")
-        : trash;
+    return trash.isEmpty() ? userFolder(QStandardPaths::GenericDataLocation) + QStringLiteral("/Trash") : trash;
 }
 
 // The drop folder, the store, the Trash (hidden below the home, so the home's walk skips it), then

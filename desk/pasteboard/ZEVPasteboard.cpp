@@ -8,6 +8,7 @@
 #include "platform/files/FileIdentity.h"
 #include "platform/files/OutsideNames.h"
 #include "platform/files/RecordFile.h"
+#include "platform/files/UserFolders.h"
 #include "platform/pasteboard/MailHeaders.h"
 #include "platform/pasteboard/PasteboardRead.h"
 #include "runtime/Clock.h"
@@ -351,10 +352,10 @@ QStringList ZEVPasteboard::SystemFolders()
     QStringList list = ZEVItemDataChannels::Folders().applications;
     if (list.isEmpty())
         list << QStringLiteral("/usr/share/applications") << QStringLiteral("/usr/local/share/applications")
-             << QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/applications");
+             << userFolder(QStandardPaths::GenericDataLocation) + QStringLiteral("/applications");
     list << QStringLiteral("/usr") << QStringLiteral("/etc") << QStringLiteral("/opt") << QStringLiteral("/snap")
-         << QStringLiteral("/var/lib/flatpak") << QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
-         << QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+         << QStringLiteral("/var/lib/flatpak") << userFolder(QStandardPaths::GenericDataLocation)
+         << userFolder(QStandardPaths::GenericConfigLocation);
     QStringList out;
     for (const QString& f : list)
         if (!f.isEmpty() && !out.contains(canonical(f)))

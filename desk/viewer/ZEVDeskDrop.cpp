@@ -329,7 +329,8 @@ bool ZEVDeskDrop::_addBookmarkDicos(const QList<PastedBookmark>& bookmarks, ZEVI
         if (item) {
             placed = placeReused(item, set, location, countShift);
         } else {
-            item = L::creerWithRecord(desk_, bookmark.title.isEmpty() ? key : bookmark.title, "http",
+            // A link given without a title is named as an address given alone is.
+            item = L::creerWithRecord(desk_, bookmark.title.isEmpty() ? displayNameForUrl(url) : bookmark.title, "http",
                                       QStringLiteral("webloc"), 0, webRecord(key));
             if (!item)
                 continue;

@@ -5,6 +5,7 @@
 #include "platform/files/GeneratedFiles.h"
 #include "platform/files/PlainFile.h"
 #include "platform/files/SafeFileName.h"
+#include "platform/files/UserFolders.h"
 #include "runtime/Clock.h"
 #include "runtime/Log.h"
 
@@ -36,7 +37,7 @@ std::unique_ptr<DirectoryWatch> inotifyWatch(const QString& folder)
 
 QString VCardFolder::defaultFolder()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/contacts");
+    return userFolder(QStandardPaths::GenericDataLocation) + QStringLiteral("/contacts");
 }
 
 VCardFolder::VCardFolder(QString folder, WatchMaker makeWatch)

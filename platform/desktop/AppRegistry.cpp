@@ -166,9 +166,10 @@ std::optional<QStringList> splitExec(const QString& exec)
     return args;
 }
 
+// From the root: a relative "-notes.txt" would be one of the program's options.
 QString fileArgument(const QUrl& url)
 {
-    return url.isLocalFile() ? url.toLocalFile() : url.toString(QUrl::FullyEncoded);
+    return url.isLocalFile() ? QFileInfo(url.toLocalFile()).absoluteFilePath() : url.toString(QUrl::FullyEncoded);
 }
 QString urlArgument(const QUrl& url) { return url.toString(QUrl::FullyEncoded); }
 

@@ -122,7 +122,9 @@ bool Desktop::openUrl(const QUrl& url, Failed failed)
         return false;
     }
     if (url.isLocalFile()) {
-        const QString path = url.toLocalFile();
+        // Handed on whole from the root: a relative name such as "-notes.txt" would be read by the
+        // opener or the program as one of its options.
+        const QString path = QFileInfo(url.toLocalFile()).absoluteFilePath();
         if (!QFileInfo::exists(path)) {
             tell(failed, QStringLiteral("There is no file at %1 any more: it was moved or deleted outside Tallomer.").arg(path));
             return false;
@@ -132,6 +134,7 @@ bool Desktop::openUrl(const QUrl& url, Failed failed)
                 return false;
             return run(path, std::move(failed));
         }
+        return launch(QUrl::fromLocalFile(path), std::move(failed));
     }
     return launch(url, std::move(failed));
 }

@@ -34,7 +34,7 @@ xcb_atom_t atomNamed(xcb_connection_t* c, const QByteArray& name)
 {
     const xcb_intern_atom_cookie_t cookie = xcb_intern_atom(c, 0, std::uint16_t(name.size()), name.constData());
     std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(xcb_intern_atom_reply(c, cookie, nullptr),
-                                                                        &std::free);
+                                                                         &std::free);
     return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
 }
 
@@ -47,7 +47,8 @@ std::optional<QByteArray> windowAtoms(xcb_connection_t* c, xcb_window_t window, 
         return std::nullopt;
     std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
         xcb_get_property_reply(
-            c, xcb_get_property(c, 0, window, property, XCB_ATOM_ATOM, 0, std::uint32_t(kMaxTargetsBytes / 4)), nullptr),
+            c, xcb_get_property(c, 0, window, property, XCB_ATOM_ATOM, 0, std::uint32_t(kMaxTargetsBytes / 4)),
+            nullptr),
         &std::free);
     if (!reply || reply->type != XCB_ATOM_ATOM || reply->format != 32)
         return std::nullopt;

@@ -144,7 +144,8 @@ PasteboardContents readPasteboard(const QMimeData* data)
     QByteArray links = bounded(data, mime::kMozUrl, kMaxBookmarkBytes);
     // The platform may hand a browser's links over as their addresses alone: their titles are
     // then fetched as the browser sent them.
-    if (links.isEmpty() && !data->hasFormat(QLatin1String(mime::kMozUrl)) && data->hasFormat(QLatin1String(mime::kUriList)))
+    if (links.isEmpty() && !data->hasFormat(QLatin1String(mime::kMozUrl))
+        && data->hasFormat(QLatin1String(mime::kUriList)))
         if (ForeignTypeReader* foreign = foreignTypeReader())
             links = foreign->bytes(data, QLatin1String(mime::kMozUrl), kMaxBookmarkBytes).value_or(QByteArray());
     out.bookmarks = parseMozUrl(links, &out.bookmarksLeftOut);

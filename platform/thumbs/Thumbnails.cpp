@@ -1,6 +1,7 @@
 #include "platform/thumbs/Thumbnails.h"
 
 #include "platform/files/PlainFile.h"
+#include "platform/files/UserFolders.h"
 #include "platform/pasteboard/BoundedImage.h"
 
 #include <QCryptographicHash>
@@ -370,11 +371,8 @@ ThumbnailPool::ThumbnailPool(QThreadPool* pool, QString cacheHome)
     : pool_(pool), cacheHome_(std::move(cacheHome)), receiver_(std::make_unique<QObject>()),
       inbox_(std::make_shared<Inbox>())
 {
-    if (cacheHome_.isEmpty()) {
-        cacheHome_ = qEnvironmentVariable("XDG_CACHE_HOME");
-        if (cacheHome_.isEmpty())
-            cacheHome_ = QDir::homePath() + QStringLiteral("/.cache");
-    }
+    if (cacheHome_.isEmpty())
+        cacheHome_ = userFolder(QStandardPaths::GenericCacheLocation);
 }
 
 ThumbnailPool::~ThumbnailPool()

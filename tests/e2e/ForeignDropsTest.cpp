@@ -314,5 +314,23 @@ TEST_F(ForeignDrops, AFolderNamedWithASlashOrAHostIsTheOneFolderAndAnotherComput
     EXPECT_EQ(placedObjectsOfType("file").size(), 1u);
 }
 
+// Programs that give a link without a title (Qt's own programs answer for text/x-moz-url with
+// the address alone): the Object is named as a pasted address is, by the page's name.
+TEST_F(ForeignDrops, ALinkWithoutATitleIsNamedByItsPageNotByItsWholeAddress)
+{
+    start();
+    tallomer::test::LocalHttpServer server;
+    server.route("/docs/r%C3%A9sum%C3%A9", {"<html>cv</html>", {{"Content-Type", "text/html"}}});
+    const QString address = server.url("/docs/r%C3%A9sum%C3%A9").toString(QUrl::FullyEncoded);
+    QMimeData link;
+    link.setData("text/uri-list", address.toUtf8() + "\r\n");
+    link.setData("text/x-moz-url", foreignUtf16(address + "\n"));
+    EXPECT_TRUE(dropForeign(link, QPoint(300, 300)));
+    const Rows web = placedObjectsOfType("http");
+    ASSERT_EQ(web.size(), 1u);
+    EXPECT_EQ(web.at(0, 1), "résumé");
+    EXPECT_TRUE(drawnOnDesk(foreignViewTitled("résumé")));
+}
+
 } // namespace
 } // namespace e2e

@@ -61,6 +61,7 @@ TEST_F(LinkBrowserEditing, WhatIsAddedComesIntoSightAndWhatIsRemovedGoesAsTheSto
         struct Ticking final : Clock {
             explicit Ticking(const FixedClock& c) : base(c) {}
             double now() const override { return base.now() + (pas += 0.001); }
+            double steady() const override { return base.steady() + pas; }
             const FixedClock& base;
             mutable double pas = 0;
         } ticking(clock);

@@ -3,6 +3,7 @@
 
 #include "platform/CalendarDate.h"
 
+#include "tests/support/ForeignLocale.h"
 #include "tests/support/TimeZone.h"
 
 #include <gtest/gtest.h>
@@ -179,6 +180,20 @@ TEST(CalendarDate, FieldsAndFormats)
     for (const auto& f : formats)
         EXPECT_EQ(CalendarDate::siFormatValide(QString::fromLatin1(f.format)), f.valid) << f.format;
     EXPECT_TRUE(noon.format(QStringLiteral("%s")).isEmpty());
+}
+
+// The strip's labels stand beside the program's English words ("Week 50"): a German session must
+// not turn them into "Dezember" and "So".
+TEST(CalendarDate, NamesOfDaysAndMonthsAreEnglishWhateverTheUsersLocale)
+{
+    if (!test::ForeignLocale::available())
+        GTEST_SKIP() << test::ForeignLocale::why();
+    REQUIRE_ZONE("Europe/Berlin");
+    ScopedTimeZone zone("Europe/Berlin");
+    test::ForeignLocale german;
+    ASSERT_TRUE(german.active());
+    const CalendarDate march = at(2026, 3, 1, 21, 5);
+    EXPECT_EQ(march.format(QStringLiteral("%B %b %A %a %e %p %I")).toStdString(), "March Mar Sunday Sun  1 PM 09");
 }
 
 TEST(CalendarDate, DatesBeyondTheCalendarGiveNothing)

@@ -90,6 +90,7 @@ public:
 
 protected:
     double currentTime() const override { return now; }
+    double steadyTime() const override { return now; }
     void queueChanged() override { ++changes; }
 };
 } // namespace

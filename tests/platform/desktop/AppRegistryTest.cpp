@@ -186,6 +186,10 @@ TEST(AppRegistry, ExecLinesBecomeArgumentListsWithoutAShell)
     EXPECT_EQ(AppRegistry::commandLines(*reg.application("one.desktop"), urls),
               (QList<QStringList>{{"one", "--file=" + odd}, {"one", "--file=" + x.root + "/2.txt"}}));
     EXPECT_EQ(AppRegistry::commandLines(*reg.application("one.desktop"), {}), (QList<QStringList>{{"one", "--file="}}));
+    // A name relative to the current folder is handed on from the root, never as an option.
+    EXPECT_EQ(
+        AppRegistry::commandLines(*reg.application("q.desktop"), {QUrl::fromLocalFile("-x.txt")}).value(0).value(4),
+        QDir::current().absoluteFilePath("-x.txt"));
     // A terminal program runs in the desktop's terminal; with none there, nothing runs.
     const QString bin = x.root + "/bin";
     const QString terminal = writeFile(bin + "/x-terminal-emulator", "#!/bin/sh\n");

@@ -10,6 +10,7 @@
 #include "tests/support/BusDaemon.h"
 
 #include <QDBusConnection>
+#include <QDir>
 #include <QDBusMessage>
 #include <QDBusVirtualObject>
 #include <QDesktopServices>
@@ -200,6 +201,29 @@ TEST(Desktop, AProgramIsHandedOverOnlyAfterYes)
     EXPECT_FALSE(desktop.openUrl(QUrl::fromLocalFile(dir + "/gone"), failed));
     ASSERT_EQ(failures.size(), 1);
     EXPECT_TRUE(failures[0].contains("no file")) << failures[0].toStdString();
+}
+
+// A name given relative to the current folder reaches the opener, and the question before a
+// program runs, from the root: "-notes.txt" alone would be read as an option.
+TEST(Desktop, NamesThatLookLikeOptionsAreHandedOnFromTheRoot)
+{
+    const QString dir = test::tempFolder("dashes");
+    test::writeFile(dir + "/-notes.txt", "words");
+    const QString script = test::writeFile(dir + "/--tidy.sh", "#!/bin/sh\n");
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir));
+    RecordingDesktop desktop;
+    QStringList asked;
+    desktop.setConfirmRun([&](const QString& path) { return asked << path, true; });
+    QStringList failures;
+    const auto failed = [&](const QString& why) { failures << why; };
+    EXPECT_TRUE(desktop.openUrl(QUrl::fromLocalFile(QStringLiteral("-notes.txt")), failed));
+    EXPECT_TRUE(desktop.openUrl(QUrl::fromLocalFile(QStringLiteral("--tidy.sh")), failed));
+    QDir::setCurrent(before);
+    EXPECT_TRUE(failures.isEmpty()) << failures.join(' ').toStdString();
+    EXPECT_EQ(desktop.opened,
+              (std::vector<QUrl>{QUrl::fromLocalFile(dir + "/-notes.txt"), QUrl::fromLocalFile(script)}));
+    EXPECT_EQ(asked, QStringList{script});
 }
 
 // The desktop's opener as a program: its exit tells whether the file was opened, and why not comes
