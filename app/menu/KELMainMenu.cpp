@@ -1,6 +1,7 @@
 #include "app/menu/KELMainMenu.h"
 
 #include "engine/KELICurseur.h"
+#include "platform/KeyLayout.h"
 #include "platform/Keys.h"
 #include "platform/MenuText.h"
 #include "platform/sound/Sound.h"
@@ -40,6 +41,7 @@ constexpr double kAfterOpening = 0.7;
 // Shows the key of an item as the layout prints it. Qt writes the key after a tab in the item's
 // text and draws that text with its shortcut marks, so the "&" of the key that types it (the 1 of
 // a French keyboard) vanished and the item looked keyless; the key's part is drawn with it doubled.
+// A dead key (the German key left of the 1) Qt cannot name at all.
 class KeyTextStyle final : public QProxyStyle {
 public:
     void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
@@ -47,13 +49,22 @@ public:
     {
         const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
         const qsizetype tab = item ? item->text.indexOf(QLatin1Char('\t')) : -1;
-        if (element == CE_MenuItem && tab >= 0 && item->text.indexOf(QLatin1Char('&'), tab) >= 0) {
-            QStyleOptionMenuItem shown(*item);
-            shown.text = item->text.left(tab + 1) + menuText(item->text.mid(tab + 1));
-            QProxyStyle::drawControl(element, &shown, painter, widget);
+        if (element != CE_MenuItem || tab < 0) {
+            QProxyStyle::drawControl(element, option, painter, widget);
             return;
         }
-        QProxyStyle::drawControl(element, option, painter, widget);
+        QString key = item->text.mid(tab + 1);
+        // Qt wrote the item's key after the tab; a dead key is written again as its accent.
+        if (const auto* menu = qobject_cast<const QMenu*>(widget))
+            for (const QAction* a : menu->actions())
+                if (!a->shortcut().isEmpty() && item->text.left(tab) == a->text() &&
+                    key == a->shortcut().toString(QKeySequence::NativeText)) {
+                    key = KeyLayout::shownKey(a->shortcut());
+                    break;
+                }
+        QStyleOptionMenuItem shown(*item);
+        shown.text = item->text.left(tab + 1) + menuText(key);
+        QProxyStyle::drawControl(element, &shown, painter, widget);
     }
 };
 

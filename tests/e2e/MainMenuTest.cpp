@@ -10,12 +10,14 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFontMetrics>
 #include <QFile>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QTest>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace e2e {
@@ -133,6 +135,38 @@ TEST_F(MainMenuE2E, OnAFrenchKeyboardTheNumberRowsAmpersandShowsInTheMenuAndOpen
     EXPECT_GT(inkAtTheRight(icons), 0) << "the & of the key is drawn, not taken for a shortcut mark";
     menu->close();
     pump();
+}
+
+TEST_F(MainMenuE2E, OnAGermanKeyboardTheDeadKeyLeftOfTheOneShowsAsItsAccent)
+{
+    const QByteArray before = qgetenv("XKB_DEFAULT_LAYOUT");
+    qputenv("XKB_DEFAULT_LAYOUT", "de");
+    start();
+    if (before.isEmpty())
+        qunsetenv("XKB_DEFAULT_LAYOUT");
+    else
+        qputenv("XKB_DEFAULT_LAYOUT", before);
+    QAction* previous = mainMenu()->item(KELMainMenu::kMenuEdit, 107);
+    ASSERT_NE(previous, nullptr);
+    ASSERT_EQ(previous->shortcut(), QKeySequence(Qt::Key_Dead_Circumflex));
+
+    QMenu* menu = openMenu(KELMainMenu::kMenuEdit);
+    ASSERT_NE(menu, nullptr);
+    const QImage shown = menu->grab().toImage();
+    // The ink at the right of the row: one narrow caret, not a row of boxes for a code no font has.
+    const QRect r = menu->actionGeometry(previous);
+    const int paper = qGray(shown.pixel(r.right() - 2, r.center().y()));
+    int left = r.right(), right = -1;
+    for (int y = r.top() + 1; y < r.bottom(); ++y)
+        for (int x = r.center().x(); x < r.right() - 2; ++x)
+            if (std::abs(qGray(shown.pixel(x, y)) - paper) > 80) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+    menu->close();
+    pump();
+    ASSERT_GE(right, left) << "the key is written";
+    EXPECT_LE(right - left + 1, QFontMetrics(menu->font()).horizontalAdvance(QStringLiteral("^^")));
 }
 
 TEST_F(MainMenuE2E, ARightClickOnTheEmptyDeskPopsTheDesksMenu)
