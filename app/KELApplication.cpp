@@ -53,6 +53,17 @@ QString folderFailureReason(const store::FolderFailure& failure)
         return QStringLiteral("A file stands where a folder goes.");
     return writeFailureReason(failure.systemError);
 }
+
+// What the user can do about it: a file in the way is moved; otherwise the folder that was to hold
+// the new one must take it (a disk that can only be read, a folder without permission, no room).
+QString folderFailureAdvice(const store::FolderFailure& failure)
+{
+    if (failure.systemError == EEXIST || failure.systemError == ENOTDIR)
+        return QStringLiteral("Move or rename what stands there");
+    if (failure.systemError == ENOSPC || failure.systemError == EDQUOT)
+        return QStringLiteral("Make room on the disk");
+    return QStringLiteral("Make %1 writable").arg(QFileInfo(QDir::cleanPath(failure.folder)).absolutePath());
+}
 KELApplication* g_application = nullptr;
 
 // Where no device layer was given: a registry without devices, so playback runs without a remote.
@@ -95,6 +106,10 @@ constexpr const char* kStoreDamagedAlert = "storeDamagedAlert";
 // longer, as it holds every row of the base.
 constexpr double kLectureDuDemarrage = 1.0;
 
+// A lock is no fault of the disk: the user is told who is in the way and what to do instead.
+const QString kLockedLinkBase = QStringLiteral("Another program is writing to the link base and keeps it locked: a "
+                                               "backup or a copy of the store, or a database tool with the file open.");
+
 // The link base hands over the library's message only. The library words each kind of failure
 // with one fixed text, so the text tells the kind, and the kind what the user is told.
 QString linkBaseWriteFailureReason(const std::string& message)
@@ -108,6 +123,8 @@ QString linkBaseWriteFailureReason(const std::string& message)
         return writeFailureReason(EACCES);
     if (said(SQLITE_IOERR))
         return writeFailureReason(EIO);
+    if (said(SQLITE_BUSY))
+        return kLockedLinkBase;
     return writeFailureReason(0);
 }
 } // namespace
@@ -364,9 +381,8 @@ void KELApplication::refuseStart(const store::FolderFailure& failure)
     else
         ZEVAlert::ShowSimpleAlertWithMessage(
             QStringLiteral("Tallomer cannot make its store."),
-            QStringLiteral("The folder %1 cannot be made. %2 Move or rename what stands there, or make its "
-                           "folder writable, then start Tallomer again.")
-                .arg(failure.folder, reason));
+            QStringLiteral("The folder %1 cannot be made. %2 %3, then start Tallomer again.")
+                .arg(failure.folder, reason, folderFailureAdvice(failure)));
     stop();
 }
 
@@ -438,9 +454,8 @@ void KELApplication::_initKELApplication(bool firstRun)
         // Not the store's: an import being proved is not at fault, and waits for the next start.
         ZEVAlert::ShowSimpleAlertWithMessage(
             QStringLiteral("Tallomer cannot make its drop folder."),
-            QStringLiteral("The folder %1 cannot be made. %2 Move or rename what stands there, then start "
-                           "Tallomer again.")
-                .arg(failure.folder, folderFailureReason(failure)));
+            QStringLiteral("The folder %1 cannot be made. %2 %3, then start Tallomer again.")
+                .arg(failure.folder, folderFailureReason(failure), folderFailureAdvice(failure)));
         stop();
         return;
     }
@@ -716,9 +731,13 @@ void KELApplication::reportStoreError(const QString& reason)
         return;
     storeErrorWaiting_ = true;
     const QString informative =
-        QStringLiteral("%1 What you just changed may not have been kept. "
-                       "Check that the disk has free space and that %2 can be written to.")
-            .arg(reason, layout_.zevDir);
+        reason == kLockedLinkBase
+            ? QStringLiteral("%1 What you just changed may not have been kept. Close that program or let it "
+                             "finish, then do it again.")
+                  .arg(reason)
+            : QStringLiteral("%1 What you just changed may not have been kept. "
+                             "Check that the disk has free space and that %2 can be written to.")
+                  .arg(reason, layout_.zevDir);
     auto show = [informative] {
         ZEVAlert::ShowSimpleAlertWithMessage(QStringLiteral("Your changes could not be saved."), informative);
     };

@@ -10,6 +10,7 @@
 #include "ruler/ZEVRulerStandIns.h"
 #include "ruler/ZEVRulerViewer.h"
 #include "space/ZEVSpaceController.h"
+#include "widgets/LongestName.h"
 #include "widgets/ZEVButton.h"
 #include "widgets/ZEVWindowPlacement.h"
 
@@ -163,6 +164,7 @@ void ZEVRulerViewbar::construireLesBoutons()
     }
     presetTextField_ = new QLineEdit(this);
     presetTextField_->setObjectName(QStringLiteral("PresetTextField"));
+    holdOneTooMany(presetTextField_);
     presetTextField_->setReadOnly(true);
     presetTextField_->setFrame(false);
     presetTextField_->setFocusPolicy(Qt::NoFocus);

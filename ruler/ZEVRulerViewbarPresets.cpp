@@ -15,6 +15,7 @@
 #include "space/ZEVSpaceController.h"
 #include "space/ZEVSpaceView.h"
 #include "space/ZEVSpaceWindow.h"
+#include "widgets/LongestName.h"
 
 #include <QAction>
 #include <QKeyEvent>
@@ -419,9 +420,13 @@ void ZEVRulerViewbar::finirRenommage(bool siGarder)
     // A blank name would leave the preset's button and its menu items nameless: the old name stays,
     // and the beep says the text was refused.
     const bool vide = presetTextField_->text().trimmed().isEmpty();
-    if (siGarder && vide)
+    // One cut short would be stored without a word: it is refused and said.
+    const bool tropLong = siTooLongName(presetTextField_->text());
+    if (siGarder && (vide || tropLong))
         Sound::shared().beep();
-    if (!siGarder || vide)
+    if (siGarder && tropLong)
+        tellTooLongLater(QStringLiteral("The preset was not renamed."), QStringLiteral("preset name"));
+    if (!siGarder || vide || tropLong)
         presetTextField_->setText(QString::fromStdString(stampClass().nameWithStampInt(presetTag_)));
     else if (texte != stampClass().nameWithStampInt(presetTag_))
         stampClass().setPresetName(texte, presetTag_);

@@ -248,6 +248,18 @@ void KELChercheurDe::initialize()
         alertAndStop("zevDatabase Error!", g_lastError);
         return;
     }
+    // Another process writing to the file (a backup, a copy, a database tool left open inside a
+    // transaction) would make every write of the run fail after its wait: the store is refused
+    // before anything is changed, saying who is in the way.
+    if (!g_connection->writeLockFree(kLockWaitMilliseconds)) {
+        logFormat("+ [KELChercheurDe initialize] %s is locked by another process", g_path.c_str());
+        g_connection->close();
+        g_lastError = "Another program is writing to the link base " + g_path +
+                      " and keeps it locked: a backup or a copy of the store, or a database tool with the file "
+                      "open. Nothing was changed. Close that program or let it finish, then start Tallomer again.";
+        alertAndStop("Tallomer cannot open its store.", g_lastError);
+        return;
+    }
     // Bytes damaged inside the file are met only when a statement reads their page, at start or
     // at any later time: the store is then refused as one cut short is at start.
     g_connection->setDamageHandler([](const std::string& why) {

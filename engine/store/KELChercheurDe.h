@@ -17,6 +17,9 @@ public:
     static constexpr int kCurrentVersion = 3;
     // Retries of 20 microseconds each the link base's connection gives a busy answer.
     static constexpr std::int64_t kBusyRetries = Sqlite::kBusyRetries;
+    // How long the open waits for another process (a backup or a database tool) that holds the
+    // file locked for writing before the store is refused.
+    static constexpr int kLockWaitMilliseconds = 4000;
     // The index of links by relation and parent, made at open where the store lacks it.
     static constexpr const char* kParentIndex = "RelationParentIndex";
     // The rows of a relation in the order of their ids, every column in the index itself: a

@@ -670,6 +670,20 @@ bool Sqlite::rollback()
     return executeNonQuery("ROLLBACK TRANSACTION;");
 }
 
+bool Sqlite::writeLockFree(int milliseconds)
+{
+    if (!db_)
+        return true;
+    // The library's own wait, not the retries of every statement: it sleeps between tries and
+    // ends at the deadline.
+    sqlite3_busy_timeout(db_, milliseconds);
+    const int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE;", nullptr, nullptr, nullptr);
+    sqlite3_busy_timeout(db_, 0);
+    if (rc == SQLITE_OK)
+        sqlite3_exec(db_, "ROLLBACK;", nullptr, nullptr, nullptr);
+    return (rc & 0xff) != SQLITE_BUSY;
+}
+
 bool Sqlite::checkpoint()
 {
     if (!db_)

@@ -168,6 +168,10 @@ public:
     using DamageHandler = std::function<void(const std::string& why)>;
     void setDamageHandler(DamageHandler handler) { onDamage_ = std::move(handler); }
     bool damaged() const { return damaged_; }
+    // Whether this connection could write now, waiting up to `milliseconds` for another process
+    // that holds the file's write lock to let go; false only when the lock stayed taken. Writes
+    // nothing.
+    bool writeLockFree(int milliseconds);
     // Copies the WAL into the database file and empties it, so that the file alone is complete.
     bool checkpoint();
     // Gives back the pages the connection keeps in memory (none is in use between statements).

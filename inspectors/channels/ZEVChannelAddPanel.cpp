@@ -1,6 +1,7 @@
 #include "inspectors/channels/ZEVChannelAddPanel.h"
 
 #include "inspectors/channels/ZEVChannelPanelControls.h"
+#include "widgets/LongestName.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -30,6 +31,8 @@ ZEVChannelAddPanel::ZEVChannelAddPanel(Kind kind, ZEVSpaceController& space, QWi
         spaceField_->setObjectName(QStringLiteral("channelPanelSpaceTextField"));
         form->addRow(tr("First Space:"), spaceField_);
     }
+    holdOneTooMany(nameField_);
+    holdOneTooMany(spaceField_);
     layout->addLayout(form);
 
     controls_ = new ZEVChannelPanelControls(space, this);

@@ -28,6 +28,7 @@
 #include "space/ZEVSpaceController.h"
 #include "space/ZEVSpaceWindow.h"
 #include "widgets/FileTypeIcon.h"
+#include "widgets/LongestName.h"
 #include "widgets/ZEVAlert.h"
 #include "widgets/ZEVButton.h"
 
@@ -75,6 +76,21 @@ bool spaceNamed(QLineEdit* field)
                                          QStringLiteral("Type a name for the new Space."));
     field->setFocus(Qt::OtherFocusReason);
     return false;
+}
+
+// A name past the longest the field holds is refused and said, and the panel waits for a shorter
+// one, rather than make a Channel or Space whose name was cut short without a word.
+bool namesFit(const ZEVChannelAddPanel& panel)
+{
+    for (QLineEdit* field : {panel.nameField(), panel.spaceField()}) {
+        if (field && siTooLongName(field->text())) {
+            ZEVAlert::ShowSimpleAlertWithMessage(QStringLiteral("The name is too long."),
+                                                 tooLongSentence(QStringLiteral("name")) + QStringLiteral(" Shorten it."));
+            field->setFocus(Qt::OtherFocusReason);
+            return false;
+        }
+    }
+    return true;
 }
 
 // The picture chosen may go while the panel waits: Create then says so and the panel stays, rather
@@ -244,7 +260,7 @@ bool ZEVChannelViewer::userChannelAddWihImageURL(const QString& fileURL, const s
                      [this](KELId s) { channelScaleInt_ = s; });
     panel.nameField()->selectAll();
     panel.setCreateCheck([&panel, controls, path] {
-        return spaceNamed(panel.spaceField()) && pictureStillThere(controls, path);
+        return namesFit(panel) && spaceNamed(panel.spaceField()) && pictureStillThere(controls, path);
     });
 
     if (runAddPanel(panel) != ZEVChannelAddPanel::kCreate)
@@ -394,7 +410,7 @@ bool ZEVChannelViewer::userSpaceAddWihImageURL(const QString& fileURL, const QSt
     QObject::connect(controls, &ZEVChannelPanelControls::scaleChanged, &panel, [this](KELId s) { spaceScaleInt_ = s; });
     panel.nameField()->selectAll();
     panel.setCreateCheck([this, &panel, controls, path] {
-        if (!spaceNamed(panel.nameField()) || !pictureStillThere(controls, path))
+        if (!namesFit(panel) || !spaceNamed(panel.nameField()) || !pictureStillThere(controls, path))
             return false;
         KELICurseur* search = space_.searchCurseur();
         KELI* channel = space_.spaceClass() ? space_.spaceClass()->identity() : nullptr;

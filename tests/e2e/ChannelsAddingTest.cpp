@@ -32,6 +32,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QColorDialog>
 #include <QDirIterator>
 #include <QPushButton>
@@ -290,6 +291,48 @@ TEST_F(ChannelsAdding, AddChannelOfTheFocusedListWithoutItsPictureIsABareNumberO
                                       "WHERE l.RELATION = 1000212 AND l.PARENT_ZEVLET = " + picture.at(0, 0));
     ASSERT_EQ(icon.size(), 1u);
     EXPECT_EQ(icon.at(0, 0), "pdf") << "the picture-less wallpaper, not sky.png";
+}
+
+// A pasted page is more than a name field holds: the panel says so and waits, and neither a
+// Channel nor a Space is made with a name cut short.
+TEST_F(ChannelsAdding, ANameTooLongForTheNewChannelPanelIsRefusedAndSaidAndTheShorterOneIsTaken)
+{
+    start();
+    png(pictures(), QStringLiteral("Harbour.png"), {800, 600}, QColor(30, 90, 160));
+    const std::size_t channels = space()->allIdentities().size();
+    QString page;
+    while (page.size() < 40000)
+        page += QStringLiteral("It was the best of times, it was the worst of times. ");
+    bool panel = false;
+    std::size_t told = 0;
+    whenModalRuns<QFileDialog>(window(), [&](QFileDialog* dialog) {
+        whenModalRuns<ZEVChannelAddPanel>(window(), [&](ZEVChannelAddPanel* p) {
+            panel = true;
+            for (QLineEdit* field : {p->nameField(), p->spaceField()}) {
+                told = alerts.size();
+                const QString before = field->text();
+                field->setFocus();
+                QApplication::clipboard()->setText(page);
+                QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+                QTest::keyClick(field, Qt::Key_Return);
+                EXPECT_EQ(alerts.size(), told + 1) << "the refusal was not told";
+                if (alerts.size() == told + 1) {
+                    EXPECT_EQ(alerts.back().message, QStringLiteral("The name is too long."));
+                }
+                EXPECT_TRUE(p->isVisible()) << "the panel closed on a name it did not take";
+                field->setText(before);
+            }
+            p->nameField()->setText(QStringLiteral("Harbour days"));
+            QTest::keyClick(p->nameField(), Qt::Key_Return);
+        });
+        chooseInPanel(dialog, QStringLiteral("Harbour.png"));
+    });
+    chooseMenuItemTitled(KELMainMenu::kMenuChannels, QString::fromUtf8("New Channel\u2026"));
+    advance(2.0);
+    ASSERT_TRUE(panel);
+    EXPECT_EQ(space()->allIdentities().size(), channels + 1);
+    EXPECT_EQ(newestChannel().second, "Harbour days");
 }
 
 TEST_F(ChannelsAdding, NewSpaceFromAnImagesMenuStartsABackgroundLinkAtTheTransitionDate)

@@ -7,6 +7,7 @@
 
 #include "app/menu/KELMainMenu.h"
 #include "app/space/KELSpaceAdd.h"
+#include "app/space/KELSpaceImport.h"
 #include "desk/data/ZEVItemData.h"
 #include "desk/viewer/ZEVCollectViewer.h"
 #include "desk/viewer/ZEVDeskViewer.h"
@@ -15,11 +16,14 @@
 #include "space/ZEVSpaceWindow.h"
 #include "engine/KELLien.h"
 #include "services/ZEVItemViewForDesks.h"
+#include "objects/view/ZEVItemView.h"
+#include "space/ZEVSelections.h"
 #include "app/widgets/ZEVFilePanel.h"
 #include "tests/support/ListeningSocket.h"
 
 #include <QApplication>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -28,6 +32,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <set>
 
 #include <sys/stat.h>
 
@@ -95,6 +100,54 @@ TEST_F(FileImportE2E, FilesAndFoldersBecomeObjectsOnceForFourteenDays)
     importPaths({base});
     titles = fileTitles();
     EXPECT_EQ(titles.size(), 3u);
+}
+
+// A folder of hundreds of files imported: they become Objects a few on each turn, the panel
+// counting them and the window answering meanwhile, and each file becomes one Object.
+TEST_F(FileImportE2E, AFolderOfManyFilesComesAFewAtATimeWhileThePanelCountsAndTheWindowAnswers)
+{
+    start();
+    const int count = 4 * kImportMostPerTurn + 17;
+    const QString folder = home + "/many";
+    for (int i = 0; i < count; ++i)
+        writeFile(folder + QStringLiteral("/f%1.txt").arg(i, 4, 10, QLatin1Char('0')), "x");
+    const std::size_t told = alerts.size();
+    ScopedFilePanelAnswerer panel([&](const ZEVFilePanelRequest&) { return folder; });
+    QMenu* m = openMenu(KELMainMenu::kMenuFile);
+    ASSERT_NE(m, nullptr);
+    QAction* item = nullptr;
+    for (QAction* a : m->actions())
+        if (a->text().remove('&') == QStringLiteral("Import\u2026"))
+            item = a;
+    ASSERT_NE(item, nullptr);
+    QTest::mouseClick(m, Qt::LeftButton, {}, m->actionGeometry(item).center());
+    ASSERT_TRUE(pumpUntil([&] { return !fileTitles().empty(); }));
+    const std::size_t first = fileTitles().size();
+    EXPECT_LT(first, std::size_t(count)) << "every file was made in one turn";
+    ASSERT_TRUE(siImportRunning());
+    const auto countShown = [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible())
+                for (QLabel* l : w->findChildren<QLabel*>())
+                    if (l->isVisible() && l->text().startsWith(QStringLiteral("Loading files")))
+                        return l->text();
+        return QString();
+    };
+    EXPECT_EQ(countShown(), QStringLiteral("Loading files\u2026 %1 of %2").arg(first).arg(count));
+
+    // A click on an icon that came meanwhile selects it.
+    ZEVItemView* last = lastNowObjectView();
+    ASSERT_NE(last, nullptr);
+    QTest::mouseClick(canvas(), Qt::LeftButton, {}, onScreen(last->itemImageView()->sceneBoundingRect()));
+    EXPECT_EQ(space()->selections().selectedIconItems(), std::vector<KELI*>{last->item()});
+    EXPECT_TRUE(siImportRunning());
+
+    ASSERT_TRUE(pumpUntil([] { return !siImportRunning(); }));
+    const std::vector<std::string> titles = fileTitles();
+    EXPECT_EQ(titles.size(), std::size_t(count));
+    EXPECT_EQ(std::set<std::string>(titles.begin(), titles.end()).size(), std::size_t(count)) << "a file was made twice";
+    EXPECT_EQ(countShown(), QString()) << "the panel stayed";
+    EXPECT_EQ(alerts.size(), told);
 }
 
 // A file whose icon the disk has no room for leaves no Object on no desk and no record: the

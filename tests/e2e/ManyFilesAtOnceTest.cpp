@@ -7,6 +7,7 @@
 #include "app/space/ZEVSpaceAdapter.h"
 #include "desk/viewer/ZEVDeskSaveAs.h"
 #include "desk/viewer/ZEVDeskViewer.h"
+#include "objects/view/ZEVItemView.h"
 #include "space/ZEVSelections.h"
 
 #include <QDir>

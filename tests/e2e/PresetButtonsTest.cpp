@@ -20,6 +20,7 @@
 #include "space/ZEVSpaceWindow.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QImage>
 #include <QLineEdit>
 #include <QMenu>
@@ -291,6 +292,39 @@ TEST_F(PresetButtons, ANameTypedAndNotEnteredOutlivesAnotherClickAndIsStoredByAQ
     startWithTheBar();
     pointAt(button(3));
     EXPECT_EQ(bar()->presetTextField()->text(), "Lunch");
+}
+
+// A pasted page is more than the name field holds: it would be stored cut short, so it is refused
+// and said, and the old name stays until a shorter one is entered.
+TEST_F(PresetButtons, ANameTooLongIsRefusedAndSaidAndTheOldNameStays)
+{
+    startWithTheBar();
+    hold(button(3), 1.4);
+    ASSERT_NO_FATAL_FAILURE(beginNaming(button(3)));
+    QLineEdit* field = bar()->presetTextField();
+    QTest::keyClicks(field, "Lunch");
+    QTest::keyClick(field, Qt::Key_Return);
+    pump();
+    const std::size_t kept = names(2000011).size();
+
+    QString page;
+    while (page.size() < 40000)
+        page += QStringLiteral("It was the best of times, it was the worst of times. ");
+    bar()->presetMenuName()->trigger();
+    pump();
+    ASSERT_TRUE(bar()->siEditPreset());
+    const std::size_t told = alerts.size();
+    QApplication::clipboard()->setText(page);
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(field, Qt::Key_Return);
+    advance(0.5);
+    ASSERT_EQ(alerts.size(), told + 1) << "the refusal was not told";
+    EXPECT_EQ(alerts.back().message, QStringLiteral("The preset was not renamed."));
+    EXPECT_EQ(field->text(), "Lunch");
+    Rows r = names(2000011);
+    ASSERT_EQ(r.size(), kept) << "a name cut short was stored";
+    EXPECT_EQ(r.at(r.size() - 1, 0), "Lunch");
 }
 
 // However the typing of a preset's name ends other than by Esc, the name typed is the preset's:
