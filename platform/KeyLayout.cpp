@@ -247,6 +247,25 @@ bool KeyLayout::capsLockOn()
     return false;
 }
 
+QString KeyLayout::shownKey(const QKeySequence& sequence)
+{
+    if (sequence.count() != 1)
+        return sequence.toString(QKeySequence::NativeText);
+    const QKeyCombination combination = sequence[0];
+    const int k = int(combination.key());
+    const char32_t accent = k >= Qt::Key_Dead_Grave && k <= Qt::Key_Dead_Longsolidusoverlay
+                                ? spacingAccent(XKB_KEY_dead_grave + xkb_keysym_t(k - Qt::Key_Dead_Grave))
+                                : 0;
+    if (accent == 0)
+        return sequence.toString(QKeySequence::NativeText);
+    // The modifiers as Qt writes them, before the key's place in the text.
+    const QString modifiers =
+        combination.keyboardModifiers() == Qt::NoModifier
+            ? QString()
+            : QKeySequence(QKeyCombination(combination.keyboardModifiers(), Qt::Key_A)).toString(QKeySequence::NativeText).chopped(1);
+    return modifiers + QString::fromUcs4(&accent, 1);
+}
+
 bool KeyLayout::reload()
 {
 #if QT_CONFIG(xcb)

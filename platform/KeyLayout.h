@@ -7,6 +7,7 @@
 // that fails) the keymap is built from the XKB_DEFAULT_RULES, _MODEL, _LAYOUT, _VARIANT and
 // _OPTIONS variables, else from "us".
 
+#include <QKeySequence>
 #include <QString>
 
 #include <memory>
@@ -56,6 +57,10 @@ public:
     // Whether Caps Lock is on, read from the X server's keyboard state (its locked Lock
     // modifier); false where no such state can be read.
     static bool capsLockOn();
+
+    // A key sequence as a menu writes it, with a dead key as the accent printed on its cap ("^"
+    // for Qt::Key_Dead_Circumflex): Qt has no name for dead keys and writes a code no font has.
+    static QString shownKey(const QKeySequence& sequence);
 
 private:
     struct Keymap;

@@ -1,6 +1,7 @@
 #include "app/menu/KELMainMenu.h"
 
 #include "engine/KELICurseur.h"
+#include "platform/KeyLayout.h"
 #include "platform/Keys.h"
 #include "platform/MenuText.h"
 #include "platform/sound/Sound.h"
@@ -18,6 +19,8 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPixmap>
+#include <QProxyStyle>
+#include <QStyleOptionMenuItem>
 #include <QWidget>
 
 #include <algorithm>
@@ -34,6 +37,36 @@ constexpr KELId kChannelsEntity = 2000194;
 constexpr KELId kImagesEntity = 2000007;
 // How long a command waits for the Channels inspector it just opened.
 constexpr double kAfterOpening = 0.7;
+
+// Shows the key of an item as the layout prints it. Qt writes the key after a tab in the item's
+// text and draws that text with its shortcut marks, so the "&" of the key that types it (the 1 of
+// a French keyboard) vanished and the item looked keyless; the key's part is drawn with it doubled.
+// A dead key (the German key left of the 1) Qt cannot name at all.
+class KeyTextStyle final : public QProxyStyle {
+public:
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override
+    {
+        const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
+        const qsizetype tab = item ? item->text.indexOf(QLatin1Char('\t')) : -1;
+        if (element != CE_MenuItem || tab < 0) {
+            QProxyStyle::drawControl(element, option, painter, widget);
+            return;
+        }
+        QString key = item->text.mid(tab + 1);
+        // Qt wrote the item's key after the tab; a dead key is written again as its accent.
+        if (const auto* menu = qobject_cast<const QMenu*>(widget))
+            for (const QAction* a : menu->actions())
+                if (!a->shortcut().isEmpty() && item->text.left(tab) == a->text() &&
+                    key == a->shortcut().toString(QKeySequence::NativeText)) {
+                    key = KeyLayout::shownKey(a->shortcut());
+                    break;
+                }
+        QStyleOptionMenuItem shown(*item);
+        shown.text = item->text.left(tab + 1) + menuText(key);
+        QProxyStyle::drawControl(element, &shown, painter, widget);
+    }
+};
 
 // What an action does besides sending its command.
 enum class Rule {
@@ -303,6 +336,9 @@ void KELMainMenu::build()
     // Each menu is prepared as it opens and after it closes.
     for (const auto& [tag, m] : menus_) {
         const int t = tag;
+        auto* style = new KeyTextStyle;
+        style->setParent(m);
+        m->setStyle(style);
         connect(m, &QMenu::aboutToShow, this, [this, t] { menuWillOpen(t); });
         connect(m, &QMenu::aboutToHide, this, [this, t] { menuDidClose(t); });
     }

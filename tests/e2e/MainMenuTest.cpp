@@ -10,11 +10,15 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFontMetrics>
 #include <QFile>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QTest>
+
+#include <algorithm>
+#include <cstdlib>
 
 namespace e2e {
 namespace {
@@ -90,6 +94,79 @@ TEST_F(MainMenuE2E, KeysAreSetByThePlaceOfTheKeyOnTheKeyboardLayout)
         << "the key at the place of the US Z";
     EXPECT_EQ(mainMenu()->outlet("_menuViewShowAnimation")->shortcut(), QKeySequence(Qt::Key_Z));
     EXPECT_EQ(mainMenu()->item(KELMainMenu::kMenuTime, 2000010)->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_2));
+}
+
+TEST_F(MainMenuE2E, OnAFrenchKeyboardTheNumberRowsAmpersandShowsInTheMenuAndOpensItsInspector)
+{
+    const QByteArray before = qgetenv("XKB_DEFAULT_LAYOUT");
+    qputenv("XKB_DEFAULT_LAYOUT", "fr");
+    startWithTheBar();
+    if (before.isEmpty())
+        qunsetenv("XKB_DEFAULT_LAYOUT");
+    else
+        qputenv("XKB_DEFAULT_LAYOUT", before);
+    QAction* icons = mainMenu()->item(KELMainMenu::kMenuInspectors, 2000003);
+    QAction* links = mainMenu()->item(KELMainMenu::kMenuInspectors, 2000004);
+    ASSERT_NE(icons, nullptr);
+    ASSERT_NE(links, nullptr);
+    ASSERT_EQ(icons->shortcut(), QKeySequence(Qt::Key_Ampersand)) << "the French 1 key types &";
+    ASSERT_EQ(links->shortcut(), QKeySequence(Qt::Key_Eacute));
+
+    // The key the layout's 1 types, unshifted, opens the first inspector.
+    canvas()->setFocus();
+    key(Qt::Key_Ampersand);
+    advance(0.8);
+    QMenu* menu = openMenu(KELMainMenu::kMenuInspectors);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(icons->isChecked());
+
+    // Each item's key is written at the right of its row, "&" as well as "é".
+    const QImage shown = menu->grab().toImage();
+    auto inkAtTheRight = [&](QAction* a) {
+        const QRect r = menu->actionGeometry(a);
+        const int paper = qGray(shown.pixel(r.right() - 2, r.center().y()));
+        int ink = 0;
+        for (int y = r.top() + 1; y < r.bottom(); ++y)
+            for (int x = r.right() - 40; x < r.right() - 2; ++x)
+                ink += std::abs(qGray(shown.pixel(x, y)) - paper) > 80;
+        return ink;
+    };
+    EXPECT_GT(inkAtTheRight(links), 0);
+    EXPECT_GT(inkAtTheRight(icons), 0) << "the & of the key is drawn, not taken for a shortcut mark";
+    menu->close();
+    pump();
+}
+
+TEST_F(MainMenuE2E, OnAGermanKeyboardTheDeadKeyLeftOfTheOneShowsAsItsAccent)
+{
+    const QByteArray before = qgetenv("XKB_DEFAULT_LAYOUT");
+    qputenv("XKB_DEFAULT_LAYOUT", "de");
+    start();
+    if (before.isEmpty())
+        qunsetenv("XKB_DEFAULT_LAYOUT");
+    else
+        qputenv("XKB_DEFAULT_LAYOUT", before);
+    QAction* previous = mainMenu()->item(KELMainMenu::kMenuEdit, 107);
+    ASSERT_NE(previous, nullptr);
+    ASSERT_EQ(previous->shortcut(), QKeySequence(Qt::Key_Dead_Circumflex));
+
+    QMenu* menu = openMenu(KELMainMenu::kMenuEdit);
+    ASSERT_NE(menu, nullptr);
+    const QImage shown = menu->grab().toImage();
+    // The ink at the right of the row: one narrow caret, not a row of boxes for a code no font has.
+    const QRect r = menu->actionGeometry(previous);
+    const int paper = qGray(shown.pixel(r.right() - 2, r.center().y()));
+    int left = r.right(), right = -1;
+    for (int y = r.top() + 1; y < r.bottom(); ++y)
+        for (int x = r.center().x(); x < r.right() - 2; ++x)
+            if (std::abs(qGray(shown.pixel(x, y)) - paper) > 80) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+    menu->close();
+    pump();
+    ASSERT_GE(right, left) << "the key is written";
+    EXPECT_LE(right - left + 1, QFontMetrics(menu->font()).horizontalAdvance(QStringLiteral("^^")));
 }
 
 TEST_F(MainMenuE2E, ARightClickOnTheEmptyDeskPopsTheDesksMenu)

@@ -107,3 +107,15 @@ TEST(KeyLayout, ReloadWithoutADisplayReadsTheDefaultNames)
     EXPECT_EQ(fresh.key(6).text, "z");
     qunsetenv("XKB_DEFAULT_LAYOUT");
 }
+
+TEST(KeyLayout, AMenuWritesADeadKeyAsItsAccentAndOtherKeysAsQtDoes)
+{
+    EXPECT_EQ(KeyLayout::shownKey(QKeySequence(Qt::Key_Dead_Circumflex)), QStringLiteral("^"));
+    EXPECT_EQ(KeyLayout::shownKey(QKeySequence(Qt::Key_Dead_Acute)), QString::fromUtf8("´"));
+    EXPECT_EQ(KeyLayout::shownKey(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Dead_Grave)),
+              QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_A).toString(QKeySequence::NativeText).chopped(1) + "`");
+    EXPECT_EQ(KeyLayout::shownKey(QKeySequence(Qt::CTRL | Qt::Key_Eacute)),
+              QKeySequence(Qt::CTRL | Qt::Key_Eacute).toString(QKeySequence::NativeText));
+    EXPECT_EQ(KeyLayout::shownKey(QKeySequence(Qt::Key_Ampersand)), QStringLiteral("&"));
+    EXPECT_EQ(KeyLayout::shownKey(QKeySequence()), QString());
+}
