@@ -164,6 +164,9 @@ TEST_F(E2E, ATitleChangedAfterTheStoreFolderWasMovedAwayIsToldAndTheStoreMovedAw
         << alerts[0].informative.toStdString();
     EXPECT_EQ(sql(aside + "/zev.sqlite", before).rows, stored.rows) << "the store moved away was written";
     EXPECT_TRUE(sql(aside + "/zev.sqlite", "SELECT 1 FROM WORD WHERE WORD = 'renamed'").empty());
+    advance(1.0);
+    EXPECT_EQ(viewTitled(QStringLiteral("renamed")), nullptr) << "the title not kept is shown as made";
+    EXPECT_EQ(viewTitled(QStringLiteral("kept.txt")), v) << "the icon does not show its kept title";
     quit();
     QDir(storeFolder()).removeRecursively();
     ASSERT_TRUE(QDir().rename(aside, storeFolder()));
