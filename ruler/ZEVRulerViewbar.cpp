@@ -31,6 +31,8 @@ namespace {
 
 constexpr char kDisplayTimer[] = "_displayTimer";
 constexpr char kTrailing[] = "_majDatePicker";
+// The date refreshes started again once the window is back on screen.
+constexpr char kReprendre[] = "_reprendreLesDates";
 constexpr char kWindowTitle[] = "majWindowTitle";
 constexpr char kMenuDidClose[] = "_menuDidClose";
 
@@ -372,12 +374,48 @@ void ZEVRulerViewbar::demarrerTimer()
         Scheduler::shared().perform(this, kDisplayTimer, kDisplayPeriod, [this] { tick(); }, true);
 }
 
-void ZEVRulerViewbar::arreterTimer() { Scheduler::shared().cancel(this, kDisplayTimer); }
+void ZEVRulerViewbar::arreterTimer()
+{
+    Scheduler::shared().cancel(this, kDisplayTimer);
+    siTimerEnVeille_ = false;
+}
+
+bool ZEVRulerViewbar::siDatesHorsDeVue() const
+{
+    // The calendar is a window of its own: while it shows, its dates run on.
+    const QWidget* fenetre = window();
+    return fenetre != this && (fenetre->isMinimized() || !fenetre->isVisible()) && !rulerPickerPanel_->isVisible();
+}
 
 void ZEVRulerViewbar::tick()
 {
+    // A minimised or closed window shows no date: the refreshes wait for it to come back, rather
+    // than wake the machine twice a second for days.
+    if (siDatesHorsDeVue()) {
+        siTimerEnVeille_ = true;
+        return;
+    }
     majDatePickerComplet();
     Scheduler::shared().perform(this, kDisplayTimer, kDisplayPeriod, [this] { tick(); }, true);
+}
+
+void ZEVRulerViewbar::reprendreApresVeille()
+{
+    // The window's show and state events come before it is on screen: the bar looks again on the
+    // next turn.
+    if (siTimerEnVeille_)
+        Scheduler::shared().perform(this, kReprendre, 0.0, [this] { reprendreSiEnVue(); });
+}
+
+void ZEVRulerViewbar::reprendreSiEnVue()
+{
+    if (!siTimerEnVeille_ || siDatesHorsDeVue())
+        return;
+    siTimerEnVeille_ = false;
+    if (isHidden() && !siShowRulerPickerPanel_)
+        return;
+    demarrerTimer();
+    majDatePickerComplet();
 }
 
 void ZEVRulerViewbar::majDatePicker()

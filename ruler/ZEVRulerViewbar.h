@@ -226,6 +226,11 @@ private:
     void demarrerTimer();
     void arreterTimer();
     void tick();
+    // Whether the dates are out of sight: the window minimised or closed, the calendar closed.
+    bool siDatesHorsDeVue() const;
+    // The window back on screen: the refreshes stopped while it was away start again.
+    void reprendreApresVeille();
+    void reprendreSiEnVue();
     // The highlight code goes to the strip (timeline shown) or to the shown cursor's view.
     void envoyerCode(int code);
     // The calendar opened under the cursor's box stays under it as the bar or the window moves.
@@ -280,6 +285,8 @@ private:
     bool siFromEqualsZero_ = false;
     bool siToEqualsZero_ = false;
     bool siShowRulerPickerPanel_ = false;
+    // The date refreshes stopped for a window out of sight, to start again when it comes back.
+    bool siTimerEnVeille_ = false;
     // The calendar was opened under the cursor's box (the bar showing).
     bool siPanelSousLaBarre_ = false;
     KELId presetTitleShown_ = 0;

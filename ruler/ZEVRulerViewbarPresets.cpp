@@ -458,6 +458,8 @@ bool ZEVRulerViewbar::eventFilter(QObject* watched, QEvent* event)
     }
     if (watched == window() && event->type() == QEvent::Move && rulerPickerPanel_->isVisible())
         suivreLePanel();
+    if (watched == window() && (event->type() == QEvent::WindowStateChange || event->type() == QEvent::Show))
+        reprendreApresVeille();
     return QWidget::eventFilter(watched, event);
 }
 

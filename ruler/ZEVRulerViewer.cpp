@@ -14,6 +14,7 @@
 #include "space/ZEVSpaceWindow.h"
 
 #include <QGuiApplication>
+#include <QPointer>
 #include <QMenu>
 
 #include <algorithm>
@@ -25,6 +26,8 @@ namespace {
 
 // The periodic redraw, and the ticks of the step loops and of the animations.
 constexpr char kRecharger[] = "_recharger";
+// The periodic redraw started again once the window is back on screen.
+constexpr char kReprendre[] = "_reprendreLesRecharges";
 // The Search cursor following the clock is stopped when it reaches the last moment; it is
 // watched for from a day before.
 constexpr char kAuBout[] = "_arreterAuBout";
@@ -44,6 +47,25 @@ constexpr double kHauteurStrip = 36.0;
 constexpr double kHauteurBar = 23.0;
 
 } // namespace
+
+// Tells the ruler when its window may have come back: shown again, or its minimised state gone.
+class ZEVRulerViewer::GuetteurDeFenetre final : public QObject {
+public:
+    GuetteurDeFenetre(QWidget* fenetre, std::function<void()> retour) : fenetre_(fenetre), retour_(std::move(retour))
+    {
+        fenetre_->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == fenetre_ && (event->type() == QEvent::WindowStateChange || event->type() == QEvent::Show))
+            retour_();
+        return false;
+    }
+
+private:
+    QPointer<QWidget> fenetre_;
+    std::function<void()> retour_;
+};
 
 ZEVRulerViewer::ZEVRulerViewer(ZEVRulerClassServices& rulerClass, ZEVSpaceController& space,
                                const QString& resourceFolder, std::unique_ptr<ZEVRulerParts> parts)
@@ -192,8 +214,35 @@ void ZEVRulerViewer::majProchaineRecharge()
     recharger();
 }
 
+bool ZEVRulerViewer::siHorsDeVue()
+{
+    QWidget* fenetre = space_.spaceWindow();
+    if (!fenetre || (fenetre->isVisible() && !fenetre->isMinimized()))
+        return false;
+    // The window's show and state events come before it is on screen: the ruler looks again on
+    // the next turn.
+    if (!guetteur_)
+        guetteur_ = std::make_unique<GuetteurDeFenetre>(fenetre, [this] {
+            if (siEnVeille_)
+                Scheduler::shared().perform(this, kReprendre, 0.0, [this] {
+                    if (siEnVeille_ && !siHorsDeVue()) {
+                        siEnVeille_ = false;
+                        majProchaineRecharge();
+                    }
+                });
+        });
+    return true;
+}
+
 void ZEVRulerViewer::recharger()
 {
+    // A minimised or closed window shows nothing: the redraws, up to 25 a second on a narrow span,
+    // stop until it comes back, and it comes back showing the present at once.
+    if (siHorsDeVue()) {
+        siEnVeille_ = true;
+        Scheduler::shared().cancel(this, kRecharger);
+        return;
+    }
     surveillerLeBout();
     displayRuler();
     Scheduler::shared().cancel(this, kRecharger);

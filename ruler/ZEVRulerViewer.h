@@ -270,6 +270,9 @@ private:
 
     void majProchaineRecharge();
     void recharger();
+    // Whether the window is minimised or closed; the first time, the ruler starts watching for its
+    // return.
+    bool siHorsDeVue();
     // The Search cursor that follows the clock stops at the last moment (see CalendarDate).
     void surveillerLeBout();
     void arreterAuBout();
@@ -370,6 +373,10 @@ private:
     std::unique_ptr<QMenu> rulerbarMenu_;
     double majRuler_ = 0;
     double prochaineRecharge_ = 10.0;
+    class GuetteurDeFenetre;
+    std::unique_ptr<GuetteurDeFenetre> guetteur_;
+    // The periodic redraw stopped for a window out of sight.
+    bool siEnVeille_ = false;
     double rulerWidth_ = 1;
     double rulerRatio_ = 0;
     KELICurseur* curseurEnDeplacement_ = nullptr; // not owned
