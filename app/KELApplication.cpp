@@ -109,6 +109,7 @@ constexpr double kLectureDuDemarrage = 1.0;
 // A lock is no fault of the disk: the user is told who is in the way and what to do instead.
 const QString kLockedLinkBase = QStringLiteral("Another program is writing to the link base and keeps it locked: a "
                                                "backup or a copy of the store, or a database tool with the file open.");
+const QString kMovedLinkBase = QStringLiteral("The link base file was moved or deleted while Tallomer ran.");
 
 // The link base hands over the library's message only. The library words each kind of failure
 // with one fixed text, so the text tells the kind, and the kind what the user is told.
@@ -125,6 +126,8 @@ QString linkBaseWriteFailureReason(const std::string& message)
         return writeFailureReason(EIO);
     if (said(SQLITE_BUSY))
         return kLockedLinkBase;
+    if (message == Sqlite::kFileGoneMessage)
+        return kMovedLinkBase;
     return writeFailureReason(0);
 }
 } // namespace
@@ -731,7 +734,11 @@ void KELApplication::reportStoreError(const QString& reason)
         return;
     storeErrorWaiting_ = true;
     const QString informative =
-        reason == kLockedLinkBase
+        reason == kMovedLinkBase
+            ? QStringLiteral("%1 What you just changed was not kept. Put the store folder %2 back, then quit "
+                             "Tallomer and start it again.")
+                  .arg(reason, layout_.zevDir)
+        : reason == kLockedLinkBase
             ? QStringLiteral("%1 What you just changed may not have been kept. Close that program or let it "
                              "finish, then do it again.")
                   .arg(reason)

@@ -620,6 +620,19 @@ bool Sqlite::runWrite(const std::string& sql, const SqlArgs& arguments)
     if (transactionUndone_)
         return false;
     const bool inTransactionBefore = inTransaction();
+    // A store folder deleted or moved away while the program runs would leave the connection
+    // writing into a file no later start finds: what would store a change (a statement on its own
+    // or a commit) is refused unwritten, so that nothing is shown as kept that is not, nor changed
+    // behind the user's back in the file moved away. Beginning a transaction stores nothing, and
+    // the act's failed commit then undoes it as any other.
+    const auto startsWith = [&sql](const char* word) { return sql.rfind(word, 0) == 0; };
+    const bool stores = inTransactionBefore ? startsWith("COMMIT") : !startsWith("BEGIN") && !startsWith("ROLLBACK");
+    if (stores && !fileStillAtItsPath()) {
+        logFormat("SQLite %s was moved or deleted: the write is not made", filePath_.c_str());
+        ++writeFailures_;
+        reportStoreError(kFileGoneMessage);
+        return false;
+    }
     bool cached = false;
     sqlite3_stmt* statement = acquire(sql, arguments, cached);
     if (!statement) {
@@ -668,6 +681,14 @@ bool Sqlite::rollback()
     if (damaged_)
         return db_ && sqlite3_exec(db_, "ROLLBACK TRANSACTION;", nullptr, nullptr, nullptr) == SQLITE_OK;
     return executeNonQuery("ROLLBACK TRANSACTION;");
+}
+
+bool Sqlite::fileStillAtItsPath()
+{
+    int moved = 0;
+    if (!db_ || sqlite3_file_control(db_, "main", SQLITE_FCNTL_HAS_MOVED, &moved) != SQLITE_OK)
+        return true;
+    return moved == 0;
 }
 
 bool Sqlite::writeLockFree(int milliseconds)

@@ -120,6 +120,8 @@ public:
     // Tells the hook of a failure to store found above the statements (a write that cannot even
     // be tried).
     static void reportStoreError(const std::string& message);
+    // The message the hook gets when the file written to is no longer at its path.
+    static constexpr const char* kFileGoneMessage = "the link base file was moved or deleted";
 
     Sqlite();
     explicit Sqlite(const std::string& path); // opens the file
@@ -228,6 +230,8 @@ private:
     // Whether the library's answer says the file is damaged; the first such answer is told.
     bool noteDamage(int rc);
     bool busyWait(int& retries, const char* message);
+    // False once the file at the path is no longer the one open (deleted or moved away).
+    bool fileStillAtItsPath();
 
     std::int64_t busyRetryTimeout_ = kBusyRetries;
     std::string filePath_;

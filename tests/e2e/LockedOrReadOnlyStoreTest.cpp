@@ -5,6 +5,8 @@
 
 #include "engine/store/KELChercheurDe.h"
 #include "tests/support/ReadOnlyFolder.h"
+#include "objects/view/ZEVItemView.h"
+#include <QTest>
 
 #include <QElapsedTimer>
 
@@ -132,6 +134,47 @@ TEST_F(E2E, AFirstStartInAHomeThatCanOnlyBeReadSaysWhatToMakeWritable)
     ASSERT_EQ(alerts.size(), 1u) << "no first-start greeting";
     EXPECT_EQ(alerts[0].windowTitle, QStringLiteral("Welcome to Tallomer"));
     EXPECT_EQ(sql(database(), "SELECT COUNT(*) FROM ZEVLETS WHERE ZEVLET_ID = 270").at(0, 0), "1");
+}
+
+// The store folder moved away while the program runs (a clean-up, a user tidying the home): a
+// title changed then is told as not kept, and the store moved away is not written behind the
+// user's back; put back, it opens with what it held.
+TEST_F(E2E, ATitleChangedAfterTheStoreFolderWasMovedAwayIsToldAndTheStoreMovedAwayIsNotWritten)
+{
+    start();
+    addHomeFiles({"kept.txt"});
+    const std::string before = "SELECT ZEVLET_ID, DATE_IN, DATE_OUT FROM ZEVLETS ORDER BY ZEVLET_ID";
+    const QString aside = storeFolder() + ".moved";
+    ASSERT_TRUE(QDir().rename(storeFolder(), aside));
+    const Rows stored = sql(aside + "/zev.sqlite", before);
+    alerts.clear();
+    ZEVItemView* v = viewTitled(QStringLiteral("kept.txt"));
+    ASSERT_NE(v, nullptr);
+    QLineEdit* editor = openTitleEditor(v);
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("renamed"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    ASSERT_TRUE(advanceUntil([&] { return !alerts.empty(); }, 0.1, 2.0)) << "the lost change was not told";
+    EXPECT_EQ(alerts[0].message, QStringLiteral("Your changes could not be saved."));
+    EXPECT_TRUE(alerts[0].informative.startsWith(
+        QStringLiteral("The link base file was moved or deleted while Tallomer ran. What you just changed was not "
+                       "kept. Put the store folder %1 back")
+            .arg(storeFolder())))
+        << alerts[0].informative.toStdString();
+    EXPECT_EQ(sql(aside + "/zev.sqlite", before).rows, stored.rows) << "the store moved away was written";
+    EXPECT_TRUE(sql(aside + "/zev.sqlite", "SELECT 1 FROM WORD WHERE WORD = 'renamed'").empty());
+    advance(1.0);
+    EXPECT_EQ(viewTitled(QStringLiteral("renamed")), nullptr) << "the title not kept is shown as made";
+    EXPECT_EQ(viewTitled(QStringLiteral("kept.txt")), v) << "the icon does not show its kept title";
+    quit();
+    QDir(storeFolder()).removeRecursively();
+    ASSERT_TRUE(QDir().rename(aside, storeFolder()));
+    alerts.clear();
+    start();
+    EXPECT_TRUE(alerts.empty()) << alerts.front().informative.toStdString();
+    EXPECT_NE(viewTitled(QStringLiteral("kept.txt")), nullptr);
+    EXPECT_EQ(liveObjectsTitled("kept.txt").size(), 1u);
 }
 
 } // namespace
