@@ -142,35 +142,78 @@ bool ZEVChannelPanelControls::siPdfPicture(const QString& path)
     return QFileInfo(path).suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) == 0;
 }
 
-std::optional<QImage> ZEVChannelPanelControls::renderPreview(const QString& path, QSizeF box, bool fill)
+namespace {
+
+QSize wholePixels(QSizeF size)
+{
+    return QSize(std::max(1, int(std::lround(size.width()))), std::max(1, int(std::lround(size.height()))));
+}
+
+} // namespace
+
+std::optional<ZEVChannelPanelControls::Picture> ZEVChannelPanelControls::readPicture(const QString& path, QSizeF box)
 {
     const std::optional<QByteArray> bytes = boundedBytes(path);
-    if (bytes && siPdfPicture(path)) {
+    if (!bytes)
+        return std::nullopt;
+    Picture picture;
+    picture.path = path;
+    if (siPdfPicture(path)) {
+        const double ratio = ZEVBackImageRatio(path);
+        if (!(ratio > 0))
+            return std::nullopt;
+        picture.pdf = true;
+        picture.declared = QSize(std::max(1, int(std::lround(ratio * kZEVThumbnailHeight))), int(kZEVThumbnailHeight));
+        return picture;
+    }
+    const std::optional<QSize> declared = declaredSize(*bytes);
+    if (!declared)
+        return std::nullopt;
+    // Fill's preview is never smaller than fit's: read at fill's, fit is drawn smaller from it.
+    const QSizeF largest = previewSize(QSizeF(*declared), box, true);
+    if (largest.isEmpty())
+        return std::nullopt;
+    // Decoded no larger than the preview: a huge picture costs its preview, not its pixels.
+    const std::optional<QImage> decoded = decodeImageBounded(*bytes, {}, wholePixels(largest));
+    if (!decoded)
+        return std::nullopt;
+    picture.declared = *declared;
+    picture.pixels = inTrueColour(*decoded);
+    return picture;
+}
+
+std::optional<QImage> ZEVChannelPanelControls::drawPreview(const Picture& picture, QSizeF box, bool fill)
+{
+    if (picture.pdf) {
         // Drawn by the desk's own renderer: the page lies on the colour as it will on the desk.
-        const ZEVBackRender page = ZEVRenderBackImage(path, box.width(), box.height(), fill ? kScaleFill : kScaleFit);
+        const ZEVBackRender page =
+            ZEVRenderBackImage(picture.path, box.width(), box.height(), fill ? kScaleFill : kScaleFit);
         if (page.image.isNull())
             return std::nullopt;
         return page.image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     }
-    const std::optional<QSize> declared = bytes ? declaredSize(*bytes) : std::nullopt;
-    if (!declared)
+    const QSizeF size = previewSize(QSizeF(picture.declared), box, fill);
+    if (size.isEmpty() || picture.pixels.isNull())
         return std::nullopt;
-    const QSizeF size = previewSize(QSizeF(*declared), box, fill);
-    const QSize pixels(std::max(1, int(std::lround(size.width()))), std::max(1, int(std::lround(size.height()))));
-    if (size.isEmpty())
-        return std::nullopt;
-    // Decoded no larger than the preview: a huge picture costs its preview, not its pixels.
-    const std::optional<QImage> decoded = decodeImageBounded(*bytes, {}, pixels);
-    if (!decoded)
-        return std::nullopt;
+    const QSize pixels = wholePixels(size);
+    QImage source = picture.pixels;
+    // A painter's smoothing only blends neighbours: shrunk a lot, the picture would alias.
+    if (source.width() > pixels.width() + 1 || source.height() > pixels.height() + 1)
+        source = source.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     QImage preview(pixels, QImage::Format_ARGB32_Premultiplied);
     preview.fill(Qt::transparent);
     QPainter p(&preview);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    p.drawImage(QRectF(QPointF(0, 0), QSizeF(pixels)), inTrueColour(*decoded));
+    p.drawImage(QRectF(QPointF(0, 0), QSizeF(pixels)), source);
     p.end();
     return preview;
+}
+
+std::optional<QImage> ZEVChannelPanelControls::renderPreview(const QString& path, QSizeF box, bool fill)
+{
+    const std::optional<Picture> picture = readPicture(path, box);
+    return picture ? drawPreview(*picture, box, fill) : std::nullopt;
 }
 
 namespace {
@@ -326,7 +369,10 @@ void ZEVChannelPanelControls::fillFromSpace()
 
 bool ZEVChannelPanelControls::scaleDidChange()
 {
-    const std::optional<QImage> image = renderPreview(imagePath_, QSizeF(colorView_->size()), fillButton_->isChecked());
+    const QSizeF box(colorView_->size());
+    if (!picture_)
+        picture_ = readPicture(imagePath_, box);
+    const std::optional<QImage> image = picture_ ? drawPreview(*picture_, box, fillButton_->isChecked()) : std::nullopt;
     if (!image)
         return false;
     showImageBox_->setChecked(true);

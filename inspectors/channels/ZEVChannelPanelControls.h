@@ -55,6 +55,19 @@ public:
     // allocation cap) and drawn whole into an image of exactly that size.
     static std::optional<QImage> renderPreview(const QString& path, QSizeF box, bool fill);
 
+    // A picture as the panel reads it, once: its declared size and its pixels at no more than the
+    // larger of its two previews in `box` (fill's), so that either scale is drawn from it. A PDF
+    // keeps no pixels: its page is drawn by the desk's renderer for each scale.
+    struct Picture {
+        QString path;
+        QSize declared;
+        QImage pixels;
+        bool pdf = false;
+    };
+    // Nothing when the file is not a picture the shared bounds let in or it does not decode.
+    static std::optional<Picture> readPicture(const QString& path, QSizeF box = QSizeF(kPreviewWidth, kPreviewHeight));
+    static std::optional<QImage> drawPreview(const Picture& picture, QSizeF box, bool fill);
+
     // The one colour dialog of the panels: nullptr while none is open; closing hides it.
     static QColorDialog* sharedColorDialog();
     static void closeSharedColorDialog();
@@ -64,7 +77,18 @@ public:
     ~ZEVChannelPanelControls() override;
 
     // ---- the state the panel fills and reads ----
-    void setImagePath(const QString& path) { imagePath_ = path; }
+    // The picture is read again at the next preview drawn: the file may have changed.
+    void setImagePath(const QString& path)
+    {
+        imagePath_ = path;
+        picture_.reset();
+    }
+    // The picture already read (from readPicture), so that the preview does not read it again.
+    void setPicture(const Picture& picture)
+    {
+        imagePath_ = picture.path;
+        picture_ = picture;
+    }
     const QString& imagePath() const { return imagePath_; }
     void setColor(const QColor& color);
     const QColor& color() const { return color_; }
@@ -115,6 +139,8 @@ private:
     QString imagePath_;
     QColor color_{Qt::black};
     QImage preview_;
+    // The picture of imagePath_ once read; a scale change redraws from it.
+    std::optional<Picture> picture_;
     // Qt children of the controls.
     ZEVScrollBox* scrollBox_ = nullptr;
     ZEVChannelColorView* colorView_ = nullptr;

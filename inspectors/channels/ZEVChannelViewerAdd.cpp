@@ -58,15 +58,6 @@ QString localPath(const QString& fileURL)
 
 std::string utf8(const QString& s) { return s.toUtf8().toStdString(); }
 
-// A header alone does not make a background: a file cut short declares its size but has no pixels,
-// and its Channel or Space would start on its colour alone with the panel's preview left empty.
-// The picture is drawn, small, as the panel's preview draws it.
-bool siPictureDrawable(const QString& path)
-{
-    return ZEVChannelPanelControls::imageSizeOfFile(path) &&
-           ZEVChannelPanelControls::renderPreview(path, QSizeF(48, 30), false);
-}
-
 // A Space without a title would be a blank entry of every Spaces menu: Create waits for one.
 bool spaceNamed(QLineEdit* field)
 {
@@ -235,7 +226,11 @@ bool ZEVChannelViewer::userChannelAddWihImageURL(const QString& fileURL, const s
                                                  const QString& spaceName, KELI* colorItem, long scaleInt)
 {
     const QString path = localPath(fileURL);
-    if (!siPictureDrawable(path)) {
+    // A header alone does not make a background: a file cut short declares its size but has no
+    // pixels, and its Space would start on its colour alone. The picture is read once, at the size
+    // the panel's preview needs, and the panel draws either scale from what was read.
+    const std::optional<ZEVChannelPanelControls::Picture> chosen = ZEVChannelPanelControls::readPicture(path);
+    if (!chosen) {
         logFormat("ZEVChannelViewer userChannelAddWihImageURL: not a picture: %s", utf8(path).c_str());
         ZEVChannelPanelControls::tellUnreadablePicture(path);
         return false;
@@ -254,7 +249,7 @@ bool ZEVChannelViewer::userChannelAddWihImageURL(const QString& fileURL, const s
     controls->setColor(colorForPanel(colorItem));
     controls->setScaleInt(channelScaleInt_);
     controls->fillFromSpace();
-    controls->setImagePath(path);
+    controls->setPicture(*chosen);
     controls->scaleDidChange();
     QObject::connect(controls, &ZEVChannelPanelControls::scaleChanged, &panel,
                      [this](KELId s) { channelScaleInt_ = s; });
@@ -389,7 +384,11 @@ bool ZEVChannelViewer::userSpaceAddWihImageURL(const QString& fileURL, const QSt
                                                long scaleInt)
 {
     const QString path = localPath(fileURL);
-    if (!siPictureDrawable(path)) {
+    // A header alone does not make a background: a file cut short declares its size but has no
+    // pixels, and its Space would start on its colour alone. The picture is read once, at the size
+    // the panel's preview needs, and the panel draws either scale from what was read.
+    const std::optional<ZEVChannelPanelControls::Picture> chosen = ZEVChannelPanelControls::readPicture(path);
+    if (!chosen) {
         logFormat("ZEVChannelViewer userSpaceAddWihImageURL: not a picture: %s", utf8(path).c_str());
         ZEVChannelPanelControls::tellUnreadablePicture(path);
         return false;
@@ -405,7 +404,7 @@ bool ZEVChannelViewer::userSpaceAddWihImageURL(const QString& fileURL, const QSt
     controls->setColor(colorForPanel(colorItem));
     controls->setScaleInt(spaceScaleInt_);
     controls->fillFromSpace();
-    controls->setImagePath(path);
+    controls->setPicture(*chosen);
     controls->scaleDidChange();
     QObject::connect(controls, &ZEVChannelPanelControls::scaleChanged, &panel, [this](KELId s) { spaceScaleInt_ = s; });
     panel.nameField()->selectAll();

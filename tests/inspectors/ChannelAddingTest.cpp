@@ -219,6 +219,43 @@ TEST_F(ChannelAdding, TheControlsPreviewShowOrClearTheImageAndRecolourTheSwatch)
     EXPECT_FALSE(controls.showImage()) << "nothing drawn leaves show-image as it was";
 }
 
+// A large picture is read once: fit, fill and show-image redraw from what was read (the file is
+// replaced behind the panel to tell a second read), and a new path is read again.
+TEST_F(ChannelAdding, AScaleChangeRedrawsFromThePictureReadOnce)
+{
+    Controls controls(*space);
+    controls.show();
+    const QString path = writePicture(dir, "read-once.png", {4000, 3000}, Qt::blue);
+    controls.setImagePath(path);
+    controls.setScaleInt(Controls::kScaleFill);
+    ASSERT_TRUE(controls.scaleDidChange());
+    EXPECT_EQ(controls.previewImage().size(), QSize(320, 240));
+    writePicture(dir, "read-once.png", {4000, 3000}, Qt::red);
+
+    QTest::mouseClick(controls.fitButton(), Qt::LeftButton);
+    EXPECT_EQ(controls.previewImage().size(), QSize(240, 180));
+    EXPECT_EQ(controls.previewImage().pixelColor(120, 90), QColor(Qt::blue));
+    controls.showImageDidChange(false);
+    controls.showImageDidChange(true);
+    QTest::mouseClick(controls.fillButton(), Qt::LeftButton);
+    EXPECT_EQ(controls.previewImage().size(), QSize(320, 240));
+    EXPECT_EQ(controls.previewImage().pixelColor(160, 120), QColor(Qt::blue));
+
+    controls.setImagePath(path);
+    ASSERT_TRUE(controls.scaleDidChange());
+    EXPECT_EQ(controls.previewImage().pixelColor(160, 120), QColor(Qt::red)) << "a path given again is read again";
+
+    // What is kept is no larger than fill's preview, and fit is drawn smaller from it.
+    const std::optional<Controls::Picture> picture = Controls::readPicture(path, {320, 180});
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->declared, QSize(4000, 3000));
+    EXPECT_EQ(picture->pixels.size(), QSize(320, 240));
+    const std::optional<QImage> fit = Controls::drawPreview(*picture, {320, 180}, false);
+    ASSERT_TRUE(fit);
+    EXPECT_EQ(fit->size(), QSize(240, 180));
+    EXPECT_EQ(fit->pixelColor(0, 0), QColor(Qt::red));
+}
+
 TEST_F(ChannelAdding, TheCursorButtonsMakeTheirCursorActiveAndCentreTheTimeLineOnIt)
 {
     Controls controls(*space);
