@@ -300,9 +300,7 @@ TEST_F(ChannelsAdding, ANameTooLongForTheNewChannelPanelIsRefusedAndSaidAndTheSh
     start();
     png(pictures(), QStringLiteral("Harbour.png"), {800, 600}, QColor(30, 90, 160));
     const std::size_t channels = space()->allIdentities().size();
-    QString page;
-    while (page.size() < 40000)
-        page += QStringLiteral("It was the best of times, it was the worst of times. ");
+    const QString page = pageOfText(40000);
     bool panel = false;
     std::size_t told = 0;
     whenModalRuns<QFileDialog>(window(), [&](QFileDialog* dialog) {

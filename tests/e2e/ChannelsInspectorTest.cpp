@@ -895,9 +895,7 @@ TEST_F(ChannelsInspector, ASpaceNameTooLongIsRefusedAndSaidWhereverItIsTyped)
     ASSERT_TRUE(v && v->siShowInspectView());
     QLineEdit* field = v->channelView()->countField();
     const KELId maison = nowDesk()->currentBackImageItem()->idInt();
-    QString page;
-    while (page.size() < 1024 * 1024)
-        page += QStringLiteral("It was the best of times, it was the worst of times. ");
+    const QString page = pageOfText(1024 * 1024);
 
     typeSpaceName(QStringLiteral("Cove"));
     QTest::keyClick(field, Qt::Key_Return);

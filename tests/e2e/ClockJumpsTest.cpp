@@ -33,6 +33,17 @@ protected:
         graph->scheduler().clockMoved();
         pump(3);
     }
+    // The program started and active in the Icons mode; the Links mode's button, nullptr when
+    // either is not so.
+    ZEVButton* startAtTheLinksModeButton()
+    {
+        start();
+        QApplication::setActiveWindow(window());
+        pump();
+        if (!front() || front()->frontMode() != ZEVFrontModeIcons)
+            return nullptr;
+        return front()->modeButton(ZEVFrontModeLinks);
+    }
     // Time passes in small steps, each as the program's loop meets it.
     void passInSteps(double seconds, double step = 0.5)
     {
@@ -198,13 +209,8 @@ TEST_F(ClockJumps, ShiftPressesSecondsApartAreNoDoubleShiftWhenTheClockWasSetBac
 // switches the mode, and no short one, which would pop the tool menu up.
 TEST_F(ClockJumps, ALongPressHeldWhileTheClockIsSetBackIsStillLong)
 {
-    start();
-    QApplication::setActiveWindow(window());
-    pump();
-    ASSERT_NE(front(), nullptr);
-    ZEVButton* links = front()->modeButton(ZEVFrontModeLinks);
+    ZEVButton* links = startAtTheLinksModeButton();
     ASSERT_NE(links, nullptr);
-    ASSERT_EQ(front()->frontMode(), ZEVFrontModeIcons);
     const QPoint c = links->rect().center();
     QTest::mousePress(links, Qt::LeftButton, {}, c);
     passInSteps(0.1, 0.05);
@@ -223,13 +229,8 @@ TEST_F(ClockJumps, ALongPressHeldWhileTheClockIsSetBackIsStillLong)
 // which pops the tool menu up, and no long press, which would switch the mode.
 TEST_F(ClockJumps, AShortClickHeldWhileTheClockIsSetAheadIsStillShort)
 {
-    start();
-    QApplication::setActiveWindow(window());
-    pump();
-    ASSERT_NE(front(), nullptr);
-    ZEVButton* links = front()->modeButton(ZEVFrontModeLinks);
+    ZEVButton* links = startAtTheLinksModeButton();
     ASSERT_NE(links, nullptr);
-    ASSERT_EQ(front()->frontMode(), ZEVFrontModeIcons);
     const QPoint c = links->rect().center();
     QTest::mousePress(links, Qt::LeftButton, {}, c);
     passInSteps(0.05, 0.05);

@@ -119,6 +119,15 @@ inline QString writeFile(const QString& path, const QByteArray& bytes)
     return path;
 }
 
+// A text as long as a page pasted from a book, at least `atLeast` characters.
+inline QString pageOfText(qsizetype atLeast)
+{
+    QString page;
+    while (page.size() < atLeast)
+        page += QStringLiteral("It was the best of times, it was the worst of times. ");
+    return page;
+}
+
 // A session bus of the test's own, so that instances of other tests never answer ours.
 class PrivateBus {
 public:

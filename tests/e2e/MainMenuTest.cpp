@@ -33,6 +33,20 @@ protected:
         QGuiApplication::clipboard()->clear();
     }
     KELMainMenu* mainMenu() const { return adapter()->mainMenu(); }
+    // A start where the keyboard has that layout, the environment as it was afterwards.
+    void startOnTheLayout(const char* layout, bool withTheBar)
+    {
+        const QByteArray before = qgetenv("XKB_DEFAULT_LAYOUT");
+        qputenv("XKB_DEFAULT_LAYOUT", layout);
+        if (withTheBar)
+            startWithTheBar();
+        else
+            start();
+        if (before.isEmpty())
+            qunsetenv("XKB_DEFAULT_LAYOUT");
+        else
+            qputenv("XKB_DEFAULT_LAYOUT", before);
+    }
 
     void placeTwoFiles()
     {
@@ -83,13 +97,7 @@ TEST_F(MainMenuE2E, TheBarLiesOverAnEightByFiveDeskAndItsEditMenuSelectsAndCopie
 TEST_F(MainMenuE2E, KeysAreSetByThePlaceOfTheKeyOnTheKeyboardLayout)
 {
     // Without a display the layout comes from the XKB variables: German swaps Y and Z.
-    const QByteArray before = qgetenv("XKB_DEFAULT_LAYOUT");
-    qputenv("XKB_DEFAULT_LAYOUT", "de");
-    start();
-    if (before.isEmpty())
-        qunsetenv("XKB_DEFAULT_LAYOUT");
-    else
-        qputenv("XKB_DEFAULT_LAYOUT", before);
+    startOnTheLayout("de", false);
     EXPECT_EQ(mainMenu()->item(KELMainMenu::kMenuModes, 1)->shortcut(), QKeySequence(Qt::Key_Y))
         << "the key at the place of the US Z";
     EXPECT_EQ(mainMenu()->outlet("_menuViewShowAnimation")->shortcut(), QKeySequence(Qt::Key_Z));
@@ -98,13 +106,7 @@ TEST_F(MainMenuE2E, KeysAreSetByThePlaceOfTheKeyOnTheKeyboardLayout)
 
 TEST_F(MainMenuE2E, OnAFrenchKeyboardTheNumberRowsAmpersandShowsInTheMenuAndOpensItsInspector)
 {
-    const QByteArray before = qgetenv("XKB_DEFAULT_LAYOUT");
-    qputenv("XKB_DEFAULT_LAYOUT", "fr");
-    startWithTheBar();
-    if (before.isEmpty())
-        qunsetenv("XKB_DEFAULT_LAYOUT");
-    else
-        qputenv("XKB_DEFAULT_LAYOUT", before);
+    startOnTheLayout("fr", true);
     QAction* icons = mainMenu()->item(KELMainMenu::kMenuInspectors, 2000003);
     QAction* links = mainMenu()->item(KELMainMenu::kMenuInspectors, 2000004);
     ASSERT_NE(icons, nullptr);

@@ -307,9 +307,7 @@ TEST_F(PresetButtons, ANameTooLongIsRefusedAndSaidAndTheOldNameStays)
     pump();
     const std::size_t kept = names(2000011).size();
 
-    QString page;
-    while (page.size() < 40000)
-        page += QStringLiteral("It was the best of times, it was the worst of times. ");
+    const QString page = pageOfText(40000);
     bar()->presetMenuName()->trigger();
     pump();
     ASSERT_TRUE(bar()->siEditPreset());

@@ -27,6 +27,15 @@ namespace {
 
 class TitleEditing : public E2E {
 protected:
+    // A file of that name added to the desk; its Object, nullptr when no icon shows it.
+    KELI* addedFile(const QString& name)
+    {
+        addFiles({writeFile(home + "/" + name, "x")}, 1.5);
+        for (ZEVItemViewForDesks* w : nowDesk()->itemViewSet())
+            if (w->itemTitle() == name)
+                return w->item();
+        return nullptr;
+    }
     // The Object's titles the store keeps: (word, in, out), earliest first.
     Rows titlesOf(KELI* item) const
     {
@@ -198,11 +207,7 @@ TEST_F(TitleEditing, GoingBackToTheNowDeskEndsAnEditOnTheSearchDeskWithItsTitleK
 TEST_F(TitleEditing, APastedTitleOfSeveralLinesIsKeptOnOneLine)
 {
     start();
-    addFiles({writeFile(home + "/lines.txt", "x")}, 1.5);
-    KELI* item = nullptr;
-    for (ZEVItemViewForDesks* w : nowDesk()->itemViewSet())
-        if (w->itemTitle() == QStringLiteral("lines.txt"))
-            item = w->item();
+    KELI* item = addedFile(QStringLiteral("lines.txt"));
     ASSERT_NE(item, nullptr);
     ZEVItemView* v = viewOn(space()->nowCurseur(), item);
     ASSERT_NO_FATAL_FAILURE(openTitleEditor(v));
@@ -220,18 +225,12 @@ TEST_F(TitleEditing, APastedTitleOfSeveralLinesIsKeptOnOneLine)
 TEST_F(TitleEditing, ATitleTooLongIsRefusedAndSaidAndTheLongestIsKeptWhole)
 {
     start();
-    addFiles({writeFile(home + "/book.txt", "x")}, 1.5);
-    KELI* item = nullptr;
-    for (ZEVItemViewForDesks* w : nowDesk()->itemViewSet())
-        if (w->itemTitle() == QStringLiteral("book.txt"))
-            item = w->item();
+    KELI* item = addedFile(QStringLiteral("book.txt"));
     ASSERT_NE(item, nullptr);
     ZEVItemView* v = viewOn(space()->nowCurseur(), item);
     const int longest = kLongestName;
 
-    QString page;
-    while (page.size() < 1024 * 1024)
-        page += QStringLiteral("Call me Ishmael. Some years ago, never mind how long precisely. ");
+    const QString page = pageOfText(1024 * 1024);
     const std::size_t told = alerts.size();
     ASSERT_NO_FATAL_FAILURE(openTitleEditor(v));
     QApplication::clipboard()->setText(page);
