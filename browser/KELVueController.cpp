@@ -364,6 +364,25 @@ void KELVueController::closeEvent(QCloseEvent* event)
     deleteLater();
 }
 
+void KELVueController::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange)
+        reprendreLesRecharges();
+}
+
+void KELVueController::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    reprendreLesRecharges();
+}
+
+void KELVueController::reprendreLesRecharges()
+{
+    for (const auto& v : vues_)
+        v->reprendreApresVeille();
+}
+
 bool KELVueController::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type t = event->type();

@@ -77,12 +77,16 @@ public:
     // Every window sharing the selection reloads; `recharger` reloads this one's columns.
     void rechargerVueController();
     void recharger();
+    // Whether the window is out of sight, minimised or hidden: its columns do not reload.
+    bool siHorsDeVue() const { return isMinimized() || !isVisible(); }
     // Whether the Function key (the Menu key) is held.
     bool siFonction() const { return fonction_; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -95,6 +99,7 @@ private:
     void majLargeurWindow();
     void majLargeurMinimale();
     void fermerLesVues();
+    void reprendreLesRecharges();
 
     GUIView* contenu_;
     std::vector<std::unique_ptr<KELVueDe>> vues_;

@@ -278,8 +278,24 @@ void KELVueDe::rechargerPeriodiquement()
 {
     if (libere_)
         return;
+    // A minimised or hidden window shows nothing: its reloads, every 2 s or faster, would wake the
+    // machine for hours for no one. They wait for the window to come back.
+    if (vueController_ && vueController_->siHorsDeVue()) {
+        enVeille_ = true;
+        return;
+    }
     recharger();
     Scheduler::shared().perform(this, "_recharger", intervalleDeRecharge(), [this] { rechargerPeriodiquement(); });
+}
+
+void KELVueDe::reprendreApresVeille()
+{
+    // The window's show and state events come before it is on screen: the column looks again on
+    // the next turn, and reloads then, showing what changed while it was away.
+    if (enVeille_ && !libere_) {
+        enVeille_ = false;
+        Scheduler::shared().perform(this, "_recharger", 0, [this] { rechargerPeriodiquement(); });
+    }
 }
 
 void KELVueDe::recharger()

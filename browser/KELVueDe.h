@@ -3,7 +3,8 @@
 // at one cursor, a band below the column titles for the date ruler strip, a button bar, and the
 // link cells. Presses and drags over rows become choices of the selection engine under the
 // window's highlight id (its border id with Alt); the table's own selection is never used. Each
-// column reloads itself on the shared scheduler, every class-wide interval.
+// column reloads itself on the shared scheduler, every class-wide interval, while its window is
+// in sight.
 
 #include "browser/GUIRulerCurseurView.h"
 #include "browser/GUIWidgets.h"
@@ -173,6 +174,8 @@ public:
     virtual QVariant valeur(KELI*, const QString&) const { return {}; }
 
     void recharger();
+    // The window back on screen: the reloads stopped while it was minimised or hidden start again.
+    void reprendreApresVeille();
     // Cancels its performs and unhooks its widgets; the window drops it next.
     virtual void libererSelf();
     void enleverProchaineVue();
@@ -288,6 +291,8 @@ private:
     void majLeRuler();
     void libererLeRuler();
     bool libere_ = false;
+    // The periodic reloads stopped for a window out of sight, to start again when it comes back.
+    bool enVeille_ = false;
     // ---- the strip's moves ----
     // The Space's ruler when the column's cursor is one the Space shows, else nullptr.
     ZEVRulerViewerServices* rulerDeLEspace() const;

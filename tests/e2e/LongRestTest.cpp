@@ -1,9 +1,12 @@
 // The program left open and untouched for hours, as on a laptop that is never shut: a minimised or
-// closed window costs no redraws, and rest across a year's end writes nothing and piles nothing up.
+// closed window costs no redraws or reloads, and rest across a year's end writes nothing and piles
+// nothing up.
 
 #include "tests/e2e/E2EFixture.h"
+#include "tests/e2e/LinkBrowserFixture.h"
 
 #include "app/menu/KELMainMenu.h"
+#include "browser/KELVueDeBase.h"
 #include "platform/CalendarDate.h"
 #include "ruler/ZEVRulerBox.h"
 #include "ruler/ZEVRulerPickerDates.h"
@@ -12,6 +15,7 @@
 #include "ruler/ZEVTlineType.h"
 
 #include <QApplication>
+#include <QLineEdit>
 
 namespace e2e {
 namespace {
@@ -131,6 +135,49 @@ TEST_F(LongRest, RestAcrossTheYearsEndWritesNothingAndPilesNothingUp)
         << "the strip stayed in the old year";
     EXPECT_EQ(storedLinks(), links) << "rest wrote to the store";
     EXPECT_LE(graph->scheduler().pendingCount(), pending) << "delayed work piled up at rest";
+}
+
+class LongRestBrowser : public LinkBrowserE2E {};
+
+// A browser window minimised and left so: its column stops reloading (every 2 s or faster on
+// screen) while a word is typed into another window; back on screen it reloads at once, lists the
+// word, and its reloads run again.
+TEST_F(LongRestBrowser, AMinimisedBrowserWindowReloadsNothingAndComesBackShowingWhatChanged)
+{
+    start({QStringLiteral("--link-browser"), QStringLiteral("3"), QStringLiteral("--link-browser"),
+           QStringLiteral("3")});
+    ASSERT_EQ(windows().size(), 2u);
+    KELVueController* resting = windows()[0];
+    auto* words = dynamic_cast<KELVueDeBaseMot*>(resting->premiereVue());
+    auto* typing = dynamic_cast<KELVueDeBaseMot*>(windows()[1]->premiereVue());
+    ASSERT_TRUE(words && typing);
+    ASSERT_NE(resting->selection(), windows()[1]->selection()) << "a shared selection reloads both windows";
+    int reloads = 0;
+    QObject::connect(words->tableView()->model(), &QAbstractItemModel::modelReset, resting, [&] { ++reloads; });
+    advance(5);
+    ASSERT_GT(reloads, 0) << "a shown window never reloaded";
+
+    resting->showMinimized();
+    ASSERT_TRUE(resting->isMinimized());
+    // The reload pending as it went still comes due, and finds no one.
+    advance(3);
+    reloads = 0;
+    QTest::keyClicks(typing->champ(), QStringLiteral("tulipe"));
+    QTest::keyClick(typing->champ(), Qt::Key_Return);
+    pump();
+    const KELId tulipe = std::stoull(sql(database(), "SELECT ZEVLET_ID FROM WORD WHERE WORD = 'tulipe'").at(0, 0));
+    ASSERT_GE(rowOf(typing, tulipe), 0);
+    advance(120);
+    EXPECT_EQ(reloads, 0) << "a minimised window kept reloading";
+    EXPECT_FALSE(graph->scheduler().isPending(words, "_recharger")) << "reloads are scheduled for no one";
+    EXPECT_EQ(rowOf(words, tulipe), -1);
+
+    resting->showNormal();
+    EXPECT_TRUE(pumpUntil([&] { return rowOf(words, tulipe) >= 0; })) << "the word typed meanwhile is not listed";
+    EXPECT_TRUE(graph->scheduler().isPending(words, "_recharger"));
+    reloads = 0;
+    advance(5);
+    EXPECT_GE(reloads, 2) << "the reloads did not start again";
 }
 
 } // namespace
