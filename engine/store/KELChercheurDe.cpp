@@ -215,6 +215,9 @@ void KELChercheurDe::initialize()
     g_lastError.clear();
     g_lastOpenSystemError = 0;
     g_connection = std::make_unique<Sqlite>();
+    // The program's connection, used on the thread of the event loop: an act that meets another
+    // program's lock freezes the window for one wait, not one a statement.
+    g_connection->setOneLockWaitATurn(true);
     if (const std::string pourquoi = coupeCourt(g_path); !pourquoi.empty()) {
         g_lastError = "The link base file " + g_path + " is damaged: " + pourquoi + ".";
         alertAndStop("zevDatabase Error!", g_lastError);

@@ -1,6 +1,7 @@
 #include "engine/store/Sqlite.h"
 
 #include "runtime/Log.h"
+#include "runtime/Scheduler.h"
 #include "engine/store/SqliteVfs.h"
 
 #include <sqlite3.h>
@@ -48,6 +49,9 @@ const SqlValue& nullValue()
 // Statements kept per connection; texts beyond this are prepared for each use. The program's own
 // statements are a few dozen fixed texts.
 constexpr std::size_t kMaxCachedStatements = 256;
+
+// The perform that ends the refusal of busy answers without a wait.
+constexpr const char* kLockWaitSpent = "lockWaitSpent";
 
 } // namespace
 
@@ -342,6 +346,8 @@ void Sqlite::close()
         checkpoint();
     readOnly_ = false;
     transactionUndone_ = false;
+    if (std::exchange(lockWaitSpent_, false) && tallomer::Scheduler::hasShared())
+        tallomer::Scheduler::shared().cancel(this, kLockWaitSpent);
     int retries = 0;
     for (;;) {
         const int rc = sqlite3_close(db_);
@@ -364,12 +370,21 @@ void Sqlite::close()
 
 bool Sqlite::busyWait(int& retries, const char* message)
 {
-    if (retries < busyRetryTimeout_) {
+    if (!lockWaitSpent_ && retries < busyRetryTimeout_) {
         ++retries;
         ::usleep(20);
         return true;
     }
     logFormat(message, filePath_.c_str());
+    if (lockWaitSpent_)
+        return false;
+    ++lockWaitsRunOut_;
+    // The window is frozen while a statement waits: the rest of the act is refused at once, and
+    // the next act, on a later turn, waits again for the other program to let go.
+    if (oneLockWaitATurn_ && tallomer::Scheduler::hasShared()) {
+        lockWaitSpent_ = true;
+        tallomer::Scheduler::shared().perform(this, kLockWaitSpent, 0, [this] { lockWaitSpent_ = false; });
+    }
     return false;
 }
 

@@ -197,6 +197,12 @@ public:
     int openSystemError() const { return openSystemError_; }
     std::int64_t busyRetryTimeout() const { return busyRetryTimeout_; }
     void setBusyRetryTimeout(std::int64_t retries) { busyRetryTimeout_ = retries; }
+    // Once a wait for a busy file has run out, every busy answer until the shared scheduler's next
+    // turn is refused without waiting: one act of many statements waits for a lock once, not once
+    // a statement. Only for a connection used on the thread of the event loop.
+    void setOneLockWaitATurn(bool on) { oneLockWaitATurn_ = on; }
+    // How many waits for a busy file ran out without the file coming free.
+    std::uint64_t lockWaitsRunOut() const { return lockWaitsRunOut_; }
     // Empty while closed.
     const std::string& filePath() const { return filePath_; }
 
@@ -234,6 +240,9 @@ private:
     bool fileStillAtItsPath();
 
     std::int64_t busyRetryTimeout_ = kBusyRetries;
+    bool oneLockWaitATurn_ = false;
+    bool lockWaitSpent_ = false; // a wait ran out in this turn of the event loop
+    std::uint64_t lockWaitsRunOut_ = 0;
     std::string filePath_;
     std::string openError_;
     int openSystemError_ = 0;

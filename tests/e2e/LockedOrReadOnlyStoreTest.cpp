@@ -105,6 +105,53 @@ TEST_F(E2E, AChangeWhileAnotherProgramKeepsTheStoreLockedIsToldAndNotShownAsMade
     EXPECT_EQ(liveObjectsTitled("late.txt").size(), 1u);
 }
 
+// One act of several statements meeting the lock (three files added at once, one link each)
+// freezes the window for one wait, not one a statement; the next act waits again.
+TEST_F(E2E, ManyFilesAddedWhileAnotherProgramKeepsTheStoreLockedWaitForTheLockOnce)
+{
+    start();
+    addHomeFiles({"kept.txt"});
+    alerts.clear();
+    Sqlite& connection = KELChercheurDe::ZevDataBase();
+    // A short wait: what is judged is how many there are, not how long each lasts.
+    connection.setBusyRetryTimeout(200);
+    const std::string storedOfLocked = "SELECT * FROM ZEVLETS ORDER BY ZEVLET_ID";
+    const Rows before = sql(database(), storedOfLocked);
+    ZEVItemView* v = viewTitled(QStringLiteral("kept.txt"));
+    ASSERT_NE(v, nullptr);
+    {
+        LockedStoreHolder other(database());
+        ASSERT_TRUE(other.locked());
+        const std::uint64_t waitsBefore = connection.lockWaitsRunOut();
+        addHomeFiles({"first.txt", "second.txt", "third.txt"});
+        EXPECT_EQ(connection.lockWaitsRunOut() - waitsBefore, 1u) << "the act waited once a statement";
+        ASSERT_TRUE(advanceUntil([&] { return !alerts.empty(); }, 0.1, 2.0)) << "the refused change was not told";
+        ASSERT_EQ(alerts.size(), 1u);
+        EXPECT_EQ(alerts[0].message, QStringLiteral("Your changes could not be saved."));
+        EXPECT_TRUE(alerts[0].informative.startsWith(
+            QStringLiteral("Another program is writing to the link base and keeps it locked")))
+            << alerts[0].informative.toStdString();
+        for (const QString& title : {QStringLiteral("first.txt"), QStringLiteral("second.txt"), QStringLiteral("third.txt")})
+            EXPECT_EQ(viewTitled(title), nullptr) << title.toStdString() << " shown as made";
+
+        // The next act is not refused unheard: it waits for the lock again, once.
+        alerts.clear();
+        const std::uint64_t waitsOfFirstAct = connection.lockWaitsRunOut();
+        QLineEdit* editor = openTitleEditor(v);
+        ASSERT_NE(editor, nullptr);
+        editor->selectAll();
+        QTest::keyClicks(editor, QStringLiteral("renamed"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        EXPECT_EQ(connection.lockWaitsRunOut() - waitsOfFirstAct, 1u) << "the next act did not wait for the lock";
+        ASSERT_TRUE(advanceUntil([&] { return !alerts.empty(); }, 0.1, 2.0)) << "the refused title was not told";
+        EXPECT_EQ(alerts.size(), 1u);
+    }
+    EXPECT_EQ(sql(database(), storedOfLocked).rows, before.rows) << "a refused act was stored in part";
+    EXPECT_TRUE(sql(database(), "SELECT 1 FROM WORD WHERE WORD IN ('first.txt', 'second.txt', 'third.txt', "
+                                "'renamed')").empty());
+    EXPECT_EQ(viewTitled(QStringLiteral("kept.txt")), v) << "the icon does not show its kept title";
+}
+
 // A first start in a home that can only be read (a restored backup, a home mounted read-only):
 // the alert says why and what to do about it, no file in the way being named that is not there;
 // once the home can be written the start is an ordinary first start.

@@ -6,6 +6,7 @@
 #include "engine/store/KELLog.h"
 #include "engine/store/Sqlite.h"
 #include "engine/store/SqliteVfs.h"
+#include "runtime/Scheduler.h"
 #include "tests/support/TestHome.h"
 
 #include <gtest/gtest.h>
@@ -381,6 +382,45 @@ TEST_F(StoreJournal, AWriteMeetingTheLockOfAnotherConnectionWaitsAndLands)
     ecrivain.join();
     EXPECT_EQ(autre.texte("SELECT COUNT(*) FROM T;"), "4");
     EXPECT_TRUE(storeErrors.empty());
+}
+
+// Another program keeping the file locked: the writes of one turn wait for it once, the rest of
+// the turn is refused at once, and the next turn waits again. Where no scheduler could end the
+// turn, every write waits as before rather than be refused for good.
+TEST_F(StoreJournal, WritesMeetingALockKeptByAnotherProgramWaitOnceATurn)
+{
+    ASSERT_TRUE(remplir(db, 0, 1));
+    db.setBusyRetryTimeout(200);
+    db.setOneLockWaitATurn(true);
+    Autre autre(path);
+    ASSERT_TRUE(autre.fait("BEGIN EXCLUSIVE;"));
+    const auto ecrire = [&](int id) { return db.executeNonQuery("INSERT INTO T (ID) VALUES (?);", {id}); };
+
+    EXPECT_FALSE(ecrire(20));
+    EXPECT_EQ(db.lockWaitsRunOut(), 1u) << "the write did not wait";
+    {
+        tallomer::ManualScheduler tours;
+        tallomer::Scheduler::setShared(&tours);
+        EXPECT_FALSE(ecrire(21));
+        EXPECT_FALSE(ecrire(22));
+        EXPECT_FALSE(ecrire(23));
+        EXPECT_EQ(db.lockWaitsRunOut(), 2u) << "one turn waited once a statement";
+        tours.runTurn();
+        EXPECT_FALSE(ecrire(24));
+        EXPECT_EQ(db.lockWaitsRunOut(), 3u) << "the next turn was refused without a wait";
+        // Let go by the other program, the file is written on the next turn.
+        EXPECT_TRUE(autre.fait("ROLLBACK;"));
+        tours.runTurn();
+        EXPECT_TRUE(ecrire(25));
+        // Closed with its refusal still to end: nothing is left pending on the scheduler.
+        EXPECT_FALSE(autre.fait("BEGIN EXCLUSIVE;") && ecrire(26));
+        db.close();
+        EXPECT_EQ(tours.pendingCount(), 0u);
+        tallomer::Scheduler::setShared(nullptr);
+    }
+    EXPECT_EQ(storeErrors.size(), 6u) << "a refused write was not told";
+    autre.fait("ROLLBACK;");
+    EXPECT_EQ(autre.texte("SELECT group_concat(ID) FROM T WHERE ID >= 20;"), "25");
 }
 
 // The trace indents two ruler characters per open level, up to the ruler's length.
