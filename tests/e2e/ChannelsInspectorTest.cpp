@@ -49,6 +49,7 @@
 #include <array>
 #include <functional>
 #include <cmath>
+#include <tuple>
 
 namespace e2e {
 namespace {
@@ -93,6 +94,26 @@ protected:
         pump();
         advance(1.0);
         return channels();
+    }
+    // The bar shown, Home, Work and Travel seeded over the placed span and the panel opened from the
+    // bar; its viewer is nullptr unless all three were made and the panel shows.
+    struct ThreeChannels {
+        KELDate in = 0;
+        double len = 0;
+        std::vector<KELId> ids;
+        ZEVChannelViewer* viewer = nullptr;
+    };
+    ThreeChannels openOnThreeChannels()
+    {
+        ThreeChannels t;
+        startWithTheBar();
+        std::tie(t.in, t.len) = placedTimelineSpan();
+        t.ids = seedThreeChannels(t.in, t.len);
+        EXPECT_EQ(t.ids.size(), 3u);
+        ZEVChannelViewer* v = t.ids.size() == 3u ? openFromTheBar() : nullptr;
+        EXPECT_TRUE(v && v->siShowInspectView());
+        t.viewer = v && v->siShowInspectView() ? v : nullptr;
+        return t;
     }
     // Home, Work and Travel, two Spaces each over the span given, then a restart with the
     // panel 220 high; their ids in that order.
@@ -220,12 +241,8 @@ TEST_F(ChannelsInspector, AnotherChannelsSpaceTitledLikeMarkupIsShownAsTypedInTh
 
 TEST_F(ChannelsInspector, TheFieldTheWheelTheToolbarTheZoomTheBarAndTheRenameWorkInTheProgram)
 {
-    startWithTheBar();
-    const auto [in, len] = placedTimelineSpan();
-    const std::vector<KELId> ids = seedThreeChannels(in, len);
-    ASSERT_EQ(ids.size(), 3u);
-    ZEVChannelViewer* v = openFromTheBar();
-    ASSERT_TRUE(v && v->siShowInspectView());
+    const auto [in, len, ids, v] = openOnThreeChannels();
+    ASSERT_TRUE(v);
     ZEVChannelView* panel = v->channelView();
     ZEVChannelTableView* table = v->channelTableView();
     ASSERT_EQ(table->tableModel()->rowCount(), 3);
@@ -355,12 +372,8 @@ TEST_F(ChannelsInspector, TheFieldTheWheelTheToolbarTheZoomTheBarAndTheRenameWor
 // it is typed does not carry the name over: it goes to the Space it was typed for.
 TEST_F(ChannelsInspector, ASpaceNameTypedInTheCountFieldIsKeptHoweverTheTypingEnds)
 {
-    startWithTheBar();
-    const auto [in, len] = placedTimelineSpan();
-    const std::vector<KELId> ids = seedThreeChannels(in, len);
-    ASSERT_EQ(ids.size(), 3u);
-    ZEVChannelViewer* v = openFromTheBar();
-    ASSERT_TRUE(v && v->siShowInspectView());
+    const auto [in, len, ids, v] = openOnThreeChannels();
+    ASSERT_TRUE(v);
     ZEVChannelView* panel = v->channelView();
     ZEVChannelTableView* table = v->channelTableView();
     QLineEdit* field = panel->countField();
@@ -424,11 +437,8 @@ TEST_F(ChannelsInspector, ASpaceNameTypedInTheCountFieldIsKeptHoweverTheTypingEn
 // goes to the Space shown when Rename Space… was chosen, and to no other.
 TEST_F(ChannelsInspector, ASpaceNameTypedIsKeptWhenThePanelOrTheWindowClosesOrTheMenusMoveElsewhere)
 {
-    startWithTheBar();
-    const auto [in, len] = placedTimelineSpan();
-    ASSERT_EQ(seedThreeChannels(in, len).size(), 3u);
-    ZEVChannelViewer* v = openFromTheBar();
-    ASSERT_TRUE(v && v->siShowInspectView());
+    const auto [in, len, ids, v] = openOnThreeChannels();
+    ASSERT_TRUE(v);
     QLineEdit* field = v->channelView()->countField();
 
     struct Ending {
@@ -688,12 +698,8 @@ TEST_F(ChannelsInspector, TheSpacesMenuShowsThePastSpaceUnderThePointerAndEscRet
 // Channel's Spaces from the panel, the field following; the Distinct forms do too.
 TEST_F(ChannelsInspector, TheMainMenusListedChannelAndSpaceStepsReachThePanel)
 {
-    startWithTheBar();
-    const auto [in, len] = placedTimelineSpan();
-    const std::vector<KELId> ids = seedThreeChannels(in, len);
-    ASSERT_EQ(ids.size(), 3u);
-    ZEVChannelViewer* v = openFromTheBar();
-    ASSERT_TRUE(v && v->siShowInspectView());
+    const auto [in, len, ids, v] = openOnThreeChannels();
+    ASSERT_TRUE(v);
     ZEVChannelView* panel = v->channelView();
     ZEVChannelTableView* table = v->channelTableView();
     ASSERT_EQ(table->tableModel()->rowCount(), 3);
@@ -887,12 +893,8 @@ TEST_F(ChannelsInspector, CaretKeysTypedInTheCountFieldOrATitleNeitherWalkTheCha
 // refuses it and says so, the name stays as it was; the longest name is kept whole.
 TEST_F(ChannelsInspector, ASpaceNameTooLongIsRefusedAndSaidWhereverItIsTyped)
 {
-    startWithTheBar();
-    const auto [in, len] = placedTimelineSpan();
-    const std::vector<KELId> ids = seedThreeChannels(in, len);
-    ASSERT_EQ(ids.size(), 3u);
-    ZEVChannelViewer* v = openFromTheBar();
-    ASSERT_TRUE(v && v->siShowInspectView());
+    const auto [in, len, ids, v] = openOnThreeChannels();
+    ASSERT_TRUE(v);
     QLineEdit* field = v->channelView()->countField();
     const KELId maison = nowDesk()->currentBackImageItem()->idInt();
     const QString page = pageOfText(1024 * 1024);

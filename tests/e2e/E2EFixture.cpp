@@ -20,6 +20,7 @@
 #include <QEventLoop>
 #include <QGraphicsView>
 #include <QLineEdit>
+#include <QDropEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QStyle>
@@ -282,6 +283,38 @@ void E2E::chooseMenuItemTitled(int menuTag, const QString& title)
     ASSERT_TRUE(item->isEnabled()) << title.toStdString() << " is disabled";
     QTest::mouseClick(m, Qt::LeftButton, {}, m->actionGeometry(item).center());
     pump();
+}
+
+void E2E::chooseSubmenuItemTitled(int menuTag, const QString& submenu, const QString& item)
+{
+    QMenu* m = openMenu(menuTag);
+    ASSERT_NE(m, nullptr);
+    QAction* sub = nullptr;
+    for (QAction* a : m->actions())
+        if (a->text() == submenu && a->menu())
+            sub = a;
+    ASSERT_NE(sub, nullptr) << submenu.toStdString();
+    QTest::mouseMove(m, m->actionGeometry(sub).center());
+    m->setActiveAction(sub);
+    ASSERT_TRUE(pumpUntil([&] { return sub->menu()->isVisible(); })) << submenu.toStdString();
+    QAction* chosen = nullptr;
+    for (QAction* a : sub->menu()->actions())
+        if (a->text() == item)
+            chosen = a;
+    ASSERT_NE(chosen, nullptr) << item.toStdString();
+    chooseInMenu(sub->menu(), chosen);
+}
+
+std::pair<bool, Qt::DropAction> E2E::dragAndDrop(const QMimeData& data, QPoint at, Qt::DropActions offered)
+{
+    QDragEnterEvent enter(at, offered, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(canvas(), &enter);
+    QDragMoveEvent move(at, offered, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(canvas(), &move);
+    QDropEvent drop(QPointF(at), offered, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(canvas(), &drop);
+    advance(1.0);
+    return {drop.isAccepted(), drop.dropAction()};
 }
 
 ZEVRulerViewer* E2E::ruler() const

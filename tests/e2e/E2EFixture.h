@@ -520,6 +520,12 @@ protected:
     void chooseMenuItem(int menuTag, long itemTag);
     // The same for the item of that title.
     void chooseMenuItemTitled(int menuTag, const QString& title);
+    // A drag from another program over the desk, then dropped, at a point of the canvas (Qt's
+    // y-down); answers whether the drop was taken and with which action.
+    std::pair<bool, Qt::DropAction> dragAndDrop(const QMimeData& data, QPoint at, Qt::DropActions offered);
+    // An item of a submenu of a main-menu menu chosen with the mouse, the submenu opened by resting
+    // on it.
+    void chooseSubmenuItemTitled(int menuTag, const QString& submenu, const QString& item);
     // A menu of the main menu bar opened with the mouse; nullptr (and a failure) when it did not open.
     QMenu* openMenu(int menuTag);
     // Pressed, dragged and released on the time strip, away from the cursors' bands.

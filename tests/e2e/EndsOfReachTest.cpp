@@ -38,27 +38,6 @@ protected:
     }
     // What the Search cursor's two boxes read.
     QString searchBoxes() const { return bar()->nowDatePicker()->text() + " " + bar()->nowHourPicker()->text(); }
-    // An item of a submenu of the Time menu chosen with the mouse, the submenu opened by resting
-    // on it.
-    void chooseTimeSubmenuItem(const QString& submenu, const QString& item)
-    {
-        QMenu* time = openMenu(KELMainMenu::kMenuTime);
-        ASSERT_NE(time, nullptr);
-        QAction* sub = nullptr;
-        for (QAction* a : time->actions())
-            if (a->text() == submenu && a->menu())
-                sub = a;
-        ASSERT_NE(sub, nullptr) << submenu.toStdString();
-        QTest::mouseMove(time, time->actionGeometry(sub).center());
-        time->setActiveAction(sub);
-        pumpUntil([&] { return sub->menu()->isVisible(); });
-        QAction* chosen = nullptr;
-        for (QAction* a : sub->menu()->actions())
-            if (a->text() == item)
-                chosen = a;
-        ASSERT_NE(chosen, nullptr) << item.toStdString();
-        chooseInMenu(sub->menu(), chosen);
-    }
     // Points of the strip near the colour of its labels and ticks, right of x.
     int inkRightOf(double x) const
     {
@@ -77,14 +56,14 @@ protected:
     void zoomRulerToTheYearAnd(const QString& step)
     {
         for (const QString& item : {QStringLiteral("This Year"), step}) {
-            chooseTimeSubmenuItem(QStringLiteral("Zoom the Ruler"), item);
+            chooseSubmenuItemTitled(KELMainMenu::kMenuTime, QStringLiteral("Zoom the Ruler"), item);
             advanceUntil([&] { return ruler()->siAccepteDeplacement(); }, 0.1, 3.0);
         }
         advance(0.5);
     }
     void zoomSearchTo(const QString& period)
     {
-        chooseTimeSubmenuItem(QStringLiteral("Zoom"), period);
+        chooseSubmenuItemTitled(KELMainMenu::kMenuTime, QStringLiteral("Zoom"), period);
         advanceUntil([&] { return ruler()->siAccepteDeplacement(); }, 0.1, 3.0);
         advance(0.5);
     }
@@ -102,7 +81,7 @@ TEST_F(EndsOfReach, ThisYearOnTheLastDayStopsTheSearchCursorAtTheLastMomentAndTh
     ASSERT_EQ(bar()->nowDatePicker()->text(), QStringLiteral("9999-12-31"));
     const int tinks = tinksOfReach();
 
-    chooseTimeSubmenuItem(QStringLiteral("Zoom"), QStringLiteral("This Year"));
+    chooseSubmenuItemTitled(KELMainMenu::kMenuTime, QStringLiteral("Zoom"), QStringLiteral("This Year"));
     advanceUntil([&] { return ruler()->siAccepteDeplacement(); }, 0.1, 3.0);
     advance(0.5);
     EXPECT_EQ(searchBoxes(), QStringLiteral("9999-12-31 23:59:59")) << "the year's end is past what the box shows";

@@ -80,15 +80,7 @@ protected:
     // A drag from another program, dropped on a canvas point; answers whether it was taken.
     bool dropForeign(const QMimeData& data, QPoint at)
     {
-        const Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
-        QDragEnterEvent enter(at, offered, &data, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(canvas(), &enter);
-        QDragMoveEvent move(at, offered, &data, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(canvas(), &move);
-        QDropEvent drop(QPointF(at), offered, &data, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(canvas(), &drop);
-        advance(1.0);
-        return drop.isAccepted();
+        return dragAndDrop(data, at, Qt::CopyAction | Qt::MoveAction | Qt::LinkAction).first;
     }
 
     ZEVItemView* foreignViewTitled(const QString& title) const

@@ -31,22 +31,7 @@ protected:
     // Time > Zoom the Ruler > `item`, the submenu opened by resting on it, then the zoom waited out.
     void zoomTheRulerTo(const QString& item)
     {
-        QMenu* time = openMenu(KELMainMenu::kMenuTime);
-        ASSERT_NE(time, nullptr);
-        QAction* sub = nullptr;
-        for (QAction* a : time->actions())
-            if (a->text() == QStringLiteral("Zoom the Ruler") && a->menu())
-                sub = a;
-        ASSERT_NE(sub, nullptr);
-        QTest::mouseMove(time, time->actionGeometry(sub).center());
-        time->setActiveAction(sub);
-        ASSERT_TRUE(pumpUntil([&] { return sub->menu()->isVisible(); }));
-        QAction* chosen = nullptr;
-        for (QAction* a : sub->menu()->actions())
-            if (a->text() == item)
-                chosen = a;
-        ASSERT_NE(chosen, nullptr) << item.toStdString();
-        chooseInMenu(sub->menu(), chosen);
+        chooseSubmenuItemTitled(KELMainMenu::kMenuTime, QStringLiteral("Zoom the Ruler"), item);
         advanceUntil([&] { return ruler()->siAccepteDeplacement(); }, 0.1, 3.0);
         advance(0.5);
     }

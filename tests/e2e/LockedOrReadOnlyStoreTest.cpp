@@ -13,6 +13,19 @@
 namespace e2e {
 namespace {
 
+// The one alert a change refused for another program's lock gives: the lock named, not the disk.
+template <class Alerts>
+void expectOneLockedStoreAlert(const Alerts& alerts)
+{
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(alerts[0].message, QStringLiteral("Your changes could not be saved."));
+    EXPECT_TRUE(alerts[0].informative.startsWith(
+        QStringLiteral("Another program is writing to the link base and keeps it locked")))
+        << alerts[0].informative.toStdString();
+    EXPECT_TRUE(alerts[0].informative.contains(QStringLiteral("Close that program or let it finish")))
+        << alerts[0].informative.toStdString();
+}
+
 // Another program's connection that holds the file's write lock until released.
 class LockedStoreHolder {
 public:
@@ -86,13 +99,7 @@ TEST_F(E2E, AChangeWhileAnotherProgramKeepsTheStoreLockedIsToldAndNotShownAsMade
         ASSERT_TRUE(other.locked());
         addHomeFiles({"late.txt"});
         ASSERT_TRUE(advanceUntil([&] { return !alerts.empty(); }, 0.1, 2.0)) << "the refused change was not told";
-        ASSERT_EQ(alerts.size(), 1u);
-        EXPECT_EQ(alerts[0].message, QStringLiteral("Your changes could not be saved."));
-        EXPECT_TRUE(alerts[0].informative.startsWith(
-            QStringLiteral("Another program is writing to the link base and keeps it locked")))
-            << alerts[0].informative.toStdString();
-        EXPECT_TRUE(alerts[0].informative.contains(QStringLiteral("Close that program or let it finish")))
-            << alerts[0].informative.toStdString();
+        ASSERT_NO_FATAL_FAILURE(expectOneLockedStoreAlert(alerts));
         EXPECT_FALSE(alerts[0].informative.contains(QStringLiteral("free space"))) << "a lock is no full disk";
         EXPECT_EQ(viewTitled(QStringLiteral("late.txt")), nullptr) << "shown as made";
     }
@@ -126,11 +133,7 @@ TEST_F(E2E, ManyFilesAddedWhileAnotherProgramKeepsTheStoreLockedWaitForTheLockOn
         addHomeFiles({"first.txt", "second.txt", "third.txt"});
         EXPECT_EQ(connection.lockWaitsRunOut() - waitsBefore, 1u) << "the act waited once a statement";
         ASSERT_TRUE(advanceUntil([&] { return !alerts.empty(); }, 0.1, 2.0)) << "the refused change was not told";
-        ASSERT_EQ(alerts.size(), 1u);
-        EXPECT_EQ(alerts[0].message, QStringLiteral("Your changes could not be saved."));
-        EXPECT_TRUE(alerts[0].informative.startsWith(
-            QStringLiteral("Another program is writing to the link base and keeps it locked")))
-            << alerts[0].informative.toStdString();
+        ASSERT_NO_FATAL_FAILURE(expectOneLockedStoreAlert(alerts));
         for (const QString& title : {QStringLiteral("first.txt"), QStringLiteral("second.txt"), QStringLiteral("third.txt")})
             EXPECT_EQ(viewTitled(title), nullptr) << title.toStdString() << " shown as made";
 

@@ -45,19 +45,6 @@ protected:
         return f.fileName();
     }
 
-    // A drag from another program over the desk, then dropped, at a point of the canvas (Qt's
-    // y-down); answers whether the drop was taken and with which action.
-    std::pair<bool, Qt::DropAction> dragAndDrop(const QMimeData& data, QPoint at, Qt::DropActions offered)
-    {
-        QDragEnterEvent enter(at, offered, &data, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(canvas(), &enter);
-        QDragMoveEvent move(at, offered, &data, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(canvas(), &move);
-        QDropEvent drop(QPointF(at), offered, &data, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(canvas(), &drop);
-        advance(1.0);
-        return {drop.isAccepted(), drop.dropAction()};
-    }
 
     // The desk point (y-up) of a canvas point.
     QPointF deskPoint(QPoint at) const { return QPointF(at.x(), canvas()->height() - at.y()); }
