@@ -13,7 +13,9 @@
 //  - a status other than 2xx: an error page is no download;
 //  - a body larger than `maxBytes`, or than the folder's volume can take less its reserve (a share of
 //    the volume's size, at most `freeSpaceMargin`); this one fails saying that the disk is full;
-//  - `inactivityTimeout` seconds without a byte (timed on the shared scheduler).
+//  - `inactivityTimeout` seconds without a byte (timed on the shared scheduler);
+//  - a body shorter than its announced length. Bodies are asked for uncompressed, so that the
+//    announced length is the file's.
 //
 // The delegate hears of the download in this order: begin, response (the announced length, -1
 // when the server gave none), data (repeated), then finish or failure. Begin, and the failure of

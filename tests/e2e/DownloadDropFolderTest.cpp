@@ -170,6 +170,64 @@ TEST_F(Fetch, APastedPageKeepsItsTitleAndAFailureShowsTheErrorAndLeavesNoFile)
         EXPECT_FALSE(r.headers.contains("authorization")) << r.path.toStdString();
 }
 
+// A server that compresses whatever it is asked and loses the connection halfway: what came is no
+// file, and the Object says that its download failed rather than showing the short file as done.
+TEST_F(Fetch, AFileCutShortOfItsLengthIsAnErrorAndNoFileEvenWhenTheServerCompressesIt)
+{
+    start();
+    const QByteArray pdf = "%PDF-1.4\n" + QByteArray(200000, 'x');
+    const QByteArray deflated = qCompress(pdf).mid(4); // the zlib stream, without Qt's length prefix
+    server.route("/papers/cut.pdf",
+                 LocalHttpServer::Response::raw("HTTP/1.1 200 OK\r\nContent-Type: application/pdf\r\n"
+                                                "Content-Encoding: deflate\r\nContent-Length: " +
+                                                QByteArray::number(deflated.size()) + "\r\n\r\n" +
+                                                deflated.left(deflated.size() / 2)));
+    dropLink(server.url("/papers/cut.pdf"));
+    const std::string id = webObject();
+    ASSERT_FALSE(id.empty());
+    ASSERT_TRUE(pumpUntil([&] { return downloadsDone(); }));
+    advance(0.5);
+    EXPECT_EQ(options(id) & (kError | kDownloading), kError);
+    EXPECT_TRUE(entries(itemFolder(id)).isEmpty()) << entries(itemFolder(id)).join(' ').toStdString();
+    EXPECT_FALSE(QFile::exists(storeFolder() + "/local/zevData/2000018/" + q(id) + ".file"))
+        << "the record names a file that is not whole";
+    EXPECT_TRUE(log.contains("ZEVDeskViewer ERROR : Download failed!"));
+    ASSERT_EQ(server.requests.size(), 1u);
+    EXPECT_EQ(server.requests.front().headers.value("accept-encoding"), "identity");
+}
+
+// Files named in the charsets of older servers (a Japanese name in Shift_JIS, an address escaped in
+// Windows' Western code page) title their Objects as the server meant, not in replacement marks
+// and control characters.
+TEST_F(Fetch, AFileNamedInAnOlderCharsetTitlesItsObjectAsTheServerMeantIt)
+{
+    start();
+    const QByteArray pdf = "%PDF-1.4\n" + QByteArray(1000, 'x');
+    server.route("/get?id=7", {pdf,
+                               {{"Content-Type", "application/pdf"},
+                                {"Content-Disposition", "attachment; filename*=Shift_JIS''%83e%83X%83g.pdf"}}});
+    server.route("/caf%E9%20%93menu%94.pdf", {pdf, {{"Content-Type", "application/pdf"}}});
+    dropLink(server.url("/get?id=7"));
+    ASSERT_TRUE(pumpUntil([&] { return downloadsDone(); }));
+    dropLink(server.url("/caf%E9%20%93menu%94.pdf"), QPoint(600, 300));
+    ASSERT_TRUE(pumpUntil([&] { return downloadsDone(); }));
+    advance(0.5);
+    // One row per title an Object had: the first is the first Object's, the last the second's.
+    const Rows web = placedObjectsOfType("http");
+    ASSERT_GE(web.size(), 2u);
+    const std::string japanese = web.at(0, 0), western = web.at(web.size() - 1, 0);
+    ASSERT_NE(japanese, western);
+    EXPECT_EQ(title(japanese), "テスト.pdf");
+    EXPECT_EQ(entries(itemFolder(japanese)), QStringList{QStringLiteral("テスト.pdf")});
+    EXPECT_EQ(title(western), "café “menu”.pdf");
+    EXPECT_EQ(entries(itemFolder(western)), QStringList{QStringLiteral("café “menu”.pdf")});
+    for (const std::string& id : {japanese, western}) {
+        ZEVItemView* view = viewOf(id);
+        ASSERT_NE(view, nullptr);
+        EXPECT_EQ(view->itemTitle().toStdString(), title(id));
+    }
+}
+
 // The store on a small disk (256 MiB): a page that fits is downloaded, where a fixed reserve of
 // 256 MiB refused every one; once the disk is nearly full, a file that does not fit is refused in a
 // sentence that says the disk is full, and no part of it is left.
