@@ -228,6 +228,42 @@ TEST_F(Fetch, AFileNamedInAnOlderCharsetTitlesItsObjectAsTheServerMeantIt)
     }
 }
 
+// A browser names a link without text after its address, password and all: the Object's title
+// shows the address without them, and neither goes to the server.
+TEST_F(Fetch, ALinkTitledWithItsAddressShowsNoPasswordInItsTitle)
+{
+    start();
+    server.route("/private/notes.html", {"<html>notes</html>", {{"Content-Type", "text/html"}}});
+    QUrl guarded = server.url("/private/notes.html");
+    guarded.setUserInfo(QStringLiteral("me:s3cr%C3%A9t"));
+    const QString address = guarded.toString(QUrl::FullyEncoded);
+    ASSERT_TRUE(address.contains(QLatin1String("me:s3cr%C3%A9t@"))) << address.toStdString();
+    QString utf16 = address + "\nLogin to " + address + "\n";
+    QByteArray bytes;
+    for (const QChar c : utf16)
+        bytes += char(c.unicode() & 0xFF), bytes += char(c.unicode() >> 8);
+    QMimeData data;
+    data.setData("text/x-moz-url", bytes);
+    data.setData("text/uri-list", address.toUtf8() + "\r\n");
+    const QPoint at(400, 300);
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(canvas(), &enter);
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(canvas(), &drop);
+    const std::string id = webObject();
+    ASSERT_FALSE(id.empty());
+    ASSERT_TRUE(pumpUntil([&] { return downloadsDone(); }));
+    advance(0.5);
+    const QString plain = server.url("/private/notes.html").toString();
+    EXPECT_EQ(title(id), ("Login to " + plain).toStdString());
+    ZEVItemView* view = viewOf(id);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->itemTitle(), "Login to " + plain);
+    EXPECT_EQ(entries(itemFolder(id)), QStringList{"notes.html"});
+    for (const auto& r : server.requests)
+        EXPECT_FALSE(r.headers.contains("authorization")) << r.path.toStdString();
+}
+
 // The store on a small disk (256 MiB): a page that fits is downloaded, where a fixed reserve of
 // 256 MiB refused every one; once the disk is nearly full, a file that does not fit is refused in a
 // sentence that says the disk is full, and no part of it is left.

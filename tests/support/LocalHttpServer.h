@@ -39,13 +39,6 @@ public:
             r.isRaw = true;
             return r;
         }
-        // The connection is taken and never answered.
-        static Response silent()
-        {
-            Response r;
-            r.mute = true;
-            return r;
-        }
 
         int status;
         QByteArray reason;
@@ -55,7 +48,6 @@ public:
         bool stall = false;
         QByteArray rawBytes;
         bool isRaw = false;
-        bool mute = false;
     };
     struct Request {
         QByteArray method;
@@ -122,8 +114,6 @@ private:
         requests.push_back(request);
         const Response r = routes_.value(request.path, Response("<html><body>not here</body></html>",
                                                                   {{"Content-Type", "text/html"}}, 404, "Not Found"));
-        if (r.mute)
-            return;
         if (r.isRaw) {
             socket->write(r.rawBytes);
             socket->disconnectFromHost();
