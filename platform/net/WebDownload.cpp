@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
+#include <QMimeDatabase>
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
 #include <QNetworkReply>
@@ -26,6 +27,7 @@ namespace tallomer {
 namespace {
 
 constexpr char kInactivity[] = "inactivity";
+constexpr qsizetype kHeadBytes = 512; // what tells a file's kind by its content
 
 bool isWebScheme(const QUrl& url)
 {
@@ -122,6 +124,17 @@ QString extendedValue(const QByteArray& raw)
     return decodeCharset(QByteArray::fromPercentEncoding(parts[2]), parts[0]);
 }
 
+// The first bytes of a body say a kind of file that is no page, whatever the server called it
+// (a PDF or a picture sent as text/html): text, and what says nothing clear, may be a page.
+bool isOtherThanPage(const QByteArray& head)
+{
+    if (head.isEmpty())
+        return false;
+    const QMimeType type = QMimeDatabase().mimeTypeForData(head);
+    return type.isValid() && !type.isDefault() && !type.inherits(QStringLiteral("text/plain")) &&
+           !type.inherits(QStringLiteral("application/xml")) && type.name() != QLatin1String("application/x-zerosize");
+}
+
 QString sizeText(qint64 bytes) { return QLocale::c().formattedDataSize(std::max<qint64>(bytes, 0), 1); }
 
 bool isDiskFullError(int error) { return error == ENOSPC || error == EDQUOT; }
@@ -179,7 +192,7 @@ QString WebDownload::fileNameFromContentDisposition(const QByteArray& value)
 }
 
 QString WebDownload::fileNameForResponse(const QByteArray& contentDisposition, const QUrl& finalUrl,
-                                         const QByteArray& contentType)
+                                         const QByteArray& contentType, const QByteArray& bodyHead)
 {
     QString name = fileNameFromContentDisposition(contentDisposition);
     if (name.trimmed().isEmpty()) {
@@ -188,7 +201,7 @@ QString WebDownload::fileNameForResponse(const QByteArray& contentDisposition, c
         const auto last = std::find_if(segments.rbegin(), segments.rend(), [](const QByteArray& s) { return !s.isEmpty(); });
         name = last == segments.rend() ? finalUrl.host() : decodeHeaderText(QByteArray::fromPercentEncoding(*last));
     }
-    if (isHtmlType(contentType) && !hasHtmlExtension(name))
+    if (isHtmlType(contentType) && !hasHtmlExtension(name) && !isOtherThanPage(bodyHead))
         name += QStringLiteral(".html");
     return name;
 }
@@ -242,6 +255,13 @@ void WebDownload::start()
     armInactivity();
 }
 
+QString WebDownload::nameFor(const QByteArray& bodyHead) const
+{
+    const QString name = fileNameForResponse(reply_->rawHeader("Content-Disposition"), reply_->url(),
+                                             reply_->rawHeader("Content-Type"), bodyHead);
+    return safeFileName(name, reply_->url().host());
+}
+
 void WebDownload::armInactivity()
 {
     Scheduler::shared().cancel(this, kInactivity);
@@ -282,9 +302,7 @@ bool WebDownload::takeResponse()
         return false;
     }
 
-    const QString name = fileNameForResponse(reply_->rawHeader("Content-Disposition"), reply_->url(),
-                                             reply_->rawHeader("Content-Type"));
-    suggestedName_ = safeFileName(name, reply_->url().host());
+    suggestedName_ = nameFor(QByteArray());
     temporary_ = std::make_unique<QTemporaryFile>(QDir(folder_).filePath(QStringLiteral(".tallomer-XXXXXX.part")));
     if (!temporary_->open()) {
         fail(QStringLiteral("cannot create a file in %1: %2").arg(folder_, temporary_->errorString()));
@@ -316,6 +334,8 @@ bool WebDownload::writeAvailable()
         return false;
     }
     received_ += bytes.size();
+    if (head_.size() < kHeadBytes)
+        head_ += bytes.left(kHeadBytes - head_.size());
     armInactivity();
     delegate_.downloadDidReceiveData(*this, bytes.size());
     return state_ == State::Receiving;
@@ -358,6 +378,8 @@ void WebDownload::finish()
         return;
     }
     temporary_->close();
+    // The body now says what it is: a server calling a PDF a page gets no ".html" on it.
+    suggestedName_ = nameFor(head_);
     QString placed;
     const FileResult named = nameNewFile(temporary_->fileName(), folder_, suggestedName_, replaceable_, &placed);
     if (!named) {

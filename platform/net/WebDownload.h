@@ -107,9 +107,10 @@ public:
 
     // The name a body gets: Content-Disposition's filename* or filename, else the last segment of
     // the final address's path, else its host; ".html" added to an HTML page whose name has no
-    // html or htm extension. Not yet made safe.
+    // html or htm extension, unless the body's first bytes (`bodyHead`, when known) show a file
+    // of another kind that the server calls a page. Not yet made safe.
     static QString fileNameForResponse(const QByteArray& contentDisposition, const QUrl& finalUrl,
-                                       const QByteArray& contentType);
+                                       const QByteArray& contentType, const QByteArray& bodyHead = QByteArray());
     // The file name a Content-Disposition value gives (filename* before filename); empty when none.
     static QString fileNameFromContentDisposition(const QByteArray& value);
 
@@ -122,6 +123,8 @@ private:
     void onReadyRead();
     void onFinished();
     bool takeResponse();
+    // The safe file name of the response, the body's first bytes considered when given.
+    QString nameFor(const QByteArray& bodyHead) const;
     bool writeAvailable();
     void finish();
     void fail(const QString& error);
@@ -141,6 +144,7 @@ private:
     qint64 cap_ = 0;
     bool capByDisk_ = false;
     qint64 received_ = 0;
+    QByteArray head_; // the body's first bytes, for its kind
     QString suggestedName_;
     QString path_;
     ScheduledTarget guard_{this};

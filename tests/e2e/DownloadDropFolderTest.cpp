@@ -264,6 +264,35 @@ TEST_F(Fetch, ALinkTitledWithItsAddressShowsNoPasswordInItsTitle)
         EXPECT_FALSE(r.headers.contains("authorization")) << r.path.toStdString();
 }
 
+// A server that calls every answer a page: a PDF is saved as the PDF it is, and takes its file's
+// name as its title, while a login page sent in place of a paper stays a page under its title.
+TEST_F(Fetch, AFileTheServerCallsAPageIsSavedAsWhatItIs)
+{
+    start();
+    const QByteArray pdf = "%PDF-1.4\n%\xe2\xe3\xcf\xd3\n" + QByteArray(5000, 'x');
+    server.route("/papers/lying.pdf", {pdf, {{"Content-Type", "text/html; charset=utf-8"}}});
+    server.route("/papers/locked.pdf",
+                 {"<!DOCTYPE html><html><head><title>Log in</title></head></html>", {{"Content-Type", "text/html"}}});
+    dropLink(server.url("/papers/lying.pdf"));
+    ASSERT_TRUE(pumpUntil([&] { return downloadsDone(); }));
+    dropLink(server.url("/papers/locked.pdf"), QPoint(600, 300));
+    ASSERT_TRUE(pumpUntil([&] { return downloadsDone(); }));
+    advance(0.5);
+    const Rows web = placedObjectsOfType("http");
+    ASSERT_GE(web.size(), 2u);
+    const std::string paper = web.at(0, 0), login = web.at(web.size() - 1, 0);
+    ASSERT_NE(paper, login);
+    EXPECT_EQ(entries(itemFolder(paper)), QStringList{"lying.pdf"});
+    QFile saved(itemFolder(paper) + "/lying.pdf");
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll(), pdf);
+    EXPECT_EQ(title(paper), "lying.pdf");
+    EXPECT_EQ(entries(itemFolder(login)), QStringList{"locked.pdf.html"});
+    EXPECT_EQ(title(login), "locked.pdf");
+    EXPECT_EQ(options(paper) & (kError | kDownloading), 0);
+    EXPECT_EQ(options(login) & (kError | kDownloading), 0);
+}
+
 // The store on a small disk (256 MiB): a page that fits is downloaded, where a fixed reserve of
 // 256 MiB refused every one; once the disk is nearly full, a file that does not fit is refused in a
 // sentence that says the disk is full, and no part of it is left.

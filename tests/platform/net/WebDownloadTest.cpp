@@ -175,6 +175,20 @@ TEST(WebDownloadNames, ContentDispositionUrlAndHtmlDecideTheName)
         EXPECT_EQ(WebDownload::fileNameForResponse(c.disposition, QUrl(QString::fromUtf8(c.url)), c.type),
                   QString::fromUtf8(c.name))
             << c.disposition << " " << c.url;
+
+    // A server calling a file a page: the body's first bytes decide; a page, or text that may be
+    // one, still gets ".html", and so does a body of no kind that its bytes tell.
+    const std::pair<QByteArray, const char*> heads[] = {
+        {"%PDF-1.4\n%\xe2\xe3\xcf\xd3\n1 0 obj", "lying.pdf"},
+        {QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), "lying.pdf"},
+        {"<!DOCTYPE html><html><head><title>Log in</title>", "lying.pdf.html"},
+        {"Log in to read this paper.", "lying.pdf.html"},
+        {QByteArray("\0\x01\x02\x03", 4), "lying.pdf.html"},
+    };
+    for (const auto& [head, name] : heads)
+        EXPECT_EQ(WebDownload::fileNameForResponse("", QUrl("http://h/papers/lying.pdf"), "text/html", head),
+                  QString::fromUtf8(name))
+            << head.toStdString();
 }
 
 TEST_F(Download, APdfWithItsLengthLandsWholeUnderItsNameAndTheDelegateHearsEachStep)
