@@ -6,6 +6,7 @@
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyle>
 #include <QWheelEvent>
 
 #include <string>
@@ -30,6 +31,10 @@ ZEVFrontHandle::ZEVFrontHandle(QWidget* parent, ZEVFrontBarsOwner& owner, ZEVBar
     : QWidget(parent), owner_(owner), gradient_(gradient)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
+    // The bar paints its own light greys whatever the desktop's colours: the buttons and fields
+    // on it take the style's light palette, or a dark desktop would draw dark button faces under
+    // the modes' black badges.
+    setPalette(style()->standardPalette());
 }
 
 void ZEVFrontHandle::paintGradient(QPainter& p)
