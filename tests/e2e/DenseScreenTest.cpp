@@ -7,11 +7,15 @@
 
 #include "objects/view/ZEVItemImageView.h"
 #include "objects/view/ZEVItemView.h"
+#include "objects/viewer/ZEVItemConnexion.h"
+#include "look/KELSharedResources.h"
+#include "objects/viewer/ZEVItemViewer.h"
 
 #include <QGraphicsView>
 #include <QApplication>
 #include <QPainter>
 #include <QProcess>
+#include <QTest>
 
 #include <cmath>
 #include <initializer_list>
@@ -108,6 +112,60 @@ TEST_F(DenseScreen, APictureOnTheDeskIsMadeForTheScreensPixelsAndDrawnSharp)
     EXPECT_LT(double(grey) / all, 0.22) << grey << " of " << all << " pixels grey, in a picture "
                                        << v->itemImageView()->image().width() << " pixels wide shown on "
                                        << points.width() << " points";
+}
+
+// A link's line between two Objects is laid at the screen's pixels: its middle shows the line's
+// own colour, the active cursor's, where a line laid in points and stretched smears it with the
+// grey on either side.
+TEST_F(DenseScreen, ALinksLineIsLaidForTheScreensPixels)
+{
+    if (ranAtRatios({"2"}))
+        return;
+    const double ratio = qApp->devicePixelRatio();
+    start();
+    addHomeFiles({QStringLiteral("anchor.txt"), QStringLiteral("mover.txt")}, 1.5);
+    ZEVItemView* anchor = viewTitled(QStringLiteral("anchor.txt"));
+    ZEVItemView* mover = viewTitled(QStringLiteral("mover.txt"));
+    ASSERT_NE(anchor, nullptr);
+    ASSERT_NE(mover, nullptr);
+    ZEVItemViewer* viewer = space()->itemViewerForCurseur(space()->nowCurseur());
+    viewer->userRecallLinkWithItem(anchor->item(), mover->item());
+    values->setValue(QStringLiteral("ZEVShowLinksForAllIcons"), true);
+    advance(1.0);
+    ASSERT_EQ(viewer->connexionCount(), 1u);
+    // The mover taken far to the right, level with the anchor: the line runs across the desk.
+    QTest::mouseClick(canvas(), Qt::LeftButton, {}, onScreen(mover->itemImageView()->sceneBoundingRect()));
+    pump();
+    for (int i = 0; i < 30; ++i)
+        key(Qt::Key_Right, Qt::ShiftModifier);
+    advance(1.0);
+    ASSERT_NEAR(anchor->imageCentre().y(), mover->imageCentre().y(), 0.5);
+    ASSERT_TRUE((*viewer->connexionsExistantes().begin())->siDisplayed());
+
+    const QImage shot = canvas()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QColor own = space()->host().sharedResources().curseurColor();
+    const QPoint from = onScreen(anchor->itemImageView()->sceneBoundingRect());
+    const QPoint to = onScreen(mover->itemImageView()->sceneBoundingRect());
+    ASSERT_GT(to.x() - from.x(), 150);
+    // Down columns between the two icons, near the line: the pixel nearest the line's colour.
+    int columns = 0;
+    for (int x = from.x() + 60; x < to.x() - 60; x += 7, ++columns) {
+        SCOPED_TRACE(x);
+        int nearest = 3 * 255;
+        QColor seen;
+        for (int y = int((from.y() - 10) * ratio); y < int((from.y() + 10) * ratio); ++y) {
+            const QColor c = shot.pixelColor(int(x * ratio), y);
+            const int d = std::abs(c.red() - own.red()) + std::abs(c.green() - own.green()) +
+                          std::abs(c.blue() - own.blue());
+            if (d < nearest) {
+                nearest = d;
+                seen = c;
+            }
+        }
+        EXPECT_LE(nearest, 24) << "the line's middle is " << seen.name().toStdString() << ", not "
+                               << own.name().toStdString();
+    }
+    EXPECT_GT(columns, 0);
 }
 
 } // namespace
