@@ -6,7 +6,7 @@
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QStyle>
+#include <QPalette>
 #include <QWheelEvent>
 
 #include <string>
@@ -32,9 +32,10 @@ ZEVFrontHandle::ZEVFrontHandle(QWidget* parent, ZEVFrontBarsOwner& owner, ZEVBar
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     // The bar paints its own light greys whatever the desktop's colours: the buttons and fields
-    // on it take the style's light palette, or a dark desktop would draw dark button faces under
-    // the modes' black badges.
-    setPalette(style()->standardPalette());
+    // on it take light colours of their own, or a dark desktop would draw dark button faces under
+    // the modes' black badges. (A dark desktop's style answers its dark colours as its standard
+    // ones, so these are made here.)
+    setPalette(QPalette(QColor(239, 239, 239), QColor(239, 239, 239)));
 }
 
 void ZEVFrontHandle::paintGradient(QPainter& p)

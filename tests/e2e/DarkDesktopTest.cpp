@@ -10,6 +10,8 @@
 #include <QApplication>
 #include <QMenuBar>
 #include <QPalette>
+#include <QProxyStyle>
+#include <QStyleFactory>
 
 #include <algorithm>
 #include <vector>
@@ -41,17 +43,27 @@ QPalette darkDesktopPalette()
     return p;
 }
 
+// A desktop's style under a dark theme: its own standard colours are the dark ones.
+class DarkDesktopStyle final : public QProxyStyle {
+public:
+    DarkDesktopStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
+    QPalette standardPalette() const override { return darkDesktopPalette(); }
+};
+
 class DarkDesktop : public E2E {
 protected:
     void SetUp() override
     {
         E2E::SetUp();
         lightPalette_ = QApplication::palette();
+        lightStyle_ = QApplication::style()->name();
+        QApplication::setStyle(new DarkDesktopStyle);
         QApplication::setPalette(darkDesktopPalette());
     }
     void TearDown() override
     {
         E2E::TearDown();
+        QApplication::setStyle(lightStyle_);
         QApplication::setPalette(lightPalette_);
     }
     ZEVFrontViewer* frontViewer() const
@@ -61,6 +73,7 @@ protected:
 
 private:
     QPalette lightPalette_;
+    QString lightStyle_;
 };
 
 // How far the darkest pixels of a picture stand from its usual ones, in grey levels: a badge drawn
