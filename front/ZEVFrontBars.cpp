@@ -1,12 +1,12 @@
 #include "front/ZEVFrontBars.h"
 
 #include "widgets/ZEVButton.h"
+#include "widgets/ZEVLightGround.h"
 #include "platform/SystemColours.h"
 
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPalette>
 #include <QWheelEvent>
 
 #include <string>
@@ -31,11 +31,8 @@ ZEVFrontHandle::ZEVFrontHandle(QWidget* parent, ZEVFrontBarsOwner& owner, ZEVBar
     : QWidget(parent), owner_(owner), gradient_(gradient)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
-    // The bar paints its own light greys whatever the desktop's colours: the buttons and fields
-    // on it take light colours of their own, or a dark desktop would draw dark button faces under
-    // the modes' black badges. (A dark desktop's style answers its dark colours as its standard
-    // ones, so these are made here.)
-    setPalette(QPalette(QColor(239, 239, 239), QColor(239, 239, 239)));
+    // The modes' black badges lie on button faces the style draws.
+    setPalette(ZEVLightGroundPalette());
 }
 
 void ZEVFrontHandle::paintGradient(QPainter& p)

@@ -5,9 +5,13 @@
 
 #include "front/ZEVFrontBars.h"
 #include "front/ZEVFrontViewer.h"
+#include "inspectors/base/ZEVInspectView.h"
+#include "inspectors/base/ZEVInspectViewer.h"
 #include "widgets/ZEVButton.h"
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QLabel>
 #include <QMenuBar>
 #include <QPalette>
 #include <QProxyStyle>
@@ -112,6 +116,46 @@ TEST_F(DarkDesktop, TheModesBadgesReadOnTheToolbarAsOnALightDesktop)
     }
     // What the desktop's colours do elsewhere is theirs: the menu bar keeps them.
     EXPECT_EQ(window()->menuBar()->palette().color(QPalette::Window), QColor(53, 53, 53));
+}
+
+// Letters on a ground: how far the pixels farthest from the ground's grey stand from it.
+int darkDesktopLetterContrast(const QImage& shot)
+{
+    std::vector<int> greys;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            greys.push_back(qGray(shot.pixel(x, y)));
+    if (greys.empty())
+        return 0;
+    std::sort(greys.begin(), greys.end());
+    const int ground = greys[greys.size() / 2];
+    return std::max(ground - greys[greys.size() / 100], greys[greys.size() - 1 - greys.size() / 100] - ground);
+}
+
+// The panels paint their own light bar: its count of Objects reads there in the panel's own dark
+// letters, not in the desktop's light ones.
+TEST_F(DarkDesktop, AnInspectorPanelsCountReadsOnItsBar)
+{
+    start();
+    addHomeFiles({QStringLiteral("one.txt"), QStringLiteral("two.txt")});
+    openInspectorFromMenu(kIcons);
+    auto* viewer = dynamic_cast<ZEVInspectViewer*>(space()->viewerForEntityClassName("ZEVIconViewer"));
+    ASSERT_NE(viewer, nullptr);
+    ZEVInspectView* panel = viewer->inspectViewIfBuilt();
+    ASSERT_TRUE(panel && panel->isVisible());
+    QLabel* count = panel->inspectField();
+    ASSERT_NE(count, nullptr);
+    ASSERT_TRUE(count->isVisible());
+    ASSERT_TRUE(count->text().contains(QLatin1String("2"))) << count->text().toStdString();
+    const QImage whole = panel->grab().toImage();
+    const qreal ratio = whole.devicePixelRatio();
+    // The letters' own part of the field.
+    const QRect letters = QFontMetrics(count->font()).boundingRect(count->text());
+    const QRect at(count->mapTo(panel, QPoint(0, (count->height() - letters.height()) / 2)), QSize(letters.width(), letters.height()));
+    const QImage shot = whole.copy(QRectF(QPointF(at.topLeft()) * ratio, QSizeF(at.size()) * ratio).toRect())
+                            .convertToFormat(QImage::Format_RGB32);
+    EXPECT_GE(darkDesktopLetterContrast(shot), 110)
+        << "the count is lost on a bar of grey " << qGray(shot.pixel(0, 0)) << ": " << count->text().toStdString();
 }
 
 } // namespace
