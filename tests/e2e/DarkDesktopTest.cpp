@@ -5,6 +5,7 @@
 
 #include "front/ZEVFrontBars.h"
 #include "front/ZEVFrontViewer.h"
+#include "ruler/ZEVRulerViewbar.h"
 #include "inspectors/base/ZEVInspectView.h"
 #include "inspectors/base/ZEVInspectViewer.h"
 #include "widgets/ZEVButton.h"
@@ -28,7 +29,7 @@ QPalette darkDesktopPalette()
 {
     QPalette p;
     const QColor window(53, 53, 53), base(30, 30, 30), text(230, 230, 230);
-    for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive}) {
+    for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
         p.setColor(g, QPalette::Window, window);
         p.setColor(g, QPalette::WindowText, text);
         p.setColor(g, QPalette::Base, base);
@@ -44,6 +45,8 @@ QPalette darkDesktopPalette()
         p.setColor(g, QPalette::Highlight, QColor(42, 130, 218));
         p.setColor(g, QPalette::HighlightedText, Qt::black);
     }
+    for (QPalette::ColorRole r : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        p.setColor(QPalette::Disabled, r, QColor(120, 120, 120));
     return p;
 }
 
@@ -67,6 +70,11 @@ protected:
     void TearDown() override
     {
         E2E::TearDown();
+        becomeLight();
+    }
+    // The desktop's colours turned light again, as they were before the test.
+    void becomeLight()
+    {
         QApplication::setStyle(lightStyle_);
         QApplication::setPalette(lightPalette_);
     }
@@ -156,6 +164,35 @@ TEST_F(DarkDesktop, AnInspectorPanelsCountReadsOnItsBar)
                             .convertToFormat(QImage::Format_RGB32);
     EXPECT_GE(darkDesktopLetterContrast(shot), 110)
         << "the count is lost on a bar of grey " << qGray(shot.pixel(0, 0)) << ": " << count->text().toStdString();
+}
+
+// The time bar's places for presets not yet saved show their dotted rings greyed as on a light
+// desktop, not darkened by the desktop's colours into the bar they lie on.
+TEST_F(DarkDesktop, TheEmptyPresetsRingsShowOnTheTimeBarAsOnALightDesktop)
+{
+    startWithTheBar();
+    std::vector<ZEVButton*> empty;
+    for (ZEVButton* b : bar()->findChildren<ZEVButton*>())
+        if (b->objectName().startsWith(QLatin1String("Preset")) && b->isVisible() && !b->siEnabled())
+            empty.push_back(b);
+    ASSERT_FALSE(empty.empty());
+    auto shots = [&] {
+        const QImage whole = bar()->grab().toImage();
+        const qreal ratio = whole.devicePixelRatio();
+        std::vector<QImage> out;
+        for (ZEVButton* b : empty) {
+            const QRectF at(QPointF(b->mapTo(bar(), QPoint(0, 0))) * ratio, QSizeF(b->size()) * ratio);
+            out.push_back(whole.copy(at.toRect()).convertToFormat(QImage::Format_RGB32));
+        }
+        return out;
+    };
+    const std::vector<QImage> dark = shots();
+    becomeLight();
+    pump();
+    const std::vector<QImage> light = shots();
+    ASSERT_EQ(dark.size(), light.size());
+    for (std::size_t i = 0; i < dark.size(); ++i)
+        EXPECT_EQ(differingShare(dark[i], light[i]), 0.0) << empty[i]->objectName().toStdString();
 }
 
 } // namespace
