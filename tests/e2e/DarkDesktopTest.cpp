@@ -4,7 +4,16 @@
 #include "tests/e2e/E2EFixture.h"
 
 #include "front/ZEVFrontBars.h"
+#include "app/menu/KELMainMenu.h"
+#include "desk/data/ZEVItemData.h"
+#include "desk/model/ZEVItemClass.h"
+#include "engine/KELICurseur.h"
+#include "engine/KELServeurDeLiens.h"
 #include "front/ZEVFrontViewer.h"
+#include "inspectors/images/ZEVBackPopup.h"
+#include "inspectors/images/ZEVBackTableView.h"
+#include "inspectors/images/ZEVBackViewer.h"
+#include "space/ZEVConstants.h"
 #include "ruler/ZEVRulerViewbar.h"
 #include "inspectors/base/ZEVInspectView.h"
 #include "inspectors/base/ZEVInspectViewer.h"
@@ -13,6 +22,9 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QListWidget>
+#include <QTest>
+#include <QUrl>
 #include <QMenuBar>
 #include <QPalette>
 #include <QProxyStyle>
@@ -193,6 +205,60 @@ TEST_F(DarkDesktop, TheEmptyPresetsRingsShowOnTheTimeBarAsOnALightDesktop)
     ASSERT_EQ(dark.size(), light.size());
     for (std::size_t i = 0; i < dark.size(); ++i)
         EXPECT_EQ(differingShare(dark[i], light[i]), 0.0) << empty[i]->objectName().toStdString();
+}
+
+// The colour popup's white body holds its list of colours' names in black letters on white, as on a
+// light desktop, not on the desktop's dark ground.
+TEST_F(DarkDesktop, TheColourPopupsNamesReadOnItsWhiteBody)
+{
+    start();
+    // One picture listed in the Images panel of the Channel.
+    const KELId channel = space()->currentChannelInt();
+    KELI* identity = space()->channelForIdentityInt(channel);
+    KELICurseur* now = space()->nowCurseur();
+    ZEVItemClass* items = space()->itemClassForCurseur(now);
+    ASSERT_TRUE(identity && items);
+    const QString path = home + QStringLiteral("/sea.png");
+    QImage png(160, 100, QImage::Format_RGB32);
+    png.fill(QColor(30, 90, 200));
+    ASSERT_TRUE(png.save(path));
+    KELI* picture = items->creerItemWithChannelInt(channel, "sea.png", "file", "png", 0);
+    ASSERT_NE(picture, nullptr);
+    picture->setChannelInt(channel);
+    ASSERT_TRUE(ZEVItemData::Current().createFileURL(path, QUrl(), picture));
+    KELServeurDeLiens::CreerLienRelInt(KELRELATION_IMAGE_COLOR, picture, space()->defaultColorItem(), KELDateToujours,
+                                       KELDateOuverte, now);
+    KELServeurDeLiens::CreerLienRelInt(KELRELATION_BACK_VIEWER, identity, picture, now->now() - kJour, KELDateOuverte,
+                                       now);
+    advance(1.0);
+    chooseMenuItem(KELMainMenu::kMenuInspectors, KELENTITY_BACK_VIEWER);
+    advance(1.0);
+    auto* images = dynamic_cast<ZEVBackViewer*>(space()->viewerForEntityClassName("ZEVBackViewer"));
+    ASSERT_NE(images, nullptr);
+    ZEVBackTableView* table = images->backTableView();
+    ASSERT_TRUE(table && table->isVisible());
+    ASSERT_EQ(table->numberOfRows(), 1);
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->swatchRectForRow(0).center().toPoint());
+    pump();
+    ZEVBackPopupController& popup = ZEVBackPopupController::shared();
+    ASSERT_TRUE(popup.siVisible()) << "the swatch opened the popup";
+    advance(0.5);
+    QListWidget* list = popup.window()->list();
+    ASSERT_NE(list, nullptr);
+    QTest::keyClick(list, Qt::Key_Home);
+    pump();
+    // A row not chosen, its name beside its swatch.
+    const QRect row = list->visualItemRect(list->item(3));
+    ASSERT_FALSE(row.isEmpty());
+    const QRectF name = ZEVBackCellGeometry::colorTitleFrame(QRectF(row).adjusted(3, 3, -3, -3),
+                                                             QFontMetricsF(list->font()).height());
+    const QImage shot = list->viewport()->grab(name.toAlignedRect())
+                            .toImage()
+                            .convertToFormat(QImage::Format_RGB32);
+    EXPECT_GE(darkDesktopLetterContrast(shot), 110)
+        << "the name is lost on a ground of grey " << qGray(shot.pixel(shot.width() - 1, shot.height() / 2));
+    QTest::keyClick(list, Qt::Key_Escape);
+    pump();
 }
 
 } // namespace
