@@ -10,8 +10,13 @@
 #include "desk/model/ZEVItemOptions.h"
 #include "inspectors/ZEVTransferQueue.h"
 #include "objects/view/ZEVItemView.h"
+#include "objects/view/ZEVItemImageView.h"
 #include "space/ZEVSelections.h"
+#include "space/ZEVSpacePreview.h"
+#include "space/ZEVSpaceWindow.h"
+#include "widgets/ZEVPreviewWindow.h"
 
+#include <QGraphicsView>
 #include <QMenu>
 #include <QMimeData>
 #include <QTest>
@@ -191,6 +196,31 @@ TEST_F(SpecialFiles, LinksDroppedThatLeadNowhereAreToldForWhatTheyAre)
         << alerts[0].informative.toStdString();
     for (const QString& link : {broken, first, second})
         EXPECT_TRUE(QFileInfo(link).isSymLink()) << link.toStdString();
+}
+// A file of /proc says it has 0 bytes whatever it holds: its preview (a click on its icon, then
+// the space bar) says it cannot be shown, not that it is empty, and gives no size.
+TEST_F(SpecialFiles, APreviewOfAFileOfProcDoesNotCallItEmpty)
+{
+    start();
+    KELI* item = objectOf(QStringLiteral("/proc/self/status"));
+    ASSERT_NE(item, nullptr);
+    ZEVItemView* v = viewTitled(QStringLiteral("status"));
+    ASSERT_NE(v, nullptr);
+    auto* view = qobject_cast<QGraphicsView*>(canvas()->parentWidget());
+    ASSERT_NE(view, nullptr);
+    QTest::mouseClick(canvas(), Qt::LeftButton, {}, view->mapFromScene(v->itemImageView()->sceneBoundingRect().center()));
+    advance(1);
+    key(Qt::Key_Space);
+    ZEVPreviewWindow* w = nullptr;
+    ASSERT_TRUE(pumpUntil([&] {
+        w = window()->preview().window();
+        return w && window()->siPreviewPanelVisible() && !w->siLoading();
+    })) << "the preview never showed";
+    EXPECT_EQ(w->shown(), ZEVPreviewWindow::Shown::Facts);
+    const std::string facts = w->factsText().toStdString();
+    EXPECT_NE(facts.find("The file cannot be shown."), std::string::npos) << facts;
+    EXPECT_EQ(facts.find("empty"), std::string::npos) << facts;
+    EXPECT_EQ(facts.find("Size"), std::string::npos) << facts;
 }
 
 }
