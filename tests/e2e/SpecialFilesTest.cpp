@@ -1,6 +1,6 @@
 // Files that are not ordinary ones, met by the program's own acts: a sparse disk image, a log
-// still being written and a file of /proc copied with Object ▸ Handle ▸ Copy to…, and links that
-// lead nowhere dropped on the desk.
+// still being written and a file of /proc copied with Object ▸ Handle ▸ Copy to…; links that
+// lead nowhere dropped on the desk; a file of /proc previewed; disk images named .pdf given icons.
 
 #include "tests/e2e/E2EFixture.h"
 
@@ -17,11 +17,16 @@
 #include "widgets/ZEVPreviewWindow.h"
 
 #include <QGraphicsView>
+#include <QImage>
 #include <QMenu>
 #include <QMimeData>
 #include <QTest>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <QThread>
 #include <thread>
 
 #include <sys/stat.h>
@@ -221,6 +226,61 @@ TEST_F(SpecialFiles, APreviewOfAFileOfProcDoesNotCallItEmpty)
     EXPECT_NE(facts.find("The file cannot be shown."), std::string::npos) << facts;
     EXPECT_EQ(facts.find("empty"), std::string::npos) << facts;
     EXPECT_EQ(facts.find("Size"), std::string::npos) << facts;
+}
+// Disk images of 20 GB named .pdf, each holding only a PDF's first line, dropped with a picture:
+// one for every picture worker and one more. Each is too large to be a document worth drawing and
+// is never opened for its picture; opened, each held a worker for minutes reading every byte in
+// search of its pages, and the picture's icon waited behind them. Should the program still hold
+// one open after a while, the images are cut to their first line so that the test ends, and fails.
+TEST_F(SpecialFiles, HugeDamagedPdfsAreNotReadForTheirPictures)
+{
+    start();
+    QStringList images;
+    QList<QUrl> dropped;
+    for (int i = 0; i <= QThread::idealThreadCount(); ++i) {
+        images << home + QStringLiteral("/image-%1.pdf").arg(i);
+        writeFile(images.last(), "%PDF-1.4\n");
+        ASSERT_TRUE(QFile::resize(images.last(), qint64(20) << 30));
+        dropped << QUrl::fromLocalFile(images.last());
+    }
+    QImage blue(40, 40, QImage::Format_RGB32);
+    blue.fill(QColor(0, 0, 255));
+    ASSERT_TRUE(blue.save(home + "/blue.png"));
+    dropped << QUrl::fromLocalFile(home + "/blue.png");
+
+    std::mutex m;
+    std::condition_variable cv;
+    bool done = false, held = false;
+    std::thread watchdog([&] {
+        std::unique_lock<std::mutex> lock(m);
+        if (cv.wait_for(lock, std::chrono::seconds(15), [&] { return done; }))
+            return;
+        for (const QFileInfo& fd : QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::System | QDir::Files))
+            held = held || images.contains(fd.symLinkTarget());
+        for (const QString& image : images)
+            QFile::resize(image, 9);
+    });
+    QMimeData data;
+    data.setUrls(dropped);
+    dragAndDrop(data, QPoint(300, 300), Qt::CopyAction);
+    advance(0.5);
+    ZEVItemView* picture = viewTitled(QStringLiteral("blue.png"));
+    const bool shown = picture && pumpUntil([&] {
+        const QImage icon = picture->itemImageView()->image();
+        const QColor c = icon.isNull() ? QColor() : icon.pixelColor(icon.width() / 2, icon.height() / 2);
+        return c.blue() > 200 && c.red() < 60 && c.green() < 60;
+    });
+    {
+        const std::lock_guard<std::mutex> lock(m);
+        done = true;
+    }
+    cv.notify_all();
+    watchdog.join();
+    EXPECT_FALSE(held) << "a picture worker was still reading a disk image named .pdf";
+    ASSERT_NE(picture, nullptr);
+    EXPECT_TRUE(shown) << "the picture's icon never showed it";
+    for (const QString& image : images)
+        EXPECT_EQ(QFileInfo(image).size(), qint64(20) << 30) << "the image is left as it was";
 }
 
 }
