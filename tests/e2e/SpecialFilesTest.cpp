@@ -1,6 +1,7 @@
 // Files that are not ordinary ones, met by the program's own acts: a sparse disk image, a log
 // still being written and a file of /proc copied with Object ▸ Handle ▸ Copy to…; links that
-// lead nowhere dropped on the desk; a file of /proc previewed; disk images named .pdf given icons.
+// lead nowhere dropped on the desk; a file of /proc previewed; disk images named .pdf given icons;
+// a pipe and a device chosen in the Add Documents panel.
 
 #include "tests/e2e/E2EFixture.h"
 
@@ -8,6 +9,9 @@
 #include "app/widgets/ZEVFilePanel.h"
 #include "desk/data/ZEVItemData.h"
 #include "desk/model/ZEVItemOptions.h"
+#include "app/space/KELSpaceAdd.h"
+#include "desk/viewer/ZEVCollectViewer.h"
+#include "front/ZEVFrontPanels.h"
 #include "inspectors/ZEVTransferQueue.h"
 #include "objects/view/ZEVItemView.h"
 #include "objects/view/ZEVItemImageView.h"
@@ -17,7 +21,10 @@
 #include "widgets/ZEVPreviewWindow.h"
 
 #include <QGraphicsView>
+#include <QApplication>
 #include <QImage>
+#include <QLineEdit>
+#include <QMouseEvent>
 #include <QMenu>
 #include <QMimeData>
 #include <QTest>
@@ -281,6 +288,51 @@ TEST_F(SpecialFiles, HugeDamagedPdfsAreNotReadForTheirPictures)
     EXPECT_TRUE(shown) << "the picture's icon never showed it";
     for (const QString& image : images)
         EXPECT_EQ(QFileInfo(image).size(), qint64(20) << 30) << "the image is left as it was";
+}
+// Object ▸ Add Documents… with a named pipe and a link to /dev/zero typed into its panel beside a
+// plain file: the grid shows the file alone and places it, and an alert names the two left where
+// they are, as a drop or an import of them does; before, each became an Object of a pipe or a device.
+TEST_F(SpecialFiles, APipeOrADeviceChosenToAddIsNamedAndLeftWhereItIs)
+{
+    start();
+    const QString folder = home + "/chosen";
+    const QString plain = writeFile(folder + "/plain.txt", "plain");
+    const QString pipe = folder + "/pipe.txt";
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), folder + "/zero.bin"));
+    alerts.clear();
+    chooseMenuItemTitled(KELMainMenu::kMenuObject, QStringLiteral("Add Documents\u2026"));
+    pump();
+    ZEVFrontAddPanel* panel = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* p = dynamic_cast<ZEVFrontAddPanel*>(w); p && p->isVisible())
+            panel = p;
+    ASSERT_NE(panel, nullptr) << "the Add Documents panel never showed";
+    panel->setDirectory(folder);
+    auto* typed = panel->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(typed, nullptr);
+    typed->setText(QStringLiteral("\"pipe.txt\" \"plain.txt\" \"zero.bin\""));
+    QTest::keyClick(typed, Qt::Key_Return);
+    advance(0.2);
+    ZEVCollectViewer& grid = collectViewerOf(*space());
+    ASSERT_TRUE(grid.siShown()) << "the plain file was not offered";
+    EXPECT_EQ(grid.grid()->columns() * grid.grid()->rows(), 1u) << "the grid holds the plain file alone";
+    QTest::keyClick(grid.scrollView(), Qt::Key_Return);
+    advance(0.2);
+    const Rows placed = placedObjectsOfType("file");
+    ASSERT_EQ(placed.size(), 1u);
+    EXPECT_EQ(placed.at(0, 1), "plain.txt");
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(alerts[0].message.toStdString(), "Not everything was added.");
+    EXPECT_EQ(alerts[0].informative.split(u'\n'),
+              (QStringList{QStringLiteral("\u201cpipe.txt\u201d is neither a file nor a folder (a pipe, a socket or a "
+                                          "device): it stays where it is."),
+                           QStringLiteral("\u201czero.bin\u201d is neither a file nor a folder (a pipe, a socket or a "
+                                          "device): it stays where it is.")}))
+        << alerts[0].informative.toStdString();
+    struct stat st {};
+    ASSERT_EQ(::lstat(QFile::encodeName(pipe).constData(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }
 
 }
