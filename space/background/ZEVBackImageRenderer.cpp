@@ -2,8 +2,11 @@
 
 #include "platform/files/PlainFile.h"
 #include "platform/pasteboard/BoundedImage.h"
+#include "platform/thumbs/Thumbnails.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QImageReader>
 #include <QPainter>
 
@@ -61,6 +64,10 @@ public:
         }
         if (pdf_) {
 #if TALLOMER_HAS_PDF
+            if (QFileInfo(path).size() > thumbs::kMaxRenderedPdfBytes) {
+                error_ = QStringLiteral("PDF too large");
+                return;
+            }
             doc_ = std::make_unique<QPdfDocument>();
             if (doc_->load(path) == QPdfDocument::Error::None && doc_->pageCount() > 0)
                 size_ = doc_->pagePointSize(0);
@@ -222,6 +229,23 @@ ZEVBackRender ZEVRenderBackImage(const QString& path, double width, double heigh
     out.image = s.draw(QRectF(QPointF(), s.size()), entier(ZEVBackImageSize(out.ratio, width, height, scaleId)),
                        &out.error);
     return out;
+}
+
+ZEVBackRender ZEVRenderBackImageForScreen(const QString& path, double width, double height, KELId scaleId,
+                                          double pixelsPerPoint)
+{
+    const double ratio = pixelsPerPoint > 0 && std::isfinite(pixelsPerPoint) ? pixelsPerPoint : 1.0;
+    ZEVBackRender out = ZEVRenderBackImage(path, width * ratio, height * ratio, scaleId);
+    if (!out.image.isNull())
+        out.image.setDevicePixelRatio(ratio);
+    return out;
+}
+
+double ZEVScreenPixelsPerPoint()
+{
+    const auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    const double ratio = gui ? gui->devicePixelRatio() : 1.0;
+    return ratio > 0 && std::isfinite(ratio) ? ratio : 1.0;
 }
 
 ZEVBackRender ZEVRenderThumbnail(const QString& path)
