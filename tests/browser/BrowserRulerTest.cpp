@@ -231,6 +231,9 @@ protected:
             return;
         previousFolder = GUIRulerRessources::partagees().dossier;
         GUIRulerRessources::partagees().dossier = programFiles();
+        // The sets read are kept by name, whichever folder they came from: none of another
+        // test's folder (or of this one's last run) may answer here.
+        GUIRulerView::oublierLesApparences();
         clock.set(at(2026, 6, 10, 12));
         tallomer::Clock::setShared(&clock);
         strip.resize(301, 30);
@@ -238,8 +241,10 @@ protected:
     void TearDown() override
     {
         tallomer::Clock::setShared(nullptr);
-        if (zone)
+        if (zone) {
             GUIRulerRessources::partagees().dossier = previousFolder;
+            GUIRulerView::oublierLesApparences();
+        }
         BrowserRulerModel::TearDown();
     }
     // Shows `ruler` over [a, b] and draws the strip into an image.

@@ -21,6 +21,7 @@
 #include "platform/UserDefaults.h"
 #include "platform/hid/FakeEvdevSystem.h"
 #include "platform/sound/Sound.h"
+#include "services/ZEVFrontViewerServices.h"
 #include "space/ZEVSpaceController.h"
 #include "space/ZEVSpaceWindow.h"
 #include "tests/support/PumpUntil.h"
@@ -252,6 +253,12 @@ protected:
 
     void TearDown() override
     {
+        // The last Shift press and an activation under way are the program's, kept past its
+        // graph: the next test's start would find them, at the same moments of its clock.
+        if (ZEVFrontViewerServices* front = space() ? space()->frontViewer() : nullptr) {
+            front->userTypedKey();
+            front->activateTallomerStop();
+        }
         graph.reset();
         // What a test copied never reaches the next one.
         if (QGuiApplication::instance())

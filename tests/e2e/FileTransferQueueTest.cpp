@@ -169,8 +169,8 @@ TEST_F(FileTransferQueue, MoveToAnotherFileSystemMovesTheFileAndTheRecordAndAFul
     ZEVItemData& data = ZEVItemData::Current();
     const QString source = data.fileUrlForItem(item);
     ASSERT_TRUE(QFileInfo::exists(source));
-    const QString folder = QDir(test::SecondFileSystem::big()).filePath("e2e-" + QString::number(item->idInt()));
-    QDir().mkpath(folder);
+    const QString folder = test::SecondFileSystem::newFolder("e2e-" + QString::number(item->idInt()));
+    ASSERT_FALSE(folder.isEmpty());
 
     QString title;
     answerPanelWith(folder, &title);
@@ -224,8 +224,8 @@ TEST_F(FileTransferQueue, ARowsHandleMoveToMovesThatRowsFileOntoAnotherFileSyste
     ZEVItemData& data = ZEVItemData::Current();
     const QString keptSource = data.fileUrlForItem(kept);
     const QString source = data.fileUrlForItem(item);
-    const QString folder = QDir(test::SecondFileSystem::big()).filePath("rows-" + QString::number(item->idInt()));
-    QDir().mkpath(folder);
+    const QString folder = test::SecondFileSystem::newFolder("rows-" + QString::number(item->idInt()));
+    ASSERT_FALSE(folder.isEmpty());
 
     // Both selected, the tracks showing their rows; the menu of the notes row.
     key(Qt::Key_A, Qt::ControlModifier);

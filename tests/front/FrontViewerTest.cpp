@@ -180,6 +180,9 @@ protected:
         build();
         space->spaceWindow()->resize(1000, 700);
         settle();
+        // The last Shift press is the program's, and every test's clock starts at the same
+        // moment: one an earlier test left would make this test's first press a double one.
+        front->userTypedKey();
         notices.clear();
     }
 

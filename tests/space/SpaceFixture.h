@@ -396,6 +396,10 @@ protected:
 
     void TearDown() override
     {
+        // An activation is the program's, not its window's: one a test began and never ended
+        // would be ended by a later test's first, in another window and with this one's views.
+        if (space && space->frontViewer())
+            space->frontViewer()->activateTallomerStop();
         space.reset();
         tallomer::ZEVEntityViewerClasses::reset();
         KELServeurDeLiens::reset();

@@ -29,6 +29,16 @@ public:
     static QString full() { return state().full; }
     static QString readOnly() { return state().readOnly; }
     static QString why() { return state().why; }
+    // A new folder of big(), named from `prefix`: the disk lasts as long as the test program, so
+    // that a test run again in it, or another one, would find what an earlier run left in a
+    // folder named only by ids every new store gives again.
+    static QString newFolder(const QString& prefix)
+    {
+        if (big().isEmpty())
+            return QString();
+        QByteArray name = QFile::encodeName(big() + u'/' + prefix) + "-XXXXXX";
+        return ::mkdtemp(name.data()) ? QFile::decodeName(name) : QString();
+    }
 
     // A file at `path` that takes every block left on its disk; false when it cannot be made.
     static bool fill(const QString& path)

@@ -160,34 +160,38 @@ namespace {
 // files change keeps its images under other names.
 TEST(FileTypeIcon, ATypesImageIsKeptBetweenRunsUntilTheThemesFilesChange)
 {
-    const QImage bin = imageForFileType(QStringLiteral("bin"), 93);
-    const QString kept = keptFileForFileType(QStringLiteral("bin"), 93);
+    // Each run of the test asks sides no earlier run in this process asked: a run repeated would
+    // otherwise find the types it asks already kept, in memory and on disk, by the one before.
+    static int runs = 0;
+    const int side = 93 + 8 * runs++, other = side + 4;
+    const QImage bin = imageForFileType(QStringLiteral("bin"), side);
+    const QString kept = keptFileForFileType(QStringLiteral("bin"), side);
     ASSERT_TRUE(QFile::exists(kept));
     ASSERT_TRUE(kept.startsWith(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation)));
 
     // A type not asked yet in this run, as at a start: what is kept under its name is shown.
-    const QString vcf = keptFileForFileType(QStringLiteral("vcf"), 93);
+    const QString vcf = keptFileForFileType(QStringLiteral("vcf"), side);
     ASSERT_FALSE(QFile::exists(vcf));
     ASSERT_TRUE(QFile::copy(kept, vcf));
-    const QImage shown = imageForFileType(QStringLiteral("vcf"), 93);
+    const QImage shown = imageForFileType(QStringLiteral("vcf"), side);
     EXPECT_EQ(shown, bin);
     EXPECT_EQ(shown.format(), bin.format());
 
     // Cut short, or of another side: made from the theme again, and kept whole.
-    const QString html = keptFileForFileType(QStringLiteral("html"), 97);
+    const QString html = keptFileForFileType(QStringLiteral("html"), other);
     QFile source(kept);
     ASSERT_TRUE(source.open(QIODevice::ReadOnly));
     const QByteArray whole = source.readAll();
     for (const auto& [type, bytes] : {std::pair{QStringLiteral("html"), whole.left(whole.size() / 2)},
                                       std::pair{QStringLiteral("eml"), whole}}) {
-        const QString file = keptFileForFileType(type, 97);
+        const QString file = keptFileForFileType(type, other);
         QFile f(file);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size());
         f.close();
-        const QImage image = imageForFileType(type, 97);
-        EXPECT_EQ(image, imageOfIcon(iconForFileType(type), 97)) << type.toStdString();
-        EXPECT_EQ(image.size(), QSize(97, 97));
-        EXPECT_GT(QFileInfo(file).size(), 97 * 97 * 4) << "kept whole again: " << type.toStdString();
+        const QImage image = imageForFileType(type, other);
+        EXPECT_EQ(image, imageOfIcon(iconForFileType(type), other)) << type.toStdString();
+        EXPECT_EQ(image.size(), QSize(other, other));
+        EXPECT_GT(QFileInfo(file).size(), other * other * 4) << "kept whole again: " << type.toStdString();
     }
 
     // A theme of the user's: its index rewritten, every type of it gets a new file.
@@ -201,15 +205,15 @@ TEST(FileTypeIcon, ATypesImageIsKeptBetweenRunsUntilTheThemesFilesChange)
     index.close();
     QIcon::setThemeSearchPaths(QStringList(paths) << icons);
     QIcon::setThemeName(QStringLiteral("kept"));
-    const QString before = keptFileForFileType(QStringLiteral("bin"), 93);
+    const QString before = keptFileForFileType(QStringLiteral("bin"), side);
     EXPECT_NE(before, kept) << "another theme";
     ASSERT_TRUE(index.open(QIODevice::ReadWrite));
     ASSERT_TRUE(index.setFileTime(QDateTime::currentDateTime().addSecs(3600), QFileDevice::FileModificationTime));
     index.close();
-    EXPECT_NE(keptFileForFileType(QStringLiteral("bin"), 93), before);
+    EXPECT_NE(keptFileForFileType(QStringLiteral("bin"), side), before);
     QIcon::setThemeName(theme);
     QIcon::setThemeSearchPaths(paths);
-    EXPECT_EQ(keptFileForFileType(QStringLiteral("bin"), 93), kept);
+    EXPECT_EQ(keptFileForFileType(QStringLiteral("bin"), side), kept);
 }
 
 } // namespace
