@@ -246,7 +246,7 @@ void ZEVItemData::loadFileRecord(KELId item, const QString& recordFile)
         return;
     }
     if (resolved->stale || newPath != recordedPath || newUid != recordedUid) {
-        const FileBookmark fresh(newPath, resolved->identity);
+        const FileBookmark fresh(newPath, resolved->identity, QFileInfo(newPath).isDir());
         const QCborMap rewritten = fileFields(fresh, recordString(fields, kHttpPath));
         if (const FileResult written = writeRecordFile(recordFile, rewritten, AtALink::ReplaceTheLink); !written) {
             Channels::ReportStoreError(written);
@@ -510,13 +510,20 @@ QString ZEVItemData::fileUrlForItem(KELI* item)
             resolved = bundleFound();
         if (!resolved)
             return QString();
+        // Another Object's file under this one's name (this one's deleted, the other renamed into
+        // its place) is that Object's still: taken here, both would act on one file.
+        if (resolved->path == record->path && resolved->identity.uid() != record->uid) {
+            const KELId holder = itemNumberWithUid(resolved->identity.uid());
+            if (holder != 0 && holder != id)
+                return QString();
+        }
 
         const QString newPath = resolved->path;
         const QString newUid = resolved->identity.uid();
         const bool pathChanged = record->path != newPath;
         const bool uidChanged = record->uid != newUid;
         if ((pathChanged || uidChanged) && !repairRefused_.count(id)) {
-            const FileBookmark fresh(newPath, resolved->identity);
+            const FileBookmark fresh(newPath, resolved->identity, QFileInfo(newPath).isDir());
             if (writeRecord(id, kFile, fileFields(fresh, record->httpPath))) {
                 if (pathChanged)
                     replaceKey(pathDico_, record->path, newPath, id);

@@ -1,0 +1,124 @@
+// Files that other programs change while the program shows them: an Object's file deleted and
+// another's renamed into its name, a file replaced by a folder of its name, a file renamed in
+// place, a previewed file that goes away.
+
+#include "tests/e2e/E2EFixture.h"
+
+#include "desk/data/ZEVItemData.h"
+#include "desk/data/ZEVItemDataChannels.h"
+#include "objects/view/ZEVItemView.h"
+#include "space/ZEVSpacePreview.h"
+#include "widgets/ZEVPreviewWindow.h"
+
+#include <QGraphicsView>
+#include <QImage>
+#include <QTest>
+
+#include <cstdio>
+
+namespace e2e {
+namespace {
+
+class FilesChangedElsewhere : public E2E {
+protected:
+    QString pngAt(const QString& path, QColor colour, QSize size = QSize(300, 200))
+    {
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(colour);
+        EXPECT_TRUE(image.save(path, "PNG")) << path.toStdString();
+        return path;
+    }
+    std::vector<ZEVItemView*> placeFiles(const QStringList& paths)
+    {
+        addFiles(paths, 1.5);
+        pump();
+        std::vector<ZEVItemView*> views;
+        for (const QString& p : paths)
+            views.push_back(viewTitled(QFileInfo(p).fileName()));
+        return views;
+    }
+    static QColor centreOf(const ZEVItemView* v)
+    {
+        const QImage& i = v->itemImageView()->image();
+        return i.isNull() ? QColor() : i.pixelColor(i.width() / 2, i.height() / 2);
+    }
+    // The user worked in another program and comes back.
+    static void backFromAnotherProgram()
+    {
+        Q_EMIT qGuiApp->applicationStateChanged(Qt::ApplicationInactive);
+        Q_EMIT qGuiApp->applicationStateChanged(Qt::ApplicationActive);
+    }
+    long long optionsInStore(const KELI* item) const
+    {
+        const Rows r = sql(database(), "SELECT BASE FROM ZEVLETS WHERE ZEVLET_ID = " + std::to_string(item->idInt()));
+        return r.empty() ? -1 : std::stoll(r.at(0, 0));
+    }
+    static QString recordedPath(KELI* item)
+    {
+        return ZEVItemDataChannels::ItemDataOrCurrentForChannelInt(item->channelInt()).recordedFilePathForItem(item);
+    }
+};
+
+TEST_F(FilesChangedElsewhere, AFileDeletedAndAnothersRenamedIntoItsNameLeavesEachObjectItsOwnFile)
+{
+    start();
+    const QString first = pngAt(home + "/first.png", Qt::red);
+    const QString second = pngAt(home + "/second.png", Qt::blue);
+    const auto views = placeFiles({first, second});
+    ASSERT_NE(views[0], nullptr);
+    ASSERT_NE(views[1], nullptr);
+    ASSERT_TRUE(advanceUntil([&] { return centreOf(views[0]) == QColor(Qt::red) && centreOf(views[1]) == QColor(Qt::blue); },
+                             0.1, 5.0));
+
+    // In a file manager: the first file deleted, the second given its name.
+    ASSERT_TRUE(QFile::remove(first));
+    ASSERT_TRUE(QFile::rename(second, first));
+    backFromAnotherProgram();
+
+    EXPECT_TRUE(advanceUntil([&] { return views[0]->stickerName() == "ZEVItemStickerNotFound"; }, 0.1, 5.0))
+        << "the first Object's file is gone";
+    EXPECT_NE(centreOf(views[0]), QColor(Qt::blue)) << "it does not show the second's picture";
+    EXPECT_TRUE(advanceUntil([&] { return (optionsInStore(views[0]->item()) & 0x4) == 0x4; }, 0.1, 5.0))
+        << "not found, in the store";
+    EXPECT_EQ(views[1]->stickerName(), "");
+    EXPECT_EQ(centreOf(views[1]), QColor(Qt::blue));
+    EXPECT_EQ(optionsInStore(views[1]->item()) & 0x4, 0);
+    EXPECT_EQ(recordedPath(views[1]->item()), first) << "the second Object follows its file to its new name";
+    // Looked at again, each keeps to its own.
+    backFromAnotherProgram();
+    advance(1.0);
+    EXPECT_EQ(views[0]->stickerName(), "ZEVItemStickerNotFound");
+    EXPECT_EQ(recordedPath(views[1]->item()), first);
+}
+
+TEST_F(FilesChangedElsewhere, AFileReplacedByAFolderOfItsNameIsMissingAndOneSavedAnewIsShownAnew)
+{
+    start();
+    const QString photo = pngAt(home + "/photo.png", Qt::green);
+    const QString sketch = pngAt(home + "/sketch.png", Qt::yellow);
+    const auto views = placeFiles({photo, sketch});
+    ASSERT_NE(views[0], nullptr);
+    ASSERT_NE(views[1], nullptr);
+    ASSERT_TRUE(advanceUntil(
+        [&] { return centreOf(views[0]) == QColor(Qt::green) && centreOf(views[1]) == QColor(Qt::yellow); }, 0.1, 5.0));
+
+    // A folder takes the photo's name; the sketch is saved as painters save: a new file renamed
+    // over the old one.
+    ASSERT_TRUE(QFile::remove(photo));
+    ASSERT_TRUE(QDir().mkdir(photo));
+    pngAt(home + "/.sketch.png.new", Qt::magenta);
+    ASSERT_EQ(::rename(QFile::encodeName(home + "/.sketch.png.new").constData(), QFile::encodeName(sketch).constData()), 0);
+    backFromAnotherProgram();
+
+    EXPECT_TRUE(advanceUntil([&] { return views[0]->stickerName() == "ZEVItemStickerNotFound"; }, 0.1, 5.0))
+        << "a folder is no new version of the photo";
+    EXPECT_TRUE(advanceUntil([&] { return (optionsInStore(views[0]->item()) & 0x4) == 0x4; }, 0.1, 5.0));
+    EXPECT_EQ(centreOf(views[0]), QColor(Qt::green)) << "the folder's icon does not stand for the photo";
+    EXPECT_TRUE(advanceUntil([&] { return centreOf(views[1]) == QColor(Qt::magenta); }, 0.1, 5.0))
+        << "the sketch saved anew shows its new picture";
+    EXPECT_EQ(views[1]->stickerName(), "");
+    EXPECT_EQ(recordedPath(views[1]->item()), sketch);
+}
+
+} // namespace
+} // namespace e2e
