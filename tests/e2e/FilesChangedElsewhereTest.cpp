@@ -120,5 +120,45 @@ TEST_F(FilesChangedElsewhere, AFileReplacedByAFolderOfItsNameIsMissingAndOneSave
     EXPECT_EQ(recordedPath(views[1]->item()), sketch);
 }
 
+TEST_F(FilesChangedElsewhere, ThePreviewFollowsItsPictureSavedAnewAndSaysWhenItIsGone)
+{
+    start();
+    const QString sea = pngAt(home + "/sea.png", Qt::blue, QSize(400, 200));
+    const auto views = placeFiles({sea});
+    ASSERT_NE(views[0], nullptr);
+    auto* desk = qobject_cast<QGraphicsView*>(canvas()->parentWidget());
+    QTest::mouseClick(canvas(), Qt::LeftButton, {}, desk->mapFromScene(views[0]->itemImageView()->sceneBoundingRect().center()));
+    advance(1);
+    key(Qt::Key_Space);
+    pump();
+    ZEVPreviewWindow* shown = window()->preview().window();
+    ASSERT_NE(shown, nullptr);
+    const auto previewCentre = [&] {
+        const QImage shot = shown->grab().toImage();
+        return shot.pixelColor(shot.width() / 2, shot.height() / 2);
+    };
+    ASSERT_TRUE(pumpUntil([&] { return shown->shown() == ZEVPreviewWindow::Shown::Image && previewCentre() == QColor(Qt::blue); }));
+
+    // Saved anew by a painting program, the preview still open beside it: a new file renamed over.
+    pngAt(home + "/.sea.png.new", Qt::red, QSize(400, 200));
+    ASSERT_EQ(::rename(QFile::encodeName(home + "/.sea.png.new").constData(), QFile::encodeName(sea).constData()), 0);
+    EXPECT_TRUE(advanceUntil([&] { return previewCentre() == QColor(Qt::red); }, 0.1, 5.0)) << "the new picture";
+
+    // Written over in place.
+    QImage green(400, 200, QImage::Format_RGB32);
+    green.fill(Qt::green);
+    QFile same(sea);
+    ASSERT_TRUE(same.open(QIODevice::WriteOnly | QIODevice::Truncate) && green.save(&same, "PNG"));
+    same.close();
+    EXPECT_TRUE(advanceUntil([&] { return previewCentre() == QColor(Qt::green); }, 0.1, 5.0)) << "the picture written over";
+
+    // Deleted: the picture goes and the window says so.
+    ASSERT_TRUE(QFile::remove(sea));
+    EXPECT_TRUE(advanceUntil([&] { return shown->shown() == ZEVPreviewWindow::Shown::Facts; }, 0.1, 5.0));
+    EXPECT_TRUE(shown->factsText().contains("cannot be found")) << shown->factsText().toStdString();
+    EXPECT_NE(previewCentre(), QColor(Qt::green));
+    EXPECT_TRUE(window()->siPreviewPanelVisible());
+}
+
 } // namespace
 } // namespace e2e
