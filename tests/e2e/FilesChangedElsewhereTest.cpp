@@ -10,7 +10,9 @@
 #include "space/ZEVSpacePreview.h"
 #include "widgets/ZEVPreviewWindow.h"
 
+#include <QFileSystemWatcher>
 #include <QGraphicsView>
+#include <QProcess>
 #include <QImage>
 #include <QTest>
 
@@ -158,6 +160,52 @@ TEST_F(FilesChangedElsewhere, ThePreviewFollowsItsPictureSavedAnewAndSaysWhenItI
     EXPECT_TRUE(shown->factsText().contains("cannot be found")) << shown->factsText().toStdString();
     EXPECT_NE(previewCentre(), QColor(Qt::green));
     EXPECT_TRUE(window()->siPreviewPanelVisible());
+}
+
+// Set in the test program started again where no file watch can be had.
+constexpr char kFilesChangedNoWatches[] = "TALLOMER_E2E_NO_FILE_WATCHES";
+
+// A machine whose inotify watches are all taken is made for the test alone: the test program runs
+// this test again in a user namespace of its own, whose limit of watches is 0.
+TEST_F(FilesChangedElsewhere, WithTheSystemsFileWatchesAllTakenAFileSavedIntoTheDropFolderStillBecomesAnObject)
+{
+    if (!qEnvironmentVariableIsSet(kFilesChangedNoWatches)) {
+        QProcess inside;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QString::fromLatin1(kFilesChangedNoWatches), QStringLiteral("1"));
+        inside.setProcessEnvironment(env);
+        inside.setProcessChannelMode(QProcess::MergedChannels);
+        const std::string name = std::string(::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name()) +
+                                 "." + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        inside.start(QStringLiteral("unshare"),
+                     {QStringLiteral("-Ur"), QStringLiteral("sh"), QStringLiteral("-c"),
+                      QStringLiteral("echo 0 > /proc/sys/user/max_inotify_watches || exit 77; exec \"$0\" \"$@\""),
+                      QCoreApplication::applicationFilePath(), q("--gtest_filter=" + name)});
+        if (!inside.waitForStarted(test::kWaitMilliseconds))
+            GTEST_SKIP() << "unshare cannot be run";
+        ASSERT_TRUE(inside.waitForFinished(4 * test::kWaitMilliseconds)) << "the test never ended where no watch is had";
+        const QByteArray said = inside.readAll();
+        if (inside.exitCode() == 77 || said.contains("unshare failed"))
+            GTEST_SKIP() << "no user namespace of the test's own: " << said.toStdString();
+        EXPECT_EQ(inside.exitCode(), 0) << said.toStdString();
+        EXPECT_TRUE(said.contains("[  PASSED  ] 1 test")) << said.toStdString();
+        return;
+    }
+    QFileSystemWatcher probe;
+    ASSERT_FALSE(probe.addPath(home)) << "watches can still be had here";
+    start();
+    const QString dropFolder = home + "/Tallomer";
+    ASSERT_TRUE(QFileInfo(dropFolder).isDir());
+    EXPECT_EQ(log.count("cannot be watched"), 1u) << "said once, not silently";
+
+    // Saved from a browser while the program shows its window, never left: a few seconds later
+    // it is on the desk.
+    writeFile(dropFolder + "/ticket.pdf", "%PDF-1.4 a ticket");
+    EXPECT_TRUE(advanceUntil([&] { return placedObjectsOfType("file").size() == 1; }, 0.25,
+                             6.0))
+        << "the new file becomes an Object without the program coming back";
+    EXPECT_NE(viewTitled("ticket.pdf"), nullptr);
+    EXPECT_EQ(log.count("cannot be watched"), 1u);
 }
 
 } // namespace
