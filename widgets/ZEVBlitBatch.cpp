@@ -2,6 +2,7 @@
 
 #include <QPaintEngine>
 #include <QRunnable>
+#include <QThread>
 #include <QThreadPool>
 
 #include <algorithm>
@@ -34,6 +35,20 @@ ZEVBlitBatch* current = nullptr;
 ZEVBlitBatch batch;
 bool enabled = true;
 quint64 deferred = 0;
+
+// The bands' workers wait for blits from the GUI thread until the paint ends, so they must not
+// take the threads of the shared pool: Qt's raster engine fills and converts on that pool and the
+// GUI thread waits for it, which with every thread of it held by a waiting band (a machine of two
+// or four cores) would never end.
+QThreadPool* bandThreads()
+{
+    static QThreadPool* const pool = [] {
+        auto* p = new QThreadPool; // never deleted: a worker may outlive a paint up to the exit
+        p->setMaxThreadCount(kMostBands);
+        return p;
+    }();
+    return pool;
+}
 
 } // namespace
 
@@ -226,8 +241,8 @@ void ZEVBlitBatch::begin(QPainter& painter)
     if (clip.rectCount() != 1)
         return;
     const QRect rect = clip.boundingRect();
-    QThreadPool* pool = QThreadPool::globalInstance();
-    const int bands = std::min({kMostBands, pool->maxThreadCount(), rect.height() / kRowsPerBand});
+    QThreadPool* pool = bandThreads();
+    const int bands = std::min({kMostBands, QThread::idealThreadCount(), rect.height() / kRowsPerBand});
     if (bands < 2)
         return;
 
@@ -329,12 +344,12 @@ void ZEVBlitBatch::close()
     for (int b = 0; b < s.bands; ++b)
         s.band[b].stop();
     deferred += s.count;
-    QThreadPool* pool = QThreadPool::globalInstance();
+    QThreadPool* pool = bandThreads();
     // The images go back to their owners off the GUI thread: the counts of the images the bands
     // have read would each cost it a trip to another core's cache.
     if (!s.images.empty()) {
         auto used = std::make_shared<std::deque<QImage>>(std::move(s.images));
-        pool->start([used] { used->clear(); });
+        QThreadPool::globalInstance()->start([used] { used->clear(); });
     }
     for (auto& chunk : s.chunks)
         current->spare_.push_back(std::move(chunk));

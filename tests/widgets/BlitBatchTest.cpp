@@ -6,7 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <QPicture>
+#include <QScopeGuard>
+#include <QSemaphore>
+#include <QThreadPool>
 
+#include <memory>
 #include <random>
 
 using namespace tallomer;
@@ -109,6 +113,34 @@ TEST(ZEVBlitBatch, HeldBackBlitsDrawWhatThePainterDrawsAtOnce)
         EXPECT_GT(ZEVBlitBatch::blitsDeferred(), before + 300) << "the blits were not held back";
         EXPECT_TRUE(straight == batched) << "a held back blit landed elsewhere or otherwise";
     }
+}
+
+// Qt's raster engine hands a large fill or conversion to the shared pool and waits for it on the
+// GUI thread, mid-paint: that must end while the bands wait for blits, however few threads the
+// pool has (a machine of two cores gives it two).
+TEST(ZEVBlitBatch, WorkTheGuiThreadWaitsForOnTheSharedPoolEndsWhileBlitsAreHeld)
+{
+    QThreadPool* shared = QThreadPool::globalInstance();
+    const int threads = shared->maxThreadCount();
+    const auto restore = qScopeGuard([&] { shared->setMaxThreadCount(threads); });
+    shared->setMaxThreadCount(2);
+    QImage dot(12, 12, QImage::Format_ARGB32_Premultiplied);
+    dot.fill(Qt::red);
+    QImage target = device(QSize(400, 800));
+    QPainter p(&target);
+    ZEVBlitBatch::begin(p);
+    ASSERT_TRUE(ZEVBlitBatch::holds(p));
+    for (int i = 0; i < 1500; ++i)
+        ZEVBlitBatch::drawImage(p, QPointF(i * 37 % 388, i * 53 % 788), dot);
+    ZEVBlitBatch::flush(p);
+    auto ran = std::make_shared<QSemaphore>();
+    shared->start([ran] { ran->release(); });
+    // Bounded, so that a pool held by the bands fails the test rather than hanging it.
+    const bool ended = ran->tryAcquire(1, 30000);
+    ZEVBlitBatch::end(p);
+    p.end();
+    EXPECT_TRUE(ended) << "work on the shared pool waited for the paint to end";
+    EXPECT_EQ(target.pixel(56 + 6, 636 + 6), QColor(Qt::red).rgb()) << "the 13th blit was not drawn";
 }
 
 TEST(ZEVBlitBatch, APaintItCannotSplitDrawsAtOnce)
