@@ -6,7 +6,9 @@
 
 #include "desk/data/ZEVItemData.h"
 #include "desk/data/ZEVItemDataChannels.h"
+#include "engine/KELICurseur.h"
 #include "objects/view/ZEVItemView.h"
+#include "ruler/ZEVRulerViewer.h"
 #include "space/ZEVSpacePreview.h"
 #include "widgets/ZEVPreviewWindow.h"
 
@@ -206,6 +208,31 @@ TEST_F(FilesChangedElsewhere, WithTheSystemsFileWatchesAllTakenAFileSavedIntoThe
         << "the new file becomes an Object without the program coming back";
     EXPECT_NE(viewTitled("ticket.pdf"), nullptr);
     EXPECT_EQ(log.count("cannot be watched"), 1u);
+}
+
+TEST_F(FilesChangedElsewhere, APictureSavedAnewWhileTheSearchDeskShowsIsShownAnewOnTheNowDeskToo)
+{
+    start();
+    const QString sea = pngAt(home + "/sea.png", Qt::blue, QSize(400, 200));
+    const auto views = placeFiles({sea});
+    ASSERT_NE(views[0], nullptr);
+    auto* ruler = dynamic_cast<ZEVRulerViewer*>(space()->rulerViewer());
+    ASSERT_NE(ruler, nullptr);
+    ruler->userChangeActifCurseur(space()->searchCurseur());
+    advance(2);
+    auto* onSearch = dynamic_cast<ZEVItemView*>(desk(space()->searchCurseur())->itemViewForItem(views[0]->item()));
+    ASSERT_NE(onSearch, nullptr);
+    ASSERT_TRUE(advanceUntil([&] { return centreOf(onSearch) == QColor(Qt::blue); }, 0.1, 5.0));
+
+    pngAt(home + "/.sea.png.new", Qt::red, QSize(400, 200));
+    ASSERT_EQ(::rename(QFile::encodeName(home + "/.sea.png.new").constData(), QFile::encodeName(sea).constData()), 0);
+    backFromAnotherProgram();
+    EXPECT_TRUE(advanceUntil([&] { return centreOf(onSearch) == QColor(Qt::red); }, 0.1, 5.0));
+
+    // Back on the Now desk, without leaving the program.
+    ruler->userChangeActifCurseur(space()->nowCurseur());
+    EXPECT_TRUE(advanceUntil([&] { return centreOf(views[0]) == QColor(Qt::red); }, 0.1, 5.0))
+        << "the Now desk still shows the picture of before";
 }
 
 } // namespace
