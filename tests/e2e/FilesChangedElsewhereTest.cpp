@@ -95,6 +95,34 @@ TEST_F(FilesChangedElsewhere, AFileDeletedAndAnothersRenamedIntoItsNameLeavesEac
     EXPECT_EQ(recordedPath(views[1]->item()), first);
 }
 
+TEST_F(FilesChangedElsewhere, TheSameDoneWhileTheProgramDidNotRunIsSortedOutAtTheNextStart)
+{
+    start();
+    const QString first = pngAt(home + "/first.png", Qt::red);
+    const QString second = pngAt(home + "/second.png", Qt::blue);
+    const auto before = placeFiles({first, second});
+    ASSERT_NE(before[0], nullptr);
+    ASSERT_NE(before[1], nullptr);
+    const KELId firstItem = before[0]->item()->idInt();
+    quit();
+
+    ASSERT_TRUE(QFile::remove(first));
+    ASSERT_TRUE(QFile::rename(second, first));
+    start();
+    ZEVItemView* firstView = viewTitled("first.png");
+    ZEVItemView* secondView = viewTitled("second.png");
+    ASSERT_NE(firstView, nullptr);
+    ASSERT_NE(secondView, nullptr);
+    ASSERT_EQ(firstView->item()->idInt(), firstItem);
+    EXPECT_TRUE(advanceUntil([&] { return centreOf(secondView) == QColor(Qt::blue); }, 0.1, 5.0));
+    EXPECT_TRUE(advanceUntil([&] { return firstView->stickerName() == "ZEVItemStickerNotFound"; }, 0.1, 5.0))
+        << "the first Object took the second's file";
+    EXPECT_NE(centreOf(firstView), QColor(Qt::blue));
+    EXPECT_TRUE(advanceUntil([&] { return (optionsInStore(firstView->item()) & 0x4) == 0x4; }, 0.1, 5.0));
+    EXPECT_EQ(recordedPath(secondView->item()), first);
+    EXPECT_EQ(recordedPath(firstView->item()), first) << "the first's record is left as it was, to be found again";
+}
+
 TEST_F(FilesChangedElsewhere, AFileReplacedByAFolderOfItsNameIsMissingAndOneSavedAnewIsShownAnew)
 {
     start();
