@@ -13,6 +13,7 @@
 #include "platform/files/OutsideNames.h"
 #include "platform/files/RecordFile.h"
 #include "platform/pasteboard/BoundedImage.h"
+#include "platform/pasteboard/MozUrl.h"
 #include "platform/pasteboard/PasteboardRead.h"
 #include "runtime/Log.h"
 #include "services/ZEVItemViewForDesks.h"
@@ -330,7 +331,8 @@ bool ZEVDeskDrop::_addBookmarkDicos(const QList<PastedBookmark>& bookmarks, ZEVI
             placed = placeReused(item, set, location, countShift);
         } else {
             // A link given without a title is named as an address given alone is.
-            item = L::creerWithRecord(desk_, bookmark.title.isEmpty() ? displayNameForUrl(url) : bookmark.title, "http",
+            const QString title = titleWithoutCredentials(bookmark.title, url);
+            item = L::creerWithRecord(desk_, title.isEmpty() ? displayNameForUrl(url) : title, "http",
                                       QStringLiteral("webloc"), 0, webRecord(key));
             if (!item)
                 continue;

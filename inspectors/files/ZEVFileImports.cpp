@@ -14,6 +14,7 @@
 #include "inspectors/base/ZEVInspectView.h"
 #include "inspectors/files/ZEVFileViewer.h"
 #include "inspectors/table/ZEVTableModel.h"
+#include "platform/pasteboard/MozUrl.h"
 #include "platform/sound/Sound.h"
 #include "runtime/Log.h"
 #include "services/ZEVFrontViewerServices.h"
@@ -294,7 +295,9 @@ bool ZEVFileViewer::_addBookmarkDicos(const QList<PastedBookmark>& bookmarks, ZE
             Sound::shared().beep();
             return result;
         }
-        const QString title = bookmark.title.isEmpty() ? absoluteString(url) : bookmark.title;
+        const QString given = titleWithoutCredentials(bookmark.title, url);
+        const QString title =
+            given.isEmpty() ? titleWithoutCredentials(absoluteString(url), url) : given;
         result = web.add(url, title, set) || result;
     }
     model_.recallFilesForItems(web.known);

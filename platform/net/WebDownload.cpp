@@ -7,11 +7,13 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
+#include <QMimeDatabase>
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QStorageInfo>
+#include <QStringDecoder>
 #include <QTemporaryFile>
 
 #include <algorithm>
@@ -25,6 +27,7 @@ namespace tallomer {
 namespace {
 
 constexpr char kInactivity[] = "inactivity";
+constexpr qsizetype kHeadBytes = 512; // what tells a file's kind by its content
 
 bool isWebScheme(const QUrl& url)
 {
@@ -44,13 +47,33 @@ bool hasHtmlExtension(const QString& name)
     return lower.endsWith(QLatin1String(".html")) || lower.endsWith(QLatin1String(".htm"));
 }
 
-// Text as the server sent it: UTF-8 when it is valid UTF-8, else ISO 8859-1.
+// Text as the server sent it: UTF-8 when it is valid UTF-8, else Windows' Western code page, as
+// browsers read it (Latin-1 would turn its quotes and dashes into control characters).
 QString decodeHeaderText(const QByteArray& bytes)
 {
-    const QString utf8 = QString::fromUtf8(bytes);
-    if (!utf8.contains(QChar::ReplacementCharacter))
-        return utf8;
-    return QString::fromLatin1(bytes);
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8(bytes);
+    if (!utf8.hasError())
+        return text;
+    QStringDecoder western("windows-1252", QStringDecoder::Flag::Stateless);
+    return western.isValid() ? QString(western(bytes)) : QString::fromLatin1(bytes);
+}
+
+// Bytes in a named charset; an unknown name decodes as a header's text does. Latin-1 labels read
+// as Windows' code page, its superset: servers that say Latin-1 send quotes and dashes of the
+// code page, which Latin-1 would make control characters.
+QString decodeCharset(const QByteArray& bytes, QByteArray charset)
+{
+    charset = charset.trimmed().toLower();
+    if (charset == "iso-8859-1" || charset == "latin1" || charset == "iso8859-1" || charset == "us-ascii")
+        charset = "windows-1252";
+    if (charset.isEmpty() || charset == "utf-8" || charset == "utf8")
+        return decodeHeaderText(bytes);
+    QStringDecoder decoder(charset.constData(), QStringDecoder::Flag::Stateless);
+    if (!decoder.isValid())
+        return decodeHeaderText(bytes);
+    QString text = decoder(bytes);
+    return decoder.hasError() ? decodeHeaderText(bytes) : text;
 }
 
 // The parameters of a header value, as (lower-case name, raw value) pairs; quoted values are
@@ -98,10 +121,18 @@ QString extendedValue(const QByteArray& raw)
     const QList<QByteArray> parts = raw.split('\'');
     if (parts.size() != 3)
         return QString();
-    const QByteArray bytes = QByteArray::fromPercentEncoding(parts[2]);
-    if (parts[0].toLower() == "iso-8859-1")
-        return QString::fromLatin1(bytes);
-    return decodeHeaderText(bytes);
+    return decodeCharset(QByteArray::fromPercentEncoding(parts[2]), parts[0]);
+}
+
+// The first bytes of a body say a kind of file that is no page, whatever the server called it
+// (a PDF or a picture sent as text/html): text, and what says nothing clear, may be a page.
+bool isOtherThanPage(const QByteArray& head)
+{
+    if (head.isEmpty())
+        return false;
+    const QMimeType type = QMimeDatabase().mimeTypeForData(head);
+    return type.isValid() && !type.isDefault() && !type.inherits(QStringLiteral("text/plain")) &&
+           !type.inherits(QStringLiteral("application/xml")) && type.name() != QLatin1String("application/x-zerosize");
 }
 
 QString sizeText(qint64 bytes) { return QLocale::c().formattedDataSize(std::max<qint64>(bytes, 0), 1); }
@@ -161,14 +192,16 @@ QString WebDownload::fileNameFromContentDisposition(const QByteArray& value)
 }
 
 QString WebDownload::fileNameForResponse(const QByteArray& contentDisposition, const QUrl& finalUrl,
-                                         const QByteArray& contentType)
+                                         const QByteArray& contentType, const QByteArray& bodyHead)
 {
     QString name = fileNameFromContentDisposition(contentDisposition);
     if (name.trimmed().isEmpty()) {
-        const QStringList segments = finalUrl.path(QUrl::FullyDecoded).split(QLatin1Char('/'), Qt::SkipEmptyParts);
-        name = segments.isEmpty() ? finalUrl.host() : segments.last();
+        // Decoded by hand: an address's escapes may be bytes of another charset than UTF-8.
+        const QList<QByteArray> segments = finalUrl.path(QUrl::FullyEncoded).toLatin1().split('/');
+        const auto last = std::find_if(segments.rbegin(), segments.rend(), [](const QByteArray& s) { return !s.isEmpty(); });
+        name = last == segments.rend() ? finalUrl.host() : decodeHeaderText(QByteArray::fromPercentEncoding(*last));
     }
-    if (isHtmlType(contentType) && !hasHtmlExtension(name))
+    if (isHtmlType(contentType) && !hasHtmlExtension(name) && !isOtherThanPage(bodyHead))
         name += QStringLiteral(".html");
     return name;
 }
@@ -209,6 +242,10 @@ void WebDownload::start()
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
     request.setHeader(QNetworkRequest::UserAgentHeader, QStringLiteral("Tallomer"));
+    // The file as the server keeps it: a compressed body cut short decompresses into a shorter
+    // file that looks whole (its announced length no longer counts), and a small one can unpack
+    // into gigabytes. A server compressing anyway is saved as it sent.
+    request.setRawHeader("Accept-Encoding", "identity");
     reply_ = network().get(request);
     // The body is taken as it comes: the reply's own buffer stays small.
     connect(reply_, &QNetworkReply::metaDataChanged, this, [this] { armInactivity(); });
@@ -216,6 +253,13 @@ void WebDownload::start()
     connect(reply_, &QNetworkReply::readyRead, this, &WebDownload::onReadyRead);
     connect(reply_, &QNetworkReply::finished, this, &WebDownload::onFinished);
     armInactivity();
+}
+
+QString WebDownload::nameFor(const QByteArray& bodyHead) const
+{
+    const QString name = fileNameForResponse(reply_->rawHeader("Content-Disposition"), reply_->url(),
+                                             reply_->rawHeader("Content-Type"), bodyHead);
+    return safeFileName(name, reply_->url().host());
 }
 
 void WebDownload::armInactivity()
@@ -258,9 +302,7 @@ bool WebDownload::takeResponse()
         return false;
     }
 
-    const QString name = fileNameForResponse(reply_->rawHeader("Content-Disposition"), reply_->url(),
-                                             reply_->rawHeader("Content-Type"));
-    suggestedName_ = safeFileName(name, reply_->url().host());
+    suggestedName_ = nameFor(QByteArray());
     temporary_ = std::make_unique<QTemporaryFile>(QDir(folder_).filePath(QStringLiteral(".tallomer-XXXXXX.part")));
     if (!temporary_->open()) {
         fail(QStringLiteral("cannot create a file in %1: %2").arg(folder_, temporary_->errorString()));
@@ -292,6 +334,8 @@ bool WebDownload::writeAvailable()
         return false;
     }
     received_ += bytes.size();
+    if (head_.size() < kHeadBytes)
+        head_ += bytes.left(kHeadBytes - head_.size());
     armInactivity();
     delegate_.downloadDidReceiveData(*this, bytes.size());
     return state_ == State::Receiving;
@@ -334,6 +378,8 @@ void WebDownload::finish()
         return;
     }
     temporary_->close();
+    // The body now says what it is: a server calling a PDF a page gets no ".html" on it.
+    suggestedName_ = nameFor(head_);
     QString placed;
     const FileResult named = nameNewFile(temporary_->fileName(), folder_, suggestedName_, replaceable_, &placed);
     if (!named) {

@@ -13,7 +13,9 @@
 //  - a status other than 2xx: an error page is no download;
 //  - a body larger than `maxBytes`, or than the folder's volume can take less its reserve (a share of
 //    the volume's size, at most `freeSpaceMargin`); this one fails saying that the disk is full;
-//  - `inactivityTimeout` seconds without a byte (timed on the shared scheduler).
+//  - `inactivityTimeout` seconds without a byte (timed on the shared scheduler);
+//  - a body shorter than its announced length. Bodies are asked for uncompressed, so that the
+//    announced length is the file's.
 //
 // The delegate hears of the download in this order: begin, response (the announced length, -1
 // when the server gave none), data (repeated), then finish or failure. Begin, and the failure of
@@ -105,9 +107,10 @@ public:
 
     // The name a body gets: Content-Disposition's filename* or filename, else the last segment of
     // the final address's path, else its host; ".html" added to an HTML page whose name has no
-    // html or htm extension. Not yet made safe.
+    // html or htm extension, unless the body's first bytes (`bodyHead`, when known) show a file
+    // of another kind that the server calls a page. Not yet made safe.
     static QString fileNameForResponse(const QByteArray& contentDisposition, const QUrl& finalUrl,
-                                       const QByteArray& contentType);
+                                       const QByteArray& contentType, const QByteArray& bodyHead = QByteArray());
     // The file name a Content-Disposition value gives (filename* before filename); empty when none.
     static QString fileNameFromContentDisposition(const QByteArray& value);
 
@@ -120,6 +123,8 @@ private:
     void onReadyRead();
     void onFinished();
     bool takeResponse();
+    // The safe file name of the response, the body's first bytes considered when given.
+    QString nameFor(const QByteArray& bodyHead) const;
     bool writeAvailable();
     void finish();
     void fail(const QString& error);
@@ -139,6 +144,7 @@ private:
     qint64 cap_ = 0;
     bool capByDisk_ = false;
     qint64 received_ = 0;
+    QByteArray head_; // the body's first bytes, for its kind
     QString suggestedName_;
     QString path_;
     ScheduledTarget guard_{this};

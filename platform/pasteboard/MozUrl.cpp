@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <algorithm>
 #include <optional>
 
 namespace tallomer {
@@ -88,6 +89,22 @@ QList<PastedBookmark> parseNetscapeUrl(const QByteArray& data)
     if (out.size() > 1)
         out.resize(1);
     return out;
+}
+
+QString titleWithoutCredentials(const QString& title, const QUrl& url)
+{
+    if (url.userInfo().isEmpty())
+        return title;
+    QStringList spellings;
+    for (const QUrl::ComponentFormattingOptions form : {QUrl::FullyEncoded, QUrl::PrettyDecoded, QUrl::FullyDecoded})
+        if (const QString info = url.userInfo(form); !info.isEmpty())
+            spellings << info + QLatin1Char('@');
+    // The longest first: a decoded spelling may lie inside an escaped one's remains.
+    std::sort(spellings.begin(), spellings.end(), [](const QString& a, const QString& b) { return a.size() > b.size(); });
+    QString out = title;
+    for (const QString& s : spellings)
+        out.remove(s);
+    return out.simplified() == title.simplified() ? title : out.simplified();
 }
 
 QByteArray mozUrlData(const QList<PastedBookmark>& links)

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QUrl>
 
 namespace tallomer {
 
@@ -24,6 +25,11 @@ inline constexpr qsizetype kMaxBookmarkLineChars = 64 * 1024;
 // At most kMaxBookmarks, with `leftOut` told how many more pairs there were.
 QList<PastedBookmark> parseMozUrl(const QByteArray& data, qsizetype* leftOut = nullptr);
 QList<PastedBookmark> parseNetscapeUrl(const QByteArray& data);
+
+// A link's title without the user name and password its address carries: browsers title a link
+// without text with its address, credentials and all, and a title is shown on the desk. Every
+// spelling of "user:password@" goes (as typed, escaped, decoded); a title left empty stays empty.
+QString titleWithoutCredentials(const QString& title, const QUrl& url);
 
 // The links as browsers write text/x-moz-url: UTF-16 in the machine's byte order without a mark,
 // each URL line followed by its title line. A title keeps no line break of its own.

@@ -170,6 +170,129 @@ TEST_F(Fetch, APastedPageKeepsItsTitleAndAFailureShowsTheErrorAndLeavesNoFile)
         EXPECT_FALSE(r.headers.contains("authorization")) << r.path.toStdString();
 }
 
+// A server that compresses whatever it is asked and loses the connection halfway: what came is no
+// file, and the Object says that its download failed rather than showing the short file as done.
+TEST_F(Fetch, AFileCutShortOfItsLengthIsAnErrorAndNoFileEvenWhenTheServerCompressesIt)
+{
+    start();
+    const QByteArray pdf = "%PDF-1.4\n" + QByteArray(200000, 'x');
+    const QByteArray deflated = qCompress(pdf).mid(4); // the zlib stream, without Qt's length prefix
+    server.route("/papers/cut.pdf",
+                 LocalHttpServer::Response::raw("HTTP/1.1 200 OK\r\nContent-Type: application/pdf\r\n"
+                                                "Content-Encoding: deflate\r\nContent-Length: " +
+                                                QByteArray::number(deflated.size()) + "\r\n\r\n" +
+                                                deflated.left(deflated.size() / 2)));
+    dropLink(server.url("/papers/cut.pdf"));
+    const std::string id = webObject();
+    ASSERT_FALSE(id.empty());
+    ASSERT_TRUE(pumpUntil([&] { return downloadsDone(); }));
+    advance(0.5);
+    EXPECT_EQ(options(id) & (kError | kDownloading), kError);
+    EXPECT_TRUE(entries(itemFolder(id)).isEmpty()) << entries(itemFolder(id)).join(' ').toStdString();
+    EXPECT_FALSE(QFile::exists(storeFolder() + "/local/zevData/2000018/" + q(id) + ".file"))
+        << "the record names a file that is not whole";
+    EXPECT_TRUE(log.contains("ZEVDeskViewer ERROR : Download failed!"));
+    ASSERT_EQ(server.requests.size(), 1u);
+    EXPECT_EQ(server.requests.front().headers.value("accept-encoding"), "identity");
+}
+
+// Files named in the charsets of older servers (a Japanese name in Shift_JIS, an address escaped in
+// Windows' Western code page) title their Objects as the server meant, not in replacement marks
+// and control characters.
+TEST_F(Fetch, AFileNamedInAnOlderCharsetTitlesItsObjectAsTheServerMeantIt)
+{
+    start();
+    const QByteArray pdf = "%PDF-1.4\n" + QByteArray(1000, 'x');
+    server.route("/get?id=7", {pdf,
+                               {{"Content-Type", "application/pdf"},
+                                {"Content-Disposition", "attachment; filename*=Shift_JIS''%83e%83X%83g.pdf"}}});
+    server.route("/caf%E9%20%93menu%94.pdf", {pdf, {{"Content-Type", "application/pdf"}}});
+    dropLink(server.url("/get?id=7"));
+    ASSERT_TRUE(pumpUntil([&] { return downloadsDone(); }));
+    dropLink(server.url("/caf%E9%20%93menu%94.pdf"), QPoint(600, 300));
+    ASSERT_TRUE(pumpUntil([&] { return downloadsDone(); }));
+    advance(0.5);
+    // One row per title an Object had: the first is the first Object's, the last the second's.
+    const Rows web = placedObjectsOfType("http");
+    ASSERT_GE(web.size(), 2u);
+    const std::string japanese = web.at(0, 0), western = web.at(web.size() - 1, 0);
+    ASSERT_NE(japanese, western);
+    EXPECT_EQ(title(japanese), "テスト.pdf");
+    EXPECT_EQ(entries(itemFolder(japanese)), QStringList{QStringLiteral("テスト.pdf")});
+    EXPECT_EQ(title(western), "café “menu”.pdf");
+    EXPECT_EQ(entries(itemFolder(western)), QStringList{QStringLiteral("café “menu”.pdf")});
+    for (const std::string& id : {japanese, western}) {
+        ZEVItemView* view = viewOf(id);
+        ASSERT_NE(view, nullptr);
+        EXPECT_EQ(view->itemTitle().toStdString(), title(id));
+    }
+}
+
+// A browser names a link without text after its address, password and all: the Object's title
+// shows the address without them, and neither goes to the server.
+TEST_F(Fetch, ALinkTitledWithItsAddressShowsNoPasswordInItsTitle)
+{
+    start();
+    server.route("/private/notes.html", {"<html>notes</html>", {{"Content-Type", "text/html"}}});
+    QUrl guarded = server.url("/private/notes.html");
+    guarded.setUserInfo(QStringLiteral("me:s3cr%C3%A9t"));
+    const QString address = guarded.toString(QUrl::FullyEncoded);
+    ASSERT_TRUE(address.contains(QLatin1String("me:s3cr%C3%A9t@"))) << address.toStdString();
+    QString utf16 = address + "\nLogin to " + address + "\n";
+    QByteArray bytes;
+    for (const QChar c : utf16)
+        bytes += char(c.unicode() & 0xFF), bytes += char(c.unicode() >> 8);
+    QMimeData data;
+    data.setData("text/x-moz-url", bytes);
+    data.setData("text/uri-list", address.toUtf8() + "\r\n");
+    const QPoint at(400, 300);
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(canvas(), &enter);
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(canvas(), &drop);
+    const std::string id = webObject();
+    ASSERT_FALSE(id.empty());
+    ASSERT_TRUE(pumpUntil([&] { return downloadsDone(); }));
+    advance(0.5);
+    const QString plain = server.url("/private/notes.html").toString();
+    EXPECT_EQ(title(id), ("Login to " + plain).toStdString());
+    ZEVItemView* view = viewOf(id);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->itemTitle(), "Login to " + plain);
+    EXPECT_EQ(entries(itemFolder(id)), QStringList{"notes.html"});
+    for (const auto& r : server.requests)
+        EXPECT_FALSE(r.headers.contains("authorization")) << r.path.toStdString();
+}
+
+// A server that calls every answer a page: a PDF is saved as the PDF it is, and takes its file's
+// name as its title, while a login page sent in place of a paper stays a page under its title.
+TEST_F(Fetch, AFileTheServerCallsAPageIsSavedAsWhatItIs)
+{
+    start();
+    const QByteArray pdf = "%PDF-1.4\n%\xe2\xe3\xcf\xd3\n" + QByteArray(5000, 'x');
+    server.route("/papers/lying.pdf", {pdf, {{"Content-Type", "text/html; charset=utf-8"}}});
+    server.route("/papers/locked.pdf",
+                 {"<!DOCTYPE html><html><head><title>Log in</title></head></html>", {{"Content-Type", "text/html"}}});
+    dropLink(server.url("/papers/lying.pdf"));
+    ASSERT_TRUE(pumpUntil([&] { return downloadsDone(); }));
+    dropLink(server.url("/papers/locked.pdf"), QPoint(600, 300));
+    ASSERT_TRUE(pumpUntil([&] { return downloadsDone(); }));
+    advance(0.5);
+    const Rows web = placedObjectsOfType("http");
+    ASSERT_GE(web.size(), 2u);
+    const std::string paper = web.at(0, 0), login = web.at(web.size() - 1, 0);
+    ASSERT_NE(paper, login);
+    EXPECT_EQ(entries(itemFolder(paper)), QStringList{"lying.pdf"});
+    QFile saved(itemFolder(paper) + "/lying.pdf");
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll(), pdf);
+    EXPECT_EQ(title(paper), "lying.pdf");
+    EXPECT_EQ(entries(itemFolder(login)), QStringList{"locked.pdf.html"});
+    EXPECT_EQ(title(login), "locked.pdf");
+    EXPECT_EQ(options(paper) & (kError | kDownloading), 0);
+    EXPECT_EQ(options(login) & (kError | kDownloading), 0);
+}
+
 // The store on a small disk (256 MiB): a page that fits is downloaded, where a fixed reserve of
 // 256 MiB refused every one; once the disk is nearly full, a file that does not fit is refused in a
 // sentence that says the disk is full, and no part of it is left.

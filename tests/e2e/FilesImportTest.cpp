@@ -313,6 +313,30 @@ TEST_F(FilesImport, DownloadsNameAPdfByItsFileKeepAPagesTitleAndMarkA404InErrorW
     EXPECT_EQ(presences(gone).size(), 1u);
 }
 
+// A browser's link without a title, whose address carries a user name and password: the Object is
+// titled with the address, without them.
+TEST_F(FilesImport, ALinkWithoutATitleIsNamedByItsAddressWithoutItsPassword)
+{
+    tallomer::test::LocalHttpServer server;
+    ASSERT_TRUE(server.listening());
+    server.route("/private/minutes.html", {"<html>minutes</html>", {{"Content-Type", "text/html"}}});
+    startWithTheBar();
+    openAndFocus();
+    QUrl guarded = server.url("/private/minutes.html");
+    guarded.setUserInfo(QStringLiteral("me:hunter2"));
+    const QString line = guarded.toString(QUrl::FullyEncoded) + "\n\n";
+    const std::string before = lastObject();
+    auto data = std::make_unique<QMimeData>();
+    data->setData("text/x-moz-url", QByteArray(reinterpret_cast<const char*>(line.utf16()), line.size() * 2));
+    paste(std::move(data));
+    ASSERT_TRUE(pumpUntil([&] { return files()->fileClass().downloads().runningCount() == 0; }));
+    advance(1.0);
+    const std::string id = lastObject();
+    ASSERT_NE(id, before) << "no Object made for the link";
+    EXPECT_EQ(titleNow(id), server.url("/private/minutes.html").toString().toStdString());
+    EXPECT_EQ(dropFolder(id), QStringList{"minutes.html"});
+}
+
 TEST_F(FilesImport, AMovedFileIsFoundByItsUidAndAReplacedOneByItsPath)
 {
     startWithTheBar();

@@ -30,6 +30,15 @@ public:
         Response& chunk() { return chunked = true, *this; }
         // Content-Length sent, half the body, then silence.
         Response& stalled() { return stall = true, *this; }
+        // Exactly these bytes (status line, headers and body as the test wrote them), then the
+        // connection closes: answers no well-behaved server gives.
+        static Response raw(QByteArray bytes)
+        {
+            Response r;
+            r.rawBytes = std::move(bytes);
+            r.isRaw = true;
+            return r;
+        }
 
         int status;
         QByteArray reason;
@@ -37,6 +46,8 @@ public:
         QByteArray body;
         bool chunked = false;
         bool stall = false;
+        QByteArray rawBytes;
+        bool isRaw = false;
     };
     struct Request {
         QByteArray method;
@@ -103,6 +114,11 @@ private:
         requests.push_back(request);
         const Response r = routes_.value(request.path, Response("<html><body>not here</body></html>",
                                                                   {{"Content-Type", "text/html"}}, 404, "Not Found"));
+        if (r.isRaw) {
+            socket->write(r.rawBytes);
+            socket->disconnectFromHost();
+            return;
+        }
         QByteArray out = "HTTP/1.1 " + QByteArray::number(r.status) + ' ' + r.reason + "\r\n";
         for (const auto& [name, value] : r.headers)
             out += name + ": " + value + "\r\n";

@@ -151,8 +151,18 @@ TEST(WebDownloadNames, ContentDispositionUrlAndHtmlDecideTheName)
         {"attachment; filename*=UTF-8''na%C3%AFve%20r%C3%A9sum%C3%A9.pdf; filename=\"naive.pdf\"", "http://h/x", "",
          "naïve résumé.pdf"},
         {"attachment; filename=\"old.pdf\"; filename*=iso-8859-1'en'caf%E9.pdf", "http://h/x", "", "café.pdf"},
+        // Names in the charsets of older servers, named or not, read as their makers meant them:
+        // Windows' quotes are no control characters, Japanese no Latin letters.
+        {"attachment; filename*=windows-1252''%93caf%E9%94.pdf", "http://h/x", "", "“café”.pdf"},
+        {"attachment; filename*=ISO-8859-1''%93Q%94.pdf", "http://h/x", "", "“Q”.pdf"},
+        {"attachment; filename*=Shift_JIS''%83e%83X%83g.pdf", "http://h/x", "", "テスト.pdf"},
+        {"attachment; filename*=no-such-charset''caf%C3%A9.pdf", "http://h/x", "", "café.pdf"},
+        {"attachment; filename=\"\x93" "caf\xe9\x94.pdf\"", "http://h/x", "", "“café”.pdf"},
         // Without one: the final address's last segment, decoded, else its host.
         {"", "http://h/docs/My%20Paper.pdf?x=1", "application/pdf", "My Paper.pdf"},
+        {"", "http://h/caf%C3%A9.pdf", "", "café.pdf"},
+        {"", "http://h/caf%E9.pdf", "", "café.pdf"},
+        {"", "http://user:secret@h/", "", "h"},
         {"inline", "http://h/a/b/", "", "b"},
         {"", "http://example.org/", "", "example.org"},
         // A page gets ".html" unless it says html or htm already.
@@ -165,6 +175,20 @@ TEST(WebDownloadNames, ContentDispositionUrlAndHtmlDecideTheName)
         EXPECT_EQ(WebDownload::fileNameForResponse(c.disposition, QUrl(QString::fromUtf8(c.url)), c.type),
                   QString::fromUtf8(c.name))
             << c.disposition << " " << c.url;
+
+    // A server calling a file a page: the body's first bytes decide; a page, or text that may be
+    // one, still gets ".html", and so does a body of no kind that its bytes tell.
+    const std::pair<QByteArray, const char*> heads[] = {
+        {"%PDF-1.4\n%\xe2\xe3\xcf\xd3\n1 0 obj", "lying.pdf"},
+        {QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), "lying.pdf"},
+        {"<!DOCTYPE html><html><head><title>Log in</title>", "lying.pdf.html"},
+        {"Log in to read this paper.", "lying.pdf.html"},
+        {QByteArray("\0\x01\x02\x03", 4), "lying.pdf.html"},
+    };
+    for (const auto& [head, name] : heads)
+        EXPECT_EQ(WebDownload::fileNameForResponse("", QUrl("http://h/papers/lying.pdf"), "text/html", head),
+                  QString::fromUtf8(name))
+            << head.toStdString();
 }
 
 TEST_F(Download, APdfWithItsLengthLandsWholeUnderItsNameAndTheDelegateHearsEachStep)
@@ -335,3 +359,37 @@ TEST_F(Download, HostileNamesStayInTheFolderAndOnlyTheOwnFileIsReplaced)
 }
 
 } // namespace
+
+// A compressed body gives no way to tell it was cut: asked for uncompressed, the announced length
+// is the file's, and a body that stops short of it is no file. A server compressing anyway is
+// kept as it sent, never unpacked without bound.
+TEST_F(Download, BodiesComeUncompressedAndOneCutShortOfItsLengthLeavesNoFile)
+{
+    const QByteArray body = bytes(60000);
+    const QByteArray deflated = qCompress(body).mid(4); // the zlib stream, without Qt's length prefix
+    const auto head = [](const QByteArray& encoding, qsizetype length) {
+        QByteArray out = "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\n";
+        if (!encoding.isEmpty())
+            out += "Content-Encoding: " + encoding + "\r\n";
+        return out + "Content-Length: " + QByteArray::number(length) + "\r\n\r\n";
+    };
+    server.route("/cut", LocalHttpServer::Response::raw(head("", body.size()) + body.left(body.size() / 2)));
+    server.route("/cut-deflated",
+                 LocalHttpServer::Response::raw(head("deflate", deflated.size()) + deflated.left(deflated.size() / 2)));
+    for (const char* path : {"/cut", "/cut-deflated"}) {
+        recorder = Recorder();
+        fetch(url(path));
+        EXPECT_EQ(recorder.events.back(), "fail") << path;
+        EXPECT_TRUE(entries().isEmpty()) << path << ": " << entries().join(' ').toStdString();
+    }
+    ASSERT_FALSE(server.requests.empty());
+    for (const auto& r : server.requests)
+        EXPECT_EQ(r.headers.value("accept-encoding"), "identity") << r.path.toStdString();
+
+    const QByteArray bomb = qCompress(QByteArray(64 << 20, '\0'), 9).mid(4);
+    server.route("/forced.bin", LocalHttpServer::Response::raw(head("deflate", bomb.size()) + bomb));
+    recorder = Recorder();
+    fetch(url("/forced.bin"));
+    EXPECT_EQ(recorder.events.back(), "finish");
+    EXPECT_EQ(test::readFile(folder + "/forced.bin"), bomb);
+}

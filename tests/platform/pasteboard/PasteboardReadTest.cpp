@@ -203,6 +203,28 @@ TEST(MozUrl, ByteOrdersLineEndsAndBounds)
     EXPECT_EQ(parseMozUrl(many).size(), kMaxBookmarks);
 }
 
+// Credentials leave a link's title in every spelling the address may carry them in; a title
+// without them, or an address without any, keeps the title to the letter.
+TEST(MozUrl, TitlesLoseTheCredentialsOfTheirAddress)
+{
+    const QUrl url(QStringLiteral("http://me:s3cr%C3%A9t@example.org/a"));
+    struct Case {
+        const char* title;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"http://me:s3cr%C3%A9t@example.org/a", "http://example.org/a"},
+        {"Log in as me:s3crét@ example.org", "Log in as example.org"},
+        {"me:s3cr%C3%A9t@", ""},
+        {"Two  spaces stay", "Two  spaces stay"},
+        {"me:other@example.org", "me:other@example.org"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(titleWithoutCredentials(QString::fromUtf8(c.title), url), QString::fromUtf8(c.shown)) << c.title;
+    EXPECT_EQ(titleWithoutCredentials(QStringLiteral("a@b  c"), QUrl(QStringLiteral("http://example.org/"))),
+              QStringLiteral("a@b  c"));
+}
+
 TEST(MailHeaders, SubjectIdAndDateFromTheHeaderOnly)
 {
     const QByteArray message = "From: someone\r\n"
