@@ -1,6 +1,7 @@
 #include "front/ZEVFrontBars.h"
 
 #include "widgets/ZEVButton.h"
+#include "widgets/ZEVLightGround.h"
 #include "platform/SystemColours.h"
 
 #include <QLinearGradient>
@@ -30,6 +31,8 @@ ZEVFrontHandle::ZEVFrontHandle(QWidget* parent, ZEVFrontBarsOwner& owner, ZEVBar
     : QWidget(parent), owner_(owner), gradient_(gradient)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
+    // The modes' black badges lie on button faces the style draws.
+    setPalette(ZEVLightGroundPalette());
 }
 
 void ZEVFrontHandle::paintGradient(QPainter& p)

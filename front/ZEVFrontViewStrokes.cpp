@@ -668,6 +668,18 @@ void ZEVFrontView::rasterizeStrokes(QImage& image, const std::vector<LinkStroke>
 void ZEVFrontView::LinkLayer::paint(QPainter& p, QSize size, std::vector<LinkStroke> strokes)
 {
     relaid_ = {};
+    // On a screen of more pixels than points the layer has the screen's pixels: one laid in
+    // points would be stretched there, its lines blurred.
+    const double ratio = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+    if (ratio != 1.0) {
+        size = (QSizeF(size) * ratio).toSize();
+        for (LinkStroke& k : strokes) {
+            k.a *= ratio;
+            k.b *= ratio;
+            k.radius *= ratio;
+            k.width *= ratio;
+        }
+    }
     if (image_.size() != size) {
         image_ = QImage(size, QImage::Format_ARGB32_Premultiplied);
         layAll(strokes);
@@ -683,10 +695,11 @@ void ZEVFrontView::LinkLayer::paint(QPainter& p, QSize size, std::vector<LinkStr
     // of a blit batch. Its pixels are lent, not shared: a copy the batch let go of on another
     // thread after this paint would make the next lay copy the whole layer first; the batch has
     // drawn it before this returns.
-    const QImage part(image_.constBits() + laidIn_.top() * image_.bytesPerLine() + laidIn_.left() * 4, laidIn_.width(),
-                      laidIn_.height(), image_.bytesPerLine(), image_.format());
+    QImage part(image_.constBits() + laidIn_.top() * image_.bytesPerLine() + laidIn_.left() * 4, laidIn_.width(),
+                laidIn_.height(), image_.bytesPerLine(), image_.format());
+    part.setDevicePixelRatio(ratio);
     ZEVBlitBatch::begin(p);
-    ZEVBlitBatch::drawImage(p, QPointF(laidIn_.topLeft()), part);
+    ZEVBlitBatch::drawImage(p, QPointF(laidIn_.topLeft()) / ratio, part);
     ZEVBlitBatch::end(p);
 }
 

@@ -1,11 +1,15 @@
 #include "widgets/ZEVButton.h"
 
 #include "runtime/Scheduler.h"
+#include "widgets/ZEVLightGround.h"
 
+#include <QApplication>
 #include <QDragEnterEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QStyle>
+#include <QStyleOption>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -24,6 +28,26 @@ ZEVButton::DragSequenceProvider& sequenceProvider()
     return p;
 }
 QColor white(qreal w, qreal a) { return QColor::fromRgbF(w, w, w, a); }
+
+// A disabled button's image greyed as on a light desktop: the icon would grey it by the desktop's
+// colours, which under a dark theme darken it into the cells' light grounds.
+void paintIcon(QPainter& painter, const QIcon& icon, const QRect& rect, bool enabled, QIcon::State state)
+{
+    if (enabled) {
+        icon.paint(&painter, rect, Qt::AlignCenter, QIcon::Normal, state);
+        return;
+    }
+    const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    const QPixmap normal = icon.pixmap(rect.size(), ratio, QIcon::Normal, state);
+    if (normal.isNull())
+        return;
+    QStyleOption option;
+    option.palette = ZEVLightGroundPalette();
+    const QPixmap greyed = QApplication::style()->generatedIconPixmap(QIcon::Disabled, normal, &option);
+    const QSizeF shown = greyed.deviceIndependentSize();
+    painter.drawPixmap(QPointF(rect.x() + (rect.width() - shown.width()) / 2, rect.y() + (rect.height() - shown.height()) / 2),
+                       greyed);
+}
 } // namespace
 
 // ---- cells ------------------------------------------------------------------------------------
@@ -42,17 +66,15 @@ void ZEVButtonCellBase::drawWithFrame(QPainter& painter, const QRectF& frame, in
     painter.setRenderHint(QPainter::Antialiasing);
     drawBezelWithFrame(painter, frame, state);
 
-    const QIcon::Mode mode = enabled ? QIcon::Normal : QIcon::Disabled;
     QRectF content = frame.adjusted(2, 1, -2, -1);
     if (!icon.isNull() && imagePosition_ == ZEVImagePosition::ImageLeft) {
         const double side = std::min(16.0, content.height());
         const QRectF image(content.x() + 2, content.center().y() - side / 2, side, side);
-        icon.paint(&painter, image.toRect(), Qt::AlignCenter, mode, state == kZEVStateOn ? QIcon::On : QIcon::Off);
+        paintIcon(painter, icon, image.toRect(), enabled, state == kZEVStateOn ? QIcon::On : QIcon::Off);
         painter.setPen(enabled ? QColor(Qt::black) : disabledTitleColor_);
         painter.drawText(content.adjusted(side + 6, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, title);
     } else if (!icon.isNull()) {
-        icon.paint(&painter, content.toRect(), Qt::AlignCenter, mode,
-                   state == kZEVStateOn ? QIcon::On : QIcon::Off);
+        paintIcon(painter, icon, content.toRect(), enabled, state == kZEVStateOn ? QIcon::On : QIcon::Off);
     } else if (!title.isEmpty()) {
         painter.setPen(enabled ? QColor(Qt::black) : disabledTitleColor_);
         painter.drawText(content, Qt::AlignCenter, title);

@@ -12,6 +12,7 @@
 #include "services/ZEVFrontViewerServices.h"
 #include "platform/files/OutsideNames.h"
 #include "platform/files/RecordFile.h"
+#include "platform/net/WebDownload.h"
 #include "platform/pasteboard/BoundedImage.h"
 #include "platform/pasteboard/MozUrl.h"
 #include "platform/pasteboard/PasteboardRead.h"
@@ -97,13 +98,23 @@ bool zevpRecord(ZEVItemData& store, const QString& image, const QString& uid, KE
 
 QString ZEVDeskDrop::displayNameForUrl(const QUrl& url)
 {
-    const QString path = url.path();
-    const QStringList parts = path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
-    if (!parts.isEmpty())
-        return parts.last();
+    // Split while still escaped: an escaped "/" belongs to its segment.
+    const QList<QByteArray> parts = url.path(QUrl::FullyEncoded).toLatin1().split('/');
+    for (auto it = parts.rbegin(); it != parts.rend(); ++it) {
+        if (it->isEmpty())
+            continue;
+        // Line breaks and tabs an address escapes are no part of a title on one line.
+        QString name = WebDownload::textOfPathSegment(*it);
+        for (QChar& c : name)
+            if (c.category() == QChar::Other_Control)
+                c = QLatin1Char(' ');
+        name = name.simplified();
+        if (!name.isEmpty())
+            return name;
+    }
     if (!url.host().isEmpty())
         return url.host();
-    return url.toString();
+    return url.toString(QUrl::RemoveUserInfo);
 }
 
 bool ZEVDeskDrop::placeNew(KELI* item, ZEVItemSet& set, const QPointF& location, double& countShift)

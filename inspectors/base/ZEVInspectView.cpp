@@ -10,6 +10,7 @@
 #include "runtime/Scheduler.h"
 #include "space/ZEVSpaceController.h"
 #include "widgets/ZEVButton.h"
+#include "widgets/ZEVLightGround.h"
 #include "platform/SystemColours.h"
 
 #include <QApplication>
@@ -203,6 +204,8 @@ ZEVInspectView::ZEVInspectView(ZEVInspectViewer& viewer, QString kind, const ZEV
 {
     setObjectName(QStringLiteral("ZEV%1View").arg(kind_));
     setAttribute(Qt::WA_TranslucentBackground);
+    // The panel paints its own light grounds: its scroll bars and fields are drawn as on them.
+    setPalette(ZEVLightGroundPalette());
     // Every move over the panel reaches the space controller, which opens the header views at
     // the window's top edge.
     setMouseTracking(true);
@@ -221,6 +224,9 @@ ZEVInspectView::ZEVInspectView(ZEVInspectViewer& viewer, QString kind, const ZEV
     QObject::connect(searchField_, &QLineEdit::editingFinished, this, [this] { viewer_.searchingDidFinish(); });
     field_ = new QLabel(this);
     field_->setObjectName(QStringLiteral("InspectField"));
+    // Its letters in the colour the panel gives them as it paints, not in the role of the
+    // ground of the view the panel lies in (a desk's, which names the desktop's text colour).
+    field_->setForegroundRole(QPalette::WindowText);
     field_->setAttribute(Qt::WA_TransparentForMouseEvents);
     btnClose_ = bouton(this, QStringLiteral("CloseButton"), QStringLiteral("\u00d7"));
     btnEntity_ = bouton(this, QStringLiteral("EntityButton"), kind_);

@@ -19,14 +19,19 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QFileInfo>
+#include <QFutureWatcher>
 #include <QImageReader>
+#include <QLabel>
 #include <QPainter>
 #include <QPointer>
+#include <QPromise>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QThreadPool>
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <memory>
 
 namespace tallomer {
 
@@ -210,6 +215,16 @@ std::optional<QImage> ZEVChannelPanelControls::drawPreview(const Picture& pictur
     return preview;
 }
 
+bool ZEVChannelPanelControls::siWorthReadingAway(const QString& path)
+{
+    // The header alone: a FIFO is no file, and a PDF is drawn from its first page at its preview's size.
+    if (!QFileInfo(path).isFile() || siPdfPicture(path))
+        return false;
+    QImageReader reader(path);
+    const QSize size = reader.size();
+    return size.isValid() && qint64(size.width()) * qint64(size.height()) > kReadAwayPixels;
+}
+
 std::optional<QImage> ZEVChannelPanelControls::renderPreview(const QString& path, QSizeF box, bool fill)
 {
     const std::optional<Picture> picture = readPicture(path, box);
@@ -274,6 +289,16 @@ ZEVChannelPanelControls::ZEVChannelPanelControls(ZEVSpaceController& space, QWid
     swatchLayout->setContentsMargins(0, 0, 0, 0);
     previewView_ = new PreviewView(colorView_);
     swatchLayout->addWidget(previewView_);
+    readingSign_ = new QLabel(tr("Reading the picture\u2026"), colorView_);
+    readingSign_->setObjectName(QStringLiteral("channelPanelReading"));
+    readingSign_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    // Legible on any colour of the swatch.
+    readingSign_->setStyleSheet(
+        QStringLiteral("QLabel { background: rgba(255, 255, 255, 210); color: black; padding: 4px 8px; }"));
+    readingSign_->hide();
+    // Over the middle of the swatch, outside its layout: the preview keeps the whole swatch.
+    readingSign_->adjustSize();
+    readingSign_->move((kPreviewWidth - readingSign_->width()) / 2, (kPreviewHeight - readingSign_->height()) / 2);
     row->addWidget(colorView_);
 
     auto* column = new QVBoxLayout;
@@ -367,8 +392,60 @@ void ZEVChannelPanelControls::fillFromSpace()
     scrollBox_->setRulerViewer(dynamic_cast<ZEVRulerViewer*>(space_.rulerViewer()));
 }
 
+void ZEVChannelPanelControls::readPictureAway(const QString& path)
+{
+    dropReading();
+    imagePath_ = path;
+    picture_.reset();
+    showPreview(QImage());
+    using Read = std::optional<Picture>;
+    const QSizeF box(colorView_->size());
+    // The worker keeps only its own copies and the promise: a result nobody watches any more is
+    // thrown away with it.
+    auto promise = std::make_shared<QPromise<Read>>();
+    auto* watcher = new QFutureWatcher<Read>(this);
+    reading_ = watcher;
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
+        if (reading_ != watcher)
+            return;
+        Read read = watcher->future().resultCount() > 0 ? watcher->result() : std::nullopt;
+        dropReading();
+        picture_ = std::move(read);
+        const QSizeF now(colorView_->size());
+        const std::optional<QImage> image = picture_ ? drawPreview(*picture_, now, fillButton_->isChecked()) : std::nullopt;
+        // Show image turned off meanwhile stays off: the picture is kept for when it is turned on.
+        if (image && showImage()) {
+            showPreview(*image);
+            colorView_->setBackgroundColor(color_);
+        }
+        emit pictureRead(image.has_value());
+    });
+    watcher->setFuture(promise->future());
+    readingSign_->show();
+    readingSign_->raise();
+    QThreadPool::globalInstance()->start([promise, path, box] {
+        promise->start();
+        promise->addResult(readPicture(path, box));
+        promise->finish();
+    });
+}
+
+void ZEVChannelPanelControls::dropReading()
+{
+    readingSign_->hide();
+    if (!reading_)
+        return;
+    // Possibly inside its own finished signal: deleted once that has returned.
+    reading_->disconnect(this);
+    reading_->deleteLater();
+    reading_ = nullptr;
+}
+
 bool ZEVChannelPanelControls::scaleDidChange()
 {
+    // The read under way draws the preview at the scale chosen by the time it ends.
+    if (reading())
+        return false;
     const QSizeF box(colorView_->size());
     if (!picture_)
         picture_ = readPicture(imagePath_, box);

@@ -18,6 +18,7 @@
 
 class QCheckBox;
 class QColorDialog;
+class QLabel;
 class QPushButton;
 class QRadioButton;
 
@@ -67,6 +68,11 @@ public:
     // Nothing when the file is not a picture the shared bounds let in or it does not decode.
     static std::optional<Picture> readPicture(const QString& path, QSizeF box = QSizeF(kPreviewWidth, kPreviewHeight));
     static std::optional<QImage> drawPreview(const Picture& picture, QSizeF box, bool fill);
+    // A picture its header says is this large takes more than a moment to decode, and is read
+    // away from the main thread (readPictureAway); a smaller one is read at once.
+    static constexpr qint64 kReadAwayPixels = 4LL * 1024 * 1024;
+    // True when the file's header (read alone) declares more pixels than kReadAwayPixels.
+    static bool siWorthReadingAway(const QString& path);
 
     // The one colour dialog of the panels: nullptr while none is open; closing hides it.
     static QColorDialog* sharedColorDialog();
@@ -80,15 +86,22 @@ public:
     // The picture is read again at the next preview drawn: the file may have changed.
     void setImagePath(const QString& path)
     {
+        dropReading();
         imagePath_ = path;
         picture_.reset();
     }
     // The picture already read (from readPicture), so that the preview does not read it again.
     void setPicture(const Picture& picture)
     {
+        dropReading();
         imagePath_ = picture.path;
         picture_ = picture;
     }
+    // Reads the picture on a worker thread while the swatch says it is being read; the window
+    // answers meanwhile. pictureRead tells the end, and the preview is then drawn at the scale
+    // chosen by then. Another path given, or the controls' end, drops the read.
+    void readPictureAway(const QString& path);
+    bool reading() const { return reading_ != nullptr; }
     const QString& imagePath() const { return imagePath_; }
     void setColor(const QColor& color);
     const QColor& color() const { return color_; }
@@ -129,10 +142,13 @@ signals:
     void scaleChanged(KELId scaleInt);
     void cursorChanged(bool search);
     void swatchClicked();
+    // A read away ended: `ok` false when the file is no picture the panel can draw.
+    void pictureRead(bool ok);
 
 private:
     class PreviewView;
     void showPreview(const QImage& image);
+    void dropReading();
     void paintColorButton();
 
     ZEVSpaceController& space_; // not owned
@@ -141,7 +157,10 @@ private:
     QImage preview_;
     // The picture of imagePath_ once read; a scale change redraws from it.
     std::optional<Picture> picture_;
+    // The read away under way (a child of the controls: its result dies with them), if any.
+    QObject* reading_ = nullptr;
     // Qt children of the controls.
+    QLabel* readingSign_ = nullptr;
     ZEVScrollBox* scrollBox_ = nullptr;
     ZEVChannelColorView* colorView_ = nullptr;
     PreviewView* previewView_ = nullptr;

@@ -37,6 +37,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QUrl>
 
@@ -113,6 +114,53 @@ void tellPictureNotRecorded(const QString& what, const QString& path, int system
                        "Check that the disk has free space and that the folder can be written to, then make the "
                        "%4 again.")
             .arg(file.fileName(), store, writeFailureReason(systemError), what));
+}
+
+using Picture = ZEVChannelPanelControls::Picture;
+
+// Before the panel: false when the chosen file is no picture the panel can draw. A header alone
+// does not make a background: a file cut short declares its size but has no pixels, and its Space
+// would start on its colour alone. A picture read in a moment is read here, once, at the size the
+// panel's preview needs; a larger one is only looked at, and read while the panel runs.
+bool pictureChosen(const QString& path, std::optional<Picture>* chosen)
+{
+    if (ZEVChannelPanelControls::siWorthReadingAway(path))
+        return true;
+    *chosen = ZEVChannelPanelControls::readPicture(path);
+    return chosen->has_value();
+}
+
+// In the panel: the picture already read is drawn; a larger one is read while the panel answers,
+// Create waiting for it. One that turns out unreadable ends the panel and sets *unreadable.
+void showChosenPicture(ZEVChannelAddPanel& panel, const std::optional<Picture>& chosen, const QString& path,
+                       bool* unreadable)
+{
+    ZEVChannelPanelControls* controls = panel.controls();
+    if (chosen) {
+        controls->setPicture(*chosen);
+        controls->scaleDidChange();
+        return;
+    }
+    panel.createButton()->setEnabled(false);
+    QObject::connect(controls, &ZEVChannelPanelControls::pictureRead, &panel, [&panel, unreadable](bool ok) {
+        if (ok) {
+            panel.createButton()->setEnabled(true);
+            return;
+        }
+        *unreadable = true;
+        panel.channelPanelAddCancel();
+    });
+    controls->readPictureAway(path);
+}
+
+// A panel ended by its picture turning out unreadable says so once it is closed; answers false.
+bool tellUnreadInPanel(bool unreadable, const QString& path)
+{
+    if (unreadable) {
+        logFormat("ZEVChannelViewer: not a picture: %s", utf8(path).c_str());
+        ZEVChannelPanelControls::tellUnreadablePicture(path);
+    }
+    return false;
 }
 
 // The key of the New Space's telling, which waits for the transition's act to be over.
@@ -226,11 +274,9 @@ bool ZEVChannelViewer::userChannelAddWihImageURL(const QString& fileURL, const s
                                                  const QString& spaceName, KELI* colorItem, long scaleInt)
 {
     const QString path = localPath(fileURL);
-    // A header alone does not make a background: a file cut short declares its size but has no
-    // pixels, and its Space would start on its colour alone. The picture is read once, at the size
-    // the panel's preview needs, and the panel draws either scale from what was read.
-    const std::optional<ZEVChannelPanelControls::Picture> chosen = ZEVChannelPanelControls::readPicture(path);
-    if (!chosen) {
+    std::optional<Picture> chosen;
+    bool unreadable = false;
+    if (!pictureChosen(path, &chosen)) {
         logFormat("ZEVChannelViewer userChannelAddWihImageURL: not a picture: %s", utf8(path).c_str());
         ZEVChannelPanelControls::tellUnreadablePicture(path);
         return false;
@@ -249,17 +295,17 @@ bool ZEVChannelViewer::userChannelAddWihImageURL(const QString& fileURL, const s
     controls->setColor(colorForPanel(colorItem));
     controls->setScaleInt(channelScaleInt_);
     controls->fillFromSpace();
-    controls->setPicture(*chosen);
-    controls->scaleDidChange();
+    showChosenPicture(panel, chosen, path, &unreadable);
     QObject::connect(controls, &ZEVChannelPanelControls::scaleChanged, &panel,
                      [this](KELId s) { channelScaleInt_ = s; });
     panel.nameField()->selectAll();
     panel.setCreateCheck([&panel, controls, path] {
-        return namesFit(panel) && spaceNamed(panel.spaceField()) && pictureStillThere(controls, path);
+        return !controls->reading() && namesFit(panel) && spaceNamed(panel.spaceField()) &&
+               pictureStillThere(controls, path);
     });
 
     if (runAddPanel(panel) != ZEVChannelAddPanel::kCreate)
-        return false;
+        return tellUnreadInPanel(unreadable, path);
 
     QString name = panel.nameField()->text();
     if (name.trimmed().isEmpty())
@@ -384,11 +430,9 @@ bool ZEVChannelViewer::userSpaceAddWihImageURL(const QString& fileURL, const QSt
                                                long scaleInt)
 {
     const QString path = localPath(fileURL);
-    // A header alone does not make a background: a file cut short declares its size but has no
-    // pixels, and its Space would start on its colour alone. The picture is read once, at the size
-    // the panel's preview needs, and the panel draws either scale from what was read.
-    const std::optional<ZEVChannelPanelControls::Picture> chosen = ZEVChannelPanelControls::readPicture(path);
-    if (!chosen) {
+    std::optional<Picture> chosen;
+    bool unreadable = false;
+    if (!pictureChosen(path, &chosen)) {
         logFormat("ZEVChannelViewer userSpaceAddWihImageURL: not a picture: %s", utf8(path).c_str());
         ZEVChannelPanelControls::tellUnreadablePicture(path);
         return false;
@@ -404,12 +448,12 @@ bool ZEVChannelViewer::userSpaceAddWihImageURL(const QString& fileURL, const QSt
     controls->setColor(colorForPanel(colorItem));
     controls->setScaleInt(spaceScaleInt_);
     controls->fillFromSpace();
-    controls->setPicture(*chosen);
-    controls->scaleDidChange();
+    showChosenPicture(panel, chosen, path, &unreadable);
     QObject::connect(controls, &ZEVChannelPanelControls::scaleChanged, &panel, [this](KELId s) { spaceScaleInt_ = s; });
     panel.nameField()->selectAll();
     panel.setCreateCheck([this, &panel, controls, path] {
-        if (!namesFit(panel) || !spaceNamed(panel.nameField()) || !pictureStillThere(controls, path))
+        if (controls->reading() || !namesFit(panel) || !spaceNamed(panel.nameField()) ||
+            !pictureStillThere(controls, path))
             return false;
         KELICurseur* search = space_.searchCurseur();
         KELI* channel = space_.spaceClass() ? space_.spaceClass()->identity() : nullptr;
@@ -421,7 +465,7 @@ bool ZEVChannelViewer::userSpaceAddWihImageURL(const QString& fileURL, const QSt
     });
 
     if (runAddPanel(panel) != ZEVChannelAddPanel::kCreate)
-        return false;
+        return tellUnreadInPanel(unreadable, path);
 
     KELICurseur* now = space_.nowCurseur();
     ZEVItemClass* items = space_.itemClassForCurseur(now);

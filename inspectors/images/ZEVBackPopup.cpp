@@ -3,6 +3,7 @@
 #include "inspectors/base/ZEVInspectViewer.h"
 #include "inspectors/images/ZEVBackTableView.h"
 #include "runtime/Scheduler.h"
+#include "widgets/ZEVLightGround.h"
 #include "widgets/ZEVWindowPlacement.h"
 
 #include <QAbstractButton>
@@ -76,6 +77,9 @@ ZEVBackPopupWindow::ZEVBackPopupWindow() : QWidget(nullptr, Qt::Tool | Qt::Frame
     setObjectName(QStringLiteral("ZEVBackPopupWindow"));
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_ShowWithoutActivating, false);
+    // Its body is white whatever the desktop's colours: the list of names in it is drawn as on a
+    // light desktop, or a dark theme would lay the black names on its dark ground.
+    setPalette(ZEVLightGroundPalette());
     resize(kPopupWidth, kPopupHeight);
     list_ = new QListWidget(this);
     list_->setObjectName(QStringLiteral("tableColorList"));

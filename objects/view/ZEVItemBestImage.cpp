@@ -22,6 +22,7 @@
 
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QHash>
 #include <QImageReader>
 #include <QMovie>
@@ -69,6 +70,15 @@ QImage iconOfWordAt(const QString& word, int side)
 }
 
 // Whether the icon theme (with the program's fallback) has an icon of that name.
+// The pictures are asked at the screen's pixels: a screen of two pixels a point would otherwise
+// stretch a picture made for its points.
+double screenPixelsPerPoint()
+{
+    const auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    const double ratio = gui ? gui->devicePixelRatio() : 1.0;
+    return ratio > 0 && std::isfinite(ratio) ? ratio : 1.0;
+}
+
 bool hasThemeIcon(const QString& name)
 {
     installIconThemeFallback();
@@ -207,7 +217,7 @@ void ZEVItemBestImage::request(const QString& type)
 {
     if (!view_.siBestImage())
         return;
-    const float s = float(view_.iconPosition_.size);
+    const float s = float(view_.iconPosition_.size * screenPixelsPerPoint());
     if (!(s > 0) || !std::isfinite(s)) {
         logLine("ERROR _betterImageForItemType:");
         return;
@@ -269,7 +279,7 @@ bool ZEVItemBestImage::fileChangedSincePicture() const
 
 bool ZEVItemBestImage::requestFilePicture(const QString& path, bool web)
 {
-    const float s = float(view_.iconPosition_.size);
+    const float s = float(view_.iconPosition_.size * screenPixelsPerPoint());
     // A file taken while it was still being written (a copy, a download) gave the picture of
     // its beginning: what it was is kept to tell later whether to ask again.
     fileSeen_ = fileAsItIs(path);

@@ -94,6 +94,23 @@ struct OwnOpaque {
     std::shared_ptr<const ZEVOpaqueRuns> runs;
 };
 
+// The image scaled for a screen of `ratio` pixels a point, at `pixels`, and told its ratio so that
+// it is drawn at its size in points. Kept apart from the scaled images of a ratio of 1, which
+// share their sizes in pixels.
+QImage denseImage(const QImage& image, const QSize& pixels, double ratio)
+{
+    static QCache<QPair<qint64, QPair<QSize, int>>, QImage> cache(32 * 1024 * 1024);
+    const QPair<qint64, QPair<QSize, int>> key(image.cacheKey(), {pixels, int(std::lround(ratio * 1000))});
+    if (const QImage* hit = cache.object(key))
+        return *hit;
+    QImage dense = pixels == image.size() ? image.copy() : image.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (dense.hasAlphaChannel() && dense.format() != QImage::Format_ARGB32_Premultiplied)
+        dense = dense.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    dense.setDevicePixelRatio(ratio);
+    cache.insert(key, new QImage(dense), std::max<qsizetype>(1, dense.sizeInBytes()));
+    return dense;
+}
+
 OwnOpaque opaqueAtOwnSize(const QImage& image)
 {
     static QCache<qint64, OwnOpaque> parts(256);
@@ -208,6 +225,13 @@ void ZEVItemImageView::drawAt(QPainter& painter, const QRectF& target, const QIm
     // blit, where a place between pixels would resample the whole image at every paint.
     const QPointF device = t.map(target.topLeft());
     const QPointF at(std::round(device.x()) - t.dx(), std::round(device.y()) - t.dy());
+    const double ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    if (ratio != 1.0) {
+        // A screen of more pixels than points gets the image scaled for its pixels: one scaled
+        // for the points would be stretched there, blurred.
+        drawImageCut(painter, at, denseImage(image, (target.size() * ratio).toSize(), ratio), cut);
+        return;
+    }
     if (const Scaled* entry = scaledEntry(image, pixels)) {
         if (!entry->inked.isNull())
             drawImageCut(painter, at + entry->offset, entry->inked, cut);

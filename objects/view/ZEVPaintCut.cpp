@@ -13,7 +13,8 @@ namespace tallomer {
 void drawImageCut(QPainter& painter, const QPointF& at, const QImage& image, const ZEVPaintCut* cut)
 {
     const QTransform& t = painter.transform();
-    if (!cut || t.type() > QTransform::TxTranslate) {
+    // The parts are cut in the image's pixels, which are points only at a ratio of 1.
+    if (!cut || t.type() > QTransform::TxTranslate || image.devicePixelRatio() != 1.0) {
         ZEVBlitBatch::drawImage(painter, at, image);
         return;
     }

@@ -176,6 +176,11 @@ QNetworkAccessManager& WebDownload::network()
     return *manager;
 }
 
+QString WebDownload::textOfPathSegment(const QByteArray& escaped)
+{
+    return decodeHeaderText(QByteArray::fromPercentEncoding(escaped));
+}
+
 QString WebDownload::fileNameFromContentDisposition(const QByteArray& value)
 {
     QString plain;
@@ -199,7 +204,7 @@ QString WebDownload::fileNameForResponse(const QByteArray& contentDisposition, c
         // Decoded by hand: an address's escapes may be bytes of another charset than UTF-8.
         const QList<QByteArray> segments = finalUrl.path(QUrl::FullyEncoded).toLatin1().split('/');
         const auto last = std::find_if(segments.rbegin(), segments.rend(), [](const QByteArray& s) { return !s.isEmpty(); });
-        name = last == segments.rend() ? finalUrl.host() : decodeHeaderText(QByteArray::fromPercentEncoding(*last));
+        name = last == segments.rend() ? finalUrl.host() : textOfPathSegment(*last);
     }
     if (isHtmlType(contentType) && !hasHtmlExtension(name) && !isOtherThanPage(bodyHead))
         name += QStringLiteral(".html");

@@ -111,6 +111,9 @@ public:
     // of another kind that the server calls a page. Not yet made safe.
     static QString fileNameForResponse(const QByteArray& contentDisposition, const QUrl& finalUrl,
                                        const QByteArray& contentType, const QByteArray& bodyHead = QByteArray());
+    // One segment of an address's path, escaped as on the wire, as text: its bytes read as UTF-8,
+    // else as Windows' Western code page (older servers escape that), never replacement marks.
+    static QString textOfPathSegment(const QByteArray& escaped);
     // The file name a Content-Disposition value gives (filename* before filename); empty when none.
     static QString fileNameFromContentDisposition(const QByteArray& value);
 

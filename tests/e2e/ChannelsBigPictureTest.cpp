@@ -12,12 +12,16 @@
 #include "platform/pasteboard/BoundedImage.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
 
 #include <array>
 #include <cmath>
@@ -177,6 +181,17 @@ QByteArray bigTwoColourPng(QSize size, QColor left, QColor right)
 class ChannelsBigPicture : public E2E {
 protected:
     QString bigPictures() const { return home + "/Pictures"; }
+    // The two-colour picture of `size` written in the Pictures folder; `keep` bytes of it when given.
+    QString writeBigPicture(const QString& name, QSize size, QColor left, QColor right, qsizetype keep = -1) const
+    {
+        QDir().mkpath(bigPictures());
+        const QString path = bigPictures() + "/" + name;
+        QFile file(path);
+        const QByteArray png = bigTwoColourPng(size, left, right);
+        if (!file.open(QIODevice::WriteOnly) || file.write(keep < 0 ? png : png.left(keep)) <= 0)
+            return {};
+        return path;
+    }
     Rows bigPictureLinks(KELId parent, KELId relation) const
     {
         return sql(database(), "SELECT CHILD_ZEVLET, DATE_IN FROM ZEVLETS WHERE DATE_IN < 4503599627370497.0 AND "
@@ -221,6 +236,11 @@ TEST_F(ChannelsBigPicture, APictureTooLargeToDecodeWholeIsPreviewedInItsColoursA
         whenModalRuns<ZEVChannelAddPanel>(window(), [&](ZEVChannelAddPanel* p) {
             panel = true;
             ZEVChannelPanelControls* c = p->controls();
+            if (!QTest::qWaitFor([c] { return !c->previewImage().isNull(); }, 20000)) {
+                ADD_FAILURE() << "the picture was never read";
+                p->reject();
+                return;
+            }
             ASSERT_TRUE(c->fillButton()->isChecked());
             // Fill covers a 16:9 screen 180 high: 320 wide, as tall as the picture's shape makes it.
             auto [l, r] = halves(c, QSize(320, 284));
@@ -250,6 +270,148 @@ TEST_F(ChannelsBigPicture, APictureTooLargeToDecodeWholeIsPreviewedInItsColoursA
         storeFolder() + "/local/zevDrop/" + QString::number(kHome) + "/" + QString::fromStdString(made) + "/Glacier.png";
     EXPECT_TRUE(QFile::exists(copy)) << copy.toStdString();
     EXPECT_FALSE(log.contains("not a picture"));
+}
+
+// The event loop seen from the test: how often a 10 ms timer fired and the longest wait between
+// two firings, from its start until it is read.
+class BigPictureLoopWatch {
+public:
+    BigPictureLoopWatch()
+    {
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            longest_ = std::max(longest_, since_.restart());
+            ++ticks_;
+        });
+        timer_.start(10);
+        since_.start();
+    }
+    int ticks() const { return ticks_; }
+    qint64 longestGap() const { return std::max(longest_, since_.elapsed()); }
+
+private:
+    QTimer timer_;
+    QElapsedTimer since_;
+    qint64 longest_ = 0;
+    int ticks_ = 0;
+};
+
+// A picture of tens of millions of pixels is read while its panel runs: the panel opens at once
+// saying it is reading, the window answers meanwhile (a timer keeps firing, a scale clicked is
+// taken), Create waits, and the preview arrives at the scale chosen while it was read.
+TEST_F(ChannelsBigPicture, APictureOfManyMillionPixelsIsReadWhileThePanelAnswers)
+{
+    start();
+    const QColor left(30, 160, 60), right(240, 200, 20);
+    ASSERT_FALSE(writeBigPicture("Meadow.png", QSize(9000, 8000), left, right).isEmpty());
+    const std::size_t backgrounds = bigPictureLinks(kHome, 1000172).size();
+    alerts.clear();
+    bool panel = false, sawReading = false, createWaited = false;
+    int ticks = 0;
+    qint64 gap = 0;
+    whenModalRuns<QFileDialog>(window(), [&](QFileDialog* dialog) {
+        whenModalRuns<ZEVChannelAddPanel>(window(), [&](ZEVChannelAddPanel* p) {
+            panel = true;
+            ZEVChannelPanelControls* c = p->controls();
+            // No ASSERT here: the panel must end whatever is seen, or the test would wait on it.
+            auto* sign = c->findChild<QLabel*>(QStringLiteral("channelPanelReading"));
+            sawReading = sign && sign->isVisible() && c->previewImage().isNull();
+            createWaited = !p->createButton()->isEnabled();
+            BigPictureLoopWatch watch;
+            // Return while reading makes nothing yet.
+            QTest::keyClick(p->nameField(), Qt::Key_Return);
+            QTest::mouseClick(c->fitButton(), Qt::LeftButton);
+            EXPECT_TRUE(c->fitButton()->isChecked());
+            EXPECT_TRUE(QTest::qWaitFor([c] { return !c->previewImage().isNull(); }, 20000)) << "the picture was read";
+            ticks = watch.ticks();
+            gap = watch.longestGap();
+            EXPECT_FALSE(sign && sign->isVisible());
+            EXPECT_TRUE(p->createButton()->isEnabled());
+            EXPECT_EQ(c->previewImage().size(), QSize(203, 180)) << "fit, as clicked while the picture was read";
+            const QImage shot = c->colorView()->grab().toImage();
+            const int y = shot.height() / 2, x = shot.width() / 2;
+            EXPECT_TRUE(bigPictureNear(shot.pixelColor(x - 50, y), left)) << shot.pixelColor(x - 50, y).name().toStdString();
+            EXPECT_TRUE(bigPictureNear(shot.pixelColor(x + 50, y), right)) << shot.pixelColor(x + 50, y).name().toStdString();
+            QTest::keyClick(p->nameField(), Qt::Key_Return);
+        });
+        ASSERT_TRUE(tallomer::test::typeIntoFileDialog(dialog, QStringLiteral("Meadow.png")));
+    });
+    chooseMenuItemTitled(KELMainMenu::kMenuSpaces, QString::fromUtf8("New Space\u2026"));
+    advanceUntil([&] { return bigPictureLinks(kHome, 1000172).size() > backgrounds; }, 0.1, 5.0);
+    ASSERT_TRUE(panel);
+    EXPECT_TRUE(sawReading) << "the panel opened on the picture being read";
+    EXPECT_TRUE(createWaited) << "Create waited for the picture";
+    EXPECT_GE(ticks, 2) << "the event loop turned while the picture was read";
+    EXPECT_LT(gap, 500) << "the window stopped answering for " << gap << " ms";
+    const Rows after = bigPictureLinks(kHome, 1000172);
+    ASSERT_EQ(after.size(), backgrounds + 1) << "one new Space, once the picture was read";
+    const Rows scales = bigPictureLinks(kHome, 1000232);
+    ASSERT_FALSE(scales.empty());
+    EXPECT_EQ(scales.at(scales.size() - 1, 0), "2000084");
+    EXPECT_TRUE(alerts.empty());
+}
+
+// A big picture that turns out cut short closes its panel and is told as no picture, making
+// nothing. Cancel while a big picture is read drops it: nothing is made or said when the read
+// ends, and the next choice, a small picture, is the one the new Channel gets.
+TEST_F(ChannelsBigPicture, ACancelWhileReadingDropsThePictureAndOneCutShortClosesThePanel)
+{
+    start();
+    const QColor left(200, 30, 200), right(20, 20, 20);
+    ASSERT_FALSE(writeBigPicture("Dropped.png", QSize(9000, 8000), left, right).isEmpty());
+    // Its header and the first bytes of its pixels: it declares its size and has no rows to draw.
+    ASSERT_FALSE(writeBigPicture("Torn.png", QSize(9000, 8000), left, right, 33 + 8 + 200).isEmpty());
+    {
+        QImage small(64, 48, QImage::Format_RGB32);
+        small.fill(QColor(10, 90, 200));
+        ASSERT_TRUE(small.save(bigPictures() + "/Pond.png"));
+    }
+    const std::size_t identities = space()->allIdentities().size();
+    const std::size_t backgrounds = bigPictureLinks(kHome, 1000172).size();
+    alerts.clear();
+    const Rows pictures = sql(database(), "SELECT COUNT(*) FROM ZEVLETS WHERE RELATION = 1000172");
+
+    whenModalRuns<QFileDialog>(window(), [&](QFileDialog* dialog) {
+        ASSERT_TRUE(tallomer::test::typeIntoFileDialog(dialog, QStringLiteral("Torn.png")));
+    });
+    chooseMenuItemTitled(KELMainMenu::kMenuSpaces, QString::fromUtf8("New Space\u2026"));
+    ASSERT_TRUE(advanceUntil([&] { return !alerts.empty(); }, 0.1, 5.0)) << "the cut picture was not told";
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "its panel closed when it could not be read";
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(alerts[0].message, QStringLiteral("\"Torn.png\" cannot be used as a background."));
+    EXPECT_EQ(sql(database(), "SELECT COUNT(*) FROM ZEVLETS WHERE RELATION = 1000172").at(0, 0), pictures.at(0, 0));
+    EXPECT_EQ(bigPictureLinks(kHome, 1000172).size(), backgrounds) << "no Space of the cut picture";
+    alerts.clear();
+
+    bool cancelledReading = false;
+    whenModalRuns<QFileDialog>(window(), [&](QFileDialog* dialog) {
+        whenModalRuns<ZEVChannelAddPanel>(window(), [&](ZEVChannelAddPanel* p) {
+            const auto* sign = p->controls()->findChild<QLabel*>(QStringLiteral("channelPanelReading"));
+            cancelledReading = sign && sign->isVisible() && p->controls()->previewImage().isNull();
+            QTest::mouseClick(p->cancelButton(), Qt::LeftButton);
+        });
+        ASSERT_TRUE(tallomer::test::typeIntoFileDialog(dialog, QStringLiteral("Dropped.png")));
+    });
+    chooseMenuItemTitled(KELMainMenu::kMenuChannels, QString::fromUtf8("New Channel\u2026"));
+    // pump() waits for the workers: the dropped read has ended when the loop turns on.
+    advance(1.0);
+    EXPECT_TRUE(cancelledReading);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+
+    QString previewed;
+    whenModalRuns<QFileDialog>(window(), [&](QFileDialog* dialog) {
+        whenModalRuns<ZEVChannelAddPanel>(window(), [&](ZEVChannelAddPanel* p) {
+            ZEVChannelPanelControls* c = p->controls();
+            if (QTest::qWaitFor([c] { return !c->previewImage().isNull(); }, 20000))
+                previewed = c->previewImage().pixelColor(c->previewImage().rect().center()).name();
+            QTest::keyClick(p->nameField(), Qt::Key_Return);
+        });
+        ASSERT_TRUE(tallomer::test::typeIntoFileDialog(dialog, QStringLiteral("Pond.png")));
+    });
+    chooseMenuItemTitled(KELMainMenu::kMenuChannels, QString::fromUtf8("New Channel\u2026"));
+    advanceUntil([&] { return space()->allIdentities().size() > identities; }, 0.1, 5.0);
+    EXPECT_EQ(previewed, QColor(10, 90, 200).name()) << "the second choice is previewed";
+    ASSERT_EQ(space()->allIdentities().size(), identities + 1) << "one Channel, of the second choice";
+    EXPECT_TRUE(alerts.empty()) << alerts.front().message.toStdString();
 }
 
 } // namespace

@@ -293,6 +293,27 @@ TEST_F(Fetch, AFileTheServerCallsAPageIsSavedAsWhatItIs)
     EXPECT_EQ(options(login) & (kError | kDownloading), 0);
 }
 
+// A page's address, all the title it is given, escaped in an older server's code page and with a
+// line break, a tab and a run of spaces in it: the title is the words on one line, not
+// replacement marks and a broken label.
+TEST_F(Fetch, APageNamedByItsAddressIsTitledInWordsOnOneLine)
+{
+    start();
+    server.route("/menus/caf%E9%0A%09%20%20menu", {"<html>menu</html>", {{"Content-Type", "text/html"}}});
+    dropLink(server.url("/menus/caf%E9%0A%09%20%20menu"));
+    const std::string id = webObject();
+    ASSERT_FALSE(id.empty());
+    ASSERT_TRUE(pumpUntil([&] { return downloadsDone(); }));
+    advance(0.5);
+    EXPECT_EQ(options(id) & (kError | kDownloading), 0);
+    EXPECT_EQ(title(id), "café menu");
+    ZEVItemView* view = viewOf(id);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->itemTitle(), QStringLiteral("café menu"));
+    ASSERT_EQ(entries(itemFolder(id)).size(), 1);
+    EXPECT_TRUE(entries(itemFolder(id)).at(0).startsWith(QStringLiteral("café"))) << entries(itemFolder(id)).at(0).toStdString();
+}
+
 // The store on a small disk (256 MiB): a page that fits is downloaded, where a fixed reserve of
 // 256 MiB refused every one; once the disk is nearly full, a file that does not fit is refused in a
 // sentence that says the disk is full, and no part of it is left.

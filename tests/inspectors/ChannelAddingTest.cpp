@@ -21,7 +21,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QTest>
+#include <QThreadPool>
 
 #include <chrono>
 #include <fcntl.h>
@@ -254,6 +256,50 @@ TEST_F(ChannelAdding, AScaleChangeRedrawsFromThePictureReadOnce)
     ASSERT_TRUE(fit);
     EXPECT_EQ(fit->size(), QSize(240, 180));
     EXPECT_EQ(fit->pixelColor(0, 0), QColor(Qt::red));
+}
+
+// A picture read away from the main thread is drawn at the scale chosen while it was read; another
+// path given meanwhile drops it, and so does the controls' end.
+TEST_F(ChannelAdding, AReadAwayDrawsAtTheScaleChosenMeanwhileAndAnotherPathDropsIt)
+{
+    const QString big = writePicture(dir, "away.png", {2400, 1800}, Qt::green);
+    EXPECT_TRUE(Controls::siWorthReadingAway(big));
+    EXPECT_FALSE(Controls::siWorthReadingAway(writePicture(dir, "at-once.png", {2000, 1500})));
+    EXPECT_FALSE(Controls::siWorthReadingAway(dir + "/none.png"));
+    const auto settle = [] {
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    {
+        Controls controls(*space);
+        controls.show();
+        QSignalSpy read(&controls, &Controls::pictureRead);
+        controls.setScaleInt(Controls::kScaleFill);
+        controls.readPictureAway(big);
+        EXPECT_TRUE(controls.reading());
+        EXPECT_FALSE(controls.scaleDidChange()) << "nothing drawn, nor read again, while reading";
+        QTest::mouseClick(controls.fitButton(), Qt::LeftButton);
+        ASSERT_TRUE(read.wait(10000));
+        EXPECT_FALSE(controls.reading());
+        EXPECT_TRUE(read.at(0).at(0).toBool());
+        EXPECT_EQ(controls.previewImage().size(), QSize(240, 180)) << "fit, clicked while reading";
+        EXPECT_EQ(controls.previewImage().pixelColor(120, 90), QColor(Qt::green));
+
+        controls.readPictureAway(big);
+        controls.setImagePath(writePicture(dir, "second.png", {400, 300}, Qt::blue));
+        ASSERT_TRUE(controls.scaleDidChange());
+        settle();
+        EXPECT_EQ(read.size(), 1) << "the first read was dropped";
+        EXPECT_EQ(controls.previewImage().pixelColor(120, 90), QColor(Qt::blue));
+
+        controls.readPictureAway(writePicture(dir, "not-quite.png", {2400, 1800}) + ".gone");
+        ASSERT_TRUE(read.wait(10000));
+        EXPECT_FALSE(read.at(1).at(0).toBool()) << "a file that is not there is no picture";
+        controls.readPictureAway(big);
+    }
+    // The controls went while reading: the result has nobody to go to.
+    settle();
 }
 
 TEST_F(ChannelAdding, TheCursorButtonsMakeTheirCursorActiveAndCentreTheTimeLineOnIt)

@@ -323,4 +323,26 @@ TEST_F(DropBase, FilesOpenedFromTheDesktopAreRecalledOrPlacedAndMissingOnesLogge
     EXPECT_EQ(space.beeps, 0);
 }
 
+// An address's name for its Object: the last segment that holds words, read as its server meant
+// it and kept on one line; credentials never.
+TEST(DeskDropAddressNames, TheLastWordsOfThePathElseTheHost)
+{
+    struct Case {
+        const char* url;
+        const char* name;
+    };
+    const Case cases[] = {
+        {"http://h/docs/My%20Paper.pdf", "My Paper.pdf"},
+        {"http://h/docs/caf%C3%A9.pdf", "café.pdf"},
+        {"http://h/docs/caf%E9.pdf", "café.pdf"},
+        {"http://h/a%2Fb.pdf", "a/b.pdf"},
+        {"http://h/x%0D%0Ay%09%20%20z/", "x y z"},
+        {"http://h/words/%09/", "words"},
+        {"http://me:secret@h/", "h"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(tallomer::ZEVDeskDrop::displayNameForUrl(QUrl(QString::fromUtf8(c.url))), QString::fromUtf8(c.name))
+            << c.url;
+}
+
 } // namespace desktest
