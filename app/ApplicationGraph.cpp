@@ -27,6 +27,7 @@
 #include "platform/pasteboard/ForeignTypes.h"
 #include "platform/pasteboard/X11LinkAnswer.h"
 #include "ruler/ZEVRulerViewer.h"
+#include "runtime/Log.h"
 #include "widgets/ZEVAlert.h"
 #include "space/ZEVSpaceController.h"
 #include "widgets/FileTypeIcon.h"
@@ -34,14 +35,49 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QThread>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
 
+#include <cstdio>
+#include <cstdlib>
+#include <utility>
+
 namespace tallomer {
 
 namespace {
+
+// The graph whose event loop runs, and the message handler it stands in front of.
+ApplicationGraph* g_running = nullptr;
+QtMessageHandler g_nextHandler = nullptr;
+
+// A lost display (the X server killed, a crashed compositor, a logout that takes the display
+// away) is told in a warning, after which the toolkit ends the process with exit() from inside
+// its event loop: no quit, so the title being typed, the places waiting for their delayed store
+// and the cursors would be lost. On that warning the quit sequence runs, asking nothing; then the
+// process ends as the toolkit was ending it, but at once: exit() would run the destructors of
+// the statics the standing graph still uses.
+void onMessage(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (g_nextHandler)
+        g_nextHandler(type, context, message);
+    // The toolkit's words for its display connection, X11's or Wayland's, and no other's.
+    const bool displayGone = message.startsWith(QLatin1String("The X11 connection broke")) ||
+                             message.startsWith(QLatin1String("The Wayland connection broke"));
+    if (type != QtWarningMsg || !displayGone || !g_running)
+        return;
+    // The program's objects live on the main thread.
+    if (!QCoreApplication::instance() || QThread::currentThread() != QCoreApplication::instance()->thread())
+        return;
+    ApplicationGraph* graph = std::exchange(g_running, nullptr);
+    logFormat("ApplicationGraph: the display is gone; the program quits");
+    if (KELApplication* app = graph->application())
+        app->endWithoutAsking();
+    std::fflush(nullptr);
+    std::_Exit(1);
+}
 
 // The browser's columns on the Space's cursors move them through its ruler.
 class BrowserSpace final : public KELVueDeEspace {
@@ -108,6 +144,8 @@ ApplicationGraph::ApplicationGraph(Options options)
 
 ApplicationGraph::~ApplicationGraph()
 {
+    if (g_running == this)
+        g_running = nullptr;
     volumes_.reset();
     // The application must not call its delegate while either is torn down.
     if (app_)
@@ -218,6 +256,9 @@ std::optional<int> ApplicationGraph::start()
     if (app_->isTerminating())
         return app_->exitCode();
     delegate_->applicationDidFinishLaunching();
+    g_running = this;
+    if (!g_nextHandler)
+        g_nextHandler = qInstallMessageHandler(&onMessage);
 
     volumes_ = std::make_unique<VolumeWatch>(options_.volumeLister);
     ZEVItemDataChannels::SetVolumeMap(VolumeMap(volumes_->roots(), QDir::homePath()));
@@ -235,6 +276,8 @@ std::optional<int> ApplicationGraph::start()
 
 int ApplicationGraph::finish(int status)
 {
+    if (g_running == this)
+        g_running = nullptr;
     if (!finished_ && app_)
         app_->setDelegate(nullptr);
     finished_ = true;

@@ -484,6 +484,7 @@ void KELApplication::_initKELApplication(bool firstRun)
         stop();
         return;
     }
+    ZEVItemDataChannels::ForgetRecordsOfUnstoredObjects();
     // What the start wakes is read meanwhile; by the time the Space is built it is all in memory.
     KELDemarrage::LireLesRelationsEnAvance(kLectureDuDemarrage);
     KELServeurDeLiens::SetDelegate(&progressRelay_);
@@ -710,6 +711,16 @@ void KELApplication::terminate()
 void KELApplication::menuTallomerExportAll() { wholeStore_->menuTallomerExportAll(); }
 void KELApplication::menuTallomerImportAll() { wholeStore_->menuTallomerImportAll(); }
 void KELApplication::menuTallomerQuitUninstall() { wholeStore_->menuTallomerQuitUninstall(); }
+
+void KELApplication::endWithoutAsking()
+{
+    if (quitSequenceRan_)
+        return;
+    terminating_ = true;
+    if (Scheduler::hasShared())
+        Scheduler::shared().cancelAll(this);
+    runQuitSequence();
+}
 
 void KELApplication::stop()
 {

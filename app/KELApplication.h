@@ -98,6 +98,9 @@ public:
     void terminate();
     // Stops a start that cannot go on: exit status 1.
     void stop();
+    // The process ends under the program without its event loop (the display went away, and the
+    // toolkit ends the process): the quit sequence runs as a session's end runs it, asking nothing.
+    void endWithoutAsking();
     bool isTerminating() const { return terminating_; }
     int exitCode() const { return exitCode_; }
 

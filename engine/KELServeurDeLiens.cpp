@@ -686,6 +686,11 @@ KELId KELServeurDeLiens::NouvelIdInt()
     return reserverUnLien();
 }
 
+std::optional<KELId> KELServeurDeLiens::RelationStockee(KELId id)
+{
+    return id ? etat().chercheur->relationStockee(id) : std::optional<KELId>(0);
+}
+
 bool KELServeurDeLiens::SiLienForRelNum(KELId rel, KELId enfant)
 {
     return enfant && etat().chercheur->siLienForRelNum(rel, enfant);

@@ -68,6 +68,9 @@ public:
     static std::unique_ptr<KELI> FetchLienInt(KELId id);
     static KELId NouvelIdInt();
     static bool SiLienForRelNum(KELId rel, KELId enfant);
+    // The relation of the link of that id as the store holds it, 0 when it holds none; absent
+    // when the store could not be read.
+    static std::optional<KELId> RelationStockee(KELId id);
     static KELDate OutDateDuLienParent(const KELI* lien);
     static KELDate OutDateDuLienEnfant(const KELI* lien);
     static KELDate OutDateDuLien(const KELI* lien);

@@ -81,6 +81,9 @@ QString transferFailureReason(const TransferOutcome& out)
         return QStringLiteral("It or the folder is no longer there.");
     case EINVAL:
         return QStringLiteral("It is not a file, a folder or a link any more.");
+    case ENOTSUP:
+        return QStringLiteral("It is a file the system makes up as it is read (as those of /proc), with nothing stored "
+                              "to copy.");
     default:
         return QStringLiteral("The system refused it (%1).").arg(out.error);
     }

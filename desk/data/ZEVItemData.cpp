@@ -18,6 +18,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <utility>
+
 namespace tallomer {
 
 using namespace itemdata;
@@ -160,6 +162,8 @@ void ZEVItemData::loadRecords(const std::function<void()>& increment)
         if (!ok || item == 0)
             continue;
         const QString kind = entry.suffix();
+        if (kind == kFile || kind == kPerson || kind == kHttp || kind == kMessage || kind == kZevp)
+            recordedItems_.insert(item);
         if (kind == kFile) {
             loadFileRecord(item, entry.filePath(), later);
         } else if (kind == kLeft) {
@@ -888,6 +892,28 @@ void ZEVItemData::forgetRecordsOfItem(KELId id)
         std::erase_if(*index, [id](const auto& entry) { return entry.second == id; });
     for (auto& [kind, items] : damagedItems_)
         items.erase(id);
+}
+
+void ZEVItemData::forgetRecordsOfUnstoredObjects()
+{
+    for (const KELId id : std::exchange(recordedItems_, {})) {
+        const std::optional<KELId> relation = KELServeurDeLiens::RelationStockee(id);
+        if (!relation)
+            return;
+        if (*relation != 0)
+            continue;
+        say(QStringLiteral("ZEVItemData: the records of Object %1 go: the store holds no such Object").arg(id));
+        // The file the user let go of (N.left) is not the Object's: it stays remembered.
+        for (const QString& kind : {kFile, kPerson, kHttp, kMessage, kZevp}) {
+            QFile record(recordPath(id, kind));
+            if (record.exists() && !record.remove())
+                say(QStringLiteral("Error when removing: %1: %2").arg(record.fileName(), record.errorString()));
+        }
+        for (auto* index : {&uidDico_, &pathDico_})
+            std::erase_if(*index, [id](const auto& entry) { return entry.second == id; });
+        for (auto& [kind, items] : damagedItems_)
+            items.erase(id);
+    }
 }
 
 bool ZEVItemData::damagedRecordHolds(KELId item, const QString& kind, const QString& field,

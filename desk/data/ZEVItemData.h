@@ -124,6 +124,11 @@ public:
     // The records and index entries of an Object the link base did not keep, and nothing else:
     // its file stays where it is, whoever holds it.
     void forgetRecordsOfItem(KELId item);
+    // Once the link base is open: the records of Objects it does not hold go, which an act cut
+    // off between writing its record and its commit (a kill, a power cut) leaves. Kept, they would
+    // claim a file of the drop folder for no Object, and for whichever Object the id goes to next.
+    // Nothing goes when the store cannot be read.
+    void forgetRecordsOfUnstoredObjects();
 
     // ---- damaged records ----
     // The Object whose file record could not be read at load, yet stood for the file at path (a
@@ -200,6 +205,8 @@ private:
     QString zevDataURL_;
     Index uidDico_;
     Index pathDico_;
+    // The Objects the load found an Object's record of (readable or not).
+    std::set<KELId> recordedItems_;
     std::set<KELId> loadingItemNumSet_;
     std::set<KELId> failedItemNumSet_;
     // Per record kind, the Objects whose record could not be read at load: what they stand for is

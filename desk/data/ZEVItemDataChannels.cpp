@@ -191,6 +191,12 @@ void ZEVItemDataChannels::InitializeDicos(const std::function<void()>& increment
     }
 }
 
+void ZEVItemDataChannels::ForgetRecordsOfUnstoredObjects()
+{
+    for (const auto& [channel, store] : state().registry)
+        store->forgetRecordsOfUnstoredObjects();
+}
+
 bool ZEVItemDataChannels::CreateItemDataForChannelInt(KELId channel)
 {
     if (channel == 0)

@@ -89,6 +89,8 @@ public:
     // Builds and registers the store of every listed Channel; increment is called once per record.
     static void InitializeDicos(const std::function<void()>& increment = {});
     static bool CreateItemDataForChannelInt(KELId channel);
+    // Once the link base is open: every store's records of Objects it does not hold go.
+    static void ForgetRecordsOfUnstoredObjects();
     // Forgets the store of a Channel the link base did not keep, with its folders while they
     // hold nothing: a later Channel given the same id starts empty.
     static void ForgetItemDataForChannelInt(KELId channel);

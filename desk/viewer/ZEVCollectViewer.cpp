@@ -23,6 +23,7 @@
 #include "widgets/FileTypeIcon.h"
 #include "widgets/ZEVAlert.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QGraphicsDropShadowEffect>
 #include <QGraphicsItem>
@@ -36,6 +37,7 @@
 #include <QPropertyAnimation>
 
 #include <algorithm>
+#include <sys/stat.h>
 #include <cmath>
 
 namespace tallomer {
@@ -269,8 +271,28 @@ QPointF ZEVCollectViewer::yUpPoint(const QPointF& p) const
     return QPointF(p.x(), (overlay_ ? overlay_->height() : 0) - p.y());
 }
 
-bool ZEVCollectViewer::startWithURLs(const QStringList& paths, double iconSize, const QPointF& location)
+bool ZEVCollectViewer::startWithURLs(const QStringList& chosen, double iconSize, const QPointF& location)
 {
+    // A pipe, a socket or a device is nothing to keep, as a drop or an import of one: it is left
+    // where it is and said so, and the grid shows the rest.
+    QStringList paths, refused;
+    for (const QString& path : chosen) {
+        struct stat st {};
+        if (::stat(QFile::encodeName(path).constData(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode))
+            refused << QStringLiteral("\u201c%1\u201d is neither a file nor a folder (a pipe, a socket or a device): it "
+                                      "stays where it is.")
+                           .arg(QFileInfo(path).fileName());
+        else
+            paths << path;
+    }
+    if (!refused.isEmpty()) {
+        logFormat("ZEVCollectViewer startWithURLs: %d chosen are neither files nor folders", int(refused.size()));
+        Scheduler::shared().perform(this, "tellRefused", 0, [refused] {
+            ZEVAlert::ShowSimpleAlertWithMessage(QStringLiteral("Not everything was added."), refused.join(u'\n'));
+        });
+    }
+    if (paths.isEmpty())
+        return false;
     if (grid_) {
         // The grid waiting for its place keeps its files; the new ones are refused aloud, not lost
         // without a word.

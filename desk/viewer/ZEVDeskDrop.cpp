@@ -29,6 +29,7 @@
 
 #include <utility>
 
+#include <cerrno>
 #include <sys/stat.h>
 
 namespace tallomer {
@@ -45,6 +46,22 @@ QString goneLine(const QString& path)
     return QStringLiteral("\u201c%1\u201d is no longer where it was (%2): it was moved, renamed or deleted. Add it "
                           "again from where it is now.")
         .arg(QFileInfo(path).fileName(), path);
+}
+
+// The line for a link that is there but leads nowhere (its target gone, or links that lead to
+// each other); empty for anything else.
+QString brokenLinkLine(const QString& path)
+{
+    const QByteArray native = QFile::encodeName(path);
+    struct stat own {};
+    if (::lstat(native.constData(), &own) != 0 || !S_ISLNK(own.st_mode))
+        return QString();
+    struct stat target {};
+    if (::stat(native.constData(), &target) == 0)
+        return QString();
+    const int error = errno;
+    return QStringLiteral("\u201c%1\u201d is a link to %2, which cannot be reached (%3): it stays where it is.")
+        .arg(QFileInfo(path).fileName(), QFile::symLinkTarget(path), qt_error_string(error));
 }
 
 // The desk's web Objects download through the desk viewer's downloads.
@@ -549,7 +566,10 @@ bool ZEVDeskDrop::_addFileURLs(const QList<QUrl>& urls, ZEVItemSet& set, const Q
         const QString path = QDir::cleanPath(QFileInfo(textPathOfUrl(url)).absoluteFilePath());
         if (!QFileInfo::exists(path)) {
             logFormat("ZEVDeskViewer _addFileURLs: no file at %s", qUtf8Printable(path));
-            refused_ << goneLine(path);
+            // A link that is there but leads nowhere was not moved: saying so would send the user
+            // looking for it.
+            const QString link = brokenLinkLine(path);
+            refused_ << (link.isEmpty() ? goneLine(path) : link);
             continue;
         }
         // A pipe, a socket or a device is nothing to keep, and a pipe would hold whoever reads it.

@@ -132,6 +132,17 @@ std::optional<KELRow> KELChercheurDeLiens::loadRowInt(KELId id)
     return row;
 }
 
+std::optional<KELId> KELChercheurDeLiens::relationStockee(KELId id)
+{
+    KELId relation = 0;
+    if (!db().forEach("SELECT RELATION FROM ZEVLETS WHERE ZEVLET_ID = ?;", {id}, [&](const SqlCursor& c) {
+            relation = idAt(c, 0);
+            return false;
+        }))
+        return std::nullopt;
+    return relation;
+}
+
 void KELChercheurDeLiens::readRow(const SqlCursor& c, KELRow& row)
 {
     row.id = idAt(c, 0);

@@ -26,6 +26,9 @@ public:
     // The row of a link; absent (and logged) when there is none. The link server turns it into
     // a link object of the row's class.
     std::optional<KELRow> loadRowInt(KELId id);
+    // The relation of the stored row of that id, 0 when the table has none; absent when the
+    // table could not be read, which tells nothing of the row.
+    std::optional<KELId> relationStockee(KELId id);
     // The rows of many links in few statements, in the order of the ids (absent where a row is
     // missing, logged as by loadRowInt).
     std::vector<std::optional<KELRow>> loadRowsInt(const std::vector<KELId>& ids);

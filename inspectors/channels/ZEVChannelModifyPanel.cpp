@@ -60,6 +60,11 @@ ZEVChannelModifyPanel::ZEVChannelModifyPanel(ZEVSpaceController& space, ZEVChann
             setAsHomeDidChange();
     });
     connect(controls_, &ZEVChannelPanelControls::swatchClicked, this, [this] { imageDidChange(); });
+    // A Space's picture read away that cannot be drawn leaves the preview empty, as one read at once.
+    connect(controls_, &ZEVChannelPanelControls::pictureRead, this, [this](bool ok) {
+        if (!ok)
+            controls_->showImageDidChange(false);
+    });
     connect(controls_, &ZEVChannelPanelControls::scaleChanged, this, [this](KELId s) { scaleInt_ = s; });
     connect(buttons, &QDialogButtonBox::accepted, this, &ZEVChannelModifyPanel::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &ZEVChannelModifyPanel::reject);
@@ -93,9 +98,15 @@ void ZEVChannelModifyPanel::fill(bool majChannel)
     controls_->setImagePath(s.listed ? s.path : QString());
     controls_->setScaleInt(s.scaleInt);
     controls_->setColor(s.color);
-    // Without a picture to show (unlisted, or one that cannot be read) the preview stays empty.
-    if (!(s.listed && !s.path.isEmpty() && controls_->scaleDidChange()))
+    const bool picture = s.listed && !s.path.isEmpty();
+    if (picture && ZEVChannelPanelControls::siWorthReadingAway(s.path)) {
+        // The panel shows at once and answers while a very large picture is read.
+        controls_->setShowImage(true);
+        controls_->readPictureAway(s.path);
+    } else if (!(picture && controls_->scaleDidChange())) {
+        // Without a picture to show (unlisted, or one that cannot be read) the preview stays empty.
         controls_->showImageDidChange(false);
+    }
 
     {
         const QSignalBlocker quiet(setAsHome_);

@@ -1,10 +1,14 @@
 #include "platform/files/FileTransfer.h"
 
+#include "platform/files/PlainFile.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QUuid>
+
+#include <algorithm>
 
 #include <cerrno>
 #include <cstring>
@@ -47,29 +51,65 @@ void copyTimes(int fd, const struct stat& st)
     ::futimens(fd, times);
 }
 
-// The checksum of a whole file read anew from the disk.
-bool hashOf(const QByteArray& path, QByteArray* digest, qint64* size)
+// The stretches of a file that hold data, up to `size`. A sparse file's holes hold nothing on the
+// disk: read, a hole of gigabytes is gigabytes of zeros to hash and write out, and its copy would
+// take the room the original never took. A file system that cannot tell gives one stretch.
+struct Stretch {
+    off_t from = 0;
+    off_t length = 0;
+};
+std::vector<Stretch> dataStretches(int fd, off_t size)
 {
-    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0)
-        return false;
-    QCryptographicHash hash(QCryptographicHash::Md5);
-    std::vector<char> buffer(1 << 20);
-    qint64 total = 0;
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer.data(), buffer.size());
-        if (n < 0) {
-            ::close(fd);
-            return false;
+    std::vector<Stretch> out;
+    for (off_t at = 0; at < size;) {
+        const off_t data = ::lseek(fd, at, SEEK_DATA);
+        if (data < 0) {
+            if (errno == ENXIO) // nothing but a hole from here on
+                break;
+            return {Stretch{0, size}};
         }
-        if (n == 0)
+        if (data >= size)
             break;
-        hash.addData(QByteArrayView(buffer.data(), n));
-        total += n;
+        off_t hole = ::lseek(fd, data, SEEK_HOLE);
+        if (hole < 0)
+            return {Stretch{0, size}};
+        hole = std::min(hole, size);
+        out.push_back({data, hole - data});
+        at = hole;
     }
-    ::close(fd);
-    *digest = hash.result();
-    *size = total;
+    return out;
+}
+
+// Reads the stretches of fd into the hash, giving each read to `sink`; false with errno set when a
+// read fails, or with ENODATA when the file ends before a stretch does (it shrank).
+template <typename Sink>
+bool readStretches(int fd, const std::vector<Stretch>& stretches, QCryptographicHash& hash,
+                   const std::atomic<bool>* cancel, Sink&& sink)
+{
+    std::vector<char> buffer(1 << 20);
+    for (const Stretch& s : stretches) {
+        // Where the stretch lies is part of what was copied: the same bytes elsewhere differ.
+        const qint64 where[2] = {qint64(s.from), qint64(s.length)};
+        hash.addData(QByteArrayView(reinterpret_cast<const char*>(where), sizeof where));
+        for (off_t done = 0; done < s.length;) {
+            if (cancelled(cancel)) {
+                errno = ECANCELED;
+                return false;
+            }
+            const size_t want = size_t(std::min<off_t>(off_t(buffer.size()), s.length - done));
+            const ssize_t n = ::pread(fd, buffer.data(), want, s.from + done);
+            if (n < 0)
+                return false;
+            if (n == 0) {
+                errno = ENODATA;
+                return false;
+            }
+            hash.addData(QByteArrayView(buffer.data(), n));
+            if (!sink(buffer.data(), size_t(n), s.from + done))
+                return false;
+            done += n;
+        }
+    }
     return true;
 }
 
@@ -88,34 +128,27 @@ bool copyFile(const QByteArray& src, const QByteArray& dst, const struct stat& s
         *f = {e, QStringLiteral("cannot create %1: %2").arg(QFile::decodeName(dst), errorText(e))};
         return false;
     }
+    // The file as it was when the copy began: a log written to meanwhile would otherwise be read
+    // for as long as it grows.
+    const off_t size = st.st_size;
+    const std::vector<Stretch> stretches = dataStretches(in, size);
     QCryptographicHash hash(QCryptographicHash::Md5);
-    std::vector<char> buffer(1 << 20);
-    qint64 copied = 0;
     int e = 0;
-    while (!e) {
-        if (cancelled(cancel)) {
-            e = ECANCELED;
-            break;
+    const bool read = readStretches(in, stretches, hash, cancel, [&](const char* bytes, size_t n, off_t at) {
+        for (size_t done = 0; done < n;) {
+            const ssize_t w = ::pwrite(out, bytes + done, n - done, at + off_t(done));
+            if (w < 0)
+                return false;
+            done += size_t(w);
         }
-        const ssize_t n = ::read(in, buffer.data(), buffer.size());
-        if (n < 0) {
-            e = errno;
-            break;
-        }
-        if (n == 0)
-            break;
-        hash.addData(QByteArrayView(buffer.data(), n));
-        for (ssize_t done = 0; done < n;) {
-            const ssize_t w = ::write(out, buffer.data() + done, size_t(n - done));
-            if (w < 0) {
-                e = errno;
-                break;
-            }
-            done += w;
-        }
-        copied += n;
-    }
+        return true;
+    });
+    if (!read)
+        e = errno;
     ::close(in);
+    // The holes: a length the file system keeps without taking room for it.
+    if (!e && ::ftruncate(out, size) != 0)
+        e = errno;
     if (!e && ::fchmod(out, st.st_mode & 07777) != 0)
         e = errno;
     if (!e && ::fsync(out) != 0)
@@ -124,15 +157,24 @@ bool copyFile(const QByteArray& src, const QByteArray& dst, const struct stat& s
         copyTimes(out, st);
     if (::close(out) != 0 && !e)
         e = errno;
+    if (e == ENODATA) {
+        *f = {EIO, QStringLiteral("the copy of %1 does not match its source").arg(QFile::decodeName(src))};
+        return false;
+    }
     if (e) {
         *f = {e, QStringLiteral("cannot copy %1: %2").arg(QFile::decodeName(src), errorText(e))};
         return false;
     }
     // What the disk holds now, read back, against what was read from the source.
-    QByteArray written;
-    qint64 writtenSize = -1;
-    if (copied != st.st_size || !hashOf(dst, &written, &writtenSize) || writtenSize != copied ||
-        written != hash.result()) {
+    QCryptographicHash written(QCryptographicHash::Md5);
+    struct stat there {};
+    const int back = ::open(dst.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    const bool same = back >= 0 && ::fstat(back, &there) == 0 && there.st_size == size &&
+                      readStretches(back, stretches, written, nullptr, [](const char*, size_t, off_t) { return true; }) &&
+                      written.result() == hash.result();
+    if (back >= 0)
+        ::close(back);
+    if (!same) {
         *f = {EIO, QStringLiteral("the copy of %1 does not match its source").arg(QFile::decodeName(src))};
         return false;
     }
@@ -209,7 +251,16 @@ bool checkTree(const QByteArray& path, Failure* f)
         *f = {errno, QStringLiteral("no file at %1").arg(QFile::decodeName(path))};
         return false;
     }
-    if (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode))
+    if (S_ISLNK(st.st_mode))
+        return true;
+    // A file of /proc or /sys says it is empty and answers reads without end, or waits on the
+    // kernel: its copy would be nothing, or never be done.
+    if (S_ISREG(st.st_mode) && !siPlainFile(QFile::decodeName(path))) {
+        *f = {ENOTSUP, QStringLiteral("%1 is a file of the system's own, which cannot be copied")
+                          .arg(QFile::decodeName(path))};
+        return false;
+    }
+    if (S_ISREG(st.st_mode))
         return true;
     if (!S_ISDIR(st.st_mode)) {
         *f = {EINVAL, QStringLiteral("%1 is not a file, a folder or a link").arg(QFile::decodeName(path))};

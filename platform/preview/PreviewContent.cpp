@@ -35,7 +35,8 @@ Facts factsOf(const QString& path)
         return f;
     f.folder = info.isDir();
     f.modified = info.lastModified();
-    if (info.isFile())
+    // A file of /proc or /sys says 0 bytes whatever it holds: no size is better than a wrong one.
+    if (info.isFile() && siPlainFile(path))
         f.size = info.size();
     // Only a plain file is opened to read its type from its first bytes: a pipe would block.
     const QMimeType mime = mimeTypeOfFile(path);
@@ -294,8 +295,13 @@ Content loadPreview(const QString& path, double side, const QString& cacheHome)
 {
     Content c;
     c.facts = factsOf(path);
-    if (!c.facts.exists || c.facts.size < 0 || !(side > 0) || !std::isfinite(side))
+    if (!c.facts.exists || !(side > 0) || !std::isfinite(side))
         return c;
+    // Not a folder, yet no size: a pipe, a device or a file of the system's own, none of which is read.
+    if (c.facts.size < 0) {
+        c.unreadable = !c.facts.folder;
+        return c;
+    }
     const QString& mime = c.facts.mimeName;
     // Known to no MIME database here: told by its name, and shown by what it points at.
     if (QFileInfo(path).suffix().compare(QLatin1String("webloc"), Qt::CaseInsensitive) == 0) {

@@ -9,6 +9,8 @@
 // that are not text, a pipe or a device under a file's name) gets the facts alone. Nothing but a
 // regular file is ever opened, so a named pipe cannot hold a reader forever.
 
+#include "platform/thumbs/Thumbnails.h"
+
 #include <QDateTime>
 #include <QImage>
 #include <QString>
@@ -20,7 +22,7 @@ namespace tallomer::preview {
 // Text beyond this many bytes is not read; the preview says it was cut.
 inline constexpr std::int64_t kMaxTextBytes = 256 * 1024;
 // A PDF larger than this is not opened: its pages would be parsed for one picture.
-inline constexpr std::int64_t kMaxPdfBytes = 512LL * 1024 * 1024;
+inline constexpr std::int64_t kMaxPdfBytes = thumbs::kMaxRenderedPdfBytes;
 
 struct Facts {
     QString path;

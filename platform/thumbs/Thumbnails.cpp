@@ -139,6 +139,8 @@ QImage cachedThumbnail(const QString& cacheHome, const QString& path, double s)
 
 QImage renderedPdf(const QString& path, double s, QSizeF* source)
 {
+    if (QFileInfo(path).size() > kMaxRenderedPdfBytes)
+        return QImage();
     QPdfDocument doc;
     if (doc.load(path) != QPdfDocument::Error::None || doc.pageCount() < 1)
         return QImage();

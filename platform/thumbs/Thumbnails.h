@@ -52,12 +52,16 @@ QImage cachedThumbnail(const QString& cacheHome, const QString& path, double s);
 inline constexpr std::int64_t kMaxSourcePixels = 128LL * 1024 * 1024;
 inline constexpr std::int64_t kMaxScaledSourcePixels = 1024LL * 1024 * 1024;
 inline constexpr int kAllocationLimitMB = 256;
+// A PDF larger than this is not opened for a picture: a damaged one (or a disk image named .pdf)
+// has its every byte read in search of its pages, minutes of a worker for gigabytes.
+inline constexpr std::int64_t kMaxRenderedPdfBytes = 512LL * 1024 * 1024;
 
 // The file decoded with its longer side s (a PDF's first page drawn at that size), as its bytes say
 // when its name says otherwise; null when it cannot be read, is of zero size or too large.
 // `source` gets the source's own size.
 QImage renderedImage(const QString& path, double s, QSizeF* source = nullptr);
-// A PDF's first page drawn at the fitted size; null when it cannot be read.
+// A PDF's first page drawn at the fitted size; null when it cannot be read or is larger than
+// kMaxRenderedPdfBytes.
 QImage renderedPdf(const QString& path, double s, QSizeF* source = nullptr);
 
 // One request for a picture.

@@ -2,6 +2,7 @@
 
 #include "platform/files/PlainFile.h"
 #include "platform/pasteboard/BoundedImage.h"
+#include "platform/thumbs/Thumbnails.h"
 
 #include <QFileInfo>
 #include <QImageReader>
@@ -61,6 +62,10 @@ public:
         }
         if (pdf_) {
 #if TALLOMER_HAS_PDF
+            if (QFileInfo(path).size() > thumbs::kMaxRenderedPdfBytes) {
+                error_ = QStringLiteral("PDF too large");
+                return;
+            }
             doc_ = std::make_unique<QPdfDocument>();
             if (doc_->load(path) == QPdfDocument::Error::None && doc_->pageCount() > 0)
                 size_ = doc_->pagePointSize(0);

@@ -8,7 +8,9 @@
 #include "app/menu/KELMainMenu.h"
 #include "inspectors/channels/ZEVChannelAddPanel.h"
 #include "inspectors/channels/ZEVChannelColorView.h"
+#include "inspectors/channels/ZEVChannelModifyPanel.h"
 #include "inspectors/channels/ZEVChannelPanelControls.h"
+#include "inspectors/channels/ZEVChannelViewer.h"
 #include "platform/pasteboard/BoundedImage.h"
 
 #include <QDir>
@@ -412,6 +414,73 @@ TEST_F(ChannelsBigPicture, ACancelWhileReadingDropsThePictureAndOneCutShortClose
     EXPECT_EQ(previewed, QColor(10, 90, 200).name()) << "the second choice is previewed";
     ASSERT_EQ(space()->allIdentities().size(), identities + 1) << "one Channel, of the second choice";
     EXPECT_TRUE(alerts.empty()) << alerts.front().message.toStdString();
+}
+
+// Rename Space… on a Space whose picture has tens of millions of pixels opens at once and reads
+// the picture while the window answers; the preview then shows it in its colours.
+TEST_F(ChannelsBigPicture, TheRenamePanelOfASpaceOfAVeryLargePictureReadsItWhileItAnswers)
+{
+    start();
+    const QColor left(20, 40, 200), right(230, 120, 20);
+    ASSERT_FALSE(writeBigPicture("Summit.png", QSize(9000, 8000), left, right).isEmpty());
+    // The panel, made at its first opening on the Space of before.
+    chooseMenuItemTitled(KELMainMenu::kMenuSpaces, QStringLiteral("Rename Space\u2026"));
+    advance(1.0);
+    auto* viewer = dynamic_cast<ZEVChannelViewer*>(space()->channelViewer());
+    ZEVChannelModifyPanel* p = viewer ? viewer->modifyPanel() : nullptr;
+    ASSERT_TRUE(p && p->isVisible());
+    QTest::mouseClick(p->cancelButton(), Qt::LeftButton);
+    advance(1.0);
+    ASSERT_FALSE(p->isVisible());
+
+    const std::size_t backgrounds = bigPictureLinks(kHome, 1000172).size();
+    whenModalRuns<QFileDialog>(window(), [&](QFileDialog* dialog) {
+        whenModalRuns<ZEVChannelAddPanel>(window(), [&](ZEVChannelAddPanel* add) {
+            ZEVChannelPanelControls* c = add->controls();
+            EXPECT_TRUE(QTest::qWaitFor([c] { return !c->previewImage().isNull(); }, 20000));
+            QTest::keyClick(add->nameField(), Qt::Key_Return);
+        });
+        ASSERT_TRUE(tallomer::test::typeIntoFileDialog(dialog, QStringLiteral("Summit.png")));
+    });
+    chooseMenuItemTitled(KELMainMenu::kMenuSpaces, QString::fromUtf8("New Space\u2026"));
+    ASSERT_TRUE(advanceUntil([&] { return bigPictureLinks(kHome, 1000172).size() > backgrounds; }, 0.1, 5.0));
+    advance(2.0);
+
+    // Seen as the panel shows, before the event loop turns on.
+    bool sawReading = false, read = false;
+    int ticks = 0;
+    qint64 gap = 0;
+    QColor l, r;
+    const QMetaObject::Connection opened = QObject::connect(p, &ZEVChannelModifyPanel::panelOpened, p, [&] {
+        ZEVChannelPanelControls* c = p->controls();
+        const auto* sign = c->findChild<QLabel*>(QStringLiteral("channelPanelReading"));
+        sawReading = sign && sign->isVisible() && c->previewImage().isNull();
+        BigPictureLoopWatch watch;
+        read = QTest::qWaitFor([c] { return !c->previewImage().isNull(); }, 20000);
+        ticks = watch.ticks();
+        gap = watch.longestGap();
+        const QImage shot = c->colorView()->grab().toImage();
+        const int y = shot.height() / 2, x = shot.width() / 2;
+        l = shot.pixelColor(x - 50, y);
+        r = shot.pixelColor(x + 50, y);
+    });
+    chooseMenuItemTitled(KELMainMenu::kMenuSpaces, QStringLiteral("Rename Space\u2026"));
+    advance(1.0);
+    QObject::disconnect(opened);
+    ASSERT_TRUE(p->isVisible());
+    EXPECT_EQ(p->imagePath(), storeFolder() + "/local/zevDrop/" + QString::number(kHome) + "/" +
+                                  QString::fromStdString(bigPictureLinks(kHome, 1000172).at(backgrounds, 0)) +
+                                  "/Summit.png")
+        << p->imagePath().toStdString();
+    EXPECT_TRUE(sawReading) << "the panel opened on the picture being read";
+    ASSERT_TRUE(read) << "the picture was read";
+    EXPECT_GE(ticks, 2) << "the event loop turned while the picture was read";
+    EXPECT_LT(gap, 500) << "the window stopped answering for " << gap << " ms";
+    EXPECT_TRUE(bigPictureNear(l, left)) << l.name().toStdString();
+    EXPECT_TRUE(bigPictureNear(r, right)) << r.name().toStdString();
+    EXPECT_TRUE(p->controls()->showImageBox()->isChecked());
+    QTest::mouseClick(p->cancelButton(), Qt::LeftButton);
+    advance(1.0);
 }
 
 } // namespace

@@ -174,6 +174,8 @@ TEST(PreviewContent, DamagedOrHostileFilesShowTheirFactsPromptly)
     EXPECT_LT(t.elapsed(), 2000);
     EXPECT_EQ(pipe.kind, Content::Kind::Facts);
     EXPECT_TRUE(pipe.facts.exists);
+    EXPECT_TRUE(pipe.unreadable) << "a pipe holds nothing to show, which is not being empty";
+    EXPECT_EQ(pipe.facts.size, -1);
 
     const Content missing = load(root + "/gone.png");
     EXPECT_EQ(missing.kind, Content::Kind::Facts);

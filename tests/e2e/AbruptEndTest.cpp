@@ -1,0 +1,223 @@
+// The program cut off at some moment of its work, by a kill or by its display going away, loses
+// no more than the act it was in: the next start opens the store, shows what was done before, once,
+// and finds nothing left over that refuses it.
+//
+// The program that is cut off runs in a copy of this binary (the same test, told so by the
+// environment), on an X server of the test's own, in the test's home; the test ends it at the
+// moment the copy reports, then starts the program again itself.
+
+#include "tests/e2e/E2EFixture.h"
+
+#include "objects/view/ZEVItemView.h"
+
+#include <QLineEdit>
+#include <QProcess>
+#include <QTest>
+
+#include <csignal>
+#include <string>
+
+namespace e2e {
+namespace {
+
+// In the copy: the home it shares with the test. Unset in the test itself.
+constexpr char kAbruptEndSharedHome[] = "TALLOMER_TEST_ABRUPT_END_HOME";
+// What the copy writes in the home once the program stands at the moment to cut.
+constexpr char kAbruptEndReady[] = "/abrupt-end-ready";
+
+class AbruptEnd : public E2E {
+protected:
+    ~AbruptEnd() override
+    {
+        for (QProcess* p : {&copy_, &display_})
+            if (p->state() != QProcess::NotRunning) {
+                p->kill();
+                p->waitForFinished();
+            }
+    }
+
+    static bool isTheCopy() { return !qEnvironmentVariableIsEmpty(kAbruptEndSharedHome); }
+
+    // In the copy: the test's home made this one's, before the program starts.
+    void shareTheTestsHome()
+    {
+        home = qEnvironmentVariable(kAbruptEndSharedHome);
+        for (const auto& [name, sub] : std::vector<std::pair<const char*, const char*>>{
+                 {"HOME", ""}, {"XDG_DATA_HOME", "/.local/share"}, {"XDG_CONFIG_HOME", "/.config"},
+                 {"XDG_CACHE_HOME", "/.cache"}})
+            qputenv(name, (home + sub).toUtf8());
+    }
+    // In the copy: the moment reached; it goes on turning its event loop until it is ended.
+    void holdAtTheMoment()
+    {
+        writeFile(home + kAbruptEndReady, "1");
+        pumpUntil([] { return false; }, 4 * test::kWaitMilliseconds);
+        ADD_FAILURE() << "the copy was never ended";
+    }
+
+    // In the copy: a file made an Object, then its title opened and a new one typed, not entered.
+    void typeATitleAndHold()
+    {
+        shareTheTestsHome();
+        start();
+        addHomeFiles({QStringLiteral("notes.txt")}, 1.5);
+        ZEVItemView* v = viewTitled(QStringLiteral("notes.txt"));
+        ASSERT_NE(v, nullptr);
+        QLineEdit* editor = openTitleEditor(v);
+        ASSERT_NE(editor, nullptr);
+        QTest::keyClicks(editor, QStringLiteral("Plans for May"));
+        holdAtTheMoment();
+    }
+
+    // Starts an X server of its own and, on it, the copy of this test; answers once the copy
+    // stands at its moment.
+    bool runTheCopyOnADisplay()
+    {
+        display_.setProgram(QStringLiteral("Xvfb"));
+        display_.setArguments({QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
+                               QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
+                               QStringLiteral("1600x1000x24")});
+        display_.start();
+        if (!display_.waitForStarted(test::kWaitMilliseconds)) {
+            ADD_FAILURE() << "no X server (is Xvfb installed?)";
+            return false;
+        }
+        if (!test::pumpUntil([&] { return display_.canReadLine() || display_.state() != QProcess::Running; },
+                             [&] { display_.waitForReadyRead(10); })) {
+            ADD_FAILURE() << "the X server never said its display";
+            return false;
+        }
+        const QString number = QString::fromLatin1(display_.readLine()).trimmed();
+        if (number.isEmpty()) {
+            ADD_FAILURE() << "the X server ended at start";
+            return false;
+        }
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), QLatin1Char(':') + number);
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        env.insert(QString::fromLatin1(kAbruptEndSharedHome), home);
+        copy_.setProcessEnvironment(env);
+        copy_.setProcessChannelMode(QProcess::ForwardedChannels);
+        const testing::TestInfo* self = testing::UnitTest::GetInstance()->current_test_info();
+        copy_.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--gtest_filter=%1.%2").arg(QLatin1String(self->test_suite_name()),
+                                                                QLatin1String(self->name()))});
+        if (!copy_.waitForStarted(test::kWaitMilliseconds)) {
+            ADD_FAILURE() << "the copy did not start";
+            return false;
+        }
+        if (!test::pumpUntil([&] { return QFile::exists(home + kAbruptEndReady) || copy_.state() != QProcess::Running; },
+                             [&] { copy_.waitForFinished(10); }, 4 * test::kWaitMilliseconds) ||
+            copy_.state() != QProcess::Running) {
+            ADD_FAILURE() << "the copy never reached its moment";
+            return false;
+        }
+        return true;
+    }
+    // The copy's end, however it came; its exit status, or -1 for a crash or a kill.
+    int endOfTheCopy()
+    {
+        if (!test::pumpUntil([&] { return copy_.state() == QProcess::NotRunning; },
+                             [&] { copy_.waitForFinished(10); }, 2 * test::kWaitMilliseconds)) {
+            ADD_FAILURE() << "the copy did not end";
+            return -2;
+        }
+        return copy_.exitStatus() == QProcess::NormalExit ? copy_.exitCode() : -1;
+    }
+
+    // The store as it stands, copied whole through SQLite while the program keeps it open.
+    bool copyTheStoreInto(const QString& path)
+    {
+        sqlite3* from = openBeside(database(), SQLITE_OPEN_READONLY);
+        sqlite3* to = nullptr;
+        bool copied = false;
+        if (from && sqlite3_open(QFile::encodeName(path).constData(), &to) == SQLITE_OK) {
+            sqlite3_backup* backup = sqlite3_backup_init(to, "main", from, "main");
+            copied = backup && sqlite3_backup_step(backup, -1) == SQLITE_DONE;
+            copied = sqlite3_backup_finish(backup) == SQLITE_OK && copied;
+        }
+        sqlite3_close(to);
+        sqlite3_close(from);
+        return copied;
+    }
+    QString recordOfObject(const std::string& id) const
+    {
+        return storeFolder() + "/local/zevData/" + QString::number(kHome) + "/" + q(id) + ".file";
+    }
+
+    QProcess copy_;
+    QProcess display_;
+};
+
+// A title half typed when the display goes (the X server killed, the session's display taken
+// away) is entered as a quit enters it, and kept; the next start opens the store at once, the
+// Object there once under that title.
+TEST_F(AbruptEnd, ATitleBeingTypedWhenTheDisplayGoesIsKept)
+{
+    if (isTheCopy())
+        return typeATitleAndHold();
+    ASSERT_TRUE(runTheCopyOnADisplay());
+    display_.kill();
+    display_.waitForFinished();
+    // The toolkit ends a program whose display is gone with status 1; a crash would be -1.
+    EXPECT_EQ(endOfTheCopy(), 1);
+
+    EXPECT_EQ(liveObjectsTitled("Plans for May").size(), 1u) << "the title typed was lost with the display";
+    start();
+    EXPECT_NE(viewTitled(QStringLiteral("Plans for May")), nullptr);
+    EXPECT_EQ(viewTitled(QStringLiteral("notes.txt")), nullptr);
+}
+
+// Killed outright while a title is typed, the program loses that title alone: the Object made
+// before stands once, under its name, and the next start is neither refused nor told of a
+// damaged store.
+TEST_F(AbruptEnd, KilledWhileATitleIsTypedTheNextStartShowsWhatWasDoneBefore)
+{
+    if (isTheCopy())
+        return typeATitleAndHold();
+    ASSERT_TRUE(runTheCopyOnADisplay());
+    ::kill(pid_t(copy_.processId()), SIGKILL);
+    EXPECT_EQ(endOfTheCopy(), -1);
+
+    EXPECT_EQ(liveObjectsTitled("notes.txt").size(), 1u);
+    EXPECT_EQ(sql(database(), "PRAGMA integrity_check;").at(0, 0), "ok");
+    alerts.clear();
+    start();
+    EXPECT_TRUE(alerts.empty()) << alerts.front().message.toStdString();
+    EXPECT_NE(viewTitled(QStringLiteral("notes.txt")), nullptr);
+    EXPECT_EQ(placedObjectIdsOfType("file").size(), 1u);
+}
+
+// A file of the drop folder whose act was cut off after its record reached the disk and before
+// the store's commit did (a kill at that moment; a power cut, the commit being the later to reach
+// the disk): the store is as it was before the act, the record is there. The next start makes the
+// file an Object, once, rather than pass it over for the record of an Object that never was; the
+// id that record bore goes to the new Object with a record of its own.
+TEST_F(AbruptEnd, ADropFolderFileWhoseObjectWasCutOffBecomesAnObjectAtTheNextStart)
+{
+    start();
+    const QString before = home + "/store-before-the-act.sqlite";
+    ASSERT_TRUE(copyTheStoreInto(before));
+    const QString file = writeFile(home + "/Tallomer/Recipe.txt", "flour, eggs");
+    ASSERT_TRUE(advanceUntil([&] { return liveObjectsTitled("Recipe.txt").size() == 1; }, 0.2, 5.0));
+    const std::string cut = liveObjectsTitled("Recipe.txt").at(0, 0);
+    ASSERT_TRUE(QFile::exists(recordOfObject(cut)));
+    quit();
+    for (const char* beside : {"", "-wal", "-shm", "-journal"})
+        QFile::remove(database() + QLatin1String(beside));
+    ASSERT_TRUE(QFile::copy(before, database()));
+    ASSERT_TRUE(liveObjectsTitled("Recipe.txt").empty());
+
+    start();
+    ASSERT_TRUE(advanceUntil([&] { return !liveObjectsTitled("Recipe.txt").empty(); }, 0.2, 5.0))
+        << "the drop folder's file was passed over";
+    advance(2.0);
+    EXPECT_EQ(liveObjectsTitled("Recipe.txt").size(), 1u);
+    EXPECT_EQ(placedObjectIdsOfType("file").size(), 1u);
+    EXPECT_NE(viewTitled(QStringLiteral("Recipe.txt")), nullptr);
+    EXPECT_TRUE(QFile::exists(file)) << "the file left the drop folder";
+    EXPECT_TRUE(QFile::exists(recordOfObject(liveObjectsTitled("Recipe.txt").at(0, 0))));
+}
+
+} // namespace
+} // namespace e2e
