@@ -84,7 +84,8 @@ void ZEVBackObject::echec(ZEVBackKey key, const Empreinte& e)
 
 void ZEVBackObject::loadBackImageSync()
 {
-    const ZEVBackRender r = ZEVRenderBackImage(loadPath(), windowRect_.width(), windowRect_.height(), scaleId());
+    const ZEVBackRender r = ZEVRenderBackImageForScreen(loadPath(), windowRect_.width(), windowRect_.height(), scaleId(),
+                                                        ZEVScreenPixelsPerPoint());
     if (r.ratio > 0)
         imageRatio_ = r.ratio;
     if (!r.image.isNull())

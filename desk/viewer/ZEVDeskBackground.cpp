@@ -275,7 +275,7 @@ void ZEVDeskBackground::_majBackForImageItem()
         b->loadBackImage();
         return;
     }
-    if (std::lround(wanted.width()) == b->backImage().width()) {
+    if (std::lround(wanted.width()) == std::lround(b->backImage().deviceIndependentSize().width())) {
         showBack(b);
         return;
     }
@@ -360,7 +360,11 @@ void ZEVDeskBackground::majBackImageSize()
     const QSizeF s = _newBackImageSizeForBackObject(b, currentBackScaleMot_->idInt());
     if (s.width() < 1 || s.height() < 1)
         return;
-    poserImage(b->backImage().scaled(s.toSize(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    // At the screen's pixels, as the picture was rendered.
+    const qreal ratio = b->backImage().devicePixelRatio();
+    QImage image = b->backImage().scaled((s * ratio).toSize(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    image.setDevicePixelRatio(ratio);
+    poserImage(image);
 }
 
 // ---------------------------------------------------------------------------------------------

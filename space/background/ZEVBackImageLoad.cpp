@@ -68,8 +68,10 @@ void ZEVBackImageLoad::loadBackImage()
     const QRectF rect = loadRect();
     KELI* scaleMot = this->scaleMot();
     const KELId scale = scaleMot ? scaleMot->idInt() : 0;
-    launch(ZEVBackKey::BackImage, [path, w = rect.width(), h = rect.height(), scale] {
-        return ZEVRenderBackImage(path, w, h, scale);
+    // Read here, on the main thread: the rendering runs on another.
+    const double ratio = ZEVScreenPixelsPerPoint();
+    launch(ZEVBackKey::BackImage, [path, w = rect.width(), h = rect.height(), scale, ratio] {
+        return ZEVRenderBackImageForScreen(path, w, h, scale, ratio);
     });
 }
 

@@ -4,7 +4,9 @@
 #include "platform/pasteboard/BoundedImage.h"
 #include "platform/thumbs/Thumbnails.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QImageReader>
 #include <QPainter>
 
@@ -227,6 +229,23 @@ ZEVBackRender ZEVRenderBackImage(const QString& path, double width, double heigh
     out.image = s.draw(QRectF(QPointF(), s.size()), entier(ZEVBackImageSize(out.ratio, width, height, scaleId)),
                        &out.error);
     return out;
+}
+
+ZEVBackRender ZEVRenderBackImageForScreen(const QString& path, double width, double height, KELId scaleId,
+                                          double pixelsPerPoint)
+{
+    const double ratio = pixelsPerPoint > 0 && std::isfinite(pixelsPerPoint) ? pixelsPerPoint : 1.0;
+    ZEVBackRender out = ZEVRenderBackImage(path, width * ratio, height * ratio, scaleId);
+    if (!out.image.isNull())
+        out.image.setDevicePixelRatio(ratio);
+    return out;
+}
+
+double ZEVScreenPixelsPerPoint()
+{
+    const auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    const double ratio = gui ? gui->devicePixelRatio() : 1.0;
+    return ratio > 0 && std::isfinite(ratio) ? ratio : 1.0;
 }
 
 ZEVBackRender ZEVRenderThumbnail(const QString& path)

@@ -51,6 +51,12 @@ double ZEVBackImageRatio(const QString& path);
 
 // Reads the picture and renders it at the size above for that frame and scale.
 ZEVBackRender ZEVRenderBackImage(const QString& path, double width, double height, KELId scaleId);
+// The same for a screen of `pixelsPerPoint` pixels a point: the picture has the screen's pixels and
+// tells its ratio, so that it is drawn at its size in points without being stretched.
+ZEVBackRender ZEVRenderBackImageForScreen(const QString& path, double width, double height, KELId scaleId,
+                                          double pixelsPerPoint);
+// How many pixels a point the program's screen has (1 without a screen).
+double ZEVScreenPixelsPerPoint();
 // The whole picture, 300 points high.
 ZEVBackRender ZEVRenderThumbnail(const QString& path);
 // The Channel's small picture (ZEVChannelImageCrop), with its offset in `point`.

@@ -5,7 +5,10 @@
 
 #include "tests/e2e/E2EFixture.h"
 
+#include "desk/view/ZEVDeskBackImageView.h"
+#include "desk/viewer/ZEVDeskBackground.h"
 #include "objects/view/ZEVItemImageView.h"
+#include "space/ZEVConstants.h"
 #include "objects/view/ZEVItemView.h"
 #include "objects/viewer/ZEVItemConnexion.h"
 #include "look/KELSharedResources.h"
@@ -112,6 +115,62 @@ TEST_F(DenseScreen, APictureOnTheDeskIsMadeForTheScreensPixelsAndDrawnSharp)
     EXPECT_LT(double(grey) / all, 0.22) << grey << " of " << all << " pixels grey, in a picture "
                                        << v->itemImageView()->image().width() << " pixels wide shown on "
                                        << points.width() << " points";
+}
+
+// The desk's background picture is rendered for the screen's pixels: a picture rendered for the
+// desk's points and stretched greys the edges of its fine squares all over the desk.
+TEST_F(DenseScreen, TheBackgroundPictureIsRenderedForTheScreensPixels)
+{
+    if (ranAtRatios({"2"}))
+        return;
+    const double ratio = qApp->devicePixelRatio();
+    start();
+    const QString path = home + "/squares.png";
+    QImage squares(1920, 1200, QImage::Format_RGB32);
+    squares.fill(Qt::white);
+    {
+        QPainter p(&squares);
+        for (int y = 0; y < squares.height(); y += 8)
+            for (int x = (y / 8) % 2 * 8; x < squares.width(); x += 16)
+                p.fillRect(x, y, 8, 8, Qt::black);
+    }
+    ASSERT_TRUE(squares.save(path, "PNG"));
+    addFiles({path}, 1.5);
+    ZEVItemView* v = viewTitled(QStringLiteral("squares.png"));
+    ASSERT_NE(v, nullptr);
+    ZEVDeskBackground& background = nowDesk()->background();
+    const qint64 firstWallpaper = nowDesk()->deskBackImageView()->backgroundImage().cacheKey();
+    ASSERT_TRUE(background.userChangeBackWithImageItem(v->item(), nullptr, KELOBJECT_SCALE_OUT, clock.now()));
+    // Our squares in place of the first wallpaper.
+    ASSERT_TRUE(pumpUntil([&] {
+        const QImage shown = nowDesk()->deskBackImageView()->backgroundImage();
+        return !shown.isNull() && shown.cacheKey() != firstWallpaper;
+    }));
+    advance(1.0);
+
+    // The upper right quarter of the desk, clear of the icon: squares of 2 x 8 x (desk height /
+    // 1200) pixels, blurred only along their edges.
+    const QImage shot = canvas()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(shot.devicePixelRatio(), ratio);
+    const QRect part(shot.width() / 2, shot.height() / 4, shot.width() / 4, shot.height() / 4);
+    int grey = 0, all = 0;
+    for (int y = part.top(); y <= part.bottom(); ++y)
+        for (int x = part.left(); x <= part.right(); ++x) {
+            const int g = qGray(shot.pixel(x, y));
+            grey += g > 48 && g < 207;
+            ++all;
+        }
+    ASSERT_GT(all, 0);
+    EXPECT_LT(double(grey) / all, 0.21) << grey << " of " << all << " pixels grey";
+    // And at its size in points: the picture, as high as the desk, shows its squares 8 / 1200 of
+    // the desk's height on a side, neither stretched nor shrunk by the screen's ratio.
+    int changes = 0;
+    const int y = part.center().y();
+    for (int x = part.left() + 1; x <= part.right(); ++x)
+        changes += (qGray(shot.pixel(x, y)) < 128) != (qGray(shot.pixel(x - 1, y)) < 128);
+    ASSERT_GT(changes, 0);
+    const double side = double(part.width()) / changes, expected = ratio * 8 * nowDesk()->deskHeight() / 1200;
+    EXPECT_NEAR(side, expected, expected * 0.25);
 }
 
 // A link's line between two Objects is laid at the screen's pixels: its middle shows the line's
