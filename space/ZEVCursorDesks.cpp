@@ -116,9 +116,11 @@ void ZEVCursorDesks::volumeMountDidChange()
 void ZEVCursorDesks::updateItemImagesOfCurrentChannel()
 {
     // Back from another program, whose work may have changed a file (a copy or a download that
-    // was still being written when its Object was made): only what changed is drawn again.
-    if (ZEVCursorDesk* d = deskForCurseur(space_.actifCurseur()))
-        d->majImagesOfChannel(space_.currentChannelInt());
+    // was still being written when its Object was made): only what changed is drawn again, on
+    // both desks, as the one not shown now may be shown next without the program being left.
+    for (KELICurseur* c : {space_.nowCurseur(), space_.searchCurseur()})
+        if (ZEVCursorDesk* d = deskForCurseur(c))
+            d->majImagesOfChannel(space_.currentChannelInt());
 }
 
 void ZEVCursorDesks::addFilenames(const QStringList& paths)

@@ -1,11 +1,13 @@
 #include "widgets/ZEVPreviewWindow.h"
 
+#include "platform/files/FileIdentity.h"
 #include "platform/thumbs/Thumbnails.h"
 #include "widgets/FileTypeIcon.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -64,13 +66,15 @@ QString cacheHome()
 
 QString escaped(const QString& s) { return s.toHtmlEscaped(); }
 
+constexpr char kShownFileChanged[] = "shownFileMayHaveChanged";
+
 } // namespace
 
 ZEVPreviewWindow::ZEVPreviewWindow(QWidget* parent)
     : QWidget(parent, Qt::Tool), pages_(new QStackedWidget(this)), factsIcon_(new QLabel),
       factsLabel_(new QLabel), picture_(new ZEVPreviewPicture(nullptr)), text_(new QPlainTextEdit),
       bar_(new QWidget(this)), previous_(new QToolButton(bar_)), next_(new QToolButton(bar_)),
-      position_(new QLabel(bar_))
+      position_(new QLabel(bar_)), watcher_(new QFileSystemWatcher(this))
 {
     setObjectName(QStringLiteral("previewWindow"));
     // The keys stay with the window underneath.
@@ -122,6 +126,14 @@ ZEVPreviewWindow::ZEVPreviewWindow(QWidget* parent)
     layout->setSpacing(0);
     layout->addWidget(pages_, 1);
     layout->addWidget(bar_);
+
+    const auto heard = [this] {
+        if (!isVisible() || Scheduler::shared().isPending(this, kShownFileChanged))
+            return;
+        Scheduler::shared().perform(this, kShownFileChanged, kChangeSettle, [this] { shownFileMayHaveChanged(); });
+    };
+    connect(watcher_, &QFileSystemWatcher::fileChanged, this, heard);
+    connect(watcher_, &QFileSystemWatcher::directoryChanged, this, heard);
 }
 
 ZEVPreviewWindow::~ZEVPreviewWindow() = default;
@@ -168,10 +180,13 @@ void ZEVPreviewWindow::reload()
     preview::Facts name;
     name.name = e.title;
     if (e.path.isEmpty()) {
+        watchShown(QString());
         loading_ = false;
         showFacts(name, e.image, e.fileMissing ? tr("The file cannot be found.") : tr("There is no file to preview."));
         return;
     }
+    watchShown(e.path);
+    seen_ = seenOf(e.path);
     loading_ = true;
     showFacts(name, e.image, QString());
     thumbs::ThumbnailPool* shared = thumbs::ThumbnailPool::shared();
@@ -191,6 +206,43 @@ void ZEVPreviewWindow::reload()
             },
             Qt::QueuedConnection);
     });
+}
+
+ZEVPreviewWindow::Seen ZEVPreviewWindow::seenOf(const QString& path)
+{
+    Seen seen;
+    const QFileInfo info(path);
+    if (!info.exists())
+        return seen;
+    seen.uid = fileUid(path);
+    seen.modified = info.lastModified().toMSecsSinceEpoch();
+    seen.size = info.isDir() ? -1 : info.size();
+    return seen;
+}
+
+void ZEVPreviewWindow::watchShown(const QString& path)
+{
+    if (!watcher_->files().isEmpty())
+        watcher_->removePaths(watcher_->files());
+    if (!watcher_->directories().isEmpty())
+        watcher_->removePaths(watcher_->directories());
+    if (path.isEmpty() || !Scheduler::hasShared())
+        return;
+    // The folder hears the file replaced, renamed or deleted; the file, a write in place.
+    QStringList paths{QFileInfo(path).absolutePath()};
+    if (QFileInfo::exists(path))
+        paths << path;
+    watcher_->addPaths(paths);
+}
+
+void ZEVPreviewWindow::shownFileMayHaveChanged()
+{
+    if (!isVisible() || entries_.empty())
+        return;
+    const QString& path = entries_[current_].path;
+    if (path.isEmpty() || seenOf(path) == seen_)
+        return;
+    reload();
 }
 
 void ZEVPreviewWindow::deliver(std::uint64_t generation, const preview::Content& content)
@@ -312,12 +364,18 @@ void ZEVPreviewWindow::keyReleaseEvent(QKeyEvent* event) { forwardKey(event); }
 void ZEVPreviewWindow::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    if (!entries_.empty() && watcher_->directories().isEmpty())
+        watchShown(entries_[current_].path);
     emit visibilityChanged(true);
 }
 
 void ZEVPreviewWindow::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
+    // Nothing is read again for a window nobody sees; showing it reads its entry anew.
+    watchShown(QString());
+    if (Scheduler::hasShared())
+        Scheduler::shared().cancel(this, kShownFileChanged);
     emit visibilityChanged(false);
 }
 

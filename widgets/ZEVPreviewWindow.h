@@ -6,8 +6,12 @@
 //
 // The window never takes the keyboard: the keys stay with the window it was opened over, which
 // decides what they do with it.
+//
+// While it shows, the shown file is watched: saved anew, replaced or deleted by another program,
+// it is read again a moment later, so that the window never shows what is no longer there.
 
 #include "platform/preview/PreviewContent.h"
+#include "runtime/Scheduler.h"
 
 #include <QImage>
 #include <QString>
@@ -16,6 +20,7 @@
 #include <cstdint>
 #include <vector>
 
+class QFileSystemWatcher;
 class QLabel;
 class QPlainTextEdit;
 class QStackedWidget;
@@ -61,6 +66,9 @@ public:
 
     // The longest side a picture is read at, in pixels.
     static constexpr double kPictureSide = 1600;
+    // How long after a change heard around the shown file it is looked at again: a program
+    // writing it makes many changes in a row.
+    static constexpr double kChangeSettle = 0.3;
 
 signals:
     // The window was shown (true) or hidden (false), by the program or through the window manager.
@@ -82,6 +90,19 @@ private:
     void majTitle();
     void forwardKey(QKeyEvent* event);
 
+    // The shown file as it was when last read; a change heard around it that leaves it so (another
+    // file of its folder) reads nothing again.
+    struct Seen {
+        QString uid; // empty when there was no file
+        qint64 modified = -1;
+        qint64 size = -1;
+        bool operator==(const Seen&) const = default;
+    };
+    static Seen seenOf(const QString& path);
+    // Watches the file and its folder (empty: nothing).
+    void watchShown(const QString& path);
+    void shownFileMayHaveChanged();
+
     std::vector<ZEVPreviewEntry> entries_;
     int current_ = 0;
     std::uint64_t generation_ = 0;
@@ -96,6 +117,9 @@ private:
     QToolButton* previous_;      // idem
     QToolButton* next_;          // idem
     QLabel* position_;           // idem
+    QFileSystemWatcher* watcher_; // idem
+    Seen seen_;
+    ScheduledTarget guard_{this};
 };
 
 } // namespace tallomer

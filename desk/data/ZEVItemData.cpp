@@ -153,6 +153,7 @@ std::unique_ptr<ZEVItemData> ZEVItemData::initDicosForChannelInt(KELId channel,
 void ZEVItemData::loadRecords(const std::function<void()>& increment)
 {
     const QFileInfoList entries = QDir(zevDataURL_).entryInfoList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
+    std::vector<std::function<void()>> later;
     for (const QFileInfo& entry : entries) {
         bool ok = false;
         const KELId item = entry.completeBaseName().toULongLong(&ok);
@@ -164,7 +165,7 @@ void ZEVItemData::loadRecords(const std::function<void()>& increment)
         if (kind == kFile || kind == kPerson || kind == kHttp || kind == kMessage || kind == kZevp)
             recordedItems_.insert(item);
         if (kind == kFile) {
-            loadFileRecord(item, entry.filePath());
+            loadFileRecord(item, entry.filePath(), later);
         } else if (kind == kLeft) {
             const RecordRead read = readRecordFile(entry.filePath());
             if (!read) {
@@ -194,6 +195,8 @@ void ZEVItemData::loadRecords(const std::function<void()>& increment)
                 followStoredFile(entry.filePath(), *read.fields, kind == kZevp ? kPath : kZevFilename);
         }
     }
+    for (const auto& step : later)
+        step();
 }
 
 void ZEVItemData::followStoredFile(const QString& recordFile, const QCborMap& fields, const QString& field)
@@ -210,7 +213,7 @@ void ZEVItemData::followStoredFile(const QString& recordFile, const QCborMap& fi
         Channels::ReportStoreError(written);
 }
 
-void ZEVItemData::loadFileRecord(KELId item, const QString& recordFile)
+void ZEVItemData::loadFileRecord(KELId item, const QString& recordFile, std::vector<std::function<void()>>& later)
 {
     const RecordRead read = readRecordFile(recordFile);
     if (!read) {
@@ -249,8 +252,35 @@ void ZEVItemData::loadFileRecord(KELId item, const QString& recordFile)
         pathDico_[newPath] = item;
         return;
     }
-    if (resolved->stale || newPath != recordedPath || newUid != recordedUid) {
-        const FileBookmark fresh(newPath, resolved->identity);
+    if (newPath == recordedPath && newUid != recordedUid && !recordedUid.isEmpty()) {
+        // Another file under the recorded name may be another Object's, renamed there while this
+        // one's was deleted: known once every other record has found its file.
+        later.push_back([this, item, recordFile, fields, found = *resolved] {
+            const KELId holder = itemNumberWithUid(found.identity.uid());
+            if (holder != 0 && holder != item) {
+                say(QStringLiteral("InitializeDicosFromURL ERROR 2: %1")
+                        .arg(QStringLiteral("the file of record %1 cannot be found: the file under its name is "
+                                            "Object %2's")
+                                 .arg(recordFile)
+                                 .arg(holder)));
+                return;
+            }
+            indexFileRecord(item, recordFile, fields, found);
+        });
+        return;
+    }
+    indexFileRecord(item, recordFile, fields, *resolved);
+}
+
+void ZEVItemData::indexFileRecord(KELId item, const QString& recordFile, const QCborMap& fields,
+                                  const ResolvedBookmark& resolved)
+{
+    const QString recordedPath = recordString(fields, kPath);
+    const QString recordedUid = recordString(fields, kUid);
+    const QString newPath = resolved.path;
+    const QString newUid = resolved.identity.uid();
+    if (resolved.stale || newPath != recordedPath || newUid != recordedUid) {
+        const FileBookmark fresh(newPath, resolved.identity, QFileInfo(newPath).isDir());
         const QCborMap rewritten = fileFields(fresh, recordString(fields, kHttpPath));
         if (const FileResult written = writeRecordFile(recordFile, rewritten, AtALink::ReplaceTheLink); !written) {
             Channels::ReportStoreError(written);
@@ -514,13 +544,20 @@ QString ZEVItemData::fileUrlForItem(KELI* item)
             resolved = bundleFound();
         if (!resolved)
             return QString();
+        // Another Object's file under this one's name (this one's deleted, the other renamed into
+        // its place) is that Object's still: taken here, both would act on one file.
+        if (resolved->path == record->path && resolved->identity.uid() != record->uid) {
+            const KELId holder = itemNumberWithUid(resolved->identity.uid());
+            if (holder != 0 && holder != id)
+                return QString();
+        }
 
         const QString newPath = resolved->path;
         const QString newUid = resolved->identity.uid();
         const bool pathChanged = record->path != newPath;
         const bool uidChanged = record->uid != newUid;
         if ((pathChanged || uidChanged) && !repairRefused_.count(id)) {
-            const FileBookmark fresh(newPath, resolved->identity);
+            const FileBookmark fresh(newPath, resolved->identity, QFileInfo(newPath).isDir());
             if (writeRecord(id, kFile, fileFields(fresh, record->httpPath))) {
                 if (pathChanged)
                     replaceKey(pathDico_, record->path, newPath, id);

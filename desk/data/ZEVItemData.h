@@ -23,6 +23,7 @@
 #include "desk/data/ZEVSpaceForItemData.h"
 #include "desk/model/ZEVItemOptions.h"
 #include "engine/KELTypes.h"
+#include "platform/files/FileBookmark.h"
 
 #include <QCborMap>
 #include <QImage>
@@ -35,6 +36,7 @@
 #include <optional>
 #include <set>
 #include <unordered_map>
+#include <vector>
 
 class KELI;
 
@@ -184,7 +186,12 @@ private:
     // file there; else empty.
     QString keptMessageFile(KELId item) const;
     void loadRecords(const std::function<void()>& increment);
-    void loadFileRecord(KELId item, const QString& recordFile);
+    // A file record read and its file found; what can be decided only once every record is read
+    // is added to `later`.
+    void loadFileRecord(KELId item, const QString& recordFile, std::vector<std::function<void()>>& later);
+    // The record rewritten when its file moved or changed, and the file indexed for the Object.
+    void indexFileRecord(KELId item, const QString& recordFile, const QCborMap& fields,
+                         const ResolvedBookmark& resolved);
     // Rewrites the record when the file its field names was stored in another home's store and
     // lies in this one now.
     void followStoredFile(const QString& recordFile, const QCborMap& fields, const QString& field);

@@ -1,5 +1,7 @@
 #include "platform/files/DirectoryWatch.h"
 
+#include "runtime/Log.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -8,6 +10,7 @@
 #include <cstring>
 
 #include <dirent.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <string>
@@ -19,6 +22,7 @@ namespace tallomer {
 
 namespace {
 constexpr char kScan[] = "scan";
+constexpr char kLook[] = "look";
 // Below this many entries per thread, starting a thread costs more than it saves.
 constexpr std::size_t kEntriesPerThread = 1000;
 constexpr std::size_t kMaxHelpers = 3;
@@ -70,10 +74,69 @@ bool InotifyDirectoryWatch::renew()
     if (listed)
         watcher_.removePath(path());
     watched_.reset();
-    if (!folder || !watcher_.addPath(path()))
-        return false;
+    if (!folder)
+        return looking_;
+    if (!watcher_.addPath(path())) {
+        // A folder there that the system will not watch: its watches have run out (or it is on a
+        // file system without them). Changes would go unheard until the program comes back.
+        lookInstead("the system gives no watch for it (its inotify watches may all be taken: "
+                    "fs.inotify.max_user_watches)");
+        return true;
+    }
     watched_ = folder;
+    if (looking_) {
+        looking_ = false;
+        Scheduler::shared().cancel(this, kLook);
+        logFormat("DirectoryWatch: %s is watched again", qUtf8Printable(path()));
+    }
     return true;
+}
+
+InotifyDirectoryWatch::Look InotifyDirectoryWatch::look() const
+{
+    Look seen;
+    struct stat st {};
+    if (::stat(QFile::encodeName(path()).constData(), &st) != 0)
+        return seen;
+    seen.there = true;
+    seen.device = st.st_dev;
+    seen.inode = st.st_ino;
+    seen.seconds = st.st_mtim.tv_sec;
+    seen.nanoseconds = st.st_mtim.tv_nsec;
+    return seen;
+}
+
+void InotifyDirectoryWatch::lookInstead(const char* why)
+{
+    if (looking_)
+        return;
+    looking_ = true;
+    looksSinceAsked_ = 0;
+    lastLook_ = look();
+    if (!toldLooking_) {
+        toldLooking_ = true;
+        logFormat("DirectoryWatch: %s cannot be watched: %s; it is looked at every %g s instead",
+                  qUtf8Printable(path()), why, kLookInterval);
+    }
+    Scheduler::shared().perform(this, kLook, kLookInterval, [this] { lookAgain(); });
+}
+
+void InotifyDirectoryWatch::lookAgain()
+{
+    // A folder's time of change moves with every entry made, removed or renamed in it.
+    const Look now = look();
+    if (!(now == lastLook_)) {
+        lastLook_ = now;
+        noteChange();
+    }
+    // A watch had again ends the looking; asked for now and then, as each refusal is said on the
+    // program's error output.
+    if (++looksSinceAsked_ >= kLooksBetweenAsks) {
+        looksSinceAsked_ = 0;
+        renew();
+    }
+    if (looking_)
+        Scheduler::shared().perform(this, kLook, kLookInterval, [this] { lookAgain(); });
 }
 
 bool forEachFolderEntry(const QString& path, const FolderEntryFn& fn, QString* error)

@@ -4,7 +4,9 @@
 // Changes meanwhile join that scan; a steady stream of them never postpones it. The watch says
 // nothing about which entry changed: the caller lists the folder again.
 //
-// The program's watch uses inotify (QFileSystemWatcher); tests call noteChange() themselves.
+// The program's watch uses inotify (QFileSystemWatcher); tests call noteChange() themselves. When
+// the system gives no watch (the user's inotify watches all taken), the folder is looked at every
+// few seconds instead, until a watch is had again, and the log says so once.
 
 #include "platform/files/FileIdentity.h"
 #include "runtime/Scheduler.h"
@@ -48,13 +50,37 @@ private:
 
 class InotifyDirectoryWatch final : public DirectoryWatch {
 public:
+    // How often a folder the system gives no watch for is looked at.
+    static constexpr double kLookInterval = 2.0;
+
     explicit InotifyDirectoryWatch(const QString& path, double latency = kLatency);
+    // true also while the folder is looked at for want of a watch.
     bool renew() override;
+    bool siLooking() const { return looking_; }
 
 private:
+    // What a look at the folder sees: which folder has the name, and when its entries last changed.
+    struct Look {
+        bool there = false;
+        std::uint64_t device = 0;
+        std::uint64_t inode = 0;
+        std::int64_t seconds = 0;
+        std::int64_t nanoseconds = 0;
+        bool operator==(const Look&) const = default;
+    };
+    Look look() const;
+    void lookInstead(const char* why);
+    void lookAgain();
+
     QString parent_; // the folder the watched one lies in
     QFileSystemWatcher watcher_;
     std::optional<FileIdentity> watched_; // the folder the watch is on
+    bool looking_ = false;
+    bool toldLooking_ = false;
+    Look lastLook_;
+    int looksSinceAsked_ = 0;
+    static constexpr int kLooksBetweenAsks = 15;
+    ScheduledTarget lookGuard_{this};
 };
 
 // Calls fn with each top-level entry of a folder, hidden ones (beginning with a point) left out, in

@@ -110,8 +110,8 @@ private:
 
 } // namespace
 
-FileBookmark::FileBookmark(QString path, FileIdentity identity)
-    : path_(std::move(path)), identity_(identity)
+FileBookmark::FileBookmark(QString path, FileIdentity identity, std::optional<bool> folder)
+    : path_(std::move(path)), identity_(identity), folder_(folder)
 {
 }
 
@@ -123,7 +123,7 @@ std::optional<FileBookmark> FileBookmark::fromPath(const QString& path)
     const auto identity = fileIdentity(clean);
     if (!identity)
         return std::nullopt;
-    return FileBookmark(clean, *identity);
+    return FileBookmark(clean, *identity, QFileInfo(clean).isDir());
 }
 
 QByteArray FileBookmark::toBytes() const
@@ -137,6 +137,8 @@ QByteArray FileBookmark::toBytes() const
     if (identity_.hasBirth)
         map.insert(QStringLiteral("birth"),
                    QCborArray{qint64(identity_.birthSeconds), qint64(identity_.birthNanoseconds)});
+    if (folder_)
+        map.insert(QStringLiteral("folder"), *folder_);
     return map.toCborValue().toCbor();
 }
 
@@ -166,7 +168,14 @@ std::optional<FileBookmark> FileBookmark::fromBytes(const QByteArray& bytes)
         identity.birthSeconds = birth.at(0).toInteger();
         identity.birthNanoseconds = std::uint32_t(birth.at(1).toInteger());
     }
-    return FileBookmark(path.toString(), identity);
+    std::optional<bool> folder;
+    if (map->contains(QStringLiteral("folder"))) {
+        const QCborValue kind = map->value(QStringLiteral("folder"));
+        if (!kind.isBool())
+            return std::nullopt;
+        folder = kind.toBool();
+    }
+    return FileBookmark(path.toString(), identity, folder);
 }
 
 BookmarkSearch BookmarkSearch::standard(const QString& storeFolder)
@@ -201,7 +210,8 @@ std::optional<ResolvedBookmark> resolveBookmark(const FileBookmark& bookmark,
         }
     }
 
-    if (atPath)
+    // A folder made where a file was (or the other way round) is no new version of it.
+    if (atPath && (!bookmark.folder() || QFileInfo(recorded).isDir() == *bookmark.folder()))
         return ResolvedBookmark{recorded, *atPath, true};
     return std::nullopt;
 }

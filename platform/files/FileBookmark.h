@@ -7,6 +7,7 @@
 // Bytes (toBytes): a CBOR map, version 1:
 //   "v": 1, "path": text, "dev": [major, minor], "ino": integer,
 //   "birth": [seconds, nanoseconds]   (only when the file system keeps a birth time)
+//   "folder": boolean                  (whether it named a folder; absent in older bookmarks)
 
 #include "platform/files/FileIdentity.h"
 
@@ -20,7 +21,8 @@ namespace tallomer {
 
 class FileBookmark {
 public:
-    FileBookmark(QString path, FileIdentity identity);
+    // `folder`: whether the file is a folder; absent when not known.
+    FileBookmark(QString path, FileIdentity identity, std::optional<bool> folder = std::nullopt);
 
     // Absent when there is no file at path. The path is made absolute and clean.
     static std::optional<FileBookmark> fromPath(const QString& path);
@@ -31,10 +33,12 @@ public:
 
     const QString& path() const { return path_; }
     const FileIdentity& identity() const { return identity_; }
+    const std::optional<bool>& folder() const { return folder_; }
 
 private:
     QString path_;
     FileIdentity identity_;
+    std::optional<bool> folder_;
 };
 
 // Where and how far a lost file is looked for.
@@ -60,7 +64,8 @@ struct ResolvedBookmark {
 //    (symbolic links are not followed; hidden folders below a root and folders tagged with
 //    CACHEDIR.TAG are skipped);
 // 3. the recorded path itself when a file is still there under a new identity (a program that
-//    saves by replacing the file gives it a new inode);
+//    saves by replacing the file gives it a new inode), unless a folder stands there for a file
+//    or a file for a folder;
 // else absent.
 std::optional<ResolvedBookmark> resolveBookmark(const FileBookmark& bookmark,
                                                 const BookmarkSearch& search);

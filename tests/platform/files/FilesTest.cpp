@@ -15,6 +15,8 @@
 #include "tests/support/AddressSpaceCap.h"
 
 #include <QCborArray>
+#include <QCborMap>
+#include <QCborValue>
 #include <QDataStream>
 #include <QImage>
 #include <QStandardPaths>
@@ -130,6 +132,37 @@ TEST(FileBookmark, RoundTripsAndResolvesByPathThenByIdentityThenByPathAlone)
     ASSERT_TRUE(move(writeFile(original + ".new", "v2"), original));
     ASSERT_NE(fileUid(original), bookmark.identity().uid());
     expectFound(BookmarkSearch{}, original, true);
+}
+
+// Whether a bookmark named a folder travels in its bytes; a folder made under a file's name (or a
+// file under a folder's) is no new version of it, while a bookmark that never said which it named
+// takes whatever is there, as before.
+TEST(FileBookmark, AFolderUnderAFilesNameOrAFileUnderAFoldersIsNotTheirNewVersion)
+{
+    const QString root = tempFolder();
+    const QString file = writeFile(root + "/notes.txt");
+    const QString folder = root + "/album";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const auto ofFile = FileBookmark::fromBytes(FileBookmark::fromPath(file)->toBytes());
+    const auto ofFolder = FileBookmark::fromBytes(FileBookmark::fromPath(folder)->toBytes());
+    ASSERT_TRUE(ofFile && ofFolder);
+    EXPECT_EQ(ofFile->folder(), std::optional<bool>(false));
+    EXPECT_EQ(ofFolder->folder(), std::optional<bool>(true));
+    const FileBookmark older(ofFile->path(), ofFile->identity());
+    EXPECT_FALSE(FileBookmark::fromBytes(older.toBytes())->folder().has_value());
+
+    QCborMap damaged = QCborValue::fromCbor(ofFile->toBytes()).toMap();
+    damaged.insert(QStringLiteral("folder"), 1);
+    EXPECT_FALSE(FileBookmark::fromBytes(damaged.toCborValue().toCbor()).has_value()) << "a kind that is no yes or no";
+
+    ASSERT_TRUE(QFile::remove(file) && QDir().mkpath(file));
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+    writeFile(folder, "now a file");
+    EXPECT_FALSE(resolveBookmark(*ofFile, BookmarkSearch{}).has_value());
+    EXPECT_FALSE(resolveBookmark(*ofFolder, BookmarkSearch{}).has_value());
+    const auto taken = resolveBookmark(older, BookmarkSearch{});
+    ASSERT_TRUE(taken.has_value());
+    EXPECT_EQ(taken->path, file);
 }
 
 TEST(FileBookmark, SearchStaysWithinItsLimits)
