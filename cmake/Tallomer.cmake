@@ -115,20 +115,75 @@ function(tallomer_library name)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
 endfunction()
 
+# tallomer_test_batches(name sources out) writes the batches of a test program's files, each file
+# of TALLOMER_UNITY_BATCH included by its path from the project's root, and sets out to what the
+# program compiles: the batches, the files left out of them and the headers. CMake's own unity
+# files include by absolute path, so that a clone in another folder (a CI's clean clone) missed the
+# compiler cache for nearly every test file; paths from the root (found through the root's include
+# folder, which the cache's base folder makes relative) hit it. A file that includes its own moc
+# output is compiled alone, where the moc step finds it.
+function(tallomer_test_batches name sources out)
+  set(cpps ${sources})
+  list(FILTER cpps INCLUDE REGEX "\\.cpp$")
+  set(rest ${sources})
+  list(FILTER rest EXCLUDE REGEX "\\.cpp$")
+  set(batched)
+  foreach(f ${cpps})
+    file(STRINGS ${f} mocs REGEX "^#include \".*\\.moc\"")
+    if(mocs)
+      list(APPEND rest ${f})
+    else()
+      list(APPEND batched ${f})
+    endif()
+  endforeach()
+  set(size ${TALLOMER_UNITY_BATCH})
+  list(LENGTH batched count)
+  if(size LESS_EQUAL 0)
+    set(size ${count})
+  endif()
+  set(dir ${CMAKE_CURRENT_BINARY_DIR}/${name}_batches)
+  set(index 0)
+  set(in_batch 0)
+  set(content "")
+  set(batches)
+  foreach(f ${batched})
+    file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR} ${f})
+    string(APPEND content "#include \"${relative}\"\n")
+    math(EXPR in_batch "${in_batch} + 1")
+    if(in_batch EQUAL size)
+      # Written only when it changes, so that a new configure rebuilds nothing that stayed.
+      file(CONFIGURE OUTPUT ${dir}/batch_${index}.cpp CONTENT "${content}" @ONLY)
+      list(APPEND batches ${dir}/batch_${index}.cpp)
+      math(EXPR index "${index} + 1")
+      set(in_batch 0)
+      set(content "")
+    endif()
+  endforeach()
+  if(in_batch GREATER 0)
+    file(CONFIGURE OUTPUT ${dir}/batch_${index}.cpp CONTENT "${content}" @ONLY)
+    list(APPEND batches ${dir}/batch_${index}.cpp)
+  endif()
+  # The batched files stay listed, as text, for the moc step and for editors.
+  set_source_files_properties(${batched} PROPERTIES HEADER_FILE_ONLY ON)
+  set(${out} ${batches} ${batched} ${rest} PARENT_SCOPE)
+endfunction()
+
 # tallomer_test(name LIBS ...) builds every *.cpp of the current tests folder into one
 # GoogleTest binary registered with CTest.
 function(tallomer_test name)
   cmake_parse_arguments(TT "" "" "LIBS" ${ARGN})
   file(GLOB_RECURSE s CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
-  add_executable(${name} ${s})
   if(TALLOMER_UNITY_TESTS AND name IN_LIST TALLOMER_UNITY_TEST_PROGRAMS)
-    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${TALLOMER_UNITY_BATCH})
+    tallomer_test_batches(${name} "${s}" compiled)
+    add_executable(${name} ${compiled})
     # In a batch every test file is an included file, so GCC takes a fixture of a file's unnamed
     # namespace under a test class of the global one for a header's type leaking out: the file is
     # still included exactly once, and nothing can leak.
     if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
       target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
     endif()
+  else()
+    add_executable(${name} ${s})
   endif()
   tallomer_test_optimisation(${name})
   tallomer_restamp_autogen(${name} "${s}")
