@@ -41,18 +41,7 @@ protected:
     void runAtRatio(const char* ratio)
     {
         SCOPED_TRACE(ratio);
-        QProcess run;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_SCALE_FACTOR"), QString::fromLatin1(ratio));
-        // This run's platform names the screen file of its own; the other run writes its own.
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        run.setProcessEnvironment(env);
-        run.setProcessChannelMode(QProcess::MergedChannels);
-        const testing::TestInfo* self = testing::UnitTest::GetInstance()->current_test_info();
-        run.start(QCoreApplication::applicationFilePath(),
-                  {QStringLiteral("--gtest_filter=%1.%2").arg(QLatin1String(self->test_suite_name()),
-                                                              QLatin1String(self->name()))});
-        EXPECT_EQ(endOf(run), 0) << run.readAll().toStdString();
+        rerunThisTestWith({{QStringLiteral("QT_SCALE_FACTOR"), QString::fromLatin1(ratio)}});
     }
 };
 

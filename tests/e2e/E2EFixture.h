@@ -459,6 +459,24 @@ protected:
         other.start(q(test::buildDir() + "/bin/tallomer"), arguments);
         return endOf(other);
     }
+    // This test run again in a run of this binary of its own with `variables` set (a screen, a
+    // scale: what the program reads only as it starts); the run's failures are this test's.
+    void rerunThisTestWith(const QList<std::pair<QString, QString>>& variables)
+    {
+        QProcess run;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const auto& [name, value] : variables)
+            env.insert(name, value);
+        // The run's platform names a screen file of its own, not this run's.
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        run.setProcessEnvironment(env);
+        run.setProcessChannelMode(QProcess::MergedChannels);
+        const testing::TestInfo* self = testing::UnitTest::GetInstance()->current_test_info();
+        run.start(QCoreApplication::applicationFilePath(),
+                  {QStringLiteral("--gtest_filter=%1.%2").arg(QLatin1String(self->test_suite_name()),
+                                                              QLatin1String(self->name()))});
+        EXPECT_EQ(endOf(run), 0) << run.readAll().toStdString();
+    }
     // The exit status of a started process, once it ends; the running instance keeps answering
     // the bus while it waits. A start of the program under the sanitizers on a busy machine takes
     // seconds: only the wall-clock deadline makes it a failure.

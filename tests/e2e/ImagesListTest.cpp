@@ -258,18 +258,7 @@ TEST_F(ImagesList, VisibleRowsShowTheirPicturesAndTheWheelBringsTheNextOnes)
 TEST_F(ImagesList, TheColourPopupOfALowSwatchOpensWholeOnASmallScreen)
 {
     if (qEnvironmentVariableIsEmpty("TALLOMER_TEST_SCREEN")) {
-        QProcess run;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("TALLOMER_TEST_SCREEN"), QStringLiteral("800x600"));
-        // Not this run's screen, which the platform it was given names.
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        run.setProcessEnvironment(env);
-        run.setProcessChannelMode(QProcess::MergedChannels);
-        const testing::TestInfo* self = testing::UnitTest::GetInstance()->current_test_info();
-        run.start(QCoreApplication::applicationFilePath(),
-                  {QStringLiteral("--gtest_filter=%1.%2").arg(QLatin1String(self->test_suite_name()),
-                                                              QLatin1String(self->name()))});
-        EXPECT_EQ(endOf(run), 0) << run.readAll().toStdString();
+        rerunThisTestWith({{QStringLiteral("TALLOMER_TEST_SCREEN"), QStringLiteral("800x600")}});
         return;
     }
     startWithTheBar();

@@ -398,12 +398,19 @@ TEST_F(TypeIcons, ObjectsDroppedWithAnAlertOpenWearTheirOwnPicturesWhileTheUserR
     tallomer::ScopedAlertAnswerer reader([&](const tallomer::ZEVAlertRequest& r) {
         alerts.push_back(r);
         told = true;
-        // The user reads for a while; time passes without anyone telling the program.
-        clock.set(clock.now() + 3.0);
-        pumpUntil([&] {
-            return isMagenta(onDesk("magenta.png")) &&
-                   differingShare(onDesk("NOTICE"), onDesk("Projects")) > 0.03;
-        }, 10000);
+        // The user reads for a while; time passes without anyone telling the program, as the
+        // pictures it put off (a sharper one once an icon's size has settled) fall due.
+        const double read = clock.now() + 5.0;
+        test::pumpUntil(
+            [&] {
+                return isMagenta(onDesk("magenta.png")) &&
+                       differingShare(onDesk("NOTICE"), onDesk("Projects")) > 0.03;
+            },
+            [&] {
+                clock.set(std::min(read, clock.now() + 0.05));
+                pump(1);
+            },
+            10000);
         for (const char* title : {"Projects", "NOTICE", "magenta.png"})
             whileOpen[title] = onDesk(title);
         return 0;

@@ -175,18 +175,7 @@ TEST_F(WindowsOnScreen, OnASmallScreenTheKeyTimeWindowAndPreferencesHideAsLittle
     if (qEnvironmentVariableIsEmpty("TALLOMER_TEST_SCREEN")) {
         for (const char* size : {"1024x600", "800x600", "1440x900"}) {
             SCOPED_TRACE(size);
-            QProcess run;
-            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-            env.insert(QStringLiteral("TALLOMER_TEST_SCREEN"), QString::fromLatin1(size));
-            // This run's platform names the screen file of its own size; the child writes its own.
-            env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-            run.setProcessEnvironment(env);
-            run.setProcessChannelMode(QProcess::MergedChannels);
-            const testing::TestInfo* self = testing::UnitTest::GetInstance()->current_test_info();
-            run.start(QCoreApplication::applicationFilePath(),
-                      {QStringLiteral("--gtest_filter=%1.%2").arg(QLatin1String(self->test_suite_name()),
-                                                                  QLatin1String(self->name()))});
-            EXPECT_EQ(endOf(run), 0) << run.readAll().toStdString();
+            rerunThisTestWith({{QStringLiteral("TALLOMER_TEST_SCREEN"), QString::fromLatin1(size)}});
         }
         return;
     }
