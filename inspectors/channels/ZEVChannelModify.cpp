@@ -125,7 +125,7 @@ bool ZEVChannelModify::apply(const Choices& choices)
     ZEVItemData* data = ZEVItemDataChannels::ItemDataForChannelInt(channel->idInt());
     if (data && propre(data->fileUrlForItem(image)) == propre(choices.path))
         return true;
-    return modifyImageItem(image, choices.path);
+    return modifyImageItem(image, choices.path, choices.pathRead);
 }
 
 int ZEVChannelModify::modifyColor(const QColor& color)
@@ -247,14 +247,14 @@ KELI* ZEVChannelModify::rewritePeriod(KELId rel, KELI* channel, KELI* valeur, KE
     return KELServeurDeLiens::CreerLienRelInt(rel, channel, valeur, in, out, c);
 }
 
-bool ZEVChannelModify::modifyImageItem(KELI* image, const QString& path)
+bool ZEVChannelModify::modifyImageItem(KELI* image, const QString& path, bool read)
 {
     KELICurseur* c = actif();
     KELI* channel = currentChannel();
     ZEVItemData* data = channel ? ZEVItemDataChannels::ItemDataForChannelInt(channel->idInt()) : nullptr;
     if (!image || !c || !data)
         return false;
-    if (!siImageLisible(path)) {
+    if (!read && !siImageLisible(path)) {
         logFormat("ZEVChannelViewer _modifyImageItem: %s is not a readable picture", qPrintable(path));
         Sound::shared().beep();
         return false;

@@ -52,6 +52,8 @@ public:
         QColor color;
         KELId scaleInt = 0;
         QString path;
+        // The panel has read the picture whole: OK does not read it a second time.
+        bool pathRead = false;
     };
     // The Channel's name always; the Space's only while the Channel is listed at the active
     // cursor. False when the new picture was refused (the rest is still written).
@@ -67,7 +69,7 @@ public:
     int modifyScale(KELId scaleInt);
     // Gives the Space's picture Object a new file. An unreadable picture is refused with a beep
     // and changes nothing; the file the store held is removed only once the new one is recorded.
-    bool modifyImageItem(KELI* image, const QString& path);
+    bool modifyImageItem(KELI* image, const QString& path, bool read = false);
 
     // Whether the file decodes as a picture within the shared limits.
     static bool siImageLisible(const QString& path);

@@ -20,6 +20,8 @@
 #include <QStandardPaths>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace tallomer {
 
 ZEVChannelModifyPanel::ZEVChannelModifyPanel(ZEVSpaceController& space, ZEVChannelClass& model, QWidget* parent)
@@ -60,10 +62,23 @@ ZEVChannelModifyPanel::ZEVChannelModifyPanel(ZEVSpaceController& space, ZEVChann
             setAsHomeDidChange();
     });
     connect(controls_, &ZEVChannelPanelControls::swatchClicked, this, [this] { imageDidChange(); });
-    // A Space's picture read away that cannot be drawn leaves the preview empty, as one read at once.
     connect(controls_, &ZEVChannelPanelControls::pictureRead, this, [this](bool ok) {
-        if (!ok)
-            controls_->showImageDidChange(false);
+        const QString chosen = std::exchange(choosing_, QString());
+        if (chosen.isEmpty()) {
+            // A Space's picture read away that cannot be drawn leaves the preview empty, as one read at once.
+            if (!ok)
+                controls_->showImageDidChange(false);
+            return;
+        }
+        ok_->setEnabled(true);
+        if (ok) {
+            path_ = chosen;
+            readWhole_ = chosen;
+            return;
+        }
+        ZEVChannelPanelControls::tellUnreadablePicture(chosen);
+        controls_->setImagePath(listed_ ? path_ : QString());
+        showPicture();
     });
     connect(controls_, &ZEVChannelPanelControls::scaleChanged, this, [this](KELId s) { scaleInt_ = s; });
     connect(buttons, &QDialogButtonBox::accepted, this, &ZEVChannelModifyPanel::accept);
@@ -98,15 +113,12 @@ void ZEVChannelModifyPanel::fill(bool majChannel)
     controls_->setImagePath(s.listed ? s.path : QString());
     controls_->setScaleInt(s.scaleInt);
     controls_->setColor(s.color);
-    const bool picture = s.listed && !s.path.isEmpty();
-    if (picture && ZEVChannelPanelControls::siWorthReadingAway(s.path)) {
-        // The panel shows at once and answers while a very large picture is read.
+    choosing_.clear();
+    readWhole_.clear();
+    ok_->setEnabled(true);
+    if (s.listed && !s.path.isEmpty() && ZEVChannelPanelControls::siWorthReadingAway(s.path))
         controls_->setShowImage(true);
-        controls_->readPictureAway(s.path);
-    } else if (!(picture && controls_->scaleDidChange())) {
-        // Without a picture to show (unlisted, or one that cannot be read) the preview stays empty.
-        controls_->showImageDidChange(false);
-    }
+    showPicture();
 
     {
         const QSignalBlocker quiet(setAsHome_);
@@ -130,6 +142,18 @@ void ZEVChannelModifyPanel::spaceMayHaveChanged()
         fill(false);
 }
 
+void ZEVChannelModifyPanel::showPicture()
+{
+    const QString& path = controls_->imagePath();
+    if (!path.isEmpty() && ZEVChannelPanelControls::siWorthReadingAway(path)) {
+        // The panel shows at once and answers while a very large picture is read.
+        controls_->readPictureAway(path);
+    } else if (path.isEmpty() || !controls_->scaleDidChange()) {
+        // Without a picture to show (unlisted, or one that cannot be read) the preview stays empty.
+        controls_->showImageDidChange(false);
+    }
+}
+
 void ZEVChannelModifyPanel::imageDidChange()
 {
     if (!listed_)
@@ -137,6 +161,13 @@ void ZEVChannelModifyPanel::imageDidChange()
     const QString chosen = chooser_ ? chooser_(this) : QString();
     if (chosen.isEmpty())
         return;
+    if (ZEVChannelPanelControls::siWorthReadingAway(chosen)) {
+        // Told when it turns out unreadable; meanwhile the Space's picture stays the one for OK.
+        choosing_ = chosen;
+        ok_->setEnabled(false);
+        controls_->readPictureAway(chosen);
+        return;
+    }
     if (!ZEVChannelModify::siImageLisible(chosen)) {
         ZEVChannelPanelControls::tellUnreadablePicture(chosen);
         return;
@@ -219,6 +250,7 @@ void ZEVChannelModifyPanel::accept()
         // The filled scale until the user picks one: a Space without a scale link gets none.
         c.scaleInt = scaleInt_;
         c.path = path_;
+        c.pathRead = !path_.isEmpty() && path_ == readWhole_;
     }
     modify_.apply(c);
     // Every desk and list shows the result.

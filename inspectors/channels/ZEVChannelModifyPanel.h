@@ -41,7 +41,7 @@ public:
     void spaceMayHaveChanged();
 
     // The swatch's click: a new picture, kept for OK; an unreadable one is refused with a message
-    // and changes nothing.
+    // and changes nothing. A very large one is read while the panel answers, OK waiting for it.
     void imageDidChange();
     void setAsHomeDidChange();
     // OK and Cancel. OK with an empty Channel name says so and keeps the panel open as it is.
@@ -68,12 +68,17 @@ signals:
 
 private:
     void ouvrir(bool channel);
+    // The preview of the controls' picture: read away when very large, else at once.
+    void showPicture();
     void fermer(bool applied);
 
     ZEVSpaceController& space_; // not owned
     ZEVChannelModify modify_;
     Chooser chooser_;
     QString path_;
+    // A very large picture chosen and being read; the one read whole (OK does not read it again).
+    QString choosing_;
+    QString readWhole_;
     KELId scaleInt_ = 0;
     KELI* image_ = nullptr; // not owned: a link-base element, alive for the run
     bool listed_ = false;

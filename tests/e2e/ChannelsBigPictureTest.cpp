@@ -483,5 +483,77 @@ TEST_F(ChannelsBigPicture, TheRenamePanelOfASpaceOfAVeryLargePictureReadsItWhile
     advance(1.0);
 }
 
+// A picture of tens of millions of pixels chosen with the Rename Space panel's swatch is read while
+// the panel answers, OK waiting for it, and OK makes it the Space's picture without reading it
+// again; a large one that turns out unreadable is told, and the Space's picture stays.
+TEST_F(ChannelsBigPicture, APictureOfManyMillionPixelsChosenToRenameASpaceIsReadWhileThePanelAnswers)
+{
+    start();
+    const QColor left(20, 40, 200), right(230, 120, 20);
+    ASSERT_FALSE(writeBigPicture("Harbour.png", QSize(9000, 8000), left, right).isEmpty());
+    ASSERT_FALSE(writeBigPicture("Broken.png", QSize(9000, 8000), left, right, 4096).isEmpty());
+    chooseMenuItemTitled(KELMainMenu::kMenuSpaces, QStringLiteral("Rename Space\u2026"));
+    advance(1.0);
+    auto* viewer = dynamic_cast<ZEVChannelViewer*>(space()->channelViewer());
+    ZEVChannelModifyPanel* p = viewer ? viewer->modifyPanel() : nullptr;
+    ASSERT_TRUE(p && p->isVisible());
+    ASSERT_TRUE(p->spaceField()->isEnabled()) << "the home Channel is listed at Now";
+    ZEVChannelPanelControls* c = p->controls();
+    const QString before = p->imagePath();
+
+    const auto choose = [&](const QString& name) {
+        bool chooser = false;
+        tallomer::test::whenModalRuns<QFileDialog>(window(), [&](QFileDialog* d) {
+            chooser = true;
+            EXPECT_TRUE(tallomer::test::typeIntoFileDialog(d, name));
+        });
+        QTest::mouseClick(c->colorView(), Qt::LeftButton, {}, c->colorView()->rect().center());
+        EXPECT_TRUE(chooser);
+    };
+    // The event loop alone turns: the fixture's pump would also wait for the reading worker.
+
+    // The one cut short: read away, told, and the panel keeps the Space's picture.
+    alerts.clear();
+    choose(QStringLiteral("Broken.png"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !alerts.empty(); }, 20000)) << "the unreadable picture was not told";
+    EXPECT_EQ(p->imagePath(), before);
+    EXPECT_TRUE(p->okButton()->isEnabled());
+
+    // Seen at each turn of the event loop while the picture is read.
+    int turnsWhileReading = 0;
+    bool okWhileReading = false;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        if (!c->reading())
+            return;
+        ++turnsWhileReading;
+        okWhileReading = okWhileReading || p->okButton()->isEnabled();
+    });
+    look.start(10);
+    BigPictureLoopWatch watch;
+    choose(QStringLiteral("Harbour.png"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !c->reading(); }, 20000)) << "the picture was read";
+    look.stop();
+    EXPECT_TRUE(p->okButton()->isEnabled());
+    EXPECT_FALSE(okWhileReading) << "OK waits for the picture being read";
+    EXPECT_GE(turnsWhileReading, 2) << "the event loop turned while the picture was read";
+    EXPECT_LT(watch.longestGap(), 500) << "the window stopped answering for " << watch.longestGap() << " ms";
+    EXPECT_EQ(p->imagePath(), bigPictures() + "/Harbour.png");
+    const QImage shot = c->colorView()->grab().toImage();
+    EXPECT_TRUE(bigPictureNear(shot.pixelColor(shot.width() / 2 - 50, shot.height() / 2), left));
+    EXPECT_TRUE(bigPictureNear(shot.pixelColor(shot.width() / 2 + 50, shot.height() / 2), right));
+
+    QTest::mouseClick(p->okButton(), Qt::LeftButton);
+    advance(1.0);
+    ASSERT_FALSE(p->isVisible());
+    chooseMenuItemTitled(KELMainMenu::kMenuSpaces, QStringLiteral("Rename Space\u2026"));
+    advance(1.0);
+    ASSERT_TRUE(p->isVisible());
+    EXPECT_TRUE(p->imagePath().endsWith(QStringLiteral("/Harbour.png"))) << p->imagePath().toStdString();
+    EXPECT_NE(p->imagePath(), before);
+    QTest::mouseClick(p->cancelButton(), Qt::LeftButton);
+    advance(1.0);
+}
+
 } // namespace
 } // namespace e2e
