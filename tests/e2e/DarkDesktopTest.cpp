@@ -100,17 +100,24 @@ private:
     QString lightStyle_;
 };
 
-// How far the darkest pixels of a picture stand from its usual ones, in grey levels: a badge drawn
-// on a button face stands far from it, one lost in the face hardly at all.
-int badgeContrast(const QImage& shot)
+// The grey levels of a picture's pixels, darkest first.
+std::vector<int> darkDesktopSortedGreys(const QImage& shot)
 {
     std::vector<int> greys;
     for (int y = 0; y < shot.height(); ++y)
         for (int x = 0; x < shot.width(); ++x)
             greys.push_back(qGray(shot.pixel(x, y)));
+    std::sort(greys.begin(), greys.end());
+    return greys;
+}
+
+// How far the darkest pixels of a picture stand from its usual ones, in grey levels: a badge drawn
+// on a button face stands far from it, one lost in the face hardly at all.
+int badgeContrast(const QImage& shot)
+{
+    const std::vector<int> greys = darkDesktopSortedGreys(shot);
     if (greys.empty())
         return 0;
-    std::sort(greys.begin(), greys.end());
     const int darkest = greys[greys.size() / 50];
     const int usual = greys[greys.size() / 2];
     return usual - darkest;
@@ -141,13 +148,9 @@ TEST_F(DarkDesktop, TheModesBadgesReadOnTheToolbarAsOnALightDesktop)
 // Letters on a ground: how far the pixels farthest from the ground's grey stand from it.
 int darkDesktopLetterContrast(const QImage& shot)
 {
-    std::vector<int> greys;
-    for (int y = 0; y < shot.height(); ++y)
-        for (int x = 0; x < shot.width(); ++x)
-            greys.push_back(qGray(shot.pixel(x, y)));
+    const std::vector<int> greys = darkDesktopSortedGreys(shot);
     if (greys.empty())
         return 0;
-    std::sort(greys.begin(), greys.end());
     const int ground = greys[greys.size() / 2];
     return std::max(ground - greys[greys.size() / 100], greys[greys.size() - 1 - greys.size() / 100] - ground);
 }

@@ -171,16 +171,8 @@ TEST_F(DenseScreen, ALinksLineIsLaidForTheScreensPixels)
         return;
     const double ratio = qApp->devicePixelRatio();
     start();
-    addHomeFiles({QStringLiteral("anchor.txt"), QStringLiteral("mover.txt")}, 1.5);
-    ZEVItemView* anchor = viewTitled(QStringLiteral("anchor.txt"));
-    ZEVItemView* mover = viewTitled(QStringLiteral("mover.txt"));
-    ASSERT_NE(anchor, nullptr);
-    ASSERT_NE(mover, nullptr);
-    ZEVItemViewer* viewer = space()->itemViewerForCurseur(space()->nowCurseur());
-    viewer->userRecallLinkWithItem(anchor->item(), mover->item());
-    values->setValue(QStringLiteral("ZEVShowLinksForAllIcons"), true);
-    advance(1.0);
-    ASSERT_EQ(viewer->connexionCount(), 1u);
+    const auto [anchor, mover, viewer] = addLinkedPairShowingLines();
+    ASSERT_NE(viewer, nullptr);
     // The mover taken far to the right, level with the anchor: the line runs across the desk.
     QTest::mouseClick(canvas(), Qt::LeftButton, {}, onScreen(mover->itemImageView()->sceneBoundingRect()));
     pump();

@@ -8,6 +8,7 @@
 #include "inspectors/table/ZEVTableView.h"
 #include "services/ZEVInspectorServices.h"
 #include "objects/view/ZEVItemView.h"
+#include "objects/viewer/ZEVItemViewer.h"
 #include "ruler/ZEVRulerViewbar.h"
 #include "ruler/ZEVRulerViewer.h"
 #include "ruler/ZEVTlineView.h"
@@ -355,6 +356,25 @@ ZEVItemView* E2E::viewTitled(const QString& title) const
             if (v->itemTitle() == title)
                 return dynamic_cast<ZEVItemView*>(v);
     return nullptr;
+}
+
+E2E::LinkedPair E2E::addLinkedPairShowingLines()
+{
+    addHomeFiles({QStringLiteral("anchor.txt"), QStringLiteral("mover.txt")}, 1.5);
+    LinkedPair pair{viewTitled(QStringLiteral("anchor.txt")), viewTitled(QStringLiteral("mover.txt")),
+                    space()->itemViewerForCurseur(space()->nowCurseur())};
+    if (!pair.anchor || !pair.mover || !pair.viewer) {
+        ADD_FAILURE() << "the two Objects to link are not on the desk";
+        return {};
+    }
+    pair.viewer->userRecallLinkWithItem(pair.anchor->item(), pair.mover->item());
+    values->setValue(QStringLiteral("ZEVShowLinksForAllIcons"), true);
+    advance(1.0);
+    if (pair.viewer->connexionCount() != 1u) {
+        ADD_FAILURE() << "the link's line is not there: " << pair.viewer->connexionCount() << " lines";
+        return {};
+    }
+    return pair;
 }
 
 QStringList E2E::addHomeFiles(const QStringList& names, double seconds)

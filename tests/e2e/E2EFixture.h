@@ -64,6 +64,7 @@ class ZEVRulerViewbar;
 class ZEVRulerViewer;
 class ZEVTlineView;
 class ZEVItemView;
+class ZEVItemViewer;
 class ZEVTableView;
 }
 class QAbstractItemView;
@@ -570,6 +571,14 @@ protected:
     // Files of these names written in the home, each holding its own name, then added as above;
     // answers their paths.
     QStringList addHomeFiles(const QStringList& names, double seconds = 1.0);
+    // anchor.txt and mover.txt added from the home folder and linked on the Now desk, every link
+    // line shown; nulls after a failure.
+    struct LinkedPair {
+        ZEVItemView* anchor = nullptr;
+        ZEVItemView* mover = nullptr;
+        ZEVItemViewer* viewer = nullptr;
+    };
+    LinkedPair addLinkedPairShowingLines();
     // Every view on the Now desk of each title, in the order the titles are named.
     std::vector<ZEVItemViewForDesks*> viewsTitled(const QStringList& titles) const;
     // The last Object view of the Now desk's set, nullptr when it holds none.

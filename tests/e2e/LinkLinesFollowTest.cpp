@@ -59,16 +59,8 @@ TEST_F(LinkLinesFollow, AnIconPastedBackToThePointerLeavesNoPieceOfItsLinkLineBe
     start();
     sizeDesk(1000, 700);
     values->setValue(QStringLiteral("ZEVShowObjectAnimation"), true);
-    addHomeFiles({QStringLiteral("anchor.txt"), QStringLiteral("mover.txt")}, 1.5);
-    ZEVItemView* anchor = viewTitled(QStringLiteral("anchor.txt"));
-    ZEVItemView* mover = viewTitled(QStringLiteral("mover.txt"));
-    ASSERT_NE(anchor, nullptr);
-    ASSERT_NE(mover, nullptr);
-    ZEVItemViewer* viewer = space()->itemViewerForCurseur(space()->nowCurseur());
-    viewer->userRecallLinkWithItem(anchor->item(), mover->item());
-    values->setValue(QStringLiteral("ZEVShowLinksForAllIcons"), true);
-    advance(1.0);
-    ASSERT_EQ(viewer->connexionCount(), 1u);
+    const auto [anchor, mover, viewer] = addLinkedPairShowingLines();
+    ASSERT_NE(viewer, nullptr);
     // The two icons apart, so that a line runs between them.
     QTest::mouseClick(window()->windowHandle(), Qt::LeftButton, {}, linesOnWindow(mover));
     pump();
