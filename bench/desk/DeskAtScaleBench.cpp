@@ -63,10 +63,12 @@
 #define CALLGRIND_DUMP_STATS_AT(name)
 #define RUNNING_ON_VALGRIND 0
 #endif
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <memory>
 #include <random>
@@ -540,6 +542,19 @@ int measure(const QString& home, int objects, double stepDays)
     if (collectSteps)
         CALLGRIND_DUMP_STATS_AT("before the steps");
     std::vector<double> engineParts; // of the steps of about 1,000 events
+    // Under perf, the steps of about 1,000 events alone: perf record --delay=-1
+    // --control=fifo:FIFO, with TALLOMER_BENCH_PERF_CTL=FIFO. Unlike callgrind, perf samples the
+    // pool's threads too (the images they paint and the wallpaper they render are part of a step),
+    // and needs no slow start under valgrind.
+    const int perfControl = qEnvironmentVariableIsEmpty("TALLOMER_BENCH_PERF_CTL")
+                                ? -1
+                                : ::open(qgetenv("TALLOMER_BENCH_PERF_CTL").constData(), O_WRONLY | O_CLOEXEC);
+    if (!qEnvironmentVariableIsEmpty("TALLOMER_BENCH_PERF_CTL") && perfControl < 0)
+        std::fprintf(stderr, "bench: cannot open the perf control fifo %s\n", qgetenv("TALLOMER_BENCH_PERF_CTL").constData());
+    auto tellPerf = [perfControl](const char* command) {
+        if (perfControl >= 0 && ::write(perfControl, command, std::strlen(command)) < 0)
+            std::fprintf(stderr, "bench: the perf control fifo refused \"%s\"\n", command);
+    };
     auto step = [&](double days) {
         const bool collect = collectSteps && (collectLong || days == stepDays);
         std::vector<double> times;
@@ -550,6 +565,8 @@ int measure(const QString& home, int objects, double stepDays)
             stepPaints.start(&t);
             if (collect)
                 CALLGRIND_TOGGLE_COLLECT;
+            if (days == stepDays)
+                tellPerf("enable\n");
             ruler->userChangeActifCurseur(search);
             ruler->userInitieDeplacementCurseur();
             ruler->userPlaceCurseurEtRulerOffset(by);
@@ -566,6 +583,8 @@ int measure(const QString& home, int objects, double stepDays)
             // What the rounds left for the window to paint; the step is over when nothing is.
             p.flush(stepPaints.count);
             times.push_back(ms(t));
+            if (days == stepDays)
+                tellPerf("disable\n");
             if (collect)
                 CALLGRIND_TOGGLE_COLLECT;
             if (detail)
@@ -706,7 +725,9 @@ const char* verdict(bool met) { return met ? "met" : "MISSED"; }
 // ".1"). TALLOMER_BENCH_COLLECT_STEPS=1 under callgrind also counts the Search steps, each from the
 // cursor's move to its last paint, in the last file; the repaints go to the one before; with
 // TALLOMER_BENCH_COLLECT_STEPS=short, only the steps of about 1,000 events are counted.
-// TALLOMER_BENCH_COLLECT_MOVES=1 does the same for the icon moves. TALLOMER_BENCH_SERIAL=1 paints
+// TALLOMER_BENCH_COLLECT_MOVES=1 does the same for the icon moves. TALLOMER_BENCH_PERF_CTL=FIFO
+// enables perf (started with --delay=-1 --control=fifo:FIFO) for the steps of about 1,000 events
+// and disables it after each. TALLOMER_BENCH_SERIAL=1 paints
 // every image on the GUI thread, as before paints handed them to other threads; under valgrind
 // it always does, so that the counts hold every blit.
 int main(int argc, char** argv)
