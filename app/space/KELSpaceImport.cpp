@@ -27,9 +27,15 @@ constexpr char kImportNext[] = "importNext";
 // thousands of files would hold the window for minutes. They are made a few on each turn, the
 // window answering and the panel counting them meanwhile.
 struct ImportRun {
-    explicit ImportRun(ZEVSpaceController& s) : space(s), curseur(s.actifCurseur()), panel(true) {}
+    explicit ImportRun(ZEVSpaceController& s)
+        : space(s), curseur(s.actifCurseur()), channel(s.currentChannelInt()), panel(true)
+    {
+    }
     ZEVSpaceController& space;
     KELICurseur* curseur; // the desk the files go to: the active cursor's when Import was chosen
+    // The Channel they go to, the current one when Import was chosen: the user may go to another
+    // while the files still come.
+    KELId channel;
     QStringList files;
     qsizetype next = 0;
     QStringList refused;
@@ -80,7 +86,7 @@ void importNext(const std::shared_ptr<ImportRun>& run)
         const QString& path = run->files.at(run->next++);
         const QRectF place =
             deskimport::randomRect(desk->deskViewFrame().size(), [] { return QRandomGenerator::global()->generate(); });
-        if (!deskimport::createNewItemWithFileURL(*desk, path, place) && !QFileInfo::exists(path) &&
+        if (!deskimport::createNewItemWithFileURL(*desk, path, place, run->channel) && !QFileInfo::exists(path) &&
             !QFileInfo(path).isSymLink())
             run->gone << path;
     }

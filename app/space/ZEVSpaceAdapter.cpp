@@ -22,6 +22,7 @@
 #include "desk/viewer/ZEVDeskOfCursor.h"
 #include "desk/viewer/ZEVDeskViewer.h"
 #include "desk/viewer/ZEVSpaceBridge.h"
+#include "desk/viewer/ZEVUrlDownloads.h"
 #include "runtime/Log.h"
 #include "services/ZEVInspectorServices.h"
 #include "objects/viewer/ZEVItemViewer.h"
@@ -487,6 +488,8 @@ void ZEVSpaceAdapter::deleteItemData(KELI* item, const std::string& type)
 {
     if (!item)
         return;
+    // Its page stops coming first: its partial file would go to the Trash with its folder.
+    ZEVUrlDownloads::StopForDeletedItem(item);
     // The store of the Object's own Channel holds its records.
     ZEVItemData* store = ZEVItemDataChannels::ItemDataForChannelInt(item->channelInt());
     (store ? *store : ZEVItemData::Current()).deleteItem(item, type);

@@ -84,14 +84,23 @@ QRectF randomRect(const QSizeF& desk, const std::function<unsigned()>& random)
     return QRectF(x, y, 100.0, 0.0);
 }
 
-bool createNewItemWithFileURL(ZEVDeskViewer& desk, const QString& path, const QRectF& position)
+bool createNewItemWithFileURL(ZEVDeskViewer& desk, const QString& path, const QRectF& position, KELId channel)
 {
     ZEVSpaceForDeskViewers* space = desk.space();
     ZEVItemClass* factory = desk.itemClass();
     if (!space || !factory)
         return false;
+    const KELId current = space->identityInt();
+    if (channel == 0)
+        channel = current;
+    ZEVItemData* channelStore = channel == current ? &ZEVItemData::Current()
+                                                   : ZEVItemDataChannels::ItemDataForChannelInt(channel);
+    if (!channelStore) {
+        logFormat("ZEVSpaceController menuActionImport: no store for Channel %llu", (unsigned long long)channel);
+        return false;
+    }
     const QFileInfo info(path);
-    ZEVItemData& store = ZEVItemData::Current();
+    ZEVItemData& store = *channelStore;
     if (store.itemNumberWithUid(ZEVItemData::UidForURL(path)) != 0 || store.itemNumberWithPath(path) != 0)
         return false;
     // An Object whose damaged record still names the file knows it too, once its record is whole
@@ -117,7 +126,7 @@ bool createNewItemWithFileURL(ZEVDeskViewer& desk, const QString& path, const QR
         const KELServeurDeLiens::Acte acte(0);
         if (!acte.complet())
             return false;
-        item = factory->creerItemWithRecord(space->identityInt(), info.fileName().toStdString(), "file",
+        item = factory->creerItemWithRecord(channel, info.fileName().toStdString(), "file",
                                             info.suffix().toStdString(), ZEVPasteboard::ItemOptionsForFileURL(path),
                                             [&](KELI* made) { return store.createFileURL(path, QUrl(), made); });
         if (item)

@@ -29,10 +29,10 @@ QStringList filesOfChoice(const QStringList& chosen, QStringList* refused = null
 // direction the place is 0 there.
 QRectF randomRect(const QSizeF& desk, const std::function<unsigned()>& random);
 
-// One Object for the file; false when the Channel already knows it (by uid, then by path, then
-// as the Object whose damaged record names it, that record written anew) or nothing could be
-// made (logged).
-bool createNewItemWithFileURL(ZEVDeskViewer& desk, const QString& path, const QRectF& position);
+// One Object for the file, of `channel` (the current Channel when 0); false when that Channel
+// already knows it (by uid, then by path, then as the Object whose damaged record names it, that
+// record written anew) or nothing could be made (logged).
+bool createNewItemWithFileURL(ZEVDeskViewer& desk, const QString& path, const QRectF& position, KELId channel = 0);
 
 // The whole walk of a choice onto the desk; answers how many Objects were made. What is neither
 // a file nor a folder goes to `refused`, as with filesOfChoice, and a file gone before its Object

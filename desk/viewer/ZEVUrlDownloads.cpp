@@ -23,12 +23,52 @@ bool isWebPageName(const QString& path)
     return suffix == QLatin1String("html") || suffix == QLatin1String("htm");
 }
 
+// Every list of the run (the desks', the Files model's): a deleted Object's download may have
+// been started by any of them.
+std::vector<ZEVUrlDownloads*>& allLists()
+{
+    static std::vector<ZEVUrlDownloads*> lists;
+    return lists;
+}
+
 } // namespace
+
+ZEVUrlDownloads::ZEVUrlDownloads(ZEVUrlDownloadDelegate& delegate) : delegate_(delegate)
+{
+    allLists().push_back(this);
+}
 
 ZEVUrlDownloads::~ZEVUrlDownloads()
 {
+    std::erase(allLists(), this);
     for (auto& d : running_)
         d->web().cancel();
+}
+
+void ZEVUrlDownloads::StopForDeletedItem(KELI* item)
+{
+    if (!item)
+        return;
+    for (ZEVUrlDownloads* list : allLists())
+        list->stopFor(item);
+}
+
+void ZEVUrlDownloads::stopFor(KELI* item)
+{
+    const auto first = std::stable_partition(running_.begin(), running_.end(),
+                                             [item](const auto& d) { return d->item() != item; });
+    if (first == running_.end())
+        return;
+    for (auto it = first; it != running_.end(); ++it) {
+        // Left running, it would record its file for an Object that is gone, title it, and put
+        // the file into a folder made again after the Object's went to the Trash.
+        (*it)->web().cancel();
+        if (ZEVItemData* store = ZEVItemDataChannels::ItemDataForChannelInt((*it)->channelInt()))
+            store->delLoadingItemNum(item->idInt());
+        released_.push_back(std::move(*it));
+    }
+    running_.erase(first, running_.end());
+    releaseLater();
 }
 
 bool ZEVUrlDownloads::start(const QUrl& url, KELI* item, const QString& folder)
@@ -74,6 +114,11 @@ void ZEVUrlDownloads::release(ZEVUrlDownload& download)
     // Destroyed from a later turn: the platform's download is still inside the call that ended it.
     released_.push_back(std::move(*it));
     running_.erase(it);
+    releaseLater();
+}
+
+void ZEVUrlDownloads::releaseLater()
+{
     Scheduler::shared().cancel(this, kRelease);
     Scheduler::shared().perform(this, kRelease, 0, [this] { released_.clear(); });
 }

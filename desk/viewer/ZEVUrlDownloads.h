@@ -23,7 +23,7 @@ class ZEVDeskClass;
 class ZEVUrlDownloads {
 public:
     // `delegate` hears every step of the downloads started here; not owned.
-    explicit ZEVUrlDownloads(ZEVUrlDownloadDelegate& delegate) : delegate_(delegate) {}
+    explicit ZEVUrlDownloads(ZEVUrlDownloadDelegate& delegate);
     // Downloads still running stop; their temporary files go.
     ~ZEVUrlDownloads();
     ZEVUrlDownloads(const ZEVUrlDownloads&) = delete;
@@ -36,6 +36,9 @@ public:
     // The quit: every download stops, its temporary file goes, and its Object is downloading no
     // more; nothing is reported.
     void abortAll();
+    // The Object is being deleted: its downloads stop, whichever part started them, before its
+    // folder goes; their partial files go and nothing of them is recorded or reported.
+    static void StopForDeletedItem(KELI* item);
     // The download leaves the running ones; it is destroyed on a later turn.
     void release(ZEVUrlDownload& download);
     std::size_t runningCount() const { return running_.size(); }
@@ -55,6 +58,9 @@ public:
     static void recordFailed(ZEVUrlDownload& download);
 
 private:
+    void stopFor(KELI* item);
+    void releaseLater();
+
     ZEVUrlDownloadDelegate& delegate_; // not owned
     WebDownloadLimits limits_;
     std::vector<std::unique_ptr<ZEVUrlDownload>> running_;

@@ -14,6 +14,7 @@
 #include <QUrl>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace tallomer::test {
@@ -30,6 +31,9 @@ public:
         Response& chunk() { return chunked = true, *this; }
         // Content-Length sent, half the body, then silence.
         Response& stalled() { return stall = true, *this; }
+        // Content-Length sent, half the body, then the rest once the test calls releaseHeld():
+        // a download certain to be running while the test acts.
+        Response& held() { return hold = true, *this; }
         // Exactly these bytes (status line, headers and body as the test wrote them), then the
         // connection closes: answers no well-behaved server gives.
         static Response raw(QByteArray bytes)
@@ -46,6 +50,7 @@ public:
         QByteArray body;
         bool chunked = false;
         bool stall = false;
+        bool hold = false;
         QByteArray rawBytes;
         bool isRaw = false;
     };
@@ -77,6 +82,17 @@ public:
     void redirect(const QByteArray& path, const QByteArray& location, int status = 302)
     {
         route(path, Response({}, {{"Location", location}}, status, "Found"));
+    }
+    // How many held answers wait for their second half.
+    int heldCount() const { return int(held_.size()); }
+    // The held answers get the rest of their bodies, and their connections close.
+    void releaseHeld()
+    {
+        for (auto& [socket, rest] : std::exchange(held_, {}))
+            if (socket) {
+                socket->write(rest);
+                socket->disconnectFromHost();
+            }
     }
 
     std::vector<Request> requests;
@@ -134,16 +150,19 @@ private:
             }
             out += "0\r\n\r\n";
         } else {
-            out += r.stall ? r.body.left(r.body.size() / 2) : r.body;
+            out += r.stall || r.hold ? r.body.left(r.body.size() / 2) : r.body;
         }
         socket->write(out);
-        if (!r.stall)
+        if (r.hold)
+            held_.emplace_back(socket, r.body.mid(r.body.size() / 2));
+        else if (!r.stall)
             socket->disconnectFromHost();
     }
 
     QTcpServer server_;
     QMap<QByteArray, Response> routes_;
     QList<QPointer<QTcpSocket>> open_;
+    std::vector<std::pair<QPointer<QTcpSocket>, QByteArray>> held_;
 };
 
 } // namespace tallomer::test

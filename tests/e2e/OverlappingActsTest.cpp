@@ -1,0 +1,177 @@
+// A busy person's acts overlapping the program's own work: an Object deleted while its page is
+// still coming from the server (a server of the test's own that holds the second half of its
+// answer until the test lets it go, so that the overlap is certain); another Channel chosen while
+// an Import still makes its Objects. Checked in the store and on the desks as the user finds them.
+
+#include "tests/e2e/E2EFixture.h"
+
+#include "app/menu/KELMainMenu.h"
+#include "app/space/KELSpaceImport.h"
+#include "app/widgets/ZEVFilePanel.h"
+#include "desk/viewer/ZEVDeskDownloads.h"
+#include "engine/KELICurseur.h"
+#include "engine/KELServeurDeLiens.h"
+#include "space/ZEVConstants.h"
+#include "objects/view/ZEVItemView.h"
+#include "platform/sound/Sound.h"
+#include "tests/support/LocalHttpServer.h"
+
+#include <QDirIterator>
+#include <QDragEnterEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QTest>
+
+namespace e2e {
+namespace {
+
+using tallomer::test::LocalHttpServer;
+
+class OverlappingActs : public E2EWithSound<RecordingSound> {
+protected:
+    void SetUp() override
+    {
+        E2EWithSound::SetUp();
+        ASSERT_TRUE(server.listening());
+    }
+
+    // An address dragged from a browser onto the desk and dropped.
+    void dropLink(const QUrl& url, QPoint at = QPoint(400, 300))
+    {
+        QMimeData data;
+        data.setData("text/uri-list", url.toEncoded() + "\r\n");
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(canvas(), &enter);
+        QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(canvas(), &drop);
+    }
+    std::string webObject()
+    {
+        const Rows web = placedObjectsOfType("http");
+        return web.empty() ? std::string() : web.at(0, 0);
+    }
+    ZEVItemView* viewOf(const std::string& id)
+    {
+        for (ZEVItemViewForDesks* v : nowDesk()->itemViewSet())
+            if (v->item() && std::to_string(v->item()->idInt()) == id)
+                return dynamic_cast<ZEVItemView*>(v);
+        return nullptr;
+    }
+    // Until the Object's icon shows that part of its page came.
+    bool partArrived(const std::string& id)
+    {
+        return pumpUntil([&] {
+            ZEVItemView* v = viewOf(id);
+            return server.heldCount() > 0 && v && v->progressView() && v->progressView()->fraction() > 0;
+        });
+    }
+    // Every file under a folder, hidden ones too, by its path under it.
+    static QStringList filesUnder(const QString& folder)
+    {
+        QStringList out;
+        QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            out << QDir(folder).relativeFilePath(it.next());
+        return out;
+    }
+    // The links of the store that still have the Object as their parent: (relation).
+    Rows liveLinksFrom(const std::string& id)
+    {
+        return sql(database(), "SELECT RELATION FROM ZEVLETS WHERE PARENT_ZEVLET = " + id +
+                                   " AND DATE_IN < 4503599627370497.0");
+    }
+
+    LocalHttpServer server;
+};
+
+// The page arrives after its Object was deleted: nothing of it lands in the store or in the
+// Object's folder, and the deleted Object gets no new title.
+TEST_F(OverlappingActs, AnObjectDeletedWhileItsPageDownloadsGetsNeitherTheFileNorATitle)
+{
+    start();
+    server.route("/papers/annual-report.pdf",
+                 LocalHttpServer::Response("%PDF-1.4\n" + QByteArray(300000, 'x'), {{"Content-Type", "application/pdf"}})
+                     .held());
+    dropLink(server.url("/papers/annual-report.pdf"));
+    const std::string id = webObject();
+    ASSERT_FALSE(id.empty()) << "no web Object on the desk";
+    ASSERT_TRUE(partArrived(id));
+
+    // Selected and deleted from the Edit menu while the second half is still on its way.
+    key(Qt::Key_A, Qt::ControlModifier);
+    ASSERT_EQ(space()->selections().selectedIconItems().size(), 1u);
+    chooseMenuItem(3, 112);
+    advance(1.0);
+    ASSERT_TRUE(liveLinksFrom(id).empty()) << "the Object was not deleted";
+
+    server.releaseHeld();
+    ASSERT_TRUE(pumpUntil([&] { return nowDesk()->downloads().runningCount() == 0; }));
+    advance(1.0);
+
+    EXPECT_TRUE(liveLinksFrom(id).empty()) << "the deleted Object was titled after the downloaded file";
+    const QString folder = storeFolder() + "/local/zevDrop/" + QString::number(kHome) + "/" + q(id);
+    EXPECT_TRUE(filesUnder(folder).isEmpty()) << filesUnder(folder).join(' ').toStdString();
+    EXPECT_FALSE(QFile::exists(storeFolder() + "/local/zevData/" + QString::number(kHome) + "/" + q(id) + ".file"))
+        << "the deleted Object has a record of the file";
+    // Nor does a part of the page lie in the Trash, where the Object's folder went.
+    const QString trash = home + "/.local/share/Trash/files";
+    for (const QString& f : filesUnder(trash))
+        EXPECT_FALSE(f.endsWith(QLatin1String(".part"))) << f.toStdString();
+    EXPECT_FALSE(log.contains("Download failed")) << "the stopped download was reported as failed";
+}
+
+// Import is chosen on one Channel and another is chosen while its Objects still come a few at a
+// time: every file becomes an Object of the Channel Import was chosen on, none of the other one.
+TEST_F(OverlappingActs, AnotherChannelChosenDuringAnImportLeavesEveryFileWithTheChannelItWasChosenOn)
+{
+    start();
+    KELI* work = space()->newIdentityNamed("Work");
+    ASSERT_NE(work, nullptr);
+    // Listed, as the Channels panel makes it: the window's Channel arrows walk the listed ones.
+    ASSERT_NE(KELServeurDeLiens::CreerLienRelInt(
+                  KELRELATION_CHANNEL_VIEWER,
+                  KELServeurDeLiens::LienForInt(KELOBJECT_CHANNEL_VIEWER_ROOT, space()->nowCurseur()), work,
+                  KELDateToujours, KELDateOuverte, space()->nowCurseur()),
+              nullptr);
+    advance(1.0);
+    ASSERT_EQ(space()->currentChannelInt(), kHome);
+
+    const int count = 4 * kImportMostPerTurn + 17;
+    const QString folder = home + "/many";
+    for (int i = 0; i < count; ++i)
+        writeFile(folder + QStringLiteral("/f%1.txt").arg(i, 4, 10, QLatin1Char('0')), "x");
+    ScopedFilePanelAnswerer panel([&](const ZEVFilePanelRequest&) { return folder; });
+    QMenu* m = openMenu(KELMainMenu::kMenuFile);
+    ASSERT_NE(m, nullptr);
+    QAction* item = nullptr;
+    for (QAction* a : m->actions())
+        if (a->text().remove('&') == QStringLiteral("Import\u2026"))
+            item = a;
+    ASSERT_NE(item, nullptr);
+    QTest::mouseClick(m, Qt::LeftButton, {}, m->actionGeometry(item).center());
+    ASSERT_TRUE(pumpUntil([&] { return !placedObjectIdsOfType("file").empty(); }));
+    ASSERT_TRUE(siImportRunning()) << "every file was made in one turn";
+
+    // The next Channel, with the window's arrow key.
+    key(Qt::Key_Down);
+    ASSERT_EQ(space()->currentChannelInt(), work->idInt()) << "the arrow keys went to no other Channel";
+    EXPECT_TRUE(siImportRunning()) << "the import ended before the Channel changed";
+    ASSERT_TRUE(pumpUntil([] { return !siImportRunning(); }));
+    advance(1.0);
+
+    const std::vector<std::string> ids = placedObjectIdsOfType("file");
+    EXPECT_EQ(ids.size(), std::size_t(count));
+    const Rows channels = sql(database(), "SELECT i.PARENT_ZEVLET, COUNT(*) FROM ZEVLETS i JOIN ZEVLETS t ON "
+                                          "t.PARENT_ZEVLET = i.CHILD_ZEVLET AND t.RELATION = 1000222 JOIN WORD w ON "
+                                          "w.ZEVLET_ID = t.CHILD_ZEVLET AND w.WORD = 'file' WHERE i.RELATION = 1000152 "
+                                          "GROUP BY i.PARENT_ZEVLET");
+    ASSERT_EQ(channels.size(), 1u) << "the files' icons lie on " << channels.size() << " Channels";
+    EXPECT_EQ(channels.at(0, 0), std::to_string(kHome));
+    EXPECT_EQ(channels.at(0, 1), std::to_string(count));
+    for (const std::string& id : ids)
+        EXPECT_TRUE(QFile::exists(storeFolder() + "/local/zevData/" + QString::number(kHome) + "/" + q(id) + ".file"))
+            << id << " has no record with its Channel";
+}
+
+} // namespace
+} // namespace e2e
