@@ -174,6 +174,15 @@ bool ZEVSpaceWindow::eventFilter(QObject* watched, QEvent* event)
             spaceController_->keyTyped();
         return QWidget::eventFilter(watched, event);
     }
+    // A menu of this window opened with Alt and a letter takes the keyboard, and with it the
+    // release of the Alt that lent the Filter mode: the mode would outlive its key.
+    if (event->type() == QEvent::KeyRelease && spaceController_ && watched->isWidgetType() &&
+        static_cast<QWidget*>(watched)->window()->windowType() == Qt::Popup && QApplication::activeWindow() == this) {
+        const auto* k = static_cast<QKeyEvent*>(event);
+        if (const auto m = modifierOfKey(k->key()); m != Qt::NoModifier)
+            flagsChanged(k->key(), k->modifiers() & ~Qt::KeyboardModifiers(m));
+        return QWidget::eventFilter(watched, event);
+    }
     if (event->type() != QEvent::MouseMove || !spaceController_ || !watched->isWidgetType() ||
         static_cast<QWidget*>(watched)->window() != this)
         return QWidget::eventFilter(watched, event);

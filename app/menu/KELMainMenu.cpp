@@ -302,11 +302,13 @@ KELMainMenu::~KELMainMenu()
 
 void KELMainMenu::build()
 {
+    // Each title carries its Alt letter, one of its own per menu: the keyboard's only way to the
+    // items that have no key (New Channel…, Preferences…, Go to…).
     const std::vector<std::pair<int, const char*>> top = {
-        {kMenuApplication, "Tallomer"}, {kMenuFile, "File"},   {kMenuEdit, "Edit"},    {kMenuObject, "Object"},
-        {kMenuTime, "Time"},            {kMenuInspectors, "Inspectors"}, {kMenuModes, "Tools"},
-        {kMenuView, "View"},            {kMenuSpaces, "Spaces"}, {kMenuChannels, "Channels"},
-        {kMenuHistory, "History"},      {kMenuHelp, "Help"}};
+        {kMenuApplication, "T&allomer"}, {kMenuFile, "&File"},   {kMenuEdit, "&Edit"},    {kMenuObject, "&Object"},
+        {kMenuTime, "Ti&me"},            {kMenuInspectors, "&Inspectors"}, {kMenuModes, "&Tools"},
+        {kMenuView, "&View"},            {kMenuSpaces, "&Spaces"}, {kMenuChannels, "&Channels"},
+        {kMenuHistory, "&History"},      {kMenuHelp, "He&lp"}};
     for (const auto& [tag, title] : top) {
         QMenu* m = bar_->addMenu(QString::fromUtf8(title));
         m->menuAction()->setProperty("tag", tag);

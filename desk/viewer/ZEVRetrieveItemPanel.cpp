@@ -81,6 +81,11 @@ ZEVRetrieveItemPanel::ZEVRetrieveItemPanel(KELI* item, QWidget* parent) : QDialo
     layout->addLayout(grid);
     layout->addLayout(buttons);
     setMinimumWidth(560);
+    // Tab walks the buttons as they stand, left to right; the keys start in the path to mend.
+    setTabOrder(browse_, delete_);
+    setTabOrder(delete_, cancel_);
+    setTabOrder(cancel_, select_);
+    newPath_->setFocus(Qt::OtherFocusReason);
 
     connect(browse_, &QPushButton::clicked, this, [this] { buttonBrowse(); });
     connect(select_, &QPushButton::clicked, this, [this] { buttonSelect(); });

@@ -45,6 +45,8 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <functional>
+
 #include <sys/stat.h>
 
 namespace e2e {
@@ -501,6 +503,76 @@ TEST_F(OpeningObjects, ARetrievedPathThatCannotBeRecordedKeepsTheDialogAndTheObj
     doubleClick(v);
     ASSERT_EQ(catcher.urls.size(), 1);
     EXPECT_EQ(catcher.urls[0], QUrl::fromLocalFile(found));
+}
+
+// The retrieve dialog answered with keys alone: the keys start in the path to mend,
+// Tab walks the buttons left to right as they stand, Escape cancels and changes nothing, and the
+// path typed then taken with Return is recorded.
+TEST_F(OpeningObjects, TheRetrieveDialogIsAnsweredWithKeysAlone)
+{
+    startQuietly();
+    ZEVItemView* v = place(home + "/lost.txt");
+    ASSERT_NE(v, nullptr);
+    KELI* item = v->item();
+    const QString record =
+        storeFolder() + "/local/zevData/2000018/" + QString::number(item->idInt()) + ".file";
+    ASSERT_TRUE(QFile::remove(home + "/lost.txt"));
+    const QString found = writeFile(home + "/found.txt", "contents");
+    const auto recordedPath = [&] {
+        const RecordRead read = readRecordFile(record);
+        return read ? recordString(*read.fields, QStringLiteral("path")) : QString();
+    };
+    // The panel is no QObject class of its own: found by its C++ type once it runs.
+    const auto whenPanelRuns = [this](std::function<void(ZEVRetrieveItemPanel*)> act) {
+        auto* timer = new QTimer(window());
+        timer->setInterval(5);
+        QObject::connect(timer, &QTimer::timeout, timer, [timer, act] {
+            if (auto* panel = dynamic_cast<ZEVRetrieveItemPanel*>(QApplication::activeModalWidget())) {
+                timer->stop();
+                timer->deleteLater();
+                act(panel);
+            }
+        });
+        timer->start();
+    };
+    // What the keys met, read while the panel runs (it goes with its widgets once answered).
+    bool ran = false;
+    bool startsInTheNewPath = false;
+    std::vector<bool> tabbedInOrder;
+    whenPanelRuns([&](ZEVRetrieveItemPanel* panel) {
+        ran = true;
+        startsInTheNewPath = panel->focusWidget() == panel->newPathTextField();
+        const std::vector<QWidget*> expected = {panel->browseButton(), panel->deleteButton(), panel->cancelButton(),
+                                                panel->selectButton()};
+        for (QWidget* next : expected) {
+            if (!panel->focusWidget())
+                break;
+            QTest::keyClick(panel->focusWidget(), Qt::Key_Tab);
+            tabbedInOrder.push_back(panel->focusWidget() == next);
+        }
+        QTest::keyClick(panel->focusWidget() ? panel->focusWidget() : panel, Qt::Key_Escape);
+        if (panel->isVisible())
+            panel->reject();
+    });
+    doubleClick(v);
+    ASSERT_TRUE(ran) << "no retrieve dialog for the missing file";
+    EXPECT_TRUE(startsInTheNewPath) << "the keys do not start in the path to mend";
+    EXPECT_EQ(tabbedInOrder, std::vector<bool>(4, true)) << "Tab goes Browse, Delete, Cancel, Select";
+    EXPECT_EQ(recordedPath(), home + "/lost.txt") << "Escape changed the record";
+    EXPECT_TRUE(siItemOption(item, ZEVOPTION_NOT_FOUND));
+
+    whenPanelRuns([&](ZEVRetrieveItemPanel* panel) {
+        QWidget* field = panel->focusWidget() ? panel->focusWidget() : panel;
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(field, found);
+        QTest::keyClick(field, Qt::Key_Return);
+        if (panel->isVisible())
+            panel->reject();
+    });
+    doubleClick(v);
+    advance(0.1);
+    EXPECT_EQ(recordedPath(), found) << "Return did not take Select";
+    EXPECT_FALSE(siItemOption(item, ZEVOPTION_NOT_FOUND));
 }
 
 TEST_F(OpeningObjects, ABrokenLinkIsOfferedForRepairAndOpensTheNewOriginal)

@@ -1,0 +1,128 @@
+// The program used with the keyboard alone: every menu of the bar opens with its own Alt letter,
+// its items are walked and chosen with the arrows and Return, and Escape gives the keys back to
+// the window.
+
+#include "tests/e2e/E2EFixture.h"
+
+#include "app/menu/KELMainMenu.h"
+#include "front/ZEVFrontViewer.h"
+
+#include <QApplication>
+#include <QKeySequence>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+
+#include <set>
+
+namespace e2e {
+namespace {
+
+class KeyboardOnly : public E2E {
+protected:
+    void TearDown() override
+    {
+        while (QWidget* popup = QApplication::activePopupWidget())
+            popup->close();
+        E2E::TearDown();
+    }
+    KELMainMenu* mainMenu() const { return adapter()->mainMenu(); }
+    // A key typed where the keys go now: the open menu, else the widget with the focus.
+    void typed(Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QWidget* target = QApplication::activePopupWidget();
+        if (!target)
+            target = QApplication::focusWidget();
+        ASSERT_NE(target, nullptr) << "the keys go nowhere";
+        QTest::keyClick(target, k, modifiers);
+    }
+};
+
+TEST_F(KeyboardOnly, EveryMenuOfTheBarOpensWithItsOwnAltLetterAndEscapeGivesTheKeysBack)
+{
+    start();
+    QMenuBar* bar = mainMenu()->menuBar();
+    ASSERT_NE(bar, nullptr);
+    window()->activateWindow();
+    pump();
+    QWidget* keys = window()->focusWidget();
+    std::set<int> letters;
+    int menus = 0;
+    for (QAction* top : bar->actions()) {
+        QMenu* m = top->menu();
+        if (!m || !top->isVisible())
+            continue;
+        ++menus;
+        const QString name = QString(top->text()).remove('&');
+        const QKeySequence letter = QKeySequence::mnemonic(top->text());
+        ASSERT_FALSE(letter.isEmpty()) << name.toStdString() << " has no Alt letter";
+        const int k = letter[0].key();
+        EXPECT_TRUE(letters.insert(k).second) << name.toStdString() << "'s Alt letter is another menu's";
+
+        key(Qt::Key(k), Qt::AltModifier);
+        ASSERT_TRUE(pumpUntil([m] { return m->isVisible(); })) << "Alt+" << letter.toString().toStdString()
+                                                                << " did not open " << name.toStdString();
+        EXPECT_EQ(QApplication::activePopupWidget(), m);
+        // Escape closes the menu, a second one leaves the bar: the keys are the window's again.
+        QTest::keyClick(m, Qt::Key_Escape);
+        ASSERT_TRUE(pumpUntil([m] { return !m->isVisible(); })) << name.toStdString() << " stayed open";
+        if (bar->activeAction() || window()->focusWidget() == bar)
+            QTest::keyClick(bar, Qt::Key_Escape);
+        pumpUntil([bar] { return !bar->activeAction(); });
+        EXPECT_EQ(window()->focusWidget(), keys) << "after " << name.toStdString() << " the keys moved";
+    }
+    EXPECT_EQ(menus, 12);
+}
+
+// The Alt that opened a menu is let go while the menu has the keyboard: the Filter mode it lent
+// ends with it, and the desk is not left filtering.
+TEST_F(KeyboardOnly, TheAltLetGoInAMenuEndsTheFilterModeItLent)
+{
+    start();
+    window()->activateWindow();
+    pump();
+    ZEVFrontViewer* front = dynamic_cast<ZEVFrontViewer*>(space()->frontViewer());
+    ASSERT_NE(front, nullptr);
+    const int before = front->currentFrontMode();
+    ASSERT_NE(before, ZEVFrontModeFilters);
+    QWidget* keys = window()->focusWidget() ? window()->focusWidget() : window();
+    QTest::keyPress(keys, Qt::Key_Alt, Qt::AltModifier);
+    ASSERT_EQ(front->currentFrontMode(), ZEVFrontModeFilters) << "Alt held lends the Filter mode";
+    QMenu* file = mainMenu()->menuWithTag(KELMainMenu::kMenuFile);
+    QTest::keyClick(keys, Qt::Key_F, Qt::AltModifier);
+    ASSERT_TRUE(pumpUntil([file] { return file->isVisible(); }));
+    // The menu has the keyboard: the release reaches it, not the window.
+    QTest::keyRelease(file, Qt::Key_Alt, Qt::NoModifier);
+    QTest::keyClick(file, Qt::Key_Escape);
+    pumpUntil([file] { return !file->isVisible(); });
+    if (window()->focusWidget() == mainMenu()->menuBar())
+        QTest::keyClick(mainMenu()->menuBar(), Qt::Key_Escape);
+    pump();
+    EXPECT_EQ(front->currentFrontMode(), before) << "the Filter mode outlived its Alt";
+    EXPECT_FALSE(window()->windowTitle().contains(QStringLiteral("Filter Tool"))) << window()->windowTitle().toStdString();
+}
+
+// An item with no key of its own is reached from the bar: Alt+letter, the arrows, Return.
+TEST_F(KeyboardOnly, AnItemWithoutAKeyIsChosenWithTheArrowsAndReturn)
+{
+    start();
+    window()->activateWindow();
+    pump();
+    QMenu* view = mainMenu()->menuWithTag(KELMainMenu::kMenuView);
+    ASSERT_NE(view, nullptr);
+    const bool closedBefore = adapter()->mainMenu()->item(KELMainMenu::kMenuView, 2)->isChecked();
+    key(Qt::Key(QKeySequence::mnemonic(view->menuAction()->text())[0].key()), Qt::AltModifier);
+    ASSERT_TRUE(pumpUntil([view] { return view->isVisible(); }));
+    // Down to the second item, Time Bar, which the key "," also toggles.
+    QAction* timeBar = mainMenu()->item(KELMainMenu::kMenuView, 2);
+    for (int i = 0; i < 8 && view->activeAction() != timeBar; ++i)
+        typed(Qt::Key_Down);
+    ASSERT_EQ(view->activeAction(), timeBar);
+    typed(Qt::Key_Return);
+    pump();
+    EXPECT_FALSE(view->isVisible());
+    EXPECT_NE(timeBar->isChecked(), closedBefore) << "Return on the item did nothing";
+}
+
+} // namespace
+} // namespace e2e
