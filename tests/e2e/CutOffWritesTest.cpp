@@ -72,6 +72,7 @@ TEST_F(CutOffWrites, TheNextStartRemovesTheTemporaryFilesOfWritesCutOffAndNothin
     ASSERT_TRUE(QFile::link(target, home + "/Tallomer/.tallomer-Link01.part"));
     ASSERT_TRUE(QDir().mkpath(home + "/Tallomer/.tallomer-Dir001.part"));
 
+    alerts.clear();
     start();
     for (const QString& path : ours)
         EXPECT_TRUE(pumpUntil([&] { return !QFileInfo::exists(path); })) << path.toStdString();
@@ -96,6 +97,7 @@ TEST_F(CutOffWrites, AnArchiveLeftUnpackedByAnImportCutOffIsGivenUpAtTheNextStar
     writeFile(importFolder() + "/zev.sqlite", "the first bytes of an archive's link base");
     writeFile(importFolder() + "/local/zevDrop/2000018/100000001/one.txt", "one");
 
+    alerts.clear();
     start();
     EXPECT_FALSE(QFileInfo::exists(importFolder()));
     EXPECT_NE(viewTitled(QStringLiteral("two.txt")), nullptr);
