@@ -18,6 +18,8 @@
 #include "platform/ProcessLocale.h"
 #include "platform/QtScheduler.h"
 #include "platform/UserDefaults.h"
+#include "platform/contacts/VCardFolder.h"
+#include "platform/desktop/GtkBookmarks.h"
 #include "platform/desktop/Desktop.h"
 #include "platform/desktop/SingleInstance.h"
 #include "platform/files/VolumeWatch.h"
@@ -222,6 +224,12 @@ std::optional<int> ApplicationGraph::start()
                 std::make_unique<DBusNotificationCenter>(options_.bus ? *options_.bus : QDBusConnection::sessionBus());
         options_.application.notifications = notifications_.get();
     }
+    // The folders outside the store the program writes in, where a cut-off write leaves its
+    // temporary file: the contacts folder, the settings' and the file manager's favourites'.
+    const QString contacts = defaults_->values(QStringLiteral("ZEVContactsFolder")).toString();
+    options_.application.sharedFolders = {contacts.isEmpty() ? VCardFolder::defaultFolder() : contacts,
+                                          QFileInfo(defaults_->defaults().fileName()).absolutePath(),
+                                          QFileInfo(GtkBookmarks::bookmarksPath()).absolutePath()};
     app_ = std::make_unique<KELApplication>(options_.application);
     desktop_ = std::make_unique<SystemDesktop>(options_.bus ? *options_.bus : QDBusConnection::sessionBus(),
                                                options_.opener ? *options_.opener : DesktopOpener::find());

@@ -25,6 +25,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
@@ -34,9 +35,12 @@
 #include <QScreen>
 #include <QSessionManager>
 #include <QThread>
+#include <QThreadPool>
 #include <QWidget>
 
 #include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <climits>
 #include <utility>
 #include <sqlite3.h>
@@ -266,6 +270,7 @@ void KELApplication::awakeFromNib()
 {
     if (stopped())
         return;
+    startedMs_ = QDateTime::currentMSecsSinceEpoch();
     if (!qgetenv("NSZombieEnabled").isEmpty() || !qgetenv("NSAutoreleaseFreedObjectCheckEnabled").isEmpty())
         logLine("--------------------------------------->NSZombieEnabled/NSAutoreleaseFreedObjectCheckEnabled enabled!");
 
@@ -278,6 +283,10 @@ void KELApplication::awakeFromNib()
 
     // The store folder comes first so that its lock guards everything below, the older layout's
     // move included (its folders can only exist inside an existing store folder).
+    if (!finishCutOffImport()) {
+        stop();
+        return;
+    }
     store::FolderFailure failure;
     if (!store::makeStoreFolder(layout_, &failure)) {
         refuseStart(failure);
@@ -286,6 +295,15 @@ void KELApplication::awakeFromNib()
     if (!lockStore()) {
         stop();
         return;
+    }
+    // An archive unpacked for an import that never took the store's place (cut off while it was
+    // unpacked, or before the quit that swaps it in): the store is as it was, the archive where
+    // the user has it. Nothing else unpacks here while the store is locked.
+    if (QFileInfo::exists(layout_.zevImport) || QFileInfo(layout_.zevImport).isSymLink()) {
+        logFormat("KELApplication: an import cut off before it took the store's place is given up (%s)",
+                  qUtf8Printable(layout_.zevImport));
+        if (!removeTree(layout_.zevImport))
+            logFormat("KELApplication: %s cannot be removed", qUtf8Printable(layout_.zevImport));
     }
     // An import replaced the store at the last quit. Its link base is checked as the import
     // checked it before anything reads the store; the store it replaced is removed only once the
@@ -343,6 +361,59 @@ void KELApplication::awakeFromNib()
 
     progressPanel_->showWindow();
     Scheduler::shared().perform(this, kInitKELApplication, 0, [this, firstRun] { _initKELApplication(firstRun); });
+}
+
+bool KELApplication::finishCutOffImport()
+{
+    const QFileInfo store(layout_.zevDir);
+    if (store.exists() || store.isSymLink() || !QFileInfo(layout_.zevPrevious).isDir() ||
+        !QFileInfo(layout_.zevImport).isDir())
+        return true;
+    // The store went aside and the imported one, unpacked and checked, was to take its name. The
+    // program that did it holds the lock of the store it put aside until it ends.
+    StoreLock aside;
+    switch (aside.lock(StoreLock::lockFilePath(layout_.zevPrevious))) {
+    case StoreLock::State::Locked:
+        break;
+    case StoreLock::State::Busy:
+        logFormat("KELApplication: the store %s is being replaced by another Tallomer program",
+                  qUtf8Printable(layout_.zevDir));
+        ZEVAlert::ShowSimpleAlertWithMessage(
+            QStringLiteral("Tallomer is already running on this store."),
+            QStringLiteral("Another Tallomer program is replacing %1 with an imported one. Start Tallomer again "
+                           "once it has quit.")
+                .arg(layout_.zevDir));
+        return false;
+    case StoreLock::State::Unlocked:
+    case StoreLock::State::Failed:
+        // A store folder whose lock cannot be had would refuse the start later anyway.
+        break;
+    }
+    // What the user chose is done: the imported store is proved at this start like any other.
+    if (renameFolderNoReplace(QFile::encodeName(layout_.zevImport), QFile::encodeName(layout_.zevDir)) != 0) {
+        const int error = errno;
+        logFormat("KELApplication: the import cut off at the last quit cannot be finished: %s",
+                  std::strerror(error));
+        // The store put aside comes back rather than a new, empty one.
+        if (renameFolderNoReplace(QFile::encodeName(layout_.zevPrevious), QFile::encodeName(layout_.zevDir)) != 0) {
+            const int back = errno;
+            ZEVAlert::ShowSimpleAlertWithMessage(
+                QStringLiteral("Tallomer cannot open its store."),
+                QStringLiteral("An import was cut off at the last quit, and neither the imported Tallomer nor the "
+                               "previous one can be put in place of %1. %2 Your previous Tallomer is in %3.")
+                    .arg(layout_.zevDir, writeFailureReason(back), layout_.zevPrevious));
+            return false;
+        }
+        ZEVAlert::ShowSimpleAlertWithMessage(
+            QStringLiteral("The import could not be completed."),
+            QStringLiteral("It was cut off at the last quit, and the imported Tallomer cannot be put in its "
+                           "place. %1 Your previous Tallomer was kept.")
+                .arg(writeFailureReason(error)));
+        return true;
+    }
+    logFormat("KELApplication: the import cut off at the last quit is finished: %s is in place",
+              qUtf8Printable(layout_.zevDir));
+    return true;
 }
 
 bool KELApplication::lockStore()
@@ -418,6 +489,18 @@ bool KELApplication::putPreviousStoreBack(const QString& reason, const QString& 
     return true;
 }
 
+void KELApplication::removeLeftovers()
+{
+    // Listing every Object's folder takes a while on a large store: the start does not wait.
+    QStringList shared = options_.sharedFolders;
+    shared << QDir::cleanPath(layout_.zevFolder);
+    QThreadPool::globalInstance()->start([layout = layout_, shared, started = startedMs_] {
+        const QStringList removed = store::removeLeftovers(layout, shared, started);
+        for (const QString& path : removed)
+            logFormat("KELApplication: removed %s, left by a write that was cut off", qUtf8Printable(path));
+    });
+}
+
 void KELApplication::_initKELApplication(bool firstRun)
 {
     if (stopped())
@@ -428,6 +511,7 @@ void KELApplication::_initKELApplication(bool firstRun)
         return;
     }
     store::copyMissingWallpapers(layout_, [](const QString& name) { return KELResources::wallpaperPath(name); });
+    removeLeftovers();
 
     // The Object data index.
     progressPanel_->showWindow();

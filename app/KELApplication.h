@@ -67,6 +67,9 @@ public:
         // Where the playback's remote meets other programs that drive the remote (not owned);
         // without one it keeps to itself.
         DistributedNotificationCenter* notifications = nullptr;
+        // Folders outside the store that the program writes in (the contacts folder, the
+        // settings' folder…): what a write cut off there left is removed at the start.
+        QStringList sharedFolders;
     };
 
     // `init`. One application object at a time; it becomes shared().
@@ -204,6 +207,11 @@ protected:
 private:
     void installStoreHooks();
     bool lockStore();
+    // An import cut off between putting the store aside and putting the imported one in its
+    // place is finished; false when the start must stop (said to the user).
+    bool finishCutOffImport();
+    // Removes, off the main thread, what writes cut off at an earlier run left behind.
+    void removeLeftovers();
     // Puts the store an import replaced back in the place of the imported one, which cannot be
     // opened for `why`, and tells the user (adding `then`); false when it could not be put back.
     bool putPreviousStoreBack(const QString& why, const QString& then);
@@ -221,6 +229,7 @@ private:
     };
 
     Options options_;
+    qint64 startedMs_ = 0; // when awakeFromNib began, in milliseconds since the epoch
     KELStoreLayout layout_;
     // Held from the store folder's creation until the application object goes: a second program
     // on the same store is refused at start.

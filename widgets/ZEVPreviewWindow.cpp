@@ -134,6 +134,7 @@ ZEVPreviewWindow::ZEVPreviewWindow(QWidget* parent)
     };
     connect(watcher_, &QFileSystemWatcher::fileChanged, this, heard);
     connect(watcher_, &QFileSystemWatcher::directoryChanged, this, heard);
+    looks_ = std::make_unique<PathLooks>(QStringLiteral("Preview"), heard);
 }
 
 ZEVPreviewWindow::~ZEVPreviewWindow() = default;
@@ -226,13 +227,16 @@ void ZEVPreviewWindow::watchShown(const QString& path)
         watcher_->removePaths(watcher_->files());
     if (!watcher_->directories().isEmpty())
         watcher_->removePaths(watcher_->directories());
-    if (path.isEmpty() || !Scheduler::hasShared())
+    if (path.isEmpty() || !Scheduler::hasShared()) {
+        looks_->lookAt({});
         return;
+    }
     // The folder hears the file replaced, renamed or deleted; the file, a write in place.
     QStringList paths{QFileInfo(path).absolutePath()};
     if (QFileInfo::exists(path))
         paths << path;
-    watcher_->addPaths(paths);
+    // Without a watch the picture would never follow its file while the window is open.
+    looks_->lookAt(watcher_->addPaths(paths));
 }
 
 void ZEVPreviewWindow::shownFileMayHaveChanged()

@@ -10,6 +10,7 @@
 // While it shows, the shown file is watched: saved anew, replaced or deleted by another program,
 // it is read again a moment later, so that the window never shows what is no longer there.
 
+#include "platform/files/PathLooks.h"
 #include "platform/preview/PreviewContent.h"
 #include "runtime/Scheduler.h"
 
@@ -18,6 +19,7 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class QFileSystemWatcher;
@@ -118,6 +120,8 @@ private:
     QToolButton* next_;          // idem
     QLabel* position_;           // idem
     QFileSystemWatcher* watcher_; // idem
+    // What the watcher was refused, looked at instead.
+    std::unique_ptr<PathLooks> looks_;
     Seen seen_;
     ScheduledTarget guard_{this};
 };

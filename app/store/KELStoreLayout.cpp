@@ -1,5 +1,6 @@
 #include "app/store/KELStoreLayout.h"
 
+#include "platform/files/Leftovers.h"
 #include "platform/files/UserFolders.h"
 #include "runtime/Log.h"
 
@@ -362,6 +363,45 @@ UserFolder makeUserFolder(const KELStoreLayout& layout, FolderFailure* failure)
     if (::chmod(p.c_str(), 0700) != 0)
         logFormat("Creating folder NSHomeDirectory/Tallomer/ ERROR: %s", qUtf8Printable(describeErrno(errno)));
     return UserFolder::Created;
+}
+
+QStringList removeLeftovers(const KELStoreLayout& layout, const QStringList& sharedFolders, qint64 startedMs)
+{
+    // The store is locked: only this program writes in it, and only since it started.
+    constexpr qint64 kStoreMoment = 2000;
+    // Another program of the user's may be writing in a shared folder right now.
+    constexpr qint64 kSharedMoment = 60000;
+    const qint64 storeBefore = startedMs - kStoreMoment;
+    QStringList removed = removeExportLeftovers(layout.zevDir);
+    removed << removeOwnTemporaries(layout.zevDir, storeBefore);
+    const auto subfolders = [](const QString& folder, const std::function<bool(const QString&)>& wanted) {
+        QStringList out;
+        QDir::Filters filters = QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks;
+        for (const QString& name : QDir(folder).entryList(filters, QDir::Unsorted))
+            if (wanted(name))
+                out << folder + QLatin1Char('/') + name;
+        return out;
+    };
+    const auto numbered = [](const QString& name) {
+        bool number = false;
+        name.toULongLong(&number);
+        return number;
+    };
+    for (const QString& channel : subfolders(layout.zevData, numbered))
+        removed << removeOwnTemporaries(channel, storeBefore);
+    for (const QString& channel : subfolders(layout.zevDrop, numbered)) {
+        removed << removeOwnTemporaries(channel, storeBefore);
+        for (const QString& object : subfolders(channel, numbered)) {
+            removed << removeOwnTemporaries(object, storeBefore);
+            const auto bundle = [](const QString& name) { return name.endsWith(QLatin1String(".rtfd")); };
+            for (const QString& text : subfolders(object, bundle))
+                removed << removeOwnTemporaries(text, storeBefore);
+        }
+    }
+    for (const QString& folder : sharedFolders)
+        if (!folder.isEmpty())
+            removed << removeOwnTemporaries(QDir::cleanPath(folder), startedMs - kSharedMoment);
+    return removed;
 }
 
 } // namespace store

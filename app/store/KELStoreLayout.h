@@ -95,5 +95,13 @@ bool ensureFolder(const QString& path, bool intermediate, QString* error, int* s
 // existing target. `error` receives the system's description, and `systemError` (when given) its errno.
 bool copyFileSafely(const QString& source, const QString& target, QString* error, int* systemError = nullptr);
 
+// What writes cut off by a kill or a power cut left: our own temporary files in the store's
+// folders (the store folder, each Channel's data and drop folders, each Object's drop folder and
+// the text bundles in it) and in `sharedFolders` (folders outside the store our writers write in),
+// and the folders of exports cut off. `startedMs`: when this start began; what was written in the
+// store's folders less than a moment before, or in a shared folder less than a minute before (a
+// writer of another program), is left alone. Slow on a large store: called off the main thread,
+// with the store locked. Answers what was removed.
+QStringList removeLeftovers(const KELStoreLayout& layout, const QStringList& sharedFolders, qint64 startedMs);
 } // namespace store
 } // namespace tallomer

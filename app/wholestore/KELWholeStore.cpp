@@ -11,6 +11,7 @@
 #include "engine/KELLien.h"
 #include "engine/KELServeurDeLiens.h"
 #include "platform/desktop/GtkBookmarks.h"
+#include "platform/files/Leftovers.h"
 #include "platform/files/StoreLock.h"
 #include "platform/files/UserFolders.h"
 #include "platform/files/ZipArchive.h"
@@ -198,23 +199,41 @@ void KELWholeStore::menuTallomerExportAll()
                                                             .arg(target, snapshotFolder->errorString()),
                                                         folderError)
                                   : snapshotDatabase(app_.zevBaseURL(), snapshot);
+    // The folder may lie anywhere the user exports to: a kill or a power cut would leave it there
+    // for ever, so the store notes it until it is gone, and the next start removes what was noted.
+    const QString store = app_.zevDirURL();
+    const bool noted = !snapshot.isEmpty() && noteExportFolder(store, snapshotFolder->path());
+    if (!snapshot.isEmpty() && !noted)
+        say(QStringLiteral("Export: the folder %1 cannot be noted in %2: %3")
+                .arg(snapshotFolder->path(), store, QString::fromLocal8Bit(std::strerror(errno))));
+    const auto removeFolder = [store, snapshotFolder, noted] {
+        if (snapshotFolder->isValid() && !snapshotFolder->remove())
+            say(QStringLiteral("Export: the folder %1 cannot be removed").arg(snapshotFolder->path()));
+        else if (noted)
+            forgetExportFolder(store, snapshotFolder->path());
+    };
     if (!copied) {
+        removeFolder();
         exportDone(copied, target);
         return;
     }
 
     ZipWriteRequest zip;
-    zip.folder = app_.zevDirURL();
+    zip.folder = store;
     zip.target = target;
     zip.skip = {QFileInfo(StoreLock::lockFilePath(zip.folder)).fileName(), QStringLiteral("zev.sqlite-wal"),
-                QStringLiteral("zev.sqlite-shm"), QStringLiteral("zev.sqlite-journal")};
+                QStringLiteral("zev.sqlite-shm"), QStringLiteral("zev.sqlite-journal"),
+                QFileInfo(snapshotFolder->path()).fileName()};
     zip.substitutes.insert(QStringLiteral("zev.sqlite"), snapshot);
+    // The archive grows in the same folder, and goes with it when the export is cut off.
+    const QString work = snapshotFolder->path();
 
     showPanel(QStringLiteral("Exporting\u2026"), QStringLiteral("Exporting the current Tallomer\u2026"));
     busy_ = true;
-    QThreadPool::globalInstance()->start([this, zip, snapshotFolder] {
-        const FileResult result = writeZipArchive(zip);
-        QMetaObject::invokeMethod(this, [this, result, target = zip.target, snapshotFolder] {
+    QThreadPool::globalInstance()->start([this, zip, work, removeFolder] {
+        const FileResult result = writeZipArchive(zip, work);
+        QMetaObject::invokeMethod(this, [this, result, target = zip.target, removeFolder] {
+            removeFolder();
             exportDone(result, target);
         }, Qt::QueuedConnection);
     });
@@ -411,35 +430,38 @@ void KELWholeStore::finishImport()
                    .arg(QDir::toNativeSeparators(aside)));
         return;
     }
-    QString previous;
-    const FileResult swapped = swapFolderInto(import, store, &previous, rename_);
-    if (!swapped) {
-        say(QStringLiteral("ERROR when renaming Tallomer folder: %1").arg(swapped.error));
-        // The unpacked archive goes only while the store is back in its place.
-        refuse(QStringLiteral("%1 The imported Tallomer could not take the place of the current one.")
-                   .arg(writeFailureReason(swapped)));
-        return;
-    }
-    // The current store waits aside until the imported one has opened once: a start that cannot
-    // open it puts this one back.
-    if (!previous.isEmpty() && rename_(QFile::encodeName(previous), QFile::encodeName(aside), RENAME_NOREPLACE) != 0) {
+    // Two renames, each of which a kill may follow: the current store goes aside, then the
+    // imported one takes its name. Cut off between them, no store folder is left, which the next
+    // start finishes (KELApplication::finishCutOffImport); any other state is whole.
+    const QByteArray storeName = QFile::encodeName(store);
+    const QByteArray asideName = QFile::encodeName(aside);
+    if (renameFolderNoReplace(storeName, asideName, rename_) != 0) {
         const int error = errno;
         say(QStringLiteral("ERROR when keeping the current Tallomer folder: %1 cannot be moved to %2: %3")
-                .arg(previous, aside, QString::fromLocal8Bit(std::strerror(error))));
-        const QString why = QStringLiteral("%1 The current Tallomer could not be kept aside in \u201c%2\u201d.")
-                                .arg(writeFailureReason(error), QDir::toNativeSeparators(aside));
-        QString undone;
-        const FileResult back = swapFolderInto(previous, store, &undone, rename_);
-        if (!back) {
-            say(QStringLiteral("ERROR when putting the current Tallomer folder back: %1").arg(back.error));
+                .arg(store, aside, QString::fromLocal8Bit(std::strerror(error))));
+        refuse(QStringLiteral("%1 The current Tallomer could not be kept aside in \u201c%2\u201d.")
+                   .arg(writeFailureReason(error), QDir::toNativeSeparators(aside)));
+        return;
+    }
+    if (renameFolderNoReplace(QFile::encodeName(import), storeName, rename_) != 0) {
+        const int error = errno;
+        say(QStringLiteral("ERROR when renaming Tallomer folder: cannot rename %1 to %2: %3")
+                .arg(import, store, QString::fromLocal8Bit(std::strerror(error))));
+        const QString why = QStringLiteral("%1 The imported Tallomer could not take the place of the current one.")
+                                .arg(writeFailureReason(error));
+        if (renameFolderNoReplace(asideName, storeName, rename_) != 0) {
+            const int back = errno;
+            say(QStringLiteral("ERROR when putting the current Tallomer folder back: %1 cannot be moved to %2: %3")
+                    .arg(aside, store, QString::fromLocal8Bit(std::strerror(back))));
+            // The next start takes the unpacked archive in place of the store; until then the
+            // current store is where it is said to be.
             ZEVAlert::ShowSimpleAlertWithMessage(
                 QStringLiteral("The import could not be completed."),
-                QStringLiteral("%1 Nor could it be put back in its place. %2 Your current Tallomer is in \u201c%3\u201d.")
-                    .arg(why, writeFailureReason(back), QDir::toNativeSeparators(previous)));
+                QStringLiteral("%1 Nor could the current Tallomer be put back in its place. %2 It is in \u201c%3\u201d.")
+                    .arg(why, writeFailureReason(back), QDir::toNativeSeparators(aside)));
             return;
         }
-        if (!removeTree(undone))
-            say(QStringLiteral("ERROR when deleting TallomerImport folder: %1").arg(undone));
+        // The unpacked archive goes only while the store is back in its place.
         refuse(why);
         return;
     }

@@ -168,12 +168,16 @@ void PeoplePicker::follow(bool on)
     if (!on) {
         delete folderWatch_;
         folderWatch_ = nullptr;
+        if (looks_)
+            looks_->lookAt({});
         if (settle_)
             settle_->stop();
         return;
     }
     if (folderWatch_)
         return;
+    if (!looks_)
+        looks_ = std::make_unique<PathLooks>(QStringLiteral("PeoplePicker"), [this] { folderChanged(); });
     folderWatch_ = new QFileSystemWatcher(this);
     connect(folderWatch_, &QFileSystemWatcher::directoryChanged, this, [this] { folderChanged(); });
     connect(folderWatch_, &QFileSystemWatcher::fileChanged, this, [this] { folderChanged(); });
@@ -207,8 +211,10 @@ void PeoplePicker::rewatch()
     if (!had.isEmpty())
         folderWatch_->removePaths(had);
     VCardFolder* book = addressBook();
-    if (!book || book->folder().isEmpty())
+    if (!book || book->folder().isEmpty()) {
+        looks_->lookAt({});
         return;
+    }
     const QFileInfo folder(book->folder());
     if (folder.isDir()) {
         // The folder tells of cards added, removed and renamed over; only the cards themselves
@@ -222,15 +228,16 @@ void PeoplePicker::rewatch()
                 break;
             paths << dir.filePath(name);
         }
-        folderWatch_->addPaths(paths);
+        // Without a watch, cards saved meanwhile would never be listed while the picker is open.
+        looks_->lookAt(folderWatch_->addPaths(paths));
         return;
     }
     // No folder yet: the nearest one above tells when it is made.
     QDir up = folder.absoluteDir();
     while (!up.exists() && !up.isRoot())
         up.setPath(QFileInfo(up.absolutePath()).absolutePath());
-    if (up.exists())
-        folderWatch_->addPath(up.absolutePath());
+    looks_->lookAt(up.exists() && !folderWatch_->addPath(up.absolutePath()) ? QStringList{up.absolutePath()}
+                                                                               : QStringList());
 }
 
 void PeoplePicker::reload()

@@ -7,6 +7,7 @@
 // cards added, removed, rewritten in place), so that a card saved meanwhile is listed at once.
 // Main thread only.
 
+#include "platform/files/PathLooks.h"
 #include "runtime/Date.h"
 
 #include <QAbstractTableModel>
@@ -124,6 +125,8 @@ private:
     int observer_ = 0;
     bool reloading_ = false;
     QFileSystemWatcher* folderWatch_ = nullptr; // only while shown
+    // What the watch was refused, looked at instead while shown.
+    std::unique_ptr<PathLooks> looks_;
     QTimer* settle_ = nullptr;
     QLineEdit* search_;
     QTreeView* list_;

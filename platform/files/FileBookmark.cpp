@@ -38,16 +38,20 @@ public:
     {
     }
 
-    std::optional<QString> searchFrom(const QString& root)
+    // `whole`: the root's own entries are all read, outside the budget (its folders are not).
+    std::optional<QString> searchFrom(const QString& root, bool whole = false)
     {
         std::deque<std::pair<QString, int>> queue;
         queue.emplace_back(cleanAbsolute(root), 0);
-        while (!queue.empty() && entries_ < limits_.maxEntries) {
+        bool first = true;
+        while (!queue.empty() && (entries_ < limits_.maxEntries || (first && whole))) {
             auto [folder, depth] = std::move(queue.front());
             queue.pop_front();
+            const bool bounded = !(first && whole);
+            first = false;
             if (!enter(folder))
                 continue;
-            if (auto found = scan(folder, depth, queue))
+            if (auto found = scan(folder, depth, queue, bounded))
                 return found;
         }
         return std::nullopt;
@@ -68,7 +72,7 @@ private:
     }
 
     std::optional<QString> scan(const QString& folder, int depth,
-                                std::deque<std::pair<QString, int>>& queue)
+                                std::deque<std::pair<QString, int>>& queue, bool bounded)
     {
         DIR* dir = ::opendir(QFile::encodeName(folder).constData());
         if (!dir)
@@ -78,7 +82,7 @@ private:
             const char* name = entry->d_name;
             if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
                 continue;
-            if (++entries_ > limits_.maxEntries)
+            if (bounded && ++entries_ > limits_.maxEntries)
                 break;
             const QString path = folder + QLatin1Char('/') + QFile::decodeName(name);
             if (entry->d_ino == target_.inode) {
@@ -198,12 +202,18 @@ std::optional<ResolvedBookmark> resolveBookmark(const FileBookmark& bookmark,
         return ResolvedBookmark{recorded, *atPath, !(*atPath == bookmark.identity())};
 
     IdentitySearch walk(bookmark.identity(), search);
+    // A file renamed in place is the likeliest loss, and a look through one folder costs one
+    // listing, with an examination only of the entry bearing the file's number: the folder it was
+    // last seen in is read whole, however many entries it holds (a download or camera folder holds
+    // tens of thousands), as the budget would else end the search before the file's entry.
+    const QString parent = QFileInfo(recorded).absolutePath();
     QStringList roots;
-    roots << QFileInfo(recorded).absolutePath() << search.roots;
-    for (const QString& root : roots) {
+    roots << parent << search.roots;
+    for (int i = 0; i < roots.size(); ++i) {
+        const QString& root = roots.at(i);
         if (root.isEmpty())
             continue;
-        if (auto found = walk.searchFrom(root)) {
+        if (auto found = walk.searchFrom(root, i == 0)) {
             const auto identity = fileIdentity(*found, SymlinkMode::NoFollow);
             if (identity)
                 return ResolvedBookmark{*found, *identity, true};

@@ -106,6 +106,21 @@ RenameFn systemRename()
     };
 }
 
+int renameFolderNoReplace(const QByteArray& from, const QByteArray& to, const RenameFn& rename)
+{
+    if (rename(from, to, RENAME_NOREPLACE) == 0)
+        return 0;
+    // The no-replace rename's stand-in, a hard link, is refused for a folder.
+    if (errno != EINVAL && errno != ENOSYS && errno != EPERM)
+        return -1;
+    struct stat st {};
+    if (::lstat(to.constData(), &st) == 0) {
+        errno = EEXIST;
+        return -1;
+    }
+    return rename(from, to, 0);
+}
+
 FileResult moveFileNoReplace(const QString& from, const QString& to, const RenameFn& rename)
 {
     const QByteArray src = QFile::encodeName(from);

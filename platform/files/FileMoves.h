@@ -16,6 +16,10 @@ namespace tallomer {
 using RenameFn = std::function<int(const QByteArray& from, const QByteArray& to, unsigned flags)>;
 RenameFn systemRename();
 
+// Renames the folder `from` to `to`, never replacing anything there; on a file system without the
+// no-replace rename, a plain rename once nothing is found at `to`. 0, or -1 with errno set.
+int renameFolderNoReplace(const QByteArray& from, const QByteArray& to, const RenameFn& rename = systemRename());
+
 // Moves the file (or symbolic link) at `from` to `to`, never replacing anything there. Across file
 // systems the copy is written under a temporary name, its size checked, named, and then the source
 // is removed; any failure keeps the source and leaves nothing at `to`.

@@ -219,13 +219,13 @@ private:
 
 } // namespace
 
-FileResult writeZipArchive(const ZipWriteRequest& request)
+FileResult writeZipArchive(const ZipWriteRequest& request, const QString& workFolder)
 {
     const Utf8Names utf8;
     if (!QFileInfo(request.folder).isDir())
         return FileResult::failure(QStringLiteral("no folder %1 to archive").arg(request.folder));
     const QFileInfo targetInfo(request.target);
-    const QString dir = targetInfo.absolutePath();
+    const QString dir = workFolder.isEmpty() ? targetInfo.absolutePath() : workFolder;
     QByteArray temp = QFile::encodeName(dir + QStringLiteral("/.") + targetInfo.fileName() + QStringLiteral(".XXXXXX"));
     const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0) {

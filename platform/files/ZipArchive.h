@@ -32,7 +32,9 @@ struct ZipWriteRequest {
     QMap<QString, QString> substitutes;
 };
 
-FileResult writeZipArchive(const ZipWriteRequest& request);
+// `workFolder`: where the archive is written before it takes its name (in the target's file
+// system); the target's folder when empty.
+FileResult writeZipArchive(const ZipWriteRequest& request, const QString& workFolder = QString());
 
 struct ZipLimits {
     qint64 maxTotalBytes = 0;    // the sum of the entries' sizes, declared and written

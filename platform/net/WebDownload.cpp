@@ -15,10 +15,13 @@
 #include <QStorageInfo>
 #include <QStringDecoder>
 #include <QTemporaryFile>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstring>
+#include <fcntl.h>
 
 #include <unistd.h>
 
@@ -374,12 +377,50 @@ void WebDownload::finish()
 {
     Scheduler::shared().cancel(this, kInactivity);
     errno = 0;
-    if (!temporary_->flush() || !setOrdinaryFileMode(temporary_->handle()) || ::fsync(temporary_->handle()) != 0) {
+    if (!temporary_->flush() || !setOrdinaryFileMode(temporary_->handle())) {
         if (isDiskFullError(errno)) {
             failDiskFull(-1);
             return;
         }
         fail(QStringLiteral("cannot write %1: %2").arg(temporary_->fileName(), temporary_->errorString()));
+        return;
+    }
+    // The worker syncs a descriptor of its own: a cancel meanwhile removes the file and closes
+    // ours, and what the worker then says is no longer heard.
+    const int fd = ::fcntl(temporary_->handle(), F_DUPFD_CLOEXEC, 0);
+    if (fd < 0) {
+        fail(QStringLiteral("cannot write %1: %2").arg(temporary_->fileName(), QString::fromLocal8Bit(std::strerror(errno))));
+        return;
+    }
+    state_ = State::Syncing;
+    QPointer<WebDownload> self(this);
+    SyncFn sync = sync_ ? sync_ : SyncFn([](int d) { return ::fsync(d); });
+    QThreadPool::globalInstance()->start([self, fd, sync] {
+        const int error = sync(fd) == 0 ? 0 : errno;
+        ::close(fd);
+        QCoreApplication* app = QCoreApplication::instance();
+        if (!app)
+            return;
+        QMetaObject::invokeMethod(
+            app, [self, error] {
+                if (self)
+                    self->synced(error);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void WebDownload::synced(int error)
+{
+    if (state_ != State::Syncing)
+        return;
+    if (error != 0) {
+        // fail() speaks only of a running download.
+        if (isDiskFullError(error)) {
+            failDiskFull(-1);
+            return;
+        }
+        fail(QStringLiteral("cannot write %1: %2").arg(temporary_->fileName(), QString::fromLocal8Bit(std::strerror(error))));
         return;
     }
     temporary_->close();

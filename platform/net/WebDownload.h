@@ -31,6 +31,7 @@
 #include <QString>
 #include <QUrl>
 
+#include <functional>
 #include <memory>
 
 class QNetworkAccessManager;
@@ -90,7 +91,14 @@ public:
     void start();
     // Stops a running download without a word to the delegate; its temporary file is removed.
     void cancel();
-    bool isRunning() const { return state_ == State::Started || state_ == State::Receiving; }
+    bool isRunning() const
+    {
+        return state_ == State::Started || state_ == State::Receiving || state_ == State::Syncing;
+    }
+    // fsync(2) as the finish calls it, on a worker thread: a slow disk may take seconds to answer,
+    // and the window must not wait. 0, or -1 with errno set. Tests put a slow disk in its place.
+    using SyncFn = std::function<int(int fd)>;
+    void setSync(SyncFn sync) { sync_ = std::move(sync); }
 
     // The address asked for, without credentials, and the one the body came from.
     const QUrl& url() const { return url_; }
@@ -121,7 +129,7 @@ public:
     static QNetworkAccessManager& network();
 
 private:
-    enum class State { Idle, Started, Receiving, Finished, Failed, Cancelled };
+    enum class State { Idle, Started, Receiving, Syncing, Finished, Failed, Cancelled };
 
     void onReadyRead();
     void onFinished();
@@ -130,6 +138,8 @@ private:
     QString nameFor(const QByteArray& bodyHead) const;
     bool writeAvailable();
     void finish();
+    // The body on the disk (error: the sync's errno, 0 when it succeeded): named and told.
+    void synced(int error);
     void fail(const QString& error);
     void stopReply();
     void armInactivity();
@@ -144,6 +154,7 @@ private:
     State state_ = State::Idle;
     QPointer<QNetworkReply> reply_; // owned: deleted in stopReply
     std::unique_ptr<QTemporaryFile> temporary_;
+    SyncFn sync_;
     qint64 cap_ = 0;
     bool capByDisk_ = false;
     qint64 received_ = 0;

@@ -8,10 +8,15 @@
 
 #include "tests/e2e/E2EFixture.h"
 
+#include "app/wholestore/KELWholeStore.h"
+#include "app/widgets/ZEVFilePanel.h"
 #include "objects/view/ZEVItemView.h"
+#include "platform/files/FileMoves.h"
 
 #include <QLineEdit>
 #include <QProcess>
+#include <QSemaphore>
+#include <QThreadPool>
 #include <QTest>
 
 #include <csignal>
@@ -140,6 +145,71 @@ protected:
         sqlite3_close(from);
         return copied;
     }
+    QString exportsFolder() const { return home + "/Exports"; }
+    QString importFolder() const { return home + "/.local/share/TallomerImport"; }
+    QString previousFolder() const { return home + "/.local/share/TallomerPrevious"; }
+    // Everything in a folder, hidden entries too.
+    static QStringList entriesOf(const QString& folder)
+    {
+        return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    }
+    // The store exported through the application menu's command, as a user does; answers the archive.
+    QString exportTheStore()
+    {
+        QDir().mkpath(exportsFolder());
+        const QString target = exportsFolder() + "/all.zip";
+        ScopedFilePanelAnswerer panel([target](const ZEVFilePanelRequest&) { return target; });
+        app()->wholeStore().menuTallomerExportAll();
+        return target;
+    }
+    // In the copy: the moment reached inside a step that must not return; the event loop turns
+    // (without waiting for the workers, one of which may be held) until the copy is ended.
+    [[noreturn]] void holdHere()
+    {
+        writeFile(home + kAbruptEndReady, "1");
+        for (;;)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+
+    // In the copy: an export whose archive is being written, its worker held before it ends.
+    void exportAndHold()
+    {
+        shareTheTestsHome();
+        start();
+        addHomeFiles({QStringLiteral("notes.txt")}, 1.5);
+        // The only worker is kept busy: the archive's job waits behind it for ever.
+        QThreadPool::globalInstance()->setMaxThreadCount(1);
+        auto* never = new QSemaphore(0);
+        QThreadPool::globalInstance()->start([never] { never->acquire(); });
+        exportTheStore();
+        holdHere();
+    }
+
+    // In the copy: an archive of one.txt imported over a store of one.txt and two.txt, held at
+    // the quit between the import's two renames of the store's folders.
+    void importAndHoldBetweenTheRenames()
+    {
+        shareTheTestsHome();
+        start();
+        addHomeFiles({QStringLiteral("one.txt")}, 1.5);
+        const QString archive = exportTheStore();
+        ASSERT_TRUE(pumpUntil([this] { return !app()->wholeStore().busy(); }));
+        ASSERT_TRUE(QFileInfo(archive).isFile());
+        addHomeFiles({QStringLiteral("two.txt")}, 1.5);
+        auto renames = std::make_shared<int>(0);
+        app()->wholeStore().setRename([this, renames](const QByteArray& from, const QByteArray& to, unsigned flags) {
+            if (++*renames == 2)
+                holdHere();
+            return systemRename()(from, to, flags);
+        });
+        ScopedFilePanelAnswerer panel([archive](const ZEVFilePanelRequest&) { return archive; });
+        alertAnswer = 0;
+        app()->wholeStore().menuTallomerImportAll();
+        ASSERT_TRUE(pumpUntil([this] { return !app()->wholeStore().busy(); }));
+        advance(1.0);
+        ADD_FAILURE() << "the import's quit never reached its second rename";
+    }
+
     QString recordOfObject(const std::string& id) const
     {
         return storeFolder() + "/local/zevData/" + QString::number(kHome) + "/" + q(id) + ".file";
@@ -217,6 +287,51 @@ TEST_F(AbruptEnd, ADropFolderFileWhoseObjectWasCutOffBecomesAnObjectAtTheNextSta
     EXPECT_NE(viewTitled(QStringLiteral("Recipe.txt")), nullptr);
     EXPECT_TRUE(QFile::exists(file)) << "the file left the drop folder";
     EXPECT_TRUE(QFile::exists(recordOfObject(liveObjectsTitled("Recipe.txt").at(0, 0))));
+}
+
+// An export killed while its archive is written leaves its copy of the link base and the half
+// archive in a hidden folder beside where the archive was to go, a folder the user never chose to
+// fill: the next start removes it, and nothing else there.
+TEST_F(AbruptEnd, AnExportKilledMidwayLeavesNothingBesideTheArchiveOnceStartedAgain)
+{
+    if (isTheCopy())
+        return exportAndHold();
+    ASSERT_TRUE(runTheCopyOnADisplay());
+    writeFile(exportsFolder() + "/older.zip", "the user's own");
+    ASSERT_FALSE(entriesOf(exportsFolder()).filter(".tallomer-export-").isEmpty()) << "the export never began";
+    ::kill(pid_t(copy_.processId()), SIGKILL);
+    EXPECT_EQ(endOfTheCopy(), -1);
+    ASSERT_FALSE(entriesOf(exportsFolder()).filter(".tallomer-export-").isEmpty());
+
+    start();
+    EXPECT_TRUE(pumpUntil([&] { return entriesOf(exportsFolder()) == QStringList{"older.zip"}; }))
+        << entriesOf(exportsFolder()).join(", ").toStdString();
+    EXPECT_TRUE(entriesOf(storeFolder()).filter(".tallomer-export-").isEmpty());
+    EXPECT_NE(viewTitled(QStringLiteral("notes.txt")), nullptr);
+    EXPECT_TRUE(alerts.empty()) << alerts.front().message.toStdString();
+}
+
+// An import killed at its quit, between putting the store aside and putting the imported one in
+// its place: the next start finishes what the user chose. The imported store opens with its
+// Objects, and then nothing of the replaced one, nor of the archive, is left beside it.
+TEST_F(AbruptEnd, AnImportKilledBetweenItsRenamesIsFinishedByTheNextStart)
+{
+    if (isTheCopy())
+        return importAndHoldBetweenTheRenames();
+    ASSERT_TRUE(runTheCopyOnADisplay());
+    ::kill(pid_t(copy_.processId()), SIGKILL);
+    EXPECT_EQ(endOfTheCopy(), -1);
+
+    alerts.clear();
+    start();
+    EXPECT_TRUE(alerts.empty()) << alerts.front().message.toStdString() << " "
+                                << alerts.front().informative.toStdString();
+    EXPECT_NE(viewTitled(QStringLiteral("one.txt")), nullptr);
+    EXPECT_EQ(viewTitled(QStringLiteral("two.txt")), nullptr) << "the store the import replaced is shown";
+    EXPECT_EQ(placedObjectIdsOfType("file").size(), 1u);
+    EXPECT_FALSE(QFileInfo::exists(importFolder())) << "a store is left in the import's folder";
+    EXPECT_FALSE(QFileInfo::exists(previousFolder())) << "the replaced store outlived the imported one's start";
+    EXPECT_EQ(entriesOf(home + "/.local/share").filter("Tallomer"), QStringList{"Tallomer"});
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 // binds it to the card chosen.
 
 #include "tests/e2e/AddingContactsFixture.h"
+#include "tests/e2e/NoFileWatches.h"
 
 #include "inspectors/contacts/ZEVPersonAddPanel.h"
 
@@ -333,6 +334,24 @@ TEST_F(AddPanelFollowsTheBook, CardsAddedRewrittenAndRemovedWhileItIsOpenAreList
     EXPECT_TRUE(panel->picker()->selectedUids().isEmpty());
     advance(0.4);
     EXPECT_EQ(panel->addButton()->text(), "Add");
+    QTest::keyClick(panel, Qt::Key_Escape);
+    advance(1.0);
+}
+
+// With the system's watches all taken, the open panel looks at the book's cards every few
+// seconds instead: a card rewritten where it lies, which changes nothing of its folder, is shown
+// anew without the panel being closed.
+TEST_F(AddPanelFollowsTheBook, WithTheSystemsFileWatchesAllTakenACardRewrittenWhileItIsOpenIsShownAnew)
+{
+    if (!whereNoFileWatchCanBeHad())
+        return;
+    ZEVPersonAddPanel* panel = openAddPanel();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(listed(panel, "Bob Bell"));
+    writeCard(contacts + "/bob-add.vcf", cardOf("bob-add", "Bellamy", "Bob"));
+    EXPECT_TRUE(advanceUntil([&] { return listed(panel, "Bob Bellamy"); }, 0.25, 8.0))
+        << "a card changed in place is not shown";
+    EXPECT_EQ(panel->picker()->listModel()->rowCount(), 4);
     QTest::keyClick(panel, Qt::Key_Escape);
     advance(1.0);
 }

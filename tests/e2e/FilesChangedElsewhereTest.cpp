@@ -3,6 +3,7 @@
 // place, a previewed file that goes away.
 
 #include "tests/e2e/E2EFixture.h"
+#include "tests/e2e/NoFileWatches.h"
 
 #include "desk/data/ZEVItemData.h"
 #include "desk/data/ZEVItemDataChannels.h"
@@ -51,6 +52,46 @@ protected:
     {
         Q_EMIT qGuiApp->applicationStateChanged(Qt::ApplicationInactive);
         Q_EMIT qGuiApp->applicationStateChanged(Qt::ApplicationActive);
+    }
+    // A picture previewed, then saved anew, written over and deleted by another program.
+    void previewFollowsItsPicture()
+    {
+        start();
+        const QString sea = pngAt(home + "/sea.png", Qt::blue, QSize(400, 200));
+        const auto views = placeFiles({sea});
+        ASSERT_NE(views[0], nullptr);
+        auto* desk = qobject_cast<QGraphicsView*>(canvas()->parentWidget());
+        QTest::mouseClick(canvas(), Qt::LeftButton, {}, desk->mapFromScene(views[0]->itemImageView()->sceneBoundingRect().center()));
+        advance(1);
+        key(Qt::Key_Space);
+        pump();
+        ZEVPreviewWindow* shown = window()->preview().window();
+        ASSERT_NE(shown, nullptr);
+        const auto previewCentre = [&] {
+            const QImage shot = shown->grab().toImage();
+            return shot.pixelColor(shot.width() / 2, shot.height() / 2);
+        };
+        ASSERT_TRUE(pumpUntil([&] { return shown->shown() == ZEVPreviewWindow::Shown::Image && previewCentre() == QColor(Qt::blue); }));
+
+        // Saved anew by a painting program, the preview still open beside it: a new file renamed over.
+        pngAt(home + "/.sea.png.new", Qt::red, QSize(400, 200));
+        ASSERT_EQ(::rename(QFile::encodeName(home + "/.sea.png.new").constData(), QFile::encodeName(sea).constData()), 0);
+        EXPECT_TRUE(advanceUntil([&] { return previewCentre() == QColor(Qt::red); }, 0.1, 5.0)) << "the new picture";
+
+        // Written over in place.
+        QImage green(400, 200, QImage::Format_RGB32);
+        green.fill(Qt::green);
+        QFile same(sea);
+        ASSERT_TRUE(same.open(QIODevice::WriteOnly | QIODevice::Truncate) && green.save(&same, "PNG"));
+        same.close();
+        EXPECT_TRUE(advanceUntil([&] { return previewCentre() == QColor(Qt::green); }, 0.1, 5.0)) << "the picture written over";
+
+        // Deleted: the picture goes and the window says so.
+        ASSERT_TRUE(QFile::remove(sea));
+        EXPECT_TRUE(advanceUntil([&] { return shown->shown() == ZEVPreviewWindow::Shown::Facts; }, 0.1, 5.0));
+        EXPECT_TRUE(shown->factsText().contains("cannot be found")) << shown->factsText().toStdString();
+        EXPECT_NE(previewCentre(), QColor(Qt::green));
+        EXPECT_TRUE(window()->siPreviewPanelVisible());
     }
     long long optionsInStore(const KELI* item) const
     {
@@ -154,42 +195,14 @@ TEST_F(FilesChangedElsewhere, AFileReplacedByAFolderOfItsNameIsMissingAndOneSave
 
 TEST_F(FilesChangedElsewhere, ThePreviewFollowsItsPictureSavedAnewAndSaysWhenItIsGone)
 {
-    start();
-    const QString sea = pngAt(home + "/sea.png", Qt::blue, QSize(400, 200));
-    const auto views = placeFiles({sea});
-    ASSERT_NE(views[0], nullptr);
-    auto* desk = qobject_cast<QGraphicsView*>(canvas()->parentWidget());
-    QTest::mouseClick(canvas(), Qt::LeftButton, {}, desk->mapFromScene(views[0]->itemImageView()->sceneBoundingRect().center()));
-    advance(1);
-    key(Qt::Key_Space);
-    pump();
-    ZEVPreviewWindow* shown = window()->preview().window();
-    ASSERT_NE(shown, nullptr);
-    const auto previewCentre = [&] {
-        const QImage shot = shown->grab().toImage();
-        return shot.pixelColor(shot.width() / 2, shot.height() / 2);
-    };
-    ASSERT_TRUE(pumpUntil([&] { return shown->shown() == ZEVPreviewWindow::Shown::Image && previewCentre() == QColor(Qt::blue); }));
+    previewFollowsItsPicture();
+}
 
-    // Saved anew by a painting program, the preview still open beside it: a new file renamed over.
-    pngAt(home + "/.sea.png.new", Qt::red, QSize(400, 200));
-    ASSERT_EQ(::rename(QFile::encodeName(home + "/.sea.png.new").constData(), QFile::encodeName(sea).constData()), 0);
-    EXPECT_TRUE(advanceUntil([&] { return previewCentre() == QColor(Qt::red); }, 0.1, 5.0)) << "the new picture";
-
-    // Written over in place.
-    QImage green(400, 200, QImage::Format_RGB32);
-    green.fill(Qt::green);
-    QFile same(sea);
-    ASSERT_TRUE(same.open(QIODevice::WriteOnly | QIODevice::Truncate) && green.save(&same, "PNG"));
-    same.close();
-    EXPECT_TRUE(advanceUntil([&] { return previewCentre() == QColor(Qt::green); }, 0.1, 5.0)) << "the picture written over";
-
-    // Deleted: the picture goes and the window says so.
-    ASSERT_TRUE(QFile::remove(sea));
-    EXPECT_TRUE(advanceUntil([&] { return shown->shown() == ZEVPreviewWindow::Shown::Facts; }, 0.1, 5.0));
-    EXPECT_TRUE(shown->factsText().contains("cannot be found")) << shown->factsText().toStdString();
-    EXPECT_NE(previewCentre(), QColor(Qt::green));
-    EXPECT_TRUE(window()->siPreviewPanelVisible());
+// With the system's watches all taken, the preview looks at its picture every few seconds instead.
+TEST_F(FilesChangedElsewhere, WithTheSystemsFileWatchesAllTakenThePreviewStillFollowsItsPicture)
+{
+    if (whereNoFileWatchCanBeHad())
+        previewFollowsItsPicture();
 }
 
 // Set in the test program started again where no file watch can be had.

@@ -193,6 +193,34 @@ TEST(FileBookmark, SearchStaysWithinItsLimits)
     EXPECT_FALSE(resolveBookmark(bookmark, search).has_value());
 }
 
+// A folder of more entries than the search's budget (a downloads or camera folder of tens of
+// thousands): every file of it renamed in place is found again, wherever its entry comes in the
+// folder's listing.
+TEST(FileBookmark, AFileRenamedInPlaceIsFoundInAFolderOfMoreEntriesThanTheBudget)
+{
+    const QString root = tempFolder();
+    constexpr int kFiles = 200;
+    std::vector<FileBookmark> bookmarks;
+    for (int i = 0; i < kFiles; ++i)
+        bookmarks.push_back(*FileBookmark::fromPath(writeFile(root + QString("/IMG_%1.jpg").arg(i))));
+    for (int i = 0; i < kFiles; ++i)
+        ASSERT_TRUE(move(root + QString("/IMG_%1.jpg").arg(i), root + QString("/Holiday %1.jpg").arg(i)));
+    BookmarkSearch search;
+    search.maxEntries = 10;
+    int found = 0;
+    for (int i = 0; i < kFiles; ++i) {
+        const auto resolved = resolveBookmark(bookmarks[std::size_t(i)], search);
+        found += resolved && resolved->path == root + QString("/Holiday %1.jpg").arg(i);
+    }
+    EXPECT_EQ(found, kFiles);
+
+    // The budget still bounds the folders below: the first one spends it all.
+    for (int i = 0; i < 20; ++i)
+        writeFile(root + QString("/sub/f%1").arg(i));
+    ASSERT_TRUE(move(root + "/Holiday 0.jpg", root + "/sub/deeper/Holiday 0.jpg"));
+    EXPECT_FALSE(resolveBookmark(bookmarks[0], search).has_value());
+}
+
 TEST(RecordFile, RoundTripKeepsEveryKindOfFieldAndFailuresAndDamageAreReported)
 {
     const QString path = tempFolder() + "/2000123.file";

@@ -7,7 +7,11 @@
 #include "tests/support/LocalHttpServer.h"
 
 #include <QDirIterator>
+#include <QSemaphore>
+#include <QThread>
+#include <QThreadPool>
 
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -393,3 +397,80 @@ TEST_F(Download, BodiesComeUncompressedAndOneCutShortOfItsLengthLeavesNoFile)
     EXPECT_EQ(recorder.events.back(), "finish");
     EXPECT_EQ(test::readFile(folder + "/forced.bin"), bomb);
 }
+
+namespace {
+
+// A disk that answers the finish's sync only when the test lets it, noting the thread it was asked on.
+struct SlowDisk {
+    QSemaphore asked;
+    QSemaphore answer;
+    std::atomic<QThread*> thread{nullptr};
+    int error = 0;
+    WebDownload::SyncFn sync()
+    {
+        return [this](int fd) {
+            thread = QThread::currentThread();
+            asked.release();
+            answer.acquire();
+            if (error != 0) {
+                errno = error;
+                return -1;
+            }
+            return ::fsync(fd);
+        };
+    }
+};
+
+} // namespace
+
+// The body's way to the disk may take seconds on a slow disk: the window keeps answering
+// meanwhile, and the file is named and the finish told only once the disk has it, or its refusal
+// told as before. A download cancelled while the disk is slow leaves nothing and says nothing.
+TEST_F(Download, TheFinishWaitsForTheDiskOffTheMainThreadAndTellsWhatItAnswered)
+{
+    const QByteArray pdf = "%PDF-1.4\n" + bytes(50000);
+    server.route("/files/report.pdf", {pdf, {{"Content-Type", "application/pdf"}}});
+    const auto begin = [&](SlowDisk& disk) {
+        recorder = Recorder();
+        download = std::make_unique<WebDownload>(url("/files/report.pdf"), folder, recorder);
+        download->setSync(disk.sync());
+        download->start();
+        // The event loop turns while the disk has not answered.
+        EXPECT_TRUE(test::turnUntil([&] { return disk.asked.available() > 0; }));
+        EXPECT_NE(disk.thread.load(), QThread::currentThread()) << "the main thread waits for the disk";
+        EXPECT_FALSE(recorder.ended);
+        EXPECT_TRUE(download->isRunning());
+        EXPECT_TRUE(download->path().isEmpty());
+    };
+
+    SlowDisk slow;
+    begin(slow);
+    EXPECT_FALSE(entries().contains("report.pdf")) << "named before the disk had it";
+    slow.answer.release();
+    ASSERT_TRUE(test::turnUntil([&] { return recorder.ended; }));
+    EXPECT_EQ(recorder.events, (std::vector<std::string>{"begin", "response " + std::to_string(pdf.size()), "finish"}));
+    EXPECT_EQ(test::readFile(folder + "/report.pdf"), pdf);
+    EXPECT_EQ(entries(), QStringList{"report.pdf"});
+    ASSERT_TRUE(QFile::remove(folder + "/report.pdf"));
+
+    SlowDisk full;
+    full.error = ENOSPC;
+    begin(full);
+    full.answer.release();
+    ASSERT_TRUE(test::turnUntil([&] { return recorder.ended; }));
+    EXPECT_EQ(recorder.events.back(), "fail");
+    EXPECT_TRUE(recorder.error.startsWith(QLatin1String("The disk is full"))) << recorder.error.toStdString();
+    EXPECT_TRUE(entries().isEmpty());
+
+    SlowDisk cancelled;
+    begin(cancelled);
+    download->cancel();
+    EXPECT_TRUE(entries().isEmpty());
+    cancelled.answer.release();
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::sendPostedEvents();
+    EXPECT_FALSE(recorder.ended) << "a cancelled download was told of";
+    EXPECT_TRUE(entries().isEmpty());
+    EXPECT_FALSE(download->isRunning());
+}
+

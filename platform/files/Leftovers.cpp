@@ -1,0 +1,122 @@
+#include "platform/files/Leftovers.h"
+
+#include "platform/files/FileMoves.h"
+#include "runtime/Log.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tallomer {
+
+namespace {
+
+// mkstemp and QTemporaryFile fill their six X with letters and digits.
+const QRegularExpression& temporaryNames()
+{
+    static const QRegularExpression names(QStringLiteral(
+        "^(?:\\.tallomer-[A-Za-z0-9]{6}\\.part|\\.tallomer-move-[A-Za-z0-9]{6}|\\.Tallomer\\.conf-[A-Za-z0-9]{6})$"));
+    return names;
+}
+
+const QRegularExpression& exportNames()
+{
+    static const QRegularExpression names(QStringLiteral("^\\.tallomer-export-[A-Za-z0-9]{6}$"));
+    return names;
+}
+
+qint64 milliseconds(const timespec& t) { return qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000; }
+
+QString noteFor(const QString& storeFolder, const QString& exportFolder)
+{
+    return storeFolder + QLatin1Char('/') + QFileInfo(exportFolder).fileName();
+}
+
+} // namespace
+
+bool isOwnTemporaryName(QStringView name) { return temporaryNames().match(name.toString()).hasMatch(); }
+
+QStringList removeOwnTemporaries(const QString& folder, qint64 writtenBeforeMs)
+{
+    QStringList removed;
+    DIR* dir = ::opendir(QFile::encodeName(folder).constData());
+    if (!dir)
+        return removed;
+    const int fd = ::dirfd(dir);
+    while (const dirent* entry = ::readdir(dir)) {
+        // Every name of ours is hidden: the rest of a large folder costs no more than its listing.
+        if (entry->d_name[0] != '.' || (entry->d_type != DT_REG && entry->d_type != DT_UNKNOWN))
+            continue;
+        const QString name = QFile::decodeName(entry->d_name);
+        if (!isOwnTemporaryName(name))
+            continue;
+        struct stat st {};
+        if (::fstatat(fd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) ||
+            milliseconds(st.st_mtim) >= writtenBeforeMs)
+            continue;
+        if (::unlinkat(fd, entry->d_name, 0) != 0) {
+            logFormat("Leftovers: %s/%s cannot be removed: %s", qUtf8Printable(folder), entry->d_name,
+                      std::strerror(errno));
+            continue;
+        }
+        removed << folder + QLatin1Char('/') + name;
+    }
+    ::closedir(dir);
+    return removed;
+}
+
+bool noteExportFolder(const QString& storeFolder, const QString& exportFolder)
+{
+    return ::symlink(QFile::encodeName(exportFolder).constData(),
+                     QFile::encodeName(noteFor(storeFolder, exportFolder)).constData()) == 0;
+}
+
+void forgetExportFolder(const QString& storeFolder, const QString& exportFolder)
+{
+    const QString note = noteFor(storeFolder, exportFolder);
+    if (QFileInfo(note).isSymLink() && !QFile::remove(note))
+        logFormat("Leftovers: the note %s cannot be removed", qUtf8Printable(note));
+}
+
+QStringList removeExportLeftovers(const QString& storeFolder)
+{
+    QStringList removed;
+    DIR* dir = ::opendir(QFile::encodeName(storeFolder).constData());
+    if (!dir)
+        return removed;
+    QStringList notes;
+    while (const dirent* entry = ::readdir(dir)) {
+        const QString name = QFile::decodeName(entry->d_name);
+        if (entry->d_name[0] == '.' && exportNames().match(name).hasMatch())
+            notes << name;
+    }
+    ::closedir(dir);
+    for (const QString& name : notes) {
+        const QString note = storeFolder + QLatin1Char('/') + name;
+        const QFileInfo noted(note);
+        if (!noted.isSymLink())
+            continue;
+        // Only the folder the note was made for: a note pointed elsewhere names nothing of ours.
+        const QString folder = noted.symLinkTarget();
+        const QFileInfo target(folder);
+        if (target.fileName() == name && target.isDir() && !target.isSymLink()) {
+            if (!removeTree(folder)) {
+                logFormat("Leftovers: the export folder %s cannot be removed", qUtf8Printable(folder));
+                continue;
+            }
+            removed << folder;
+        }
+        if (!QFile::remove(note))
+            logFormat("Leftovers: the note %s cannot be removed", qUtf8Printable(note));
+    }
+    return removed;
+}
+
+} // namespace tallomer

@@ -1,0 +1,76 @@
+#include "platform/files/PathLooks.h"
+
+#include "runtime/Log.h"
+
+#include <QFile>
+
+#include <sys/stat.h>
+
+namespace tallomer {
+
+namespace {
+constexpr char kLook[] = "look";
+} // namespace
+
+PathLooks::PathLooks(QString what, std::function<void()> onChange)
+    : what_(std::move(what)), onChange_(std::move(onChange))
+{
+}
+
+PathLooks::Seen PathLooks::look(const QString& path)
+{
+    Seen seen;
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return seen;
+    seen.there = true;
+    seen.device = st.st_dev;
+    seen.inode = st.st_ino;
+    seen.seconds = st.st_mtim.tv_sec;
+    seen.nanoseconds = st.st_mtim.tv_nsec;
+    seen.size = st.st_size;
+    return seen;
+}
+
+void PathLooks::lookAt(const QStringList& refused)
+{
+    // Nothing is ever due without a scheduler (a tool, a unit test).
+    if (!Scheduler::hasShared())
+        return;
+    const bool was = looking();
+    looked_.clear();
+    for (const QString& path : refused)
+        looked_.push_back({path, look(path)});
+    if (!looking()) {
+        Scheduler::shared().cancel(this, kLook);
+        if (was)
+            logFormat("%s: watched again", qUtf8Printable(what_));
+        return;
+    }
+    if (!told_) {
+        told_ = true;
+        logFormat("%s: %s cannot be watched (the user's inotify watches may all be taken: "
+                  "fs.inotify.max_user_watches); it is looked at every %g s instead",
+                  qUtf8Printable(what_), qUtf8Printable(refused.constFirst()), kLookInterval);
+    }
+    if (!Scheduler::shared().isPending(this, kLook))
+        Scheduler::shared().perform(this, kLook, kLookInterval, [this] { lookAgain(); });
+}
+
+void PathLooks::lookAgain()
+{
+    bool changed = false;
+    for (Looked& l : looked_) {
+        const Seen now = look(l.path);
+        if (!(now == l.seen)) {
+            l.seen = now;
+            changed = true;
+        }
+    }
+    // Scheduled before the owner hears: it may look at other paths, or stop, from onChange.
+    Scheduler::shared().perform(this, kLook, kLookInterval, [this] { lookAgain(); });
+    if (changed && onChange_)
+        onChange_();
+}
+
+} // namespace tallomer

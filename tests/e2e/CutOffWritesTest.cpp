@@ -1,0 +1,109 @@
+// What writes cut off by a kill or a power cut leave behind, made by hand in the test's home as
+// such a cut leaves it, then the real program started: it removes its own leftovers from the
+// store's folders and the folders it shares with the user, and nothing of the user's, and gives
+// up an import whose archive never took the store's place.
+
+#include "tests/e2e/E2EFixture.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace e2e {
+namespace {
+
+class CutOffWrites : public E2E {
+protected:
+    // A file of ours cut off an hour ago, as a write that never reached its rename leaves it.
+    QString leftover(const QString& path)
+    {
+        writeFile(path, "half written");
+        QFile f(path);
+        const QDateTime anHourAgo = QDateTime::currentDateTime().addSecs(-3600);
+        EXPECT_TRUE(f.open(QIODevice::ReadWrite) && f.setFileTime(anHourAgo, QFileDevice::FileModificationTime))
+            << path.toStdString();
+        return path;
+    }
+    QString importFolder() const { return home + "/.local/share/TallomerImport"; }
+};
+
+TEST_F(CutOffWrites, TheNextStartRemovesTheTemporaryFilesOfWritesCutOffAndNothingOfTheUsers)
+{
+    start();
+    quit();
+    const QString channelDrop = storeFolder() + "/local/zevDrop/" + QString::number(kHome);
+    const QString object = channelDrop + "/100000123";
+    const QString bundle = object + "/pasted text.rtfd";
+    const QString contacts = home + "/.local/share/contacts";
+    const QString config = home + "/.config/Tallomer";
+    const QString exports = home + "/Exports";
+    for (const QString& folder : {bundle, contacts, config, exports, home + "/.config/gtk-3.0"})
+        ASSERT_TRUE(QDir().mkpath(folder));
+
+    const QStringList ours = {
+        leftover(storeFolder() + "/.tallomer-Ab3dE9.part"),
+        leftover(storeFolder() + "/local/zevData/" + QString::number(kHome) + "/.tallomer-x0Y1z2.part"),
+        leftover(channelDrop + "/.tallomer-move-Qw3rTy"),
+        leftover(object + "/.tallomer-PqRs12.part"),
+        leftover(bundle + "/.tallomer-TuVw34.part"),
+        leftover(contacts + "/.tallomer-Card01.part"),
+        leftover(home + "/Tallomer/.tallomer-Icon01.part"),
+        leftover(config + "/.Tallomer.conf-Prb0Ab"),
+        leftover(home + "/.config/gtk-3.0/.tallomer-Bkmk01.part"),
+    };
+    // An export cut off: its folder beside the archive, noted in the store.
+    const QString exportFolder = exports + "/.tallomer-export-Zx9Yw8";
+    leftover(exportFolder + "/zev.sqlite");
+    leftover(exportFolder + "/.all.zip.Ab12Cd");
+    ASSERT_TRUE(QFile::link(exportFolder, storeFolder() + "/.tallomer-export-Zx9Yw8"));
+
+    const QStringList theUsers = {
+        leftover(home + "/Tallomer/tallomer-Ab3dE9.part"),   // not hidden
+        leftover(home + "/Tallomer/.tallomer-Ab3dE.part"),   // not a name of ours
+        leftover(home + "/Tallomer/.tallomer-Ab3dE9.partx"),
+        leftover(contacts + "/friend.vcf"),
+        leftover(exports + "/.tallomer-export-NoNote/zev.sqlite"), // never noted by the store
+        leftover(home + "/Documents/.tallomer-Ab3dE9.part"),        // a folder the program never writes in
+        writeFile(contacts + "/.tallomer-Fresh1.part", "being written by another program right now"),
+    };
+    // A link of the user's under one of our names, and what it leads to.
+    const QString target = leftover(home + "/Documents/kept.txt");
+    ASSERT_TRUE(QFile::link(target, home + "/Tallomer/.tallomer-Link01.part"));
+    ASSERT_TRUE(QDir().mkpath(home + "/Tallomer/.tallomer-Dir001.part"));
+
+    alerts.clear();
+    start();
+    for (const QString& path : ours)
+        EXPECT_TRUE(pumpUntil([&] { return !QFileInfo::exists(path); })) << path.toStdString();
+    EXPECT_TRUE(pumpUntil([&] { return !QFileInfo::exists(exportFolder); }));
+    EXPECT_FALSE(QFileInfo(storeFolder() + "/.tallomer-export-Zx9Yw8").isSymLink());
+    for (const QString& path : theUsers)
+        EXPECT_TRUE(QFileInfo(path).isFile()) << path.toStdString();
+    EXPECT_TRUE(QFileInfo(home + "/Tallomer/.tallomer-Link01.part").isSymLink());
+    EXPECT_TRUE(QFileInfo(target).isFile());
+    EXPECT_TRUE(QFileInfo(home + "/Tallomer/.tallomer-Dir001.part").isDir());
+    EXPECT_TRUE(alerts.empty()) << alerts.front().message.toStdString();
+}
+
+// An import cut off while its archive was unpacked (or before the quit that swaps it in): the next
+// start opens the store as it was, without a word, and the unpacked archive goes; the archive
+// itself is where the user keeps it, to be imported again.
+TEST_F(CutOffWrites, AnArchiveLeftUnpackedByAnImportCutOffIsGivenUpAtTheNextStart)
+{
+    start();
+    addHomeFiles({QStringLiteral("two.txt")}, 1.5);
+    quit();
+    writeFile(importFolder() + "/zev.sqlite", "the first bytes of an archive's link base");
+    writeFile(importFolder() + "/local/zevDrop/2000018/100000001/one.txt", "one");
+
+    alerts.clear();
+    start();
+    EXPECT_FALSE(QFileInfo::exists(importFolder()));
+    EXPECT_NE(viewTitled(QStringLiteral("two.txt")), nullptr);
+    EXPECT_EQ(placedObjectIdsOfType("file").size(), 1u);
+    EXPECT_TRUE(alerts.empty()) << alerts.front().message.toStdString();
+}
+
+} // namespace
+} // namespace e2e
