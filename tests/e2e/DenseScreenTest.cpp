@@ -7,13 +7,16 @@
 
 #include "desk/view/ZEVDeskBackImageView.h"
 #include "desk/viewer/ZEVDeskBackground.h"
+#include "objects/drawing/ZEVItemTitleText.h"
 #include "objects/view/ZEVItemImageView.h"
+#include "objects/view/ZEVItemTitleView.h"
 #include "space/ZEVConstants.h"
 #include "objects/view/ZEVItemView.h"
 #include "objects/viewer/ZEVItemConnexion.h"
 #include "look/KELSharedResources.h"
 #include "objects/viewer/ZEVItemViewer.h"
 
+#include <QFontMetricsF>
 #include <QGraphicsView>
 #include <QApplication>
 #include <QPainter>
@@ -42,6 +45,57 @@ protected:
     {
         SCOPED_TRACE(ratio);
         rerunThisTestWith({{QStringLiteral("QT_SCALE_FACTOR"), QString::fromLatin1(ratio)}});
+    }
+
+    // Files opened with the program land on the row where new Objects go. On the grabbed window
+    // each title shows whole, inside the desk, apart from its neighbours: the ink the titles add
+    // to the desk (shown against hidden) lies in the title's own text box, every box inside the
+    // window and none over another.
+    void expectNewObjectsTitlesWholeAndApart()
+    {
+        const QStringList names{"Budget.txt", "Letters.txt", "Minutes.txt"};
+        addHomeFiles(names, 1.5);
+        space()->selections().deselectAllIcons();
+        advance(1.0);
+        auto* view = qobject_cast<QGraphicsView*>(canvas()->parentWidget());
+        ASSERT_NE(view, nullptr);
+        const QRectF window(QPointF(0, 0), QSizeF(canvas()->size()));
+        const QFontMetricsF metrics(ZEVItemTitleText::font());
+        std::vector<QRectF> boxes;
+        for (const QString& name : names) {
+            ZEVItemView* v = viewTitled(name);
+            ASSERT_NE(v, nullptr) << name.toStdString();
+            EXPECT_EQ(v->titleView()->shownText(), name) << "the title is cut short";
+            const QRectF line = view->mapFromScene(v->titleView()->sceneBoundingRect()).boundingRect();
+            const double w = metrics.horizontalAdvance(name);
+            const QRectF box(line.center().x() - w / 2, line.top(), w, line.height());
+            EXPECT_TRUE(window.contains(box)) << name.toStdString() << " at " << box.x() << ", " << box.y()
+                                              << " in a desk of " << window.width() << " x " << window.height();
+            for (const QRectF& other : boxes)
+                EXPECT_FALSE(box.intersects(other)) << name.toStdString() << " runs into its neighbour";
+            boxes.push_back(box);
+        }
+        const QImage shown = canvas()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        values->setValue(QStringLiteral("ZEVHideObjectTitle"), true);
+        advance(1.0);
+        const QImage hidden = canvas()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        values->setValue(QStringLiteral("ZEVHideObjectTitle"), false);
+        ASSERT_EQ(shown.size(), hidden.size());
+        const double ratio = shown.devicePixelRatio();
+        std::vector<int> inkPerBox(boxes.size(), 0);
+        int bottomInk = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x) {
+                if (std::abs(qGray(shown.pixel(x, y)) - qGray(hidden.pixel(x, y))) < 64)
+                    continue;
+                const QPointF at(x / ratio, y / ratio);
+                bottomInk += y >= shown.height() - 1;
+                for (std::size_t b = 0; b < boxes.size(); ++b)
+                    inkPerBox[b] += boxes[b].adjusted(-2, -2, 2, 3).contains(at);
+            }
+        EXPECT_EQ(bottomInk, 0) << "titles run off the window's bottom edge";
+        for (std::size_t b = 0; b < boxes.size(); ++b)
+            EXPECT_GT(inkPerBox[b], 20) << names[qsizetype(b)].toStdString() << " does not show";
     }
 };
 
@@ -104,6 +158,24 @@ TEST_F(DenseScreen, APictureOnTheDeskIsMadeForTheScreensPixelsAndDrawnSharp)
     EXPECT_LT(double(grey) / all, 0.22) << grey << " of " << all << " pixels grey, in a picture "
                                        << v->itemImageView()->image().width() << " pixels wide shown on "
                                        << points.width() << " points";
+}
+
+// On a screen of twice the points' pixels the window holds half the points: the titles of new
+// Objects still stand whole above the window's bottom edge and side by side.
+TEST_F(DenseScreen, TitlesOfNewObjectsShowWholeAndApartOnADenseScreen)
+{
+    if (ranAtRatios({"2"}))
+        return;
+    start();
+    expectNewObjectsTitlesWholeAndApart();
+}
+
+// The same in a small window at one pixel a point.
+TEST_F(DenseScreen, TitlesOfNewObjectsShowWholeAndApartInASmallWindow)
+{
+    start();
+    sizeDesk(600, 375);
+    expectNewObjectsTitlesWholeAndApart();
 }
 
 // The desk's background picture is rendered for the screen's pixels: a picture rendered for the
