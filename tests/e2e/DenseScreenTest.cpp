@@ -5,19 +5,26 @@
 
 #include "tests/e2e/E2EFixture.h"
 
+#include "app/menu/KELMainMenu.h"
 #include "desk/view/ZEVDeskBackImageView.h"
 #include "desk/viewer/ZEVDeskBackground.h"
+#include "space/ZEVSpaceController.h"
 #include "objects/drawing/ZEVItemTitleText.h"
 #include "objects/view/ZEVItemImageView.h"
 #include "objects/view/ZEVItemTitleView.h"
 #include "space/ZEVConstants.h"
 #include "objects/view/ZEVItemView.h"
 #include "objects/viewer/ZEVItemConnexion.h"
+#include "inspectors/channels/ZEVChannelTableView.h"
+#include "inspectors/channels/ZEVChannelViewer.h"
+#include "inspectors/context/ZEVContextViewer.h"
 #include "look/KELSharedResources.h"
+#include "widgets/ZEVButton.h"
 #include "objects/viewer/ZEVItemViewer.h"
 
 #include <QFontMetricsF>
 #include <QGraphicsView>
+#include <QMenu>
 #include <QApplication>
 #include <QPainter>
 #include <QProcess>
@@ -176,6 +183,74 @@ TEST_F(DenseScreen, TitlesOfNewObjectsShowWholeAndApartInASmallWindow)
     start();
     sizeDesk(600, 375);
     expectNewObjectsTitlesWholeAndApart();
+}
+
+// The longest run of pixels along a line, each far lighter or darker than the one before: a
+// picture of one-pixel squares drawn sharp, where one made for the points and stretched is grey.
+int longestAlternation(const QImage& image, int y, int from = 0, int to = -1)
+{
+    if (to < 0)
+        to = image.width();
+    int run = 0, longest = 0;
+    for (int x = std::max(1, from); x < to; ++x) {
+        run = std::abs(qGray(image.pixel(x, y)) - qGray(image.pixel(x - 1, y))) > 60 ? run + 1 : 0;
+        longest = std::max(longest, run);
+    }
+    return longest;
+}
+
+// The Space's small picture, in the Spaces menu beside Now and in the Channels list, is made for
+// the screen's pixels: a background of one-pixel squares shows its squares there, where a picture
+// made for the points and stretched shows an even grey.
+TEST_F(DenseScreen, TheSpacesPicturesInTheMenuAndTheChannelsListAreMadeForTheScreensPixels)
+{
+    if (ranAtRatios({"2"}))
+        return;
+    const double ratio = qApp->devicePixelRatio();
+    startWithTheBar();
+    // As many pixels as the 48 x 30 points of the picture hold on this screen: "In" shows it whole.
+    const QString path = home + "/fine.png";
+    ASSERT_TRUE(denseScreenChequers(int(48 * ratio), 1).copy(0, 0, int(48 * ratio), int(30 * ratio)).save(path, "PNG"));
+    addFiles({path}, 1.5);
+    ZEVItemView* v = viewTitled(QStringLiteral("fine.png"));
+    ASSERT_NE(v, nullptr);
+    ASSERT_TRUE(nowDesk()->background().userChangeBackWithImageItem(v->item(), nullptr, KELOBJECT_SCALE_IN, clock.now()));
+    advance(1.0);
+
+    // The Spaces menu: the picture beside Now, once it is made.
+    QMenu* spaces = openMenu(KELMainMenu::kMenuSpaces);
+    ASSERT_NE(spaces, nullptr);
+    QAction* now = menuItemTagged(spaces, 2000009);
+    ASSERT_NE(now, nullptr);
+    const QSize box(48, 30);
+    const auto sharpInMenu = [&] {
+        const QImage shown = now->icon().pixmap(box, ratio).toImage().convertToFormat(QImage::Format_RGB32);
+        return shown.height() > 2 && longestAlternation(shown, shown.height() / 2) >= int(40 * ratio);
+    };
+    EXPECT_TRUE(pumpUntil(sharpInMenu)) << "the picture beside Now is blurred";
+    spaces->close();
+    pump();
+
+    // The Channels list: the Channel's row shows the picture at the Now cursor, sharp.
+    auto* context = dynamic_cast<ZEVContextViewer*>(space()->contextViewer());
+    ASSERT_NE(context, nullptr);
+    ZEVButton* button = context->buttonForEntityInt(KELENTITY_CHANNEL_VIEWER);
+    ASSERT_NE(button, nullptr);
+    QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+    pump();
+    advance(1.0);
+    auto* channels = dynamic_cast<ZEVChannelViewer*>(space()->viewerForEntityClassName("ZEVChannelViewer"));
+    ASSERT_TRUE(channels && channels->siShowInspectView());
+    ZEVChannelTableView* table = channels->channelTableView();
+    ASSERT_NE(table, nullptr);
+    const int row = rowOfItem(table, space()->channelForIdentityInt(space()->currentChannelInt()));
+    ASSERT_GE(row, 0);
+    const auto sharpInList = [&] {
+        const QImage shot = table->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const int y = int((table->rowViewportPosition(row) + 15) * ratio);
+        return y < shot.height() && longestAlternation(shot, y) >= int(30 * ratio);
+    };
+    EXPECT_TRUE(pumpUntil(sharpInList)) << "the Channel's picture in the list is blurred";
 }
 
 // The desk's background picture is rendered for the screen's pixels: a picture rendered for the
