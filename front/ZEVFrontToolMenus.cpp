@@ -143,16 +143,15 @@ void ZEVFrontToolButtons::didCloseMore(Menu m)
 void ZEVFrontToolButtons::majNowEntries(Menu m)
 {
     ZEVDeskViewer* nowDesk = space_.deskViewerForCurseur(space_.nowCurseur());
-    const QIcon thumbnail = ZEVNowBackThumbnail(space_);
     if (m == Menu::GotoSpace) {
         if (QAction* now = entry(menu(m), long(kNowTag))) {
             const QString name = nowDesk ? QString::fromStdString(nowDesk->currentBackImageItemName()) : QString();
             now->setText(QStringLiteral("Now  --  %1").arg(menuText(name)));
-            now->setIcon(thumbnail);
+            now->setIcon(ZEVNowBackThumbnail(space_, now));
         }
     } else if (m == Menu::Clean) {
         if (QAction* replace = entry(menu(m), 43))
-            replace->setIcon(thumbnail);
+            replace->setIcon(ZEVNowBackThumbnail(space_, replace));
     }
 }
 

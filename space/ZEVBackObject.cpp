@@ -106,7 +106,9 @@ bool ZEVBackObject::loadChannelImage()
     if (enCours || !channelImage_.isNull() || siEchecTenace(ZEVBackKey::ChannelImage))
         return enCours;
     lancees_[std::size_t(ZEVBackKey::ChannelImage)] = empreinte();
-    launch(ZEVBackKey::ChannelImage, [path = loadPath(), scale = scaleId()] { return ZEVRenderChannelImage(path, scale); });
+    launch(ZEVBackKey::ChannelImage, [path = loadPath(), scale = scaleId(), ratio = ZEVScreenPixelsPerPoint()] {
+        return ZEVRenderChannelImage(path, scale, ratio);
+    });
     return false;
 }
 
@@ -116,7 +118,7 @@ bool ZEVBackObject::loadChannelImageSync()
     if (enCours || !channelImage_.isNull() || siEchecTenace(ZEVBackKey::ChannelImage))
         return enCours;
     const Empreinte e = empreinte();
-    const ZEVBackRender r = ZEVRenderChannelImage(loadPath(), scaleId());
+    const ZEVBackRender r = ZEVRenderChannelImage(loadPath(), scaleId(), ZEVScreenPixelsPerPoint());
     if (r.image.isNull()) {
         echec(ZEVBackKey::ChannelImage, e);
         return false;
@@ -129,21 +131,31 @@ bool ZEVBackObject::loadChannelImageSync()
 
 void ZEVBackObject::loadChannelImageColorSync()
 {
-    // The colour alone stands in until the source changes.
-    if (!channelImageColor_.isNull() && (!couleurSeule_ || couleurSeule_ == empreinte()))
+    if (!channelImageColor_.isNull() && !couleurSeule_)
         return;
-    couleurSeule_.reset();
-    const Empreinte e = empreinte();
-    const ZEVBackRender r = ZEVRenderChannelImageColor(loadPath(), scaleId(), channelColor_);
-    if (!r.image.isNull()) {
-        imageRatio_ = r.ratio;
-        channelImageColor_ = r.image;
-        return;
+    if (channelImage_.isNull())
+        loadChannelImageSync();
+    loadChannelImageColor();
+}
+
+bool ZEVBackObject::loadChannelImageColor()
+{
+    // The colour alone stands in until the source changes or its picture comes.
+    if (!channelImageColor_.isNull() && (!couleurSeule_ || (!siChannelLoading() && couleurSeule_ == empreinte())))
+        return true;
+    if (channelImage_.isNull()) {
+        const Empreinte e = empreinte();
+        // The source is decoded off the main thread: a very large one would stop the window.
+        loadChannelImage();
+        channelImageColor_ = ZEVChannelImageOnColor(QImage(), QPointF(), channelColor_, ZEVScreenPixelsPerPoint());
+        couleurSeule_ = e;
+        return !siChannelLoading();
     }
-    QImage colour(kThumbnailWidth, kThumbnailHeight, QImage::Format_ARGB32_Premultiplied);
-    colour.fill(channelColor_);
-    channelImageColor_ = colour;
-    couleurSeule_ = e;
+    // From the Channel picture already made: only a box of 48 x 30 points is drawn here.
+    channelImageColor_ = ZEVChannelImageOnColor(channelImage_, channelPoint_, channelColor_,
+                                                channelImage_.devicePixelRatio());
+    couleurSeule_.reset();
+    return true;
 }
 
 void ZEVBackObject::store(ZEVBackKey key, const ZEVBackRender& r)
@@ -171,6 +183,9 @@ void ZEVBackObject::store(ZEVBackKey key, const ZEVBackRender& r)
     case ZEVBackKey::ChannelImage:
         channelPoint_ = r.point;
         setChannelImage(r.image);
+        // The colour that stood in for it gives way at the next asking.
+        if (couleurSeule_)
+            channelImageColor_ = QImage();
         break;
     }
 }

@@ -93,6 +93,10 @@ public:
     // Makes the coloured picture now unless it exists: the colour alone when the picture cannot
     // be read.
     void loadChannelImageColorSync();
+    // The same, the Channel picture queued rather than made here: until it comes (observers of
+    // ChannelImage are told) the colour alone stands in. Answers whether the coloured picture is
+    // the one to keep (false while the Channel picture is under way).
+    bool loadChannelImageColor();
 
 protected:
     QString loadPath() const override;

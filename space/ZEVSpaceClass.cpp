@@ -136,7 +136,8 @@ void ZEVSpaceClass::updateBackObjectForItemInt(KELId itemInt, KELId scaleMotInt,
     object->setFileURL(fileURL);
 }
 
-QImage ZEVSpaceClass::imageForImageItem(KELI* image, KELId channelInt, KELI* colorItem, KELI* scaleMot)
+QImage ZEVSpaceClass::imageForImageItem(KELI* image, KELId channelInt, KELI* colorItem, KELI* scaleMot,
+                                        std::function<void(const QImage&)> whenMade)
 {
     if (!image)
         return ImageForNilImageItem();
@@ -146,7 +147,19 @@ QImage ZEVSpaceClass::imageForImageItem(KELI* image, KELId channelInt, KELI* col
     if (!object)
         return ImageForNilImageItem();
     object->setChannelColorItem(colorItem, controller_);
-    object->loadChannelImageColorSync();
+    if (object->loadChannelImageColor() || !whenMade)
+        return object->channelImageColor();
+    // One observation per asking: each one has a colour of its own. It goes with its object when
+    // the caches drop it.
+    auto owner = std::make_shared<char>();
+    object->addObserver(ZEVBackKey::ChannelImage, owner.get(),
+                        [this, owner, colorItem, whenMade = std::move(whenMade)](ZEVBackImageLoad* o, bool) {
+                            auto* b = static_cast<ZEVBackObject*>(o);
+                            b->removeObserver(ZEVBackKey::ChannelImage, owner.get());
+                            b->setChannelColorItem(colorItem, controller_);
+                            b->loadChannelImageColor();
+                            whenMade(b->channelImageColor());
+                        });
     return object->channelImageColor();
 }
 

@@ -9,6 +9,7 @@
 #include <QRectF>
 #include <QString>
 
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -49,9 +50,12 @@ public:
     // a rendering under way) keep it until they let it go.
     void enleveBackObjectForItemInt(KELId itemInt);
     void updateBackObjectForItemInt(KELId itemInt, KELId scaleMotInt, const QString& fileURL);
-    // The Channel's small picture on its colour, 48 x 30, for the menus; the black stand-in
-    // without an image.
-    QImage imageForImageItem(KELI* image, KELId channelInt, KELI* colorItem, KELI* scaleMot);
+    // The Channel's small picture on its colour, 48 x 30 points at the screen's pixels, for the
+    // menus; the black stand-in without an image. A picture not yet made is decoded off the main
+    // thread: the colour alone stands in, and `whenMade` (when given) gets the picture once, on
+    // the main thread, when it comes.
+    QImage imageForImageItem(KELI* image, KELId channelInt, KELI* colorItem, KELI* scaleMot,
+                             std::function<void(const QImage&)> whenMade = {});
     static const QImage& ImageForNilImageItem();
 
 private:

@@ -16,9 +16,11 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPixmap>
+#include <QPointer>
 #include <QWidgetAction>
 
 #include <algorithm>
+#include <functional>
 #include <set>
 
 namespace tallomer {
@@ -49,14 +51,22 @@ void insererA(QMenu* menu, int index, QAction* action)
     menu->insertAction(index >= 0 && index < actions.size() ? actions.at(index) : nullptr, action);
 }
 
-} // namespace
-
-QIcon ZEVSpacesMenus::vignette(KELI* image, KELId channel, KELI* couleur, KELI* echelle)
+// The picture now, or the colour alone while it is made; `poser` then gets the picture, unless
+// `cible` went meanwhile.
+QIcon vignetteDe(ZEVSpaceController& space, KELI* image, KELId channel, KELI* couleur, KELI* echelle, QObject* cible,
+                 std::function<void(const QIcon&)> poser)
 {
-    if (!space_.spaceClass())
+    if (!space.spaceClass())
         return {};
-    return QIcon(QPixmap::fromImage(space_.spaceClass()->imageForImageItem(image, channel, couleur, echelle)));
+    QPointer<QObject> garde(cible);
+    return QIcon(QPixmap::fromImage(space.spaceClass()->imageForImageItem(
+        image, channel, couleur, echelle, [garde, poser = std::move(poser)](const QImage& faite) {
+            if (garde && poser)
+                poser(QIcon(QPixmap::fromImage(faite)));
+        })));
 }
+
+} // namespace
 
 void ZEVSpacesMenus::addSpacesToMenu(QMenu* menu, ZEVSpacesMenuAction action, int startIndex, long maxPrev,
                                      long maxNext, KELI* channel)
@@ -104,7 +114,6 @@ void ZEVSpacesMenus::addSpacesToMenu(QMenu* menu, ZEVSpacesMenuAction action, in
                           : nullptr;
         const QString texte = QStringLiteral("%1  %2").arg(jour ? jour->format(QStringLiteral("%Y.%m.%d")) : QString(),
                                                            QString::fromStdString(motDe(titre)));
-        const QIcon icone = vignette(g.imageItem(), c, g.colorItem(), g.scaleMot());
         QAction* a = nullptr;
         if (autreCanal) {
             // The Spaces of another Channel are titled in grey italic, which a plain item cannot do.
@@ -113,7 +122,8 @@ void ZEVSpacesMenus::addSpacesToMenu(QMenu* menu, ZEVSpacesMenuAction action, in
             auto* disposition = new QHBoxLayout(ligne);
             disposition->setContentsMargins(6, 2, 6, 2);
             auto* image = new QLabel(ligne);
-            image->setPixmap(icone.pixmap(32, 20));
+            const auto poser = [image](const QIcon& faite) { image->setPixmap(faite.pixmap(32, 20)); };
+            poser(vignetteDe(space_, g.imageItem(), c, g.colorItem(), g.scaleMot(), image, poser));
             auto* nom = new QLabel(ligne);
             // A title is shown as typed, even one that looks like markup.
             nom->setTextFormat(Qt::PlainText);
@@ -131,7 +141,8 @@ void ZEVSpacesMenus::addSpacesToMenu(QMenu* menu, ZEVSpacesMenuAction action, in
             a = new QAction(menu);
         }
         a->setText(menuText(texte));
-        a->setIcon(icone);
+        a->setIcon(vignetteDe(space_, g.imageItem(), c, g.colorItem(), g.scaleMot(), a,
+                              [a](const QIcon& faite) { a->setIcon(faite); }));
         a->setData(qlonglong(k));
         a->setProperty(kProprieteEspaces, marque);
         const long tag = long(k);
@@ -223,8 +234,10 @@ void ZEVSpacesMenus::addChannelsToMenu(QMenu* menu, int startIndex, bool siShowZ
             nom = QStringLiteral("%1 (zevFolder)").arg(nom);
         KELI* image = canaux->siChannelActif(canal, actif) ? canaux->backItemForChannel(canal, actif) : nullptr;
         auto* a = new QAction(menuText(nom), menu);
-        a->setIcon(vignette(image, id, space_.walks().premierEnfant(id, KELRELATION_IDENTITY_BACK_COLOR, actif->now()),
-                            space_.walks().premierEnfant(id, KELRELATION_IDENTITY_BACK_SCALE, actif->now())));
+        a->setIcon(vignetteDe(space_, image, id,
+                              space_.walks().premierEnfant(id, KELRELATION_IDENTITY_BACK_COLOR, actif->now()),
+                              space_.walks().premierEnfant(id, KELRELATION_IDENTITY_BACK_SCALE, actif->now()), a,
+                              [a](const QIcon& faite) { a->setIcon(faite); }));
         a->setData(qlonglong(id));
         a->setCheckable(true);
         a->setChecked(id == courant);

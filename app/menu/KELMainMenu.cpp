@@ -677,7 +677,7 @@ void KELMainMenu::menuWillOpen(int tag)
         enable(item(kMenuSpaces, 44), search);
         if (QAction* now = item(kMenuSpaces, 2000009)) {
             now->setText(QStringLiteral("Now  --  %1").arg(menuText(hub_.nowBackImageName())));
-            now->setIcon(hub_.nowBackThumbnail());
+            now->setIcon(hub_.nowBackThumbnail(now));
         }
         break;
     }

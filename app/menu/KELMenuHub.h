@@ -95,8 +95,9 @@ public:
     // A selection of the front mode on the Now desk or, failing that, the Search desk.
     virtual bool siSelectionExiste() = 0;
     virtual QString nowBackImageName() = 0;
-    // The picture of the Now desk's background for the current Channel; null for none.
-    virtual QIcon nowBackThumbnail() = 0;
+    // The picture of the Now desk's background for the current Channel; null for none. While it
+    // is still being made its colour stands in and `showingIt` is given the picture when it comes.
+    virtual QIcon nowBackThumbnail(QAction* showingIt) = 0;
     virtual bool siRulerButton() = 0;
     virtual bool siShowCalandar() = 0;
     // The go-to panel shows.

@@ -495,7 +495,7 @@ QString KELSpaceMenuHub::nowBackImageName()
     return now ? QString::fromStdString(now->currentBackImageItemName()) : QString();
 }
 
-QIcon KELSpaceMenuHub::nowBackThumbnail() { return ZEVNowBackThumbnail(space_); }
+QIcon KELSpaceMenuHub::nowBackThumbnail(QAction* showingIt) { return ZEVNowBackThumbnail(space_, showingIt); }
 
 bool KELSpaceMenuHub::siRulerButton()
 {

@@ -13,6 +13,7 @@
 #include <vector>
 
 class KELI;
+class QAction;
 class QMenu;
 
 namespace tallomer {
@@ -65,7 +66,7 @@ public:
     bool siNowItemExiste() override;
     bool siSelectionExiste() override;
     QString nowBackImageName() override;
-    QIcon nowBackThumbnail() override;
+    QIcon nowBackThumbnail(QAction* showingIt) override;
     bool siRulerButton() override;
     bool siShowCalandar() override;
     bool siShowGoTo() override;

@@ -6,12 +6,14 @@
 #include "space/ZEVSpaceClass.h"
 #include "space/ZEVSpaceController.h"
 
+#include <QAction>
 #include <QImage>
 #include <QPixmap>
+#include <QPointer>
 
 namespace tallomer {
 
-QIcon ZEVNowBackThumbnail(ZEVSpaceController& space)
+QIcon ZEVNowBackThumbnail(ZEVSpaceController& space, QAction* showingIt)
 {
     ZEVDeskViewer* nowDesk = space.deskViewerForCurseur(space.nowCurseur());
     ZEVSpaceClass* spaceClass = space.spaceClass();
@@ -22,7 +24,11 @@ QIcon ZEVNowBackThumbnail(ZEVSpaceController& space)
     KELI* channel = channels ? channels->currentChannel() : nullptr;
     const QImage image = spaceClass->imageForImageItem(nowDesk->currentBackImageItem(),
                                                        channel ? channel->idInt() : space.currentChannelInt(),
-                                                       nowDesk->currentBackColorItem(), nowDesk->currentBackScaleMot());
+                                                       nowDesk->currentBackColorItem(), nowDesk->currentBackScaleMot(),
+                                                       [garde = QPointer<QAction>(showingIt)](const QImage& made) {
+                                                           if (garde && !made.isNull())
+                                                               garde->setIcon(QIcon(QPixmap::fromImage(made)));
+                                                       });
     return image.isNull() ? QIcon() : QIcon(QPixmap::fromImage(image));
 }
 

@@ -4,11 +4,14 @@
 
 #include <QIcon>
 
+class QAction;
+
 namespace tallomer {
 
 class ZEVSpaceController;
 
-// A null icon while there is no Now desk or nothing to draw.
-QIcon ZEVNowBackThumbnail(ZEVSpaceController& space);
+// A null icon while there is no Now desk or nothing to draw. A picture still being made shows its
+// colour; `showingIt` (when given) is given the picture when it comes, unless it went meanwhile.
+QIcon ZEVNowBackThumbnail(ZEVSpaceController& space, QAction* showingIt = nullptr);
 
 } // namespace tallomer

@@ -23,6 +23,7 @@
 #include <QItemSelectionModel>
 #include <QMenu>
 #include <QPainter>
+#include <QPointer>
 #include <QProxyStyle>
 #include <QRandomGenerator>
 #include <QStyleOptionMenuItem>
@@ -574,7 +575,9 @@ QImage ZEVChannelClass::imageForDate(KELDate date, KELId channelInt, QPointF* po
         return {};
     if (ZEVBackObject* o = sc->backObjectForItemInt(image->enfantInt(), scaleInt)) {
         if (o->channelImage().isNull()) {
-            if (!o->loadChannelImage())
+            o->loadChannelImage();
+            // Whoever asked for it first, the list draws again when it comes.
+            if (o->siChannelLoading())
                 observer(o, image->enfantInt(), scaleInt);
             if (o->channelImage().isNull())
                 return {};
@@ -591,7 +594,11 @@ QImage ZEVChannelClass::imageForDate(KELDate date, KELId channelInt, QPointF* po
     ZEVBackObject* o = sc->backObjectForImage(objet, channelInt, space_.deskViewFrame(), mot);
     if (!o)
         return {};
-    o->loadChannelImageSync();
+    // Decoded off the main thread (a very large picture would stop the window); its colour shows
+    // until it comes.
+    o->loadChannelImage();
+    if (o->siChannelLoading())
+        observer(o, image->enfantInt(), scaleInt);
     if (o->channelImage().isNull())
         return {};
     p = o->channelPoint();
@@ -777,13 +784,18 @@ QMenu* ZEVChannelClass::updateRowMenu(QMenu* menu, ZEVTableView&, const ZEVTable
     KELI* echelle = backScaleMotForChannel(c, n);
     const std::string titre = motAuCurseur(itemTitleRelation_, image, n, actif()).value_or("\u2013");
     ZEVSpaceClass* sc = space_.spaceClass();
-    const QImage vignette = sc ? sc->imageForImageItem(present ? image : nullptr, c->idInt(), couleur, echelle)
-                               : ZEVSpaceClass::ImageForNilImageItem();
     setRightMenuItem(c);
     for (QAction* a : menu->actions()) {
         if (a->data().toLongLong() != qlonglong(kNowItemTag))
             continue;
         a->setText(QStringLiteral("Now  --  %1").arg(menuText(QString::fromStdString(titre))));
+        const QImage vignette =
+            sc ? sc->imageForImageItem(present ? image : nullptr, c->idInt(), couleur, echelle,
+                                       [a = QPointer<QAction>(a)](const QImage& faite) {
+                                           if (a)
+                                               a->setIcon(QIcon(QPixmap::fromImage(faite)));
+                                       })
+               : ZEVSpaceClass::ImageForNilImageItem();
         a->setIcon(QIcon(QPixmap::fromImage(vignette)));
         // Another Channel's Now is written grey and oblique.
         const bool courant = c->idInt() == space_.currentChannelInt();

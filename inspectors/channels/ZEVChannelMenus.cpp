@@ -396,13 +396,13 @@ void ZEVChannelViewer::menuWillOpen(QMenu* menu)
         activer(menu, 44, search);
         activer(menu, 43, search);
         if (QAction* a = ZEVMenuItemWithTag(menu, 43))
-            a->setIcon(vignetteDuNow());
+            a->setIcon(ZEVNowBackThumbnail(space_, a));
     } else if (menu == menuGotoSpace_.get()) {
         if (QAction* now = ZEVMenuItemWithTag(menu, kNowTag)) {
             ZEVDeskViewer* nowDesk = space_.deskViewerForCurseur(space_.nowCurseur());
             const QString nom = nowDesk ? QString::fromStdString(nowDesk->currentBackImageItemName()) : QString();
             now->setText(QStringLiteral("Now  --  %1").arg(menuText(nom)));
-            now->setIcon(vignetteDuNow());
+            now->setIcon(ZEVNowBackThumbnail(space_, now));
         }
     } else if (menu == menuBtnGoto_.get()) {
         v->btnGotoPrevious()->setState(kZEVStateMixed);

@@ -260,37 +260,43 @@ ZEVBackRender ZEVRenderThumbnail(const QString& path)
     return out;
 }
 
-ZEVBackRender ZEVRenderChannelImage(const QString& path, KELId scaleId)
+namespace {
+double pixelsAPoint(double pixelsPerPoint)
+{
+    return pixelsPerPoint > 0 && std::isfinite(pixelsPerPoint) ? pixelsPerPoint : 1.0;
+}
+} // namespace
+
+ZEVBackRender ZEVRenderChannelImage(const QString& path, KELId scaleId, double pixelsPerPoint)
 {
     const Source s(path);
     if (!s.ok())
         return echec(s);
+    const double ratio = pixelsAPoint(pixelsPerPoint);
     ZEVBackRender out;
     out.ratio = s.ratio();
     const ZEVChannelCrop c = ZEVChannelImageCrop(s.size().width(), s.size().height(), scaleId);
     out.point = c.point;
-    out.image = s.draw(c.source, entier(c.size), &out.error);
+    out.image = s.draw(c.source, entier(c.size * ratio), &out.error);
+    if (!out.image.isNull())
+        out.image.setDevicePixelRatio(ratio);
     return out;
 }
 
-ZEVBackRender ZEVRenderChannelImageColor(const QString& path, KELId scaleId, const QColor& color)
+QImage ZEVChannelImageOnColor(const QImage& picture, const QPointF& point, const QColor& color, double pixelsPerPoint)
 {
-    const Source s(path);
-    if (!s.ok())
-        return echec(s);
-    ZEVBackRender out;
-    out.ratio = s.ratio();
-    const ZEVChannelCrop c = ZEVChannelImageCrop(s.size().width(), s.size().height(), scaleId);
-    const QImage part = s.draw(c.source, entier(c.size), &out.error);
-    if (part.isNull())
-        return out;
-    QImage box(int(kZEVChannelImageWidth), int(kZEVChannelImageHeight), QImage::Format_ARGB32_Premultiplied);
+    const double ratio = pixelsAPoint(pixelsPerPoint);
+    QImage box(entier(QSizeF(kZEVChannelImageWidth, kZEVChannelImageHeight) * ratio),
+               QImage::Format_ARGB32_Premultiplied);
+    box.setDevicePixelRatio(ratio);
     box.fill(color);
-    QPainter p(&box);
-    p.drawImage(QRectF(c.point, c.size), part);
-    p.end();
-    out.image = box;
-    return out;
+    if (!picture.isNull()) {
+        // Drawn at its size in points, whatever pixels a point it was made with.
+        QPainter p(&box);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.drawImage(QRectF(point, picture.deviceIndependentSize()), picture);
+    }
+    return box;
 }
 
 } // namespace tallomer

@@ -59,9 +59,12 @@ ZEVBackRender ZEVRenderBackImageForScreen(const QString& path, double width, dou
 double ZEVScreenPixelsPerPoint();
 // The whole picture, 300 points high.
 ZEVBackRender ZEVRenderThumbnail(const QString& path);
-// The Channel's small picture (ZEVChannelImageCrop), with its offset in `point`.
-ZEVBackRender ZEVRenderChannelImage(const QString& path, KELId scaleId);
-// The same drawn at its offset on a 48 x 30 image of the colour.
-ZEVBackRender ZEVRenderChannelImageColor(const QString& path, KELId scaleId, const QColor& color);
+// The Channel's small picture (ZEVChannelImageCrop), with its offset in `point`, made with the
+// screen's `pixelsPerPoint` pixels a point so that it is drawn at its size in points and sharp.
+ZEVBackRender ZEVRenderChannelImage(const QString& path, KELId scaleId, double pixelsPerPoint = 1.0);
+// The Channel's small picture drawn at its offset (in points) on a 48 x 30 point box of the
+// colour, with the picture's pixels a point; a null picture gives the colour alone.
+QImage ZEVChannelImageOnColor(const QImage& picture, const QPointF& point, const QColor& color,
+                              double pixelsPerPoint);
 
 } // namespace tallomer

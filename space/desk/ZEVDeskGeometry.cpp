@@ -2,11 +2,34 @@
 
 #include "runtime/Log.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace tallomer {
 
 namespace {
+
+// The title under an icon keeps its size in points whatever the desk's: its line ends 36 points
+// below the icon (the view's 55-point margin less the line's 19), and its shadow and a little air
+// under that. New icons are placed no lower.
+constexpr double kLeastTitleRoom = 40;
+// Nor closer together than on the desk's own 1920 x 1200 points (900 units), so that titles of a
+// dozen characters stand side by side.
+constexpr double kLeastColumnPitch = 90;
+
+// One column every 900 units: a 100-unit gap and one default icon; on a small desk no less than
+// the room a title of its own size takes.
+double columnPitch(double sr, double defaultSize)
+{
+    return std::max(100 / sr + defaultSize, kLeastColumnPitch);
+}
+
+// From the desk's side to the first column: 500 units, or what half a title wider than the icon
+// needs on a small desk.
+double sideRoom(double sr, double defaultSize)
+{
+    return std::max(500 / sr, (columnPitch(sr, defaultSize) - defaultSize) / 2);
+}
 
 // Single precision, then the nearest whole number with halves away from zero (roundf).
 float stored(double v)
@@ -67,7 +90,9 @@ bool ZEVDeskGeometry::updateSpaceRatio(double width, double height)
     spaceRatioDropShift_ = 200 / sr;
     spaceRatioGrid_ = 200 / sr;
 
-    const double y = (limit.minY - 200 / sr) + 550 / sr;
+    // On a small desk (a small window, or a screen of many pixels a point) 550 units would put
+    // the title line, which keeps its size in points, below the window's edge.
+    const double y = (limit.minY - 200 / sr) + std::max(550 / sr, kLeastTitleRoom);
     iconDefaultPosition_ = QRectF(columnX(iconDefaultNumber_), y, spaceRatioDefaultSize_, 0);
     return true;
 }
@@ -124,14 +149,12 @@ QRectF ZEVDeskGeometry::spaceRatioCheckRect(const QRectF& rect, const QRectF& in
 
 double ZEVDeskGeometry::firstColumnX() const
 {
-    // 500 units from the desk's left edge.
-    return (spaceRatioLimitRect_.minX - 200 / spaceRatioSR_) + 500 / spaceRatioSR_;
+    return (spaceRatioLimitRect_.minX - 200 / spaceRatioSR_) + sideRoom(spaceRatioSR_, spaceRatioDefaultSize_);
 }
 
 double ZEVDeskGeometry::columnX(long n) const
 {
-    // One column every 900 units: a 100-unit gap and one default icon.
-    return firstColumnX() + static_cast<double>(n) * (100 / spaceRatioSR_ + spaceRatioDefaultSize_);
+    return firstColumnX() + static_cast<double>(n) * columnPitch(spaceRatioSR_, spaceRatioDefaultSize_);
 }
 
 QRectF ZEVDeskGeometry::nextIconDefaultPosition()
@@ -139,7 +162,7 @@ QRectF ZEVDeskGeometry::nextIconDefaultPosition()
     const double x = columnX(iconDefaultNumber_);
     iconDefaultPosition_.moveLeft(x);
     const double deskRight = spaceRatioLimitRect_.maxX + 200 / spaceRatioSR_;
-    if (x + spaceRatioDefaultSize_ + 500 / spaceRatioSR_ > deskRight) {
+    if (x + spaceRatioDefaultSize_ + sideRoom(spaceRatioSR_, spaceRatioDefaultSize_) > deskRight) {
         iconDefaultPosition_.moveLeft(firstColumnX());
         iconDefaultNumber_ = 1;
     } else {

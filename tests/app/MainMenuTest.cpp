@@ -138,7 +138,7 @@ public:
     bool siNowItemExiste() override { return true; }
     bool siSelectionExiste() override { return false; }
     QString nowBackImageName() override { return QStringLiteral("Grey"); }
-    QIcon nowBackThumbnail() override { return {}; }
+    QIcon nowBackThumbnail(QAction*) override { return {}; }
     bool siRulerButton() override { return false; }
     bool siShowCalandar() override { return false; }
     bool siShowGoTo() override { return false; }

@@ -10,7 +10,14 @@
 #include "inspectors/channels/ZEVChannelColorView.h"
 #include "inspectors/channels/ZEVChannelModifyPanel.h"
 #include "inspectors/channels/ZEVChannelPanelControls.h"
+#include "inspectors/channels/ZEVChannelTableView.h"
+#include "objects/view/ZEVItemView.h"
 #include "inspectors/channels/ZEVChannelViewer.h"
+#include "inspectors/context/ZEVContextViewer.h"
+#include "engine/KELICurseur.h"
+#include "engine/KELServeurDeLiens.h"
+#include "space/ZEVConstants.h"
+#include "widgets/ZEVButton.h"
 #include "platform/pasteboard/BoundedImage.h"
 
 #include <QDir>
@@ -553,6 +560,103 @@ TEST_F(ChannelsBigPicture, APictureOfManyMillionPixelsChosenToRenameASpaceIsRead
     EXPECT_NE(p->imagePath(), before);
     QTest::mouseClick(p->cancelButton(), Qt::LeftButton);
     advance(1.0);
+}
+
+} // namespace
+} // namespace e2e
+
+namespace e2e {
+namespace {
+
+// Whether a line of the list shows the two halves of the picture side by side: a pixel of the left
+// colour and one of the right colour less than a Channel picture apart.
+bool bigPictureHalvesInLine(const QImage& shot, int y, const QColor& left, const QColor& right)
+{
+    const double ratio = shot.devicePixelRatio();
+    const int py = int(y * ratio);
+    if (py < 0 || py >= shot.height())
+        return false;
+    auto like = [](const QColor& seen, const QColor& c) {
+        // The strip shades its pictures: the hue stays, the strong channels stay the strongest.
+        const int s = seen.red() + seen.green() + seen.blue(), t = c.red() + c.green() + c.blue();
+        if (s < 60)
+            return false;
+        return std::abs(seen.red() * t - c.red() * s) < 40 * s && std::abs(seen.green() * t - c.green() * s) < 40 * s &&
+               std::abs(seen.blue() * t - c.blue() * s) < 40 * s;
+    };
+    int lastLeft = -100000;
+    for (int x = 0; x < shot.width(); ++x) {
+        const QColor c = shot.pixelColor(x, py);
+        if (like(c, left))
+            lastLeft = x;
+        else if (like(c, right) && x - lastLeft < int(48 * ratio))
+            return true;
+    }
+    return false;
+}
+
+// A Channel whose background is a picture of tens of millions of pixels, never shown before: the
+// Channels list meets it at its next paint and shows the Channel's colour while the picture is
+// read, the window answering meanwhile; then the picture shows in the Channel's row.
+TEST_F(ChannelsBigPicture, TheChannelsListReadsAVeryLargeBackgroundWhileTheWindowAnswers)
+{
+    startWithTheBar();
+    // 8000 x 7000 pixels: 224 MB decoded, within the allocation limit, read whole.
+    const QColor left(200, 30, 200), right(30, 190, 200), colour(40, 40, 40);
+    const QString path = writeBigPicture("Meadow.png", QSize(8000, 7000), left, right);
+    ASSERT_FALSE(path.isEmpty());
+    addFiles({path}, 1.5);
+    ZEVItemView* v = viewTitled(QStringLiteral("Meadow.png"));
+    ASSERT_NE(v, nullptr);
+    const KELId pictureId = v->item()->idInt();
+    KELI* channel = space()->newIdentityNamed("Meadow");
+    ASSERT_NE(channel, nullptr);
+    const KELId channelId = channel->idInt();
+    const auto [in, len] = placedTimelineSpan();
+    KELI* root = KELServeurDeLiens::LienForInt(KELOBJECT_CHANNEL_VIEWER_ROOT, space()->nowCurseur());
+    ASSERT_NE(root, nullptr);
+    ASSERT_NE(KELServeurDeLiens::CreerLienRelInt(KELRELATION_CHANNEL_VIEWER, root, channel, in - len, KELDateOuverte,
+                                                 space()->nowCurseur()),
+              nullptr);
+    // The next start, with a list tall enough for both Channels.
+    restartWithChannelsPanelHeight(220);
+    KELICurseur* now = space()->nowCurseur();
+    channel = space()->channelForIdentityInt(channelId);
+    KELI* picture = KELServeurDeLiens::LienForInt(pictureId, now);
+    ASSERT_TRUE(channel && picture);
+
+    // The list open, the Channel listed without a background yet.
+    auto* context = dynamic_cast<ZEVContextViewer*>(space()->contextViewer());
+    ASSERT_NE(context, nullptr);
+    ZEVButton* button = context->buttonForEntityInt(KELENTITY_CHANNEL_VIEWER);
+    ASSERT_NE(button, nullptr);
+    QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+    pump();
+    advance(1.0);
+    auto* channels = dynamic_cast<ZEVChannelViewer*>(space()->viewerForEntityClassName("ZEVChannelViewer"));
+    ASSERT_TRUE(channels && channels->siShowInspectView());
+    ZEVChannelTableView* table = channels->channelTableView();
+    ASSERT_NE(table, nullptr);
+    const int row = rowOfItem(table, channel);
+    ASSERT_GE(row, 0);
+
+    // The picture becomes the Channel's background, on its colour, from early in the timeline on.
+    KELI* shade = space()->createColorItemWithColor(colour, "Meadow");
+    KELI* scale = KELServeurDeLiens::LienForInt(KELOBJECT_SCALE_IN, now);
+    ASSERT_TRUE(shade && scale);
+    for (auto [rel, child] : {std::pair{KELRELATION_IDENTITY_BACK_ITEM, picture},
+                              std::pair{KELRELATION_IDENTITY_BACK_COLOR, shade},
+                              std::pair{KELRELATION_IDENTITY_BACK_SCALE, scale}})
+        ASSERT_NE(KELServeurDeLiens::CreerLienRelInt(rel, channel, child, in + 0.05 * len, KELDateOuverte, now), nullptr);
+    const int y = table->rowViewportPosition(row) + 15;
+    table->viewport()->update();
+    BigPictureLoopWatch watch;
+    const bool shown = QTest::qWaitFor(
+        [&] { return bigPictureHalvesInLine(table->viewport()->grab().toImage(), y, left, right); }, 20000);
+    const qint64 gap = watch.longestGap();
+    EXPECT_TRUE(shown) << "the picture never showed in the Channel's row";
+    EXPECT_GE(watch.ticks(), 2) << "the event loop turned while the picture was read";
+    EXPECT_LT(gap, 500) << "the window stopped answering for " << gap << " ms";
 }
 
 } // namespace

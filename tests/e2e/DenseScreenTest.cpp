@@ -5,16 +5,26 @@
 
 #include "tests/e2e/E2EFixture.h"
 
+#include "app/menu/KELMainMenu.h"
 #include "desk/view/ZEVDeskBackImageView.h"
 #include "desk/viewer/ZEVDeskBackground.h"
+#include "space/ZEVSpaceController.h"
+#include "objects/drawing/ZEVItemTitleText.h"
 #include "objects/view/ZEVItemImageView.h"
+#include "objects/view/ZEVItemTitleView.h"
 #include "space/ZEVConstants.h"
 #include "objects/view/ZEVItemView.h"
 #include "objects/viewer/ZEVItemConnexion.h"
+#include "inspectors/channels/ZEVChannelTableView.h"
+#include "inspectors/channels/ZEVChannelViewer.h"
+#include "inspectors/context/ZEVContextViewer.h"
 #include "look/KELSharedResources.h"
+#include "widgets/ZEVButton.h"
 #include "objects/viewer/ZEVItemViewer.h"
 
+#include <QFontMetricsF>
 #include <QGraphicsView>
+#include <QMenu>
 #include <QApplication>
 #include <QPainter>
 #include <QProcess>
@@ -42,6 +52,57 @@ protected:
     {
         SCOPED_TRACE(ratio);
         rerunThisTestWith({{QStringLiteral("QT_SCALE_FACTOR"), QString::fromLatin1(ratio)}});
+    }
+
+    // Files opened with the program land on the row where new Objects go. On the grabbed window
+    // each title shows whole, inside the desk, apart from its neighbours: the ink the titles add
+    // to the desk (shown against hidden) lies in the title's own text box, every box inside the
+    // window and none over another.
+    void expectNewObjectsTitlesWholeAndApart()
+    {
+        const QStringList names{"Budget.txt", "Letters.txt", "Minutes.txt"};
+        addHomeFiles(names, 1.5);
+        space()->selections().deselectAllIcons();
+        advance(1.0);
+        auto* view = qobject_cast<QGraphicsView*>(canvas()->parentWidget());
+        ASSERT_NE(view, nullptr);
+        const QRectF window(QPointF(0, 0), QSizeF(canvas()->size()));
+        const QFontMetricsF metrics(ZEVItemTitleText::font());
+        std::vector<QRectF> boxes;
+        for (const QString& name : names) {
+            ZEVItemView* v = viewTitled(name);
+            ASSERT_NE(v, nullptr) << name.toStdString();
+            EXPECT_EQ(v->titleView()->shownText(), name) << "the title is cut short";
+            const QRectF line = view->mapFromScene(v->titleView()->sceneBoundingRect()).boundingRect();
+            const double w = metrics.horizontalAdvance(name);
+            const QRectF box(line.center().x() - w / 2, line.top(), w, line.height());
+            EXPECT_TRUE(window.contains(box)) << name.toStdString() << " at " << box.x() << ", " << box.y()
+                                              << " in a desk of " << window.width() << " x " << window.height();
+            for (const QRectF& other : boxes)
+                EXPECT_FALSE(box.intersects(other)) << name.toStdString() << " runs into its neighbour";
+            boxes.push_back(box);
+        }
+        const QImage shown = canvas()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        values->setValue(QStringLiteral("ZEVHideObjectTitle"), true);
+        advance(1.0);
+        const QImage hidden = canvas()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        values->setValue(QStringLiteral("ZEVHideObjectTitle"), false);
+        ASSERT_EQ(shown.size(), hidden.size());
+        const double ratio = shown.devicePixelRatio();
+        std::vector<int> inkPerBox(boxes.size(), 0);
+        int bottomInk = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x) {
+                if (std::abs(qGray(shown.pixel(x, y)) - qGray(hidden.pixel(x, y))) < 64)
+                    continue;
+                const QPointF at(x / ratio, y / ratio);
+                bottomInk += y >= shown.height() - 1;
+                for (std::size_t b = 0; b < boxes.size(); ++b)
+                    inkPerBox[b] += boxes[b].adjusted(-2, -2, 2, 3).contains(at);
+            }
+        EXPECT_EQ(bottomInk, 0) << "titles run off the window's bottom edge";
+        for (std::size_t b = 0; b < boxes.size(); ++b)
+            EXPECT_GT(inkPerBox[b], 20) << names[qsizetype(b)].toStdString() << " does not show";
     }
 };
 
@@ -104,6 +165,92 @@ TEST_F(DenseScreen, APictureOnTheDeskIsMadeForTheScreensPixelsAndDrawnSharp)
     EXPECT_LT(double(grey) / all, 0.22) << grey << " of " << all << " pixels grey, in a picture "
                                        << v->itemImageView()->image().width() << " pixels wide shown on "
                                        << points.width() << " points";
+}
+
+// On a screen of twice the points' pixels the window holds half the points: the titles of new
+// Objects still stand whole above the window's bottom edge and side by side.
+TEST_F(DenseScreen, TitlesOfNewObjectsShowWholeAndApartOnADenseScreen)
+{
+    if (ranAtRatios({"2"}))
+        return;
+    start();
+    expectNewObjectsTitlesWholeAndApart();
+}
+
+// The same in a small window at one pixel a point.
+TEST_F(DenseScreen, TitlesOfNewObjectsShowWholeAndApartInASmallWindow)
+{
+    start();
+    sizeDesk(600, 375);
+    expectNewObjectsTitlesWholeAndApart();
+}
+
+// The longest run of pixels along a line, each far lighter or darker than the one before: a
+// picture of one-pixel squares drawn sharp, where one made for the points and stretched is grey.
+int longestAlternation(const QImage& image, int y, int from = 0, int to = -1)
+{
+    if (to < 0)
+        to = image.width();
+    int run = 0, longest = 0;
+    for (int x = std::max(1, from); x < to; ++x) {
+        run = std::abs(qGray(image.pixel(x, y)) - qGray(image.pixel(x - 1, y))) > 60 ? run + 1 : 0;
+        longest = std::max(longest, run);
+    }
+    return longest;
+}
+
+// The Space's small picture, in the Spaces menu beside Now and in the Channels list, is made for
+// the screen's pixels: a background of one-pixel squares shows its squares there, where a picture
+// made for the points and stretched shows an even grey.
+TEST_F(DenseScreen, TheSpacesPicturesInTheMenuAndTheChannelsListAreMadeForTheScreensPixels)
+{
+    if (ranAtRatios({"2"}))
+        return;
+    const double ratio = qApp->devicePixelRatio();
+    startWithTheBar();
+    // As many pixels as the 48 x 30 points of the picture hold on this screen: "In" shows it whole.
+    const QString path = home + "/fine.png";
+    ASSERT_TRUE(denseScreenChequers(int(48 * ratio), 1).copy(0, 0, int(48 * ratio), int(30 * ratio)).save(path, "PNG"));
+    addFiles({path}, 1.5);
+    ZEVItemView* v = viewTitled(QStringLiteral("fine.png"));
+    ASSERT_NE(v, nullptr);
+    ASSERT_TRUE(nowDesk()->background().userChangeBackWithImageItem(v->item(), nullptr, KELOBJECT_SCALE_IN, clock.now()));
+    advance(1.0);
+
+    // The Spaces menu: the picture beside Now, once it is made.
+    QMenu* spaces = openMenu(KELMainMenu::kMenuSpaces);
+    ASSERT_NE(spaces, nullptr);
+    QAction* now = menuItemTagged(spaces, 2000009);
+    ASSERT_NE(now, nullptr);
+    const QSize box(48, 30);
+    const auto sharpInMenu = [&] {
+        const QImage shown = now->icon().pixmap(box, ratio).toImage().convertToFormat(QImage::Format_RGB32);
+        return shown.height() > 2 && longestAlternation(shown, shown.height() / 2) >= int(40 * ratio);
+    };
+    EXPECT_TRUE(pumpUntil(sharpInMenu)) << "the picture beside Now is blurred";
+    spaces->close();
+    pump();
+
+    // The Channels list: the Channel's row shows the picture at the Now cursor, sharp.
+    auto* context = dynamic_cast<ZEVContextViewer*>(space()->contextViewer());
+    ASSERT_NE(context, nullptr);
+    ZEVButton* button = context->buttonForEntityInt(KELENTITY_CHANNEL_VIEWER);
+    ASSERT_NE(button, nullptr);
+    QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+    pump();
+    advance(1.0);
+    auto* channels = dynamic_cast<ZEVChannelViewer*>(space()->viewerForEntityClassName("ZEVChannelViewer"));
+    ASSERT_TRUE(channels && channels->siShowInspectView());
+    ZEVChannelTableView* table = channels->channelTableView();
+    ASSERT_NE(table, nullptr);
+    const int row = rowOfItem(table, space()->channelForIdentityInt(space()->currentChannelInt()));
+    ASSERT_GE(row, 0);
+    const auto sharpInList = [&] {
+        const QImage shot = table->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const int y = int((table->rowViewportPosition(row) + 15) * ratio);
+        return y < shot.height() && longestAlternation(shot, y) >= int(30 * ratio);
+    };
+    EXPECT_TRUE(pumpUntil(sharpInList)) << "the Channel's picture in the list is blurred";
 }
 
 // The desk's background picture is rendered for the screen's pixels: a picture rendered for the

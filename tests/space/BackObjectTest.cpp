@@ -291,3 +291,61 @@ TEST_F(BackObject, ARenderedPictureDrawsAsItsFileDoesOverWhatLiesUnder)
 }
 
 } // namespace
+
+// On a screen of two pixels a point the Channel picture has the screen's pixels and keeps its
+// size and offset in points; drawn on its colour, it fills the same 48 x 30 points.
+TEST_F(BackObject, TheChannelPictureIsMadeWithTheScreensPixelsAPoint)
+{
+    const QString path = bandes(dir + "/bands.png");
+    const ZEVBackRender one = ZEVRenderChannelImage(path, kZEVScaleIn, 1.0);
+    const ZEVBackRender two = ZEVRenderChannelImage(path, kZEVScaleIn, 2.0);
+    ASSERT_FALSE(two.image.isNull());
+    EXPECT_EQ(two.image.devicePixelRatio(), 2.0);
+    EXPECT_EQ(two.image.size(), one.image.size() * 2);
+    EXPECT_EQ(two.image.deviceIndependentSize(), QSizeF(one.image.size()));
+    EXPECT_EQ(two.point, one.point);
+
+    const QImage boxed = ZEVChannelImageOnColor(two.image, two.point, Qt::green, 2.0);
+    EXPECT_EQ(boxed.size(), QSize(96, 60));
+    EXPECT_EQ(boxed.devicePixelRatio(), 2.0);
+    // "In" fits the width of this wide picture: green above and below it, the picture between.
+    EXPECT_EQ(boxed.pixelColor(48, 1), QColor(Qt::green));
+    EXPECT_EQ(boxed.pixelColor(48, 58), QColor(Qt::green));
+    EXPECT_EQ(boxed.pixelColor(48, 30), QColor(Qt::blue));
+    EXPECT_TRUE(aDuRouge(boxed));
+}
+
+// The coloured picture of the menus never reads the source on the main thread: the colour alone
+// stands in while the Channel picture is made off it, and the picture takes its place once told.
+// A source that cannot be read keeps the colour, without asking again until it changes.
+TEST_F(BackObject, TheColouredPictureWaitsForTheChannelPictureWithItsColour)
+{
+    auto o = objet(bandes(dir + "/bands.png"), &out);
+    o->setChannelColorItem(&rouge, QColor(Qt::green));
+    int told = 0;
+    o->addObserver(ZEVBackKey::ChannelImage, this, [&](ZEVBackImageLoad*, bool) { ++told; });
+    EXPECT_FALSE(o->loadChannelImageColor()) << "the picture is still to come";
+    EXPECT_TRUE(o->siChannelLoading());
+    EXPECT_TRUE(o->channelImage().isNull()) << "nothing read here";
+    ASSERT_EQ(o->channelImageColor().size(), QSize(48, 30));
+    EXPECT_EQ(o->channelImageColor().pixelColor(24, 15), QColor(Qt::green));
+    EXPECT_FALSE(o->loadChannelImageColor()) << "one job";
+    drain();
+    EXPECT_EQ(told, 1);
+    EXPECT_TRUE(o->loadChannelImageColor());
+    ASSERT_EQ(o->channelImageColor().size(), QSize(48, 30));
+    EXPECT_EQ(o->channelImageColor().pixelColor(24, 15), QColor(Qt::blue));
+
+    auto missing = objet(dir + "/none.png", &out);
+    missing->setChannelColorItem(&vert, QColor(Qt::green));
+    missing->loadChannelImageColor();
+    drain();
+    EXPECT_TRUE(missing->loadChannelImageColor()) << "the colour alone is all there is";
+    EXPECT_EQ(missing->channelImageColor().pixelColor(24, 15), QColor(Qt::green));
+    EXPECT_FALSE(missing->siChannelLoading());
+    bandes(dir + "/none.png");
+    EXPECT_FALSE(missing->loadChannelImageColor()) << "the file came: it is read";
+    drain();
+    EXPECT_TRUE(missing->loadChannelImageColor());
+    EXPECT_EQ(missing->channelImageColor().pixelColor(24, 15), QColor(Qt::blue));
+}

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 using namespace tallomer;
 
@@ -35,8 +37,9 @@ TEST(ZEVDeskGeometry, TheDeskKeepsItsShapeCentredInTheView)
         EXPECT_NEAR(l.minY, c.bottom + 200 * u, 1e-9);
         EXPECT_NEAR(l.maxX, c.right - 200 * u, 1e-9);
         EXPECT_NEAR(l.maxY, c.top - 600 * u, 1e-9);
-        // The first default icon: 500 units from the left edge, 550 above the bottom.
-        EXPECT_EQ(g.iconDefaultPosition(), QRectF(c.left + 500 * u, c.bottom + 550 * u, 800 * u, 0));
+        // The first default icon: 500 units from the left edge, 550 above the bottom, and no less
+        // than 40 points above it, the room its title takes.
+        EXPECT_EQ(g.iconDefaultPosition(), QRectF(c.left + 500 * u, c.bottom + std::max(550 * u, 40.0), 800 * u, 0));
     }
     ZEVDeskGeometry g(1920, 1200);
     EXPECT_DOUBLE_EQ(g.spaceRatioMaxSize(), 1000);
@@ -85,9 +88,43 @@ TEST(ZEVDeskGeometry, TwentyFirstDefaultIconWrapsToFirstColumn)
     EXPECT_EQ(g.iconDefaultNumber(), 2);
 
     // A resize keeps the column and rescales it.
-    g.updateSpaceRatio(960, 600);
-    EXPECT_DOUBLE_EQ(g.iconDefaultPosition().x(), 25 + 45 * 2);
-    EXPECT_DOUBLE_EQ(g.iconDefaultPosition().width(), 40);
+    g.updateSpaceRatio(1280, 800);
+    EXPECT_DOUBLE_EQ(g.iconDefaultPosition().x(), 500 / 15.0 + 90 * 2);
+    EXPECT_DOUBLE_EQ(g.iconDefaultPosition().width(), 800 / 15.0);
+}
+
+// The title under an icon keeps its 12 points on any desk: on a small one (a small window, or a
+// screen of two pixels a point) the row of new icons stands high enough for the title to show
+// above the desk's bottom edge, its columns as far apart as on the desk's own 1920 x 1200 points
+// for titles of a dozen characters, and the first and last columns far enough in for half a
+// column.
+TEST(ZEVDeskGeometry, OnASmallDeskNewIconsLeaveRoomForTheirTitles)
+{
+    for (auto [w, h] : {std::pair{432.0, 270.0}, {600.0, 375.0}, {800.0, 500.0}, {700.0, 900.0}, {1000.0, 560.0}}) {
+        SCOPED_TRACE(w);
+        ZEVDeskGeometry g(w, h);
+        const double left = g.xForBase(0), right = g.xForBase(19200), bottom = g.yForBase(0);
+        std::vector<QRectF> row{g.nextIconDefaultPosition()};
+        QRectF again;
+        for (int i = 0; i < 40 && again.isNull(); ++i) {
+            const QRectF next = g.nextIconDefaultPosition();
+            if (next.x() > row.back().x())
+                row.push_back(next);
+            else
+                again = next;
+        }
+        ASSERT_GE(row.size(), 2u);
+        EXPECT_EQ(again.x(), row.front().x()) << "the row starts over";
+        for (std::size_t i = 0; i < row.size(); ++i) {
+            const double centre = row[i].center().x();
+            EXPECT_GE(row[i].y() - bottom, 40 - 1e-9) << i;
+            EXPECT_GE(centre - 45, left - 1e-9) << i;
+            EXPECT_LE(centre + 45, right + 1e-9) << i;
+            if (i > 0) {
+                EXPECT_GE(row[i].x() - row[i - 1].x(), 90 - 1e-9) << i;
+            }
+        }
+    }
 }
 
 TEST(ZEVDeskGeometry, CheckRectKeepsTheInfoRectTouchingTheLimits)
