@@ -897,6 +897,99 @@ TEST_F(Oracle, ALinkMadeDuringAMoveJustAheadOfTheCursorIsMetFirst)
     EXPECT_EQ(verifierTout(), "");
 }
 
+// A window as narrow as a tenth of a second either side of its cursor has its four edges side by
+// side in the table, and each link's events are met by its three edges in turn, a tenth of a second
+// of the move apart. A jump across a few hundred links, there and back, must tell both windows every
+// crossing in exactly the order the edges meet the events: by how far the move had gone when each
+// edge met its event, the leading edge first at equal distances.
+TEST_F(Oracle, ANarrowWindowJumpingAcrossManyLinksTellsEveryCrossingInTheOrderItsEdgesMeetThem)
+{
+    sched.advance(100.0); // away from the Objects' own events
+    KELIContexte* ctx = search->contexte();
+    search->placeToi();
+    ctx->setOffsetInOffsetOut(-0.1, 0.1);
+    const KELDate t = search->inDate();
+    const double avant = t - ctx->inDate(), apres = ctx->outDate() - t;
+    ASSERT_NEAR(avant, 0.1, 1e-6);
+    ASSERT_NEAR(apres, 0.1, 1e-6);
+    // Starts on a 3 s grid at a quarter past, ends at three quarters past and all different: any
+    // two events lie half a second apart or more, so no two crossings fall within one step.
+    std::set<KELDate> fins;
+    tous.clear();
+    vivants.clear();
+    KELDate derniere = t;
+    for (int i = 0; i < 300; ++i) {
+        const KELDate in = t + 1000.25 + 3.0 * i;
+        KELDate out = in + 1.5 + 3.0 * ((5 * i) % 11);
+        while (!fins.insert(out).second)
+            out += 3.0;
+        KELI* l = KELServeurDeLiens::CreerLienRelInt(kRel, objets[i % 6], objets[(i + 1) % 6], in, out, global());
+        ASSERT_NE(l, nullptr);
+        tous.push_back(l);
+        vivants.push_back(l);
+        derniere = std::max(derniere, out);
+    }
+    ASSERT_EQ(verifierTout(), "");
+    const std::size_t iCurseur = std::find(fenetres.begin(), fenetres.end(), search) - fenetres.begin();
+    const std::size_t iFenetre = std::find(fenetres.begin(), fenetres.end(), ctx) - fenetres.begin();
+    ASSERT_LT(iCurseur, fenetres.size());
+    ASSERT_LT(iFenetre, fenetres.size());
+    const double d = derniere + 100.0 - t;
+    for (const double saut : {d, -d}) {
+        SCOPED_TRACE(saut > 0 ? "forward" : "back");
+        // Where each edge meets each link's events, as the distance the cursor has moved: forward
+        // the end edge meets the starts first; back the start edge meets the ends first.
+        const KELDate depart = search->inDate();
+        struct Attente {
+            double distance;
+            int ordre; // the edges' order within one step, the leading one first
+            std::string avis;
+        };
+        std::vector<Attente> attendu;
+        for (KELI* l : tous) {
+            const std::string id = idDe(l);
+            if (saut > 0) {
+                attendu.push_back({l->inDate() - (depart + apres), 0, "window act " + id});
+                attendu.push_back({l->inDate() - depart, 1, "cursor act " + id});
+                attendu.push_back({l->outDate() - depart, 1, "cursor des " + id});
+                attendu.push_back({l->outDate() - (depart - avant), 2, "window des " + id});
+            } else {
+                attendu.push_back({(depart - avant) - l->outDate(), 0, "window act " + id});
+                attendu.push_back({depart - l->outDate(), 1, "cursor act " + id});
+                attendu.push_back({depart - l->inDate(), 1, "cursor des " + id});
+                attendu.push_back({(depart + apres) - l->inDate(), 2, "window des " + id});
+            }
+        }
+        std::sort(attendu.begin(), attendu.end(), [](const Attente& a, const Attente& b) {
+            return a.distance != b.distance ? a.distance < b.distance : a.ordre < b.ordre;
+        });
+        for (std::size_t k = 1; k < attendu.size(); ++k)
+            ASSERT_GT(attendu[k].distance - attendu[k - 1].distance, 2 * kPas) << attendu[k].avis;
+        std::vector<Balance::Avis> entendu;
+        for (std::size_t i : {iCurseur, iFenetre}) {
+            balances[i]->journal = &entendu;
+            balances[i]->no = i;
+        }
+        search->initierDeplacementCurseur();
+        search->decalerCurseur(saut);
+        search->terminerDeplacementCurseur();
+        for (std::size_t i : {iCurseur, iFenetre})
+            balances[i]->journal = nullptr;
+        std::vector<std::string> vu, voulu;
+        for (const auto& m : entendu)
+            vu.push_back(std::string(m.fenetre == iCurseur ? "cursor " : "window ") + (m.act ? "act " : "des ") +
+                         idDe(m.lien));
+        for (const auto& a : attendu)
+            voulu.push_back(a.avis);
+        ASSERT_EQ(vu.size(), 1200u);
+        const auto ecart = std::mismatch(vu.begin(), vu.end(), voulu.begin());
+        EXPECT_TRUE(ecart.first == vu.end()) << "message " << (ecart.first - vu.begin()) << ": heard \""
+                                             << (ecart.first == vu.end() ? "" : *ecart.first) << "\", expected \""
+                                             << (ecart.first == vu.end() ? "" : *ecart.second) << "\"";
+        ASSERT_EQ(verifierTout(), "");
+    }
+}
+
 // A window jumping across a long run passes it in one search, and its delegates make links inside
 // the part of the run still ahead and move others across it while it goes: the edge must still stop
 // exactly where the links' dates say, whichever way it jumps and however the run changed under it.
