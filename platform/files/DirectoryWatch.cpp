@@ -92,27 +92,13 @@ bool InotifyDirectoryWatch::renew()
     return true;
 }
 
-InotifyDirectoryWatch::Look InotifyDirectoryWatch::look() const
-{
-    Look seen;
-    struct stat st {};
-    if (::stat(QFile::encodeName(path()).constData(), &st) != 0)
-        return seen;
-    seen.there = true;
-    seen.device = st.st_dev;
-    seen.inode = st.st_ino;
-    seen.seconds = st.st_mtim.tv_sec;
-    seen.nanoseconds = st.st_mtim.tv_nsec;
-    return seen;
-}
-
 void InotifyDirectoryWatch::lookInstead(const char* why)
 {
     if (looking_)
         return;
     looking_ = true;
     looksSinceAsked_ = 0;
-    lastLook_ = look();
+    lastLook_ = pathStamp(path());
     if (!toldLooking_) {
         toldLooking_ = true;
         logFormat("DirectoryWatch: %s cannot be watched: %s; it is looked at every %g s instead",
@@ -124,7 +110,7 @@ void InotifyDirectoryWatch::lookInstead(const char* why)
 void InotifyDirectoryWatch::lookAgain()
 {
     // A folder's time of change moves with every entry made, removed or renamed in it.
-    const Look now = look();
+    const PathStamp now = pathStamp(path());
     if (!(now == lastLook_)) {
         lastLook_ = now;
         noteChange();

@@ -59,16 +59,6 @@ public:
     bool siLooking() const { return looking_; }
 
 private:
-    // What a look at the folder sees: which folder has the name, and when its entries last changed.
-    struct Look {
-        bool there = false;
-        std::uint64_t device = 0;
-        std::uint64_t inode = 0;
-        std::int64_t seconds = 0;
-        std::int64_t nanoseconds = 0;
-        bool operator==(const Look&) const = default;
-    };
-    Look look() const;
     void lookInstead(const char* why);
     void lookAgain();
 
@@ -77,7 +67,7 @@ private:
     std::optional<FileIdentity> watched_; // the folder the watch is on
     bool looking_ = false;
     bool toldLooking_ = false;
-    Look lastLook_;
+    PathStamp lastLook_;
     int looksSinceAsked_ = 0;
     static constexpr int kLooksBetweenAsks = 15;
     ScheduledTarget lookGuard_{this};

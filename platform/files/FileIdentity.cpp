@@ -125,4 +125,19 @@ std::optional<FileDates> fileDates(const QString& path)
     return dates;
 }
 
+PathStamp pathStamp(const QString& path)
+{
+    PathStamp stamp;
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return stamp;
+    stamp.there = true;
+    stamp.device = st.st_dev;
+    stamp.inode = st.st_ino;
+    stamp.seconds = st.st_mtim.tv_sec;
+    stamp.nanoseconds = st.st_mtim.tv_nsec;
+    stamp.size = st.st_size;
+    return stamp;
+}
+
 } // namespace tallomer

@@ -55,4 +55,19 @@ struct FileDates {
 // Absent when there is no file at path.
 std::optional<FileDates> fileDates(const QString& path);
 
+// What a look at a path without a watch compares with the last look: which file has the name,
+// when it last changed and how long it is.
+struct PathStamp {
+    bool there = false;
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::int64_t seconds = 0;
+    std::int64_t nanoseconds = 0;
+    std::int64_t size = 0;
+    bool operator==(const PathStamp&) const = default;
+};
+
+// Follows links; `there` is false when nothing is at path.
+PathStamp pathStamp(const QString& path);
+
 } // namespace tallomer

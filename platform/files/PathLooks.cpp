@@ -17,21 +17,6 @@ PathLooks::PathLooks(QString what, std::function<void()> onChange)
 {
 }
 
-PathLooks::Seen PathLooks::look(const QString& path)
-{
-    Seen seen;
-    struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
-        return seen;
-    seen.there = true;
-    seen.device = st.st_dev;
-    seen.inode = st.st_ino;
-    seen.seconds = st.st_mtim.tv_sec;
-    seen.nanoseconds = st.st_mtim.tv_nsec;
-    seen.size = st.st_size;
-    return seen;
-}
-
 void PathLooks::lookAt(const QStringList& refused)
 {
     // Nothing is ever due without a scheduler (a tool, a unit test).
@@ -40,7 +25,7 @@ void PathLooks::lookAt(const QStringList& refused)
     const bool was = looking();
     looked_.clear();
     for (const QString& path : refused)
-        looked_.push_back({path, look(path)});
+        looked_.push_back({path, pathStamp(path)});
     if (!looking()) {
         Scheduler::shared().cancel(this, kLook);
         if (was)
@@ -61,7 +46,7 @@ void PathLooks::lookAgain()
 {
     bool changed = false;
     for (Looked& l : looked_) {
-        const Seen now = look(l.path);
+        const PathStamp now = pathStamp(l.path);
         if (!(now == l.seen)) {
             l.seen = now;
             changed = true;

@@ -4,6 +4,7 @@
 // in its place) or of its time of change or its size calls onChange, on the shared scheduler. The
 // owner keeps asking for a watch when it renews its watches; the looking stops when it has them.
 
+#include "platform/files/FileIdentity.h"
 #include "runtime/Scheduler.h"
 
 #include <QString>
@@ -31,20 +32,10 @@ public:
     bool looking() const { return !looked_.empty(); }
 
 private:
-    struct Seen {
-        bool there = false;
-        std::uint64_t device = 0;
-        std::uint64_t inode = 0;
-        std::int64_t seconds = 0;
-        std::int64_t nanoseconds = 0;
-        std::int64_t size = 0;
-        bool operator==(const Seen&) const = default;
-    };
     struct Looked {
         QString path;
-        Seen seen;
+        PathStamp seen;
     };
-    static Seen look(const QString& path);
     void lookAgain();
 
     QString what_;
