@@ -6,6 +6,7 @@
 #include "services/ZEVScenePaint.h"
 #include "space/ZEVSpaceController.h"
 #include "widgets/ZEVBlitBatch.h"
+#include "widgets/ZEVPaintRatio.h"
 
 #include <QCoreApplication>
 #include <QGraphicsScene>
@@ -107,8 +108,10 @@ void ZEVDeskCanvas::paintEvent(QPaintEvent* event)
 void ZEVDeskCanvas::paintPiece(QPaintEvent* event)
 {
     auto* s = dynamic_cast<ZEVScenePaint*>(scene());
+    const qreal pixelRatio = viewport()->devicePixelRatioF();
+    const ZEVPaintRatio::Scope told(viewport(), pixelRatio);
     if (s)
-        s->willPaint(event->region(), viewportTransform(), viewport()->devicePixelRatioF());
+        s->willPaint(event->region(), viewportTransform(), pixelRatio);
     QGraphicsView::paintEvent(event);
     // The foreground ends the blits handed to other threads; a paint that never reached it
     // leaves none behind.

@@ -2,6 +2,7 @@
 
 #include "objects/view/ZEVInkedPixels.h"
 #include "widgets/ZEVBlitBatch.h"
+#include "widgets/ZEVPaintRatio.h"
 
 #include <QCache>
 #include <QPainter>
@@ -225,7 +226,7 @@ void ZEVItemImageView::drawAt(QPainter& painter, const QRectF& target, const QIm
     // blit, where a place between pixels would resample the whole image at every paint.
     const QPointF device = t.map(target.topLeft());
     const QPointF at(std::round(device.x()) - t.dx(), std::round(device.y()) - t.dy());
-    const double ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    const double ratio = ZEVPaintRatio::of(painter);
     if (ratio != 1.0) {
         // A screen of more pixels than points gets the image scaled for its pixels: one scaled
         // for the points would be stretched there, blurred.

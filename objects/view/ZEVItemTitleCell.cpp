@@ -2,6 +2,7 @@
 
 #include "objects/view/ZEVInkedPixels.h"
 #include "widgets/ZEVBlitBatch.h"
+#include "widgets/ZEVPaintRatio.h"
 
 #include <QPaintDevice>
 #include <QPainter>
@@ -121,7 +122,7 @@ std::optional<qreal> ZEVItemTitleCell::blitScale(const QTransform& t, qreal pixe
 
 std::optional<qreal> ZEVItemTitleCell::blitScale(const QPainter& painter)
 {
-    return blitScale(painter.transform(), painter.device() ? painter.device()->devicePixelRatioF() : 1.0);
+    return blitScale(painter.transform(), ZEVPaintRatio::of(painter));
 }
 
 void ZEVItemTitleCell::paint(QPainter& painter, const QStaticText& shown, const QFont& font, const QString& fontKey,
