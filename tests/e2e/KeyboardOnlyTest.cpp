@@ -201,5 +201,31 @@ TEST_F(KeyboardOnlyWindows, TabWalksTheKeyTimeWindowsControlsAndSpacePressesTheB
     EXPECT_EQ(deskSelection(), selectedOnTheDesk) << "Tab walked the desk behind the window";
 }
 
+// An alert asked from the KeyTime window (its unsaved changes, on Ctrl+W) and cancelled with
+// Escape: the window stays open and is the active one again, rather than the Space window the
+// window manager would pick, where the next Ctrl+W would land.
+TEST_F(KeyboardOnlyWindows, AnAlertCancelledWithEscapeGivesTheKeysBackToTheWindowTheyWereTypedInto)
+{
+    startWithTheBar();
+    ZEVKeyWindowController* w = documentWithSteps(1);
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(QApplication::activeWindow(), w);
+    // The real alert, answered by keys.
+    ScopedAlertAnswerer shown{{}};
+    QString asked;
+    test::whenModalRuns<QMessageBox>(window(), [&](QMessageBox* box) {
+        asked = box->text();
+        // Typed into the alert itself: on a loaded machine it may not be the active window yet.
+        QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, Qt::Key_Escape);
+    });
+    keyInWindow(Qt::Key_W, Qt::ControlModifier);
+    ASSERT_TRUE(pumpUntil([&] { return !asked.isEmpty() && !QApplication::activeModalWidget(); }))
+        << "no alert asked about the unsaved changes";
+    EXPECT_TRUE(w->isVisible()) << "Escape let the window go";
+    EXPECT_TRUE(pumpUntil([&] { return QApplication::activeWindow() == w; }))
+        << "the keys went to " << (QApplication::activeWindow() ? QApplication::activeWindow()->objectName().toStdString()
+                                                               : std::string("no window"));
+}
+
 } // namespace
 } // namespace e2e
