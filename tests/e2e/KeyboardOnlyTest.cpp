@@ -227,5 +227,29 @@ TEST_F(KeyboardOnlyWindows, AnAlertCancelledWithEscapeGivesTheKeysBackToTheWindo
                                                                : std::string("no window"));
 }
 
+// An Object's title edited from the keyboard (E) and left with Return, Escape or Tab: the keys go
+// back to the desk that shows it, where its Tab walk and its keys work, not to no widget at all.
+TEST_F(KeyboardOnly, ReturnEscapeOrTabLeavingATitleGiveTheKeysBackToTheDesk)
+{
+    start();
+    addHomeFiles({QStringLiteral("notes.txt"), QStringLiteral("other.txt")}, 1.5);
+    ZEVItemView* v = viewTitled(QStringLiteral("notes.txt"));
+    ASSERT_NE(v, nullptr);
+    QWidget* deskKeys = canvas()->parentWidget();
+    for (const Qt::Key left : {Qt::Key_Return, Qt::Key_Escape, Qt::Key_Tab}) {
+        SCOPED_TRACE(QKeySequence(left).toString().toStdString());
+        QLineEdit* editor = openTitleEditor(v);
+        ASSERT_NE(editor, nullptr);
+        ASSERT_EQ(QApplication::focusWidget(), editor);
+        QTest::keyClicks(editor, QStringLiteral("Plan"));
+        QTest::keyClick(editor, left);
+        pump();
+        ASSERT_EQ(v->titleEditor(), nullptr) << "the edit did not end";
+        EXPECT_EQ(QApplication::focusWidget(), deskKeys)
+            << "the keys went to " << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className()
+                                                                   : "no widget");
+    }
+}
+
 } // namespace
 } // namespace e2e
