@@ -68,6 +68,8 @@ public:
     {
         setSelectionBehavior(QAbstractItemView::SelectRows);
         setSelectionMode(QAbstractItemView::ExtendedSelection);
+        // The arrows walk the steps; Tab goes on to the buttons and fields below.
+        setTabKeyNavigation(false);
         setDragEnabled(true);
         setAcceptDrops(true);
         setDropIndicatorShown(true);
@@ -138,7 +140,9 @@ ZEVKeyWindowController::ZEVKeyWindowController(ZEVKeyDocument& document, Hooks h
     table_->setColumnWidth(ZEVKeyArrayController::kTitle, 140);
 
     start_ = new QPushButton(QStringLiteral("Start"), this);
-    start_->setFocusPolicy(Qt::NoFocus);
+    // The buttons come by Tab, never by a click: a click leaves the keyboard in the field it was
+    // typing into, and what the field holds typed is committed first.
+    start_->setFocusPolicy(Qt::TabFocus);
     connect(start_, &QPushButton::clicked, this, [this] {
         commitTyping();
         if (hooks_.startStop)
@@ -154,8 +158,7 @@ ZEVKeyWindowController::ZEVKeyWindowController(ZEVKeyDocument& document, Hooks h
     progress_->setTextVisible(false);
     progress_->setMaximumWidth(60);
     for (QPushButton* b : {add_, remove_, update_})
-        b->setFocusPolicy(Qt::NoFocus);
-    // The buttons never take the keyboard: what a field holds typed is committed first.
+        b->setFocusPolicy(Qt::TabFocus);
     connect(add_, &QPushButton::clicked, this, [this] {
         commitTyping();
         array_->add();

@@ -62,6 +62,9 @@ int ZEVAlert::run(const ZEVAlertRequest& request)
     if (answerer())
         return answerer()(request);
 
+    // The window the keys were typed into gets them back once the alert is answered; left to the
+    // window manager, they go to whichever window it picks (the Space window, under KeyTime's).
+    const QPointer<QWidget> typedInto = QApplication::activeWindow();
     QMessageBox box;
     // Over every window, ours and the others': an alert nobody sees waits for ever.
     box.setWindowFlag(Qt::WindowStaysOnTopHint);
@@ -88,6 +91,8 @@ int ZEVAlert::run(const ZEVAlertRequest& request)
     box.raise();
     box.activateWindow();
     box.exec();
+    if (typedInto && typedInto->isVisible() && QApplication::activeWindow() != typedInto)
+        typedInto->activateWindow();
     const int index = static_cast<int>(buttons.indexOf(box.clickedButton()));
     // Closing the window by other means counts as the escape button.
     return index < 0 ? static_cast<int>(buttons.size()) - 1 : index;

@@ -995,6 +995,15 @@ bool KELMainMenu::eventFilter(QObject* watched, QEvent* event)
             k->accept();
             return false;
         }
+        // In such a floating window Tab and Shift+Tab move the keyboard among its own controls:
+        // as Select Next they would walk the desk behind it, and leave its table, buttons and
+        // fields beyond the keyboard's reach.
+        const bool tab = k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab;
+        if (tab && !(k->modifiers() & commands) && focus && window_ &&
+            focus->window() != window_) {
+            k->accept();
+            return false;
+        }
     }
     // The key of an item the menu offers not: nothing in the window took it, and the window says
     // so rather than stay silent.

@@ -103,6 +103,13 @@ void ZEVItemTitleEditor::end(bool keep)
     // Gone from the desk (the moment it shows went past the Object, or another Channel shows):
     // the desk's moment now is not the one the text was typed at, and the Object is not there.
     const bool shown = view_.isVisible() && view_.scene();
+    // The keys go back to the desk the title lies on: hidden while it holds them, the editor
+    // would leave the window with no focus at all, or hand it to the next control of the window.
+    if (editor->hasFocus())
+        if (auto* canvas = qobject_cast<QGraphicsView*>(editor->parentWidget() ? editor->parentWidget()->parentWidget()
+                                                                               : nullptr);
+            canvas && canvas->isVisible())
+            canvas->setFocus(Qt::OtherFocusReason);
     editor->hide();
     editor->deleteLater();
     view_.titleView()->setVisible(true);

@@ -1,19 +1,30 @@
 // The program used with the keyboard alone: every menu of the bar opens with its own Alt letter,
 // its items are walked and chosen with the arrows and Return, and Escape gives the keys back to
-// the window.
+// the window. Tab walks the KeyTime window's table, buttons and fields (not the desk behind it)
+// and Space presses the button it reached; an alert answered with Escape, and a title left with
+// Return, Escape or Tab, give the keys back to where they were typed.
 
-#include "tests/e2e/E2EFixture.h"
+#include "tests/e2e/KeyTimeFixture.h"
 
 #include "app/menu/KELMainMenu.h"
 #include "front/ZEVFrontViewer.h"
+#include "keytime/ZEVKeyWindowController.h"
+#include "objects/view/ZEVItemView.h"
+#include "tests/support/ModalDialogs.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QKeySequence>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTableView>
 #include <QTest>
 
 #include <set>
+#include <vector>
 
 namespace e2e {
 namespace {
@@ -122,6 +133,122 @@ TEST_F(KeyboardOnly, AnItemWithoutAKeyIsChosenWithTheArrowsAndReturn)
     pump();
     EXPECT_FALSE(view->isVisible());
     EXPECT_NE(timeBar->isChecked(), closedBefore) << "Return on the item did nothing";
+}
+
+class KeyboardOnlyWindows : public KeyTimeE2E {
+protected:
+    // A new KeyTime document from the File menu with `steps` steps, each added and its title
+    // entered as the user does; its window active with the table holding the keys.
+    ZEVKeyWindowController* documentWithSteps(int steps)
+    {
+        chooseMenuItem(KELMainMenu::kMenuFile, 1);
+        ZEVKeyWindowController* w = keyWindow();
+        if (!w)
+            return nullptr;
+        for (int i = 0; i < steps; ++i) {
+            click(w->addButton());
+            keyInWindow(Qt::Key_Return);
+        }
+        w->activateWindow();
+        pump();
+        return w;
+    }
+    std::vector<KELI*> deskSelection() const
+    {
+        return space()->selections().selectedItemsForChannelInt(space()->currentChannelInt());
+    }
+    // Tab (or Shift+Tab) typed until `target` holds the keys; false when it never did.
+    bool tabTo(QWidget* target, bool back = false)
+    {
+        for (int i = 0; i < 16 && QApplication::focusWidget() != target; ++i)
+            keyInWindow(back ? Qt::Key_Backtab : Qt::Key_Tab, back ? Qt::ShiftModifier : Qt::NoModifier);
+        return QApplication::focusWidget() == target;
+    }
+};
+
+TEST_F(KeyboardOnlyWindows, TabWalksTheKeyTimeWindowsControlsAndSpacePressesTheButtonItReached)
+{
+    startWithTheBar();
+    addHomeFiles({"one.txt", "two.txt"});
+    const std::vector<KELI*> selectedOnTheDesk = deskSelection();
+    ASSERT_EQ(selectedOnTheDesk.size(), 2u) << "what the drop selected";
+    ZEVKeyWindowController* w = documentWithSteps(3);
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(w->document().countOfSteps(), 3);
+    ASSERT_EQ(QApplication::focusWidget(), w->tableView());
+
+    // Out of the table, the buttons in a row, then the fields.
+    keyInWindow(Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), w->startButton()) << "Tab left the table for the first button";
+    EXPECT_EQ(deskSelection(), selectedOnTheDesk) << "Tab walked the desk behind the window";
+    keyInWindow(Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), w->addButton());
+    keyInWindow(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), w->removeButton()) << "− is out of the keyboard's reach";
+    // Space presses it: the selected step goes.
+    keyInWindow(Qt::Key_Space);
+    EXPECT_EQ(w->document().countOfSteps(), 2) << "Space on − removed nothing";
+
+    // A step chosen again with the arrows in the table; Update and the fields follow.
+    ASSERT_TRUE(tabTo(w->tableView(), true)) << "Shift+Tab never came back to the table";
+    keyInWindow(Qt::Key_Up);
+    keyInWindow(Qt::Key_Down);
+    ASSERT_EQ(w->arrayController().selectedRows(), std::vector<int>{1});
+    EXPECT_TRUE(tabTo(w->updateButton())) << "Update is out of the keyboard's reach";
+    EXPECT_TRUE(tabTo(w->animationButton()));
+    EXPECT_TRUE(tabTo(w->cursorPosTextField()));
+    EXPECT_TRUE(tabTo(w->rulerOutTextField()));
+    EXPECT_EQ(deskSelection(), selectedOnTheDesk) << "Tab walked the desk behind the window";
+}
+
+// An alert asked from the KeyTime window (its unsaved changes, on Ctrl+W) and cancelled with
+// Escape: the window stays open and is the active one again, rather than the Space window the
+// window manager would pick, where the next Ctrl+W would land.
+TEST_F(KeyboardOnlyWindows, AnAlertCancelledWithEscapeGivesTheKeysBackToTheWindowTheyWereTypedInto)
+{
+    startWithTheBar();
+    ZEVKeyWindowController* w = documentWithSteps(1);
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(QApplication::activeWindow(), w);
+    // The real alert, answered by keys.
+    ScopedAlertAnswerer shown{{}};
+    QString asked;
+    test::whenModalRuns<QMessageBox>(window(), [&](QMessageBox* box) {
+        asked = box->text();
+        // Typed into the alert itself: on a loaded machine it may not be the active window yet.
+        QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, Qt::Key_Escape);
+    });
+    keyInWindow(Qt::Key_W, Qt::ControlModifier);
+    ASSERT_TRUE(pumpUntil([&] { return !asked.isEmpty() && !QApplication::activeModalWidget(); }))
+        << "no alert asked about the unsaved changes";
+    EXPECT_TRUE(w->isVisible()) << "Escape let the window go";
+    EXPECT_TRUE(pumpUntil([&] { return QApplication::activeWindow() == w; }))
+        << "the keys went to " << (QApplication::activeWindow() ? QApplication::activeWindow()->objectName().toStdString()
+                                                               : std::string("no window"));
+}
+
+// An Object's title edited from the keyboard (E) and left with Return, Escape or Tab: the keys go
+// back to the desk that shows it, where its Tab walk and its keys work, not to no widget at all.
+TEST_F(KeyboardOnly, ReturnEscapeOrTabLeavingATitleGiveTheKeysBackToTheDesk)
+{
+    start();
+    addHomeFiles({QStringLiteral("notes.txt"), QStringLiteral("other.txt")}, 1.5);
+    ZEVItemView* v = viewTitled(QStringLiteral("notes.txt"));
+    ASSERT_NE(v, nullptr);
+    QWidget* deskKeys = canvas()->parentWidget();
+    for (const Qt::Key left : {Qt::Key_Return, Qt::Key_Escape, Qt::Key_Tab}) {
+        SCOPED_TRACE(QKeySequence(left).toString().toStdString());
+        QLineEdit* editor = openTitleEditor(v);
+        ASSERT_NE(editor, nullptr);
+        ASSERT_EQ(QApplication::focusWidget(), editor);
+        QTest::keyClicks(editor, QStringLiteral("Plan"));
+        QTest::keyClick(editor, left);
+        pump();
+        ASSERT_EQ(v->titleEditor(), nullptr) << "the edit did not end";
+        EXPECT_EQ(QApplication::focusWidget(), deskKeys)
+            << "the keys went to " << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className()
+                                                                   : "no widget");
+    }
 }
 
 } // namespace
