@@ -334,6 +334,33 @@ protected:
             search->decalerCurseur(d);
             search->terminerDeplacementCurseur();
         }
+        verifierLeDeplacement(fait, d, decIn, decOut);
+        return fait;
+    }
+
+    // A jump of the Search cursor by `d`, its crossings checked for order.
+    std::string sauter(double d)
+    {
+        KELIContexte* ctx = search->contexte();
+        search->placeToi();
+        ctx->placeToi();
+        const double decIn = ctx->inDate() - search->inDate();
+        const double decOut = ctx->outDate() - search->inDate();
+        for (auto& b : balances) {
+            b->trace.clear();
+            b->enDeplacement = true;
+        }
+        const std::string fait = texte("decalerCurseur ", d);
+        search->initierDeplacementCurseur();
+        search->decalerCurseur(d);
+        search->terminerDeplacementCurseur();
+        verifierLeDeplacement(fait, d, decIn, decOut);
+        return fait;
+    }
+
+    void verifierLeDeplacement(const std::string& fait, double d, double decIn, double decOut)
+    {
+        KELIContexte* ctx = search->contexte();
         std::string faute;
         const Balance* traceCurseur = nullptr;
         const Balance* traceFenetre = nullptr;
@@ -357,7 +384,6 @@ protected:
             faute = ordreFusionne(traceCurseur->trace, traceFenetre->trace, d > 0, decIn, decOut);
         if (!faute.empty())
             fauteDeDeplacement = fait + ": " + faute;
-        return fait;
     }
 
     std::string bougerFenetre()
@@ -988,6 +1014,60 @@ TEST_F(Oracle, ANarrowWindowJumpingAcrossManyLinksTellsEveryCrossingInTheOrderIt
                                              << (ecart.first == vu.end() ? "" : *ecart.second) << "\"";
         ASSERT_EQ(verifierTout(), "");
     }
+}
+
+// A narrow window jumping back and forth across the other windows' edges (the Now window, the
+// global context, three more cursors), links starting or ending exactly where those edges stand,
+// runs of links sharing one date and a third of its links open: within one jump its edges pass
+// other windows' edges and whole runs, and meet events at the very dates they land on. Every window
+// must hold exactly its links after each jump, told in the order the edges meet them.
+TEST_F(Oracle, ANarrowWindowJumpingAcrossOtherWindowsAndRunsOfEqualDatesAgreesWithBruteForce)
+{
+    sched.advance(100.0); // away from the Objects' own events
+    ajouterDesCurseurs(3);
+    KELIContexte* ctx = search->contexte();
+    search->placeToi();
+    ctx->setOffsetInOffsetOut(-0.1, 0.1);
+    const KELDate t = search->inDate();
+    std::vector<KELDate> reperes;
+    for (KELICc* w : fenetres)
+        if (w != search && w != ctx) {
+            reperes.push_back(w->inDate());
+            reperes.push_back(w->outDate());
+        }
+    ASSERT_GE(reperes.size(), 10u);
+    for (int i = 0; i < 400; ++i) {
+        KELDate in;
+        if (i % 4 == 0)
+            in = reperes[static_cast<std::size_t>(i / 4) % reperes.size()];
+        else if (i % 4 == 1)
+            in = t - 600.0 + 15.0 * (i / 40); // ten at each date
+        else
+            in = t - 700.0 + 0.05 * ((i * 37) % 20000);
+        KELDate out;
+        if (i % 3 == 0)
+            out = KELDateOuverte;
+        else if (i % 5 == 1)
+            out = std::max(in, reperes[static_cast<std::size_t>(i) % reperes.size()]);
+        else
+            out = in + 0.05 * (1 + i % 9);
+        KELI* l = KELServeurDeLiens::CreerLienRelInt(kRel, objets[i % 6], objets[(i + 1) % 6], in, out, global());
+        ASSERT_NE(l, nullptr);
+        tous.push_back(l);
+        vivants.push_back(l);
+    }
+    ASSERT_EQ(verifierTout(), "");
+    const double loin = t - (reperes.empty() ? t : *std::min_element(reperes.begin(), reperes.end())) + 800.0;
+    // Far back and forth, by steps that land the edges on the grid, and on the runs' own dates.
+    const double sauts[] = {-loin, 2 * loin, -loin - 0.05, -0.15, 0.1, -600.0 + 15.0 * 4, 0.05, -2 * loin, 3 * loin};
+    std::size_t messages = 0;
+    for (const double d : sauts) {
+        const std::string fait = sauter(d);
+        ASSERT_EQ(verifierTout(), "") << fait;
+        for (const auto& b : balances)
+            messages += b->trace.size();
+    }
+    EXPECT_GT(messages, 2000u);
 }
 
 // A window jumping across a long run passes it in one search, and its delegates make links inside
