@@ -31,7 +31,6 @@ namespace tallomer {
 
 namespace {
 
-constexpr int kHeaderImageSize = kRowMenuHeaderImageSize;
 const QString kIndent = QStringLiteral("     ");
 
 ZEVItemData& storeOf(KELI* item)
@@ -122,11 +121,11 @@ void ZEVFrontClass::updateHeaderImage(KELI* item)
         ZEVItemViewer* viewer = space_.itemViewerForCurseur(space_.actifCurseur());
         ZEVSpaceForObjectViews* views = viewer ? viewer->spaceController() : nullptr;
         ZEVPersonServices* persons = views ? views->personClass() : nullptr;
-        const QImage image =
-            persons ? persons->imageForItem(item, item->channelInt(), QSize(kHeaderImageSize, kHeaderImageSize)) : QImage();
-        if (!image.isNull())
-            header->setIcon(QIcon(QPixmap::fromImage(
-                image.scaled(kHeaderImageSize, kHeaderImageSize, Qt::KeepAspectRatio, Qt::SmoothTransformation))));
+        const QIcon picture = ZEVMenuHeaderIconMadeAt([&](const QSize& pixels) {
+            return persons ? persons->imageForItem(item, item->channelInt(), pixels) : QImage();
+        });
+        if (!picture.isNull())
+            header->setIcon(picture);
         return;
     }
     if (type != QLatin1String("file") && type != QLatin1String("http"))

@@ -97,7 +97,8 @@ void ZEVBackObject::loadThumbnailImage()
     if (!thumbnailImage_.isNull() || siThumbnailLoading() || siEchecTenace(ZEVBackKey::ThumbnailImage))
         return;
     lancees_[std::size_t(ZEVBackKey::ThumbnailImage)] = empreinte();
-    launch(ZEVBackKey::ThumbnailImage, [path = loadPath()] { return ZEVRenderThumbnail(path); });
+    launch(ZEVBackKey::ThumbnailImage,
+           [path = loadPath(), ratio = ZEVScreenPixelsPerPoint()] { return ZEVRenderThumbnail(path, ratio); });
 }
 
 bool ZEVBackObject::loadChannelImage()

@@ -42,6 +42,7 @@ enum class Kind {
     Contact,
     Mail,
     Pdf,
+    Spreadsheet,
     Archive,
     Audio,
     Video,
@@ -106,6 +107,9 @@ Resolved resolve(const QString& type)
     // unknown type.
     if (isA(mime, "application/pdf"))
         return {Kind::Pdf, {own, generic, QStringLiteral("x-office-document")}};
+    // Every sheet of figures names the spreadsheet as its generic icon.
+    if (generic == QLatin1String("x-office-spreadsheet"))
+        return {Kind::Spreadsheet, {own, generic}};
     if (mime.name().startsWith(QLatin1String("audio/")))
         return {Kind::Audio, {own, generic, QStringLiteral("audio-x-generic")}};
     if (mime.name().startsWith(QLatin1String("video/")))
@@ -261,6 +265,25 @@ void drawKind(QPainter& p, const QRectF& box, Kind kind)
         p.drawRoundedRect(QRectF(page.left() + page.width() * 0.1, page.top() + page.height() * 0.58,
                                  page.width() * 0.8, page.height() * 0.3),
                           line * 2, line * 2);
+        break;
+    }
+    case Kind::Spreadsheet: {
+        drawPage(p, page);
+        // A sheet of cells under a green heading row.
+        const QRectF grid(page.left() + page.width() * 0.12, page.top() + page.height() * 0.32, page.width() * 0.76,
+                          page.height() * 0.56);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(40, 150, 70));
+        p.drawRect(QRectF(grid.left(), grid.top(), grid.width(), grid.height() / 5));
+        p.setPen(QPen(QColor(40, 150, 70), line));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(grid);
+        for (int k = 1; k < 5; ++k)
+            p.drawLine(QPointF(grid.left(), grid.top() + grid.height() * k / 5),
+                       QPointF(grid.right(), grid.top() + grid.height() * k / 5));
+        for (int k = 1; k < 3; ++k)
+            p.drawLine(QPointF(grid.left() + grid.width() * k / 3, grid.top()),
+                       QPointF(grid.left() + grid.width() * k / 3, grid.bottom()));
         break;
     }
     case Kind::Archive: {

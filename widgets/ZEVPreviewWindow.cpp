@@ -21,6 +21,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 namespace tallomer {
 
 // A picture fitted into the page, never enlarged beyond twice its pixels, centred.
@@ -293,13 +295,18 @@ void ZEVPreviewWindow::showFacts(const preview::Facts& facts, const QImage& pict
 {
     shown_ = Shown::Facts;
     const int side = 128;
+    // Made with the screen's pixels a point: a picture of 128 pixels is stretched, blurred, on a
+    // dense screen.
+    const double ratio = factsIcon_->devicePixelRatioF();
     QPixmap icon;
     if (!picture.isNull()) {
-        icon = QPixmap::fromImage(picture.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        const int pixels = int(std::lround(side * ratio));
+        icon = QPixmap::fromImage(picture.scaled(pixels, pixels, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        icon.setDevicePixelRatio(ratio);
     } else {
         const QString type = facts.folder ? QString() : (facts.mimeName.isEmpty() ? QFileInfo(facts.path).suffix() : facts.mimeName);
         icon = iconForFileType(type.isEmpty() && !facts.folder ? QStringLiteral("application/octet-stream") : type)
-                   .pixmap(side, side);
+                   .pixmap(QSize(side, side), ratio);
     }
     factsIcon_->setPixmap(icon);
     QStringList lines;
@@ -320,7 +327,10 @@ void ZEVPreviewWindow::showLink(const QString& title, const QString& address)
 {
     const int side = 128;
     // Filled to the side asked: a theme may have the link's icon only small.
-    factsIcon_->setPixmap(QPixmap::fromImage(imageOfIcon(iconForFileType(QStringLiteral("webloc")), side)));
+    const double ratio = factsIcon_->devicePixelRatioF();
+    QPixmap icon = QPixmap::fromImage(imageOfIcon(iconForFileType(QStringLiteral("webloc")), int(std::lround(side * ratio))));
+    icon.setDevicePixelRatio(ratio);
+    factsIcon_->setPixmap(icon);
     // As people read addresses: no percent signs where the address has letters of its own.
     const QUrl url(address);
     const QString shown = url.isValid() ? url.toDisplayString() : address;

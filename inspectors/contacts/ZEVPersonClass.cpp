@@ -46,7 +46,8 @@ QString addressBookUrl(const QString& uid) { return QStringLiteral("addressbook:
 QImage vcfIcon(const QSize& size)
 {
     const QSize side = size.isValid() && !size.isEmpty() ? size : QSize(128, 128);
-    QImage image = iconForFileType(QStringLiteral("vcf")).pixmap(side).toImage();
+    // At the pixels asked, whatever the screen's ratio: the caller tells the picture its ratio.
+    QImage image = iconForFileType(QStringLiteral("vcf")).pixmap(side, 1.0).toImage();
     if (image.isNull()) {
         // A desktop without any icon still gets a picture: a plain card.
         image = QImage(side, QImage::Format_ARGB32_Premultiplied);
@@ -201,7 +202,11 @@ QImage ZEVPersonClass::imageForItem(KELI* item, KELId channelInt, const QSize& s
 
 QImage ZEVPersonClass::menuImageForItem(KELI* item)
 {
-    const QSize side(kMenuImageSide, kMenuImageSide);
+    return menuImageForItem(item, QSize(kMenuImageSide, kMenuImageSide));
+}
+
+QImage ZEVPersonClass::menuImageForItem(KELI* item, const QSize& side)
+{
     const std::optional<QString> uid = uidForItem(item);
     const std::optional<VCard> card = uid && book_ ? book_->cardForUid(*uid) : std::nullopt;
     if (!card)

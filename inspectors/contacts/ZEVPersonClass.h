@@ -72,6 +72,8 @@ public:
     QImage imageForItem(KELI* item);
     QImage imageForItem(KELI* item, KELId channelInt, const QSize& size) override;
     QImage menuImageForItem(KELI* item);
+    // The same at `side` pixels: a menu's picture made for a dense screen.
+    QImage menuImageForItem(KELI* item, const QSize& side);
 
     // ---- presence ----
     KELI* creerLienPersonItemForItem(KELI* item, KELDate date) override;

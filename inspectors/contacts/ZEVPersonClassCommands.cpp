@@ -32,6 +32,8 @@
 #include <QMimeData>
 #include <QPixmap>
 
+#include <algorithm>
+
 namespace tallomer {
 
 namespace {
@@ -85,7 +87,15 @@ QVariant ZEVPersonClass::objectValue(ZEVTableView& table, const QString& columnI
     // The picture fits the cell the table gives it, whole: at the row's height it was cut at its
     // right edge by the title beside it.
     const QSize side = table.iconSize().isValid() && !table.iconSize().isEmpty() ? table.iconSize() : QSize(27, 27);
-    return QPixmap::fromImage(imageForItem(e->item, 0, side));
+    // Made for the screen's pixels, and told so up to the ratio: a picture of the cell's points
+    // would be stretched on a dense screen, and a smaller one keeps its size in points.
+    const double ratio = std::max(1.0, table.devicePixelRatioF());
+    QImage picture = imageForItem(e->item, 0, (QSizeF(side) * ratio).toSize());
+    if (!picture.isNull() && picture.devicePixelRatio() == 1.0)
+        picture.setDevicePixelRatio(std::clamp(std::max(double(picture.width()) / side.width(),
+                                                        double(picture.height()) / side.height()),
+                                               1.0, ratio));
+    return QPixmap::fromImage(picture);
 }
 
 bool ZEVPersonClass::writeItems(const std::vector<KELI*>& items, QMimeData& into)
@@ -183,7 +193,7 @@ QMenu* ZEVPersonClass::updateRowMenu(QMenu* menu, ZEVTableView& table, const ZEV
     s.moveTo = s.moveToSpace = s.copyTo = s.copyToSpace = s.showOriginal = false;
     QMenu* m = ZEVRowMenuForItem(space_, *menus_, table, x, s);
     if (QAction* header = ZEVMenuItemWithTag(m, ZEVRowTagHeader))
-        header->setIcon(QIcon(QPixmap::fromImage(menuImageForItem(x))));
+        header->setIcon(ZEVMenuHeaderIconMadeAt([&](const QSize& pixels) { return menuImageForItem(x, pixels); }));
     if (QAction* ow = ZEVMenuItemWithTag(m, ZEVRowTagOpenWith))
         ow->setVisible(false);
     if (QAction* handle = ZEVMenuItemWithTag(m, ZEVRowTagHandle); handle && handle->menu()) {

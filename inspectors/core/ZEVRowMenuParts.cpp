@@ -8,6 +8,7 @@
 #include "platform/thumbs/Thumbnails.h"
 
 #include <QAction>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
@@ -15,6 +16,8 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QWidgetAction>
+
+#include <cmath>
 
 namespace tallomer {
 
@@ -68,21 +71,46 @@ const QPixmap& ZEVHolderImage(std::uint64_t o, const KELSharedResources& r)
                                               : r.holdByMacImage();
 }
 
+namespace {
+double screenPixelsPerPoint()
+{
+    const auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    const double ratio = gui ? gui->devicePixelRatio() : 1.0;
+    return ratio > 0 && std::isfinite(ratio) ? ratio : 1.0;
+}
+} // namespace
+
+QIcon ZEVMenuHeaderIcon(const QImage& picture)
+{
+    // Fitted to the 48 points whatever its size, with as many pixels as the screen has there.
+    const double ratio = screenPixelsPerPoint();
+    const QSizeF pixels = thumbs::fittedSize(picture.size(), kRowMenuHeaderImageSize * ratio);
+    if (picture.isNull() || pixels.isEmpty())
+        return {};
+    QImage fitted = picture.scaled(pixels.toSize().expandedTo(QSize(1, 1)), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    fitted.setDevicePixelRatio(ratio);
+    return QIcon(QPixmap::fromImage(fitted));
+}
+
+QIcon ZEVMenuHeaderIconMadeAt(const std::function<QImage(const QSize& pixels)>& make)
+{
+    const int side = int(std::lround(kRowMenuHeaderImageSize * screenPixelsPerPoint()));
+    return ZEVMenuHeaderIcon(make(QSize(side, side)));
+}
+
 void ZEVRequestHeaderThumbnail(QAction* header, const QString& path, std::function<bool()> stillFor)
 {
     thumbs::ThumbnailPool* pool = thumbs::ThumbnailPool::shared();
     if (!pool || !header || path.isEmpty())
         return;
     QPointer<QAction> target = header;
-    pool->request({thumbs::Request::Kind::File, path, double(kRowMenuHeaderImageSize), {}},
+    pool->request({thumbs::Request::Kind::File, path, kRowMenuHeaderImageSize * screenPixelsPerPoint(), {}},
                   [target, stillFor = std::move(stillFor)](thumbs::Result r) {
                       if (!target || r.image.isNull() || (stillFor && !stillFor()))
                           return;
-                      const QSizeF s = thumbs::fittedSize(r.image.size(), kRowMenuHeaderImageSize);
-                      if (s.isEmpty())
-                          return;
-                      target->setIcon(QIcon(QPixmap::fromImage(
-                          r.image.scaled(s.toSize(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation))));
+                      const QIcon picture = ZEVMenuHeaderIcon(r.image);
+                      if (!picture.isNull())
+                          target->setIcon(picture);
                   });
 }
 

@@ -9,8 +9,11 @@
 #include <functional>
 
 class QAction;
+class QIcon;
+class QImage;
 class QMenu;
 class QPixmap;
+class QSize;
 
 class KELI;
 
@@ -58,6 +61,12 @@ const QPixmap& ZEVHolderImage(std::uint64_t options, const KELSharedResources& r
 // The row menu's Open With submenu filled with the programs that open the Object; the item
 // disabled when there is none.
 void ZEVFillRowOpenWith(QMenu* rowMenu, KELI* item);
+// The header's icon of a picture: fitted to 48 points with the screen's pixels a point, so that
+// the header shows it sharp on a dense screen.
+QIcon ZEVMenuHeaderIcon(const QImage& picture);
+// The same for a picture made by `make` at the pixels it is given: 48 points' worth of the
+// screen's pixels.
+QIcon ZEVMenuHeaderIconMadeAt(const std::function<QImage(const QSize& pixels)>& make);
 // Asks the thumbnail pool for the file's picture at 48 points; it goes on the header, scaled to
 // its aspect ratio, only while `stillFor` answers true (the menu still names that Object).
 void ZEVRequestHeaderThumbnail(QAction* header, const QString& path, std::function<bool()> stillFor);

@@ -331,12 +331,11 @@ void ZEVIconClass::setHeaderPicture(QAction* header, KELI* x)
     if (type == "ABPerson") {
         auto* pv = dynamic_cast<ZEVPersonViewerServices*>(
             space_.creerViewerForEntityClassName("ZEVPersonViewer", KELENTITY_PERSON_VIEWER));
-        const QImage image = pv && pv->personClass()
-                                 ? pv->personClass()->imageForItem(x, x->channelInt(),
-                                                                   QSize(kRowMenuHeaderImageSize, kRowMenuHeaderImageSize))
-                                 : QImage();
-        if (!image.isNull())
-            header->setIcon(QIcon(QPixmap::fromImage(image)));
+        const QIcon picture = ZEVMenuHeaderIconMadeAt([&](const QSize& pixels) {
+            return pv && pv->personClass() ? pv->personClass()->imageForItem(x, x->channelInt(), pixels) : QImage();
+        });
+        if (!picture.isNull())
+            header->setIcon(picture);
         return;
     }
     if (type != "file" && type != "http")

@@ -15,6 +15,7 @@
 #include "space/ZEVSpaceClass.h"
 #include "space/ZEVSpaceController.h"
 
+#include <QGuiApplication>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QPainter>
@@ -59,7 +60,11 @@ KELDate prochaineCouleur(KELId imageInt, KELDate apres)
 // The mark of a thumbnail that cannot be made: a picture frame torn across.
 QLabel* marqueCassee()
 {
-    QPixmap pm(28, 22);
+    // With the screen's pixels a point: a mark of 28 pixels is stretched on a dense screen.
+    const auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    const double ratio = gui && gui->devicePixelRatio() > 0 ? gui->devicePixelRatio() : 1.0;
+    QPixmap pm((QSizeF(28, 22) * ratio).toSize());
+    pm.setDevicePixelRatio(ratio);
     pm.fill(Qt::transparent);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
@@ -74,7 +79,7 @@ QLabel* marqueCassee()
     l->setObjectName(QStringLiteral("thumbnailBroken"));
     l->setPixmap(pm);
     l->setToolTip(QStringLiteral("The picture cannot be read"));
-    l->resize(pm.size());
+    l->resize(28, 22);
     return l;
 }
 

@@ -355,8 +355,7 @@ QMenu* ZEVBackClass::updateRowMenu(QMenu* menu, ZEVTableView& table, const ZEVTa
             header->setIcon(iconForFile(path));
         const ZEVBackObject* o = existingBackObjectForItem(image);
         if (o && !o->thumbnailImage().isNull())
-            header->setIcon(QIcon(QPixmap::fromImage(o->thumbnailImage().scaled(
-                kRowMenuHeaderImageSize, kRowMenuHeaderImageSize, Qt::KeepAspectRatio, Qt::SmoothTransformation))));
+            header->setIcon(ZEVMenuHeaderIcon(o->thumbnailImage()));
     }
     if (ZEVFrontViewerServices* f = space_.frontViewer())
         f->majImageForEditionMenu2(m);

@@ -97,9 +97,15 @@ void ZEVBackView::setPreview(const QImage& image, const QColor& color)
         return;
     }
     const QSize room = imageView_->size().isValid() ? imageView_->size() : QSize(kMinSide, kMinSide);
+    // The room and the picture compared in points, the picture shrunk in the screen's pixels: one
+    // shrunk to the room's points would be stretched again on a dense screen, blurred.
     QPixmap pixmap = QPixmap::fromImage(image);
-    if (pixmap.width() > room.width() || pixmap.height() > room.height())
-        pixmap = pixmap.scaled(room, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    const QSizeF own = pixmap.deviceIndependentSize();
+    if (own.width() > room.width() || own.height() > room.height()) {
+        const double ratio = imageView_->devicePixelRatioF();
+        pixmap = pixmap.scaled((QSizeF(room) * ratio).toSize(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        pixmap.setDevicePixelRatio(ratio);
+    }
     imageView_->setPixmap(pixmap);
 }
 

@@ -83,8 +83,9 @@ void ZEVItemDragView::paintStickerInView(QPainter& painter, const ZEVPaintCut* c
     // Like the icon beneath it; its cut part alone on a plain painter. A turned one resamples the
     // whole sticker, whose transparent edges its cut would lose.
     const QRectF frame = stickerFrame();
-    if (painter.transform().type() > QTransform::TxTranslate) {
-        ZEVItemImageView::drawAt(painter, frame, sticker_);
+    // A badge made for a dense screen is drawn whole: its inked part would start between two points.
+    if (painter.transform().type() > QTransform::TxTranslate || sticker_.devicePixelRatio() != 1.0) {
+        ZEVItemImageView::drawAt(painter, frame, sticker_, cut);
         return;
     }
     const InkedSticker& s = inkedSticker(sticker_);

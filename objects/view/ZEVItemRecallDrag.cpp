@@ -10,6 +10,7 @@
 #include "space/desk/ZEVDeskGeometry.h"
 
 #include <QDrag>
+#include <QGuiApplication>
 #include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QMimeData>
@@ -107,11 +108,17 @@ void ZEVItemView::mouseDownRappel()
     std::unique_ptr<QMimeData> data = ZEVItemViewCopy::mimeDataForCopies(liste, s ? s->identityInt() : 0);
 
     // The icons of the copies, each at 0.4, where they lie in the rectangle around them all.
-    QImage image(std::max(1, int(std::ceil(u.width()))), std::max(1, int(std::ceil(u.height()))),
+    // With the screen's pixels a point: the icons have them, and a picture of the points would
+    // be stretched under the pointer.
+    const auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    const double ratio = gui && gui->devicePixelRatio() > 0 ? gui->devicePixelRatio() : 1.0;
+    QImage image(std::max(1, int(std::ceil(u.width() * ratio))), std::max(1, int(std::ceil(u.height() * ratio))),
                  QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
     image.fill(Qt::transparent);
     {
         QPainter p(&image);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
         p.setOpacity(kDragImageAlpha);
         for (ZEVItemViewCopy* k : liste) {
             const QRectF r = qtRect(u.height(), k->imageFrame().translated(-u.topLeft()));

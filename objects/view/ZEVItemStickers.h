@@ -27,6 +27,8 @@ inline constexpr int kZevp = 128;
 QString nameForCode(int code, ZEVItemOption options);
 // The 32 × 32 image of a name; a null image for a name that is none of ours.
 QImage imageNamed(const QString& name);
+// The same image of 32 × 32 points with `pixelsPerPoint` pixels a point, for a dense screen.
+QImage imageNamed(const QString& name, double pixelsPerPoint);
 
 } // namespace ZEVItemStickers
 

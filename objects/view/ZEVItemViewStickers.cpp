@@ -7,6 +7,8 @@
 #include "objects/view/ZEVItemStickers.h"
 #include "services/ZEVSpaceForDeskViewers.h"
 
+#include <QGuiApplication>
+
 #include <algorithm>
 
 namespace tallomer {
@@ -28,7 +30,9 @@ void ZEVItemView::addSticker(int code)
 
 void ZEVItemView::setStickerImage(const QString& name)
 {
-    const QImage image = ZEVItemStickers::imageNamed(name);
+    // With the screen's pixels a point: a badge of 32 pixels is stretched on a dense screen.
+    const auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    const QImage image = ZEVItemStickers::imageNamed(name, gui ? gui->devicePixelRatio() : 1.0);
     stickerName_ = image.isNull() ? QString() : name;
     if (dragView_)
         dragView_->setSticker(image);

@@ -248,24 +248,27 @@ double ZEVScreenPixelsPerPoint()
     return ratio > 0 && std::isfinite(ratio) ? ratio : 1.0;
 }
 
-ZEVBackRender ZEVRenderThumbnail(const QString& path)
-{
-    const Source s(path);
-    if (!s.ok())
-        return echec(s);
-    ZEVBackRender out;
-    out.ratio = s.ratio();
-    out.image = s.draw(QRectF(QPointF(), s.size()), entier(QSizeF(kZEVThumbnailHeight * out.ratio, kZEVThumbnailHeight)),
-                       &out.error);
-    return out;
-}
-
 namespace {
 double pixelsAPoint(double pixelsPerPoint)
 {
     return pixelsPerPoint > 0 && std::isfinite(pixelsPerPoint) ? pixelsPerPoint : 1.0;
 }
 } // namespace
+
+ZEVBackRender ZEVRenderThumbnail(const QString& path, double pixelsPerPoint)
+{
+    const Source s(path);
+    if (!s.ok())
+        return echec(s);
+    const double ratio = pixelsAPoint(pixelsPerPoint);
+    ZEVBackRender out;
+    out.ratio = s.ratio();
+    out.image = s.draw(QRectF(QPointF(), s.size()),
+                       entier(QSizeF(kZEVThumbnailHeight * out.ratio, kZEVThumbnailHeight) * ratio), &out.error);
+    if (!out.image.isNull())
+        out.image.setDevicePixelRatio(ratio);
+    return out;
+}
 
 ZEVBackRender ZEVRenderChannelImage(const QString& path, KELId scaleId, double pixelsPerPoint)
 {

@@ -57,8 +57,9 @@ ZEVBackRender ZEVRenderBackImageForScreen(const QString& path, double width, dou
                                           double pixelsPerPoint);
 // How many pixels a point the program's screen has (1 without a screen).
 double ZEVScreenPixelsPerPoint();
-// The whole picture, 300 points high.
-ZEVBackRender ZEVRenderThumbnail(const QString& path);
+// The whole picture, 300 points high, made with the screen's `pixelsPerPoint` pixels a point and
+// telling its ratio, so that it is drawn at its size in points and sharp.
+ZEVBackRender ZEVRenderThumbnail(const QString& path, double pixelsPerPoint = 1.0);
 // The Channel's small picture (ZEVChannelImageCrop), with its offset in `point`, made with the
 // screen's `pixelsPerPoint` pixels a point so that it is drawn at its size in points and sharp.
 ZEVBackRender ZEVRenderChannelImage(const QString& path, KELId scaleId, double pixelsPerPoint = 1.0);

@@ -13,9 +13,13 @@
 #include "space/ZEVConstants.h"
 #include "space/ZEVSelections.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QDragEnterEvent>
 #include <QMimeData>
+#include <QPainter>
+
+#include <algorithm>
 
 namespace e2e {
 namespace {
@@ -161,6 +165,54 @@ TEST_F(ContactPictures, AnOlderCardsIndentedPhotoIsTheContactsPicture)
                      table()->columnWidth(kPicture), table()->rowHeight(0));
     const QRect shown = inkOf(grab, cell, QColor(200, 40, 160));
     EXPECT_GT(shown.width(), cell.width() / 2) << "the card's own photo is not shown";
+}
+
+// On a screen of two pixels a point a contact's photo is shown with the screen's pixels: the
+// edges of its black and white stripes turn within a pixel, where a picture made for the cell's
+// points and stretched spreads them over two or more.
+TEST_F(ContactPictures, AContactsPhotoIsShownWithADenseScreensPixels)
+{
+    if (qEnvironmentVariableIsEmpty("QT_SCALE_FACTOR")) {
+        rerunThisTestWith({{QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("2")}});
+        return;
+    }
+    const double ratio = qApp->devicePixelRatio();
+    ASSERT_EQ(ratio, 2.0);
+    start();
+    // Stripes of widths that differ, so that their edges fall at every place between two pixels.
+    QImage stripes(150, 150, QImage::Format_RGB32);
+    stripes.fill(Qt::white);
+    {
+        QPainter p(&stripes);
+        bool black = true;
+        for (int x = 0, k = 0; x < stripes.width(); ++k, black = !black) {
+            const int w = 9 + (k * 5) % 9;
+            if (black)
+                p.fillRect(x, 0, w, stripes.height(), Qt::black);
+            x += w;
+        }
+    }
+    drop(card("striped", "Striped", stripes), QPoint(200, 200));
+    ASSERT_NO_FATAL_FAILURE(listInTheContactsPanel(1));
+    const QImage grab = table()->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(grab.devicePixelRatio(), ratio);
+    const QRect cell(table()->columnViewportPosition(kPicture), table()->rowViewportPosition(0),
+                     table()->columnWidth(kPicture), table()->rowHeight(0));
+    // Along the cell's middle row, the grey pixels between each black and white neighbour.
+    const int y = int((cell.top() + cell.height() / 2.0) * ratio);
+    int from = -1, edges = 0, widest = 0;
+    for (int x = int(cell.left() * ratio); x < int((cell.right() + 1) * ratio); ++x) {
+        const int g = qGray(grab.pixel(x, y));
+        if (g > 48 && g < 207)
+            continue;
+        if (from >= 0 && (qGray(grab.pixel(from, y)) < 128) != (g < 128) && x - from - 1 <= 4) {
+            ++edges;
+            widest = std::max(widest, x - from - 1);
+        }
+        from = x;
+    }
+    ASSERT_GE(edges, 4) << "the stripes do not show";
+    EXPECT_LE(widest, 1) << "the photo is stretched: an edge spreads over " << widest << " pixels";
 }
 
 } // namespace

@@ -18,20 +18,30 @@
 #include "inspectors/channels/ZEVChannelTableView.h"
 #include "inspectors/channels/ZEVChannelViewer.h"
 #include "inspectors/context/ZEVContextViewer.h"
+#include "inspectors/images/ZEVBackTableView.h"
+#include "inspectors/images/ZEVBackView.h"
+#include "inspectors/images/ZEVBackViewer.h"
+#include "inspectors/table/ZEVTableModel.h"
 #include "look/KELSharedResources.h"
 #include "widgets/ZEVButton.h"
 #include "objects/viewer/ZEVItemViewer.h"
 
 #include <QFontMetricsF>
+#include <QDropEvent>
+#include <QFile>
 #include <QGraphicsView>
+#include <QLabel>
+#include <QMimeData>
 #include <QMenu>
 #include <QApplication>
 #include <QPainter>
 #include <QProcess>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <vector>
 
 namespace e2e {
 namespace {
@@ -251,6 +261,131 @@ TEST_F(DenseScreen, TheSpacesPicturesInTheMenuAndTheChannelsListAreMadeForTheScr
         return y < shot.height() && longestAlternation(shot, y) >= int(30 * ratio);
     };
     EXPECT_TRUE(pumpUntil(sharpInList)) << "the Channel's picture in the list is blurred";
+}
+
+// Black and white stripes of widths that differ, so that their edges fall at every place between
+// two pixels once the picture is shrunk.
+QImage stripesOfManyWidths(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    bool black = true;
+    for (int x = 0, k = 0; x < width; ++k) {
+        const int w = 23 + (k * 7) % 19;
+        if (black)
+            p.fillRect(x, 0, w, height, Qt::black);
+        black = !black;
+        x += w;
+    }
+    return image;
+}
+
+// Along row y, the grey pixels between each black and white neighbour: one at most where a picture
+// shrunk to the screen's pixels changes, two or more where one made for the points is stretched.
+std::vector<int> greyRunsAtEdges(const QImage& image, int y)
+{
+    std::vector<int> runs;
+    int from = -1; // the last black or white pixel
+    for (int x = 0; x < image.width(); ++x) {
+        const int g = qGray(image.pixel(x, y));
+        if (g > 48 && g < 207)
+            continue;
+        if (from >= 0 && (qGray(image.pixel(from, y)) < 128) != (g < 128) && x - from - 1 <= 4)
+            runs.push_back(x - from - 1);
+        from = x;
+    }
+    return runs;
+}
+
+// The Images panel's preview of a picture dropped on it is made for the screen's pixels: the edges
+// of its stripes turn from black to white within a pixel of the screen, where a preview made for the
+// points and stretched spreads each grey pixel over two.
+TEST_F(DenseScreen, TheImagesPanelsPreviewIsMadeForTheScreensPixels)
+{
+    if (ranAtRatios({"2"}))
+        return;
+    const double ratio = qApp->devicePixelRatio();
+    start();
+    chooseMenuItem(KELMainMenu::kMenuInspectors, KELENTITY_BACK_VIEWER);
+    advance(1.0);
+    auto* images = dynamic_cast<ZEVBackViewer*>(space()->viewerForEntityClassName("ZEVBackViewer"));
+    ASSERT_NE(images, nullptr);
+    ZEVBackTableView* table = images->backTableView();
+    ASSERT_TRUE(table && table->isVisible());
+    // As many pixels high as the preview's 300 points hold on this screen: read without shrinking.
+    const QString path = home + "/stripes.png";
+    ASSERT_TRUE(stripesOfManyWidths(int(400 * ratio), int(300 * ratio)).save(path, "PNG"));
+    QMimeData dragged;
+    dragged.setUrls({QUrl::fromLocalFile(path)});
+    const QPoint top(table->viewport()->width() / 2, 10);
+    QDragEnterEvent enter(top, Qt::CopyAction | Qt::LinkAction, &dragged, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(table->viewport(), &enter);
+    QDropEvent drop(QPointF(top), Qt::CopyAction | Qt::LinkAction, &dragged, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(table->viewport(), &drop);
+    advance(1.0);
+    ASSERT_EQ(table->numberOfRows(), 1);
+    const QRect cell = table->visualRect(table->tableModel()->index(0, 4));
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, QPoint(cell.right() - 20, cell.top() + 20));
+    pump();
+    QLabel* preview = images->backView()->backImageView();
+    ASSERT_NE(preview, nullptr);
+    ASSERT_TRUE(pumpUntil([&] { return !preview->pixmap().isNull(); })) << "no preview";
+    advance(0.5);
+
+    const QImage shot = preview->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(shot.devicePixelRatio(), ratio);
+    const std::vector<int> runs = greyRunsAtEdges(shot, shot.height() / 2);
+    ASSERT_GE(runs.size(), 8u) << "the stripes do not show";
+    EXPECT_LE(*std::max_element(runs.begin(), runs.end()), 1)
+        << "an edge spreads over several pixels: the preview, " << preview->pixmap().width() << " pixels wide for "
+        << preview->width() << " points, is stretched";
+
+    // The row menu's header shows the same picture at 48 points, as sharp.
+    QMenu* menu = rightClickIn(table, QPoint(cell.right() - 20, cell.top() + 20));
+    ASSERT_NE(menu, nullptr);
+    auto* header = menu->findChild<QLabel*>(QStringLiteral("headerImage"));
+    ASSERT_TRUE(header && !header->pixmap().isNull()) << "the header shows no picture";
+    const QImage inMenu = header->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const std::vector<int> headerRuns = greyRunsAtEdges(inMenu, inMenu.height() / 2);
+    menu->close();
+    pump();
+    ASSERT_GE(headerRuns.size(), 4u) << "the stripes do not show in the header";
+    EXPECT_LE(*std::max_element(headerRuns.begin(), headerRuns.end()), 1)
+        << "the header's picture is stretched: " << header->pixmap().width() << " pixels for 48 points";
+}
+
+// The badge an Object wears over its icon's corner is drawn for the screen's pixels: inside the
+// not-found badge, its white ring turns to the grey fill from one pixel to the next, where a badge
+// drawn for the points and stretched steps through greys over several.
+TEST_F(DenseScreen, AnObjectsBadgeIsDrawnForTheScreensPixels)
+{
+    if (ranAtRatios({"2"}))
+        return;
+    const double ratio = qApp->devicePixelRatio();
+    start();
+    const QString path = addHomeFiles({QStringLiteral("gone.txt")}, 1.5).value(0);
+    ZEVItemView* v = viewTitled(QStringLiteral("gone.txt"));
+    ASSERT_NE(v, nullptr);
+    // Deleted in a file manager; the program looks again when it comes back to the front.
+    ASSERT_TRUE(QFile::remove(path));
+    Q_EMIT qGuiApp->applicationStateChanged(Qt::ApplicationInactive);
+    Q_EMIT qGuiApp->applicationStateChanged(Qt::ApplicationActive);
+    ASSERT_TRUE(advanceUntil([&] { return v->stickerName() == "ZEVItemStickerNotFound"; }, 0.1, 5.0));
+    advance(1.0);
+
+    auto* view = qobject_cast<QGraphicsView*>(canvas()->parentWidget());
+    ASSERT_NE(view, nullptr);
+    const QRectF badge = view->viewportTransform().mapRect(v->mapRectToScene(v->stickerFrame()));
+    ASSERT_NEAR(badge.width(), 32, 0.5);
+    const QImage shot = canvas()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(shot.devicePixelRatio(), ratio);
+    // Along the badge's middle row, from within its ring (2 to 4 points in) to its centre.
+    const int y = int((badge.top() + 16) * ratio);
+    int steepest = 0;
+    for (int x = int((badge.left() + 3) * ratio) + 1; x <= int((badge.left() + 16) * ratio); ++x)
+        steepest = std::max(steepest, std::abs(qGray(shot.pixel(x, y)) - qGray(shot.pixel(x - 1, y))));
+    EXPECT_GT(steepest, 100) << "the badge's ring fades into its fill over several pixels";
 }
 
 // The desk's background picture is rendered for the screen's pixels: a picture rendered for the

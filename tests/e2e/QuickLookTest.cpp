@@ -13,6 +13,7 @@
 #include "platform/files/Webloc.h"
 #include "platform/pasteboard/MailHeaders.h"
 #include "tests/support/LocalHttpServer.h"
+#include "widgets/FileTypeIcon.h"
 #include "widgets/ZEVPreviewWindow.h"
 
 #include <QAction>
@@ -22,8 +23,13 @@
 #include <QElapsedTimer>
 #include <QGraphicsView>
 #include <QImage>
+#include <QLabel>
+#include <QPainter>
 #include <QMouseEvent>
 #include <QTest>
+
+#include <algorithm>
+#include <cstdlib>
 
 namespace e2e {
 namespace {
@@ -261,6 +267,66 @@ TEST_F(QuickLook, OverTheSelectionListTheSpaceBarShowsTheRowUnderThePointerAlone
     front->userToggleQL();
     pump();
     EXPECT_FALSE(shows());
+}
+
+// On a screen of two pixels a point the link's icon in its preview is drawn for the screen's pixels:
+// it shows as the icon drawn at 256 pixels does, not as one of 128 stretched.
+TEST_F(QuickLook, AWebLinksIconInThePreviewIsDrawnForADenseScreensPixels)
+{
+    if (qEnvironmentVariableIsEmpty("QT_SCALE_FACTOR")) {
+        rerunThisTestWith({{QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("2")}});
+        return;
+    }
+    const double ratio = qApp->devicePixelRatio();
+    ASSERT_EQ(ratio, 2.0);
+    start();
+    tallomer::test::LocalHttpServer server;
+    server.route("/news.html", {"<html><body>news</body></html>", {{"Content-Type", "text/html"}}});
+    auto link = std::make_unique<QMimeData>();
+    link->setText(server.url("/news.html").toString());
+    paste(std::move(link), QPoint(150, 150));
+    ZEVItemView* web = viewOfType("http");
+    ASSERT_NE(web, nullptr);
+    advance(2.0);
+    previewFromTheMenu(web);
+    ASSERT_TRUE(shows());
+    ZEVPreviewWindow* w = previewWindow();
+    pumpUntil([&] { return !w->siLoading(); });
+    ASSERT_EQ(w->shown(), ZEVPreviewWindow::Shown::Link);
+    QLabel* icon = nullptr;
+    for (QLabel* l : w->findChildren<QLabel*>())
+        if (!l->pixmap().isNull() && l->isVisible())
+            icon = l;
+    ASSERT_NE(icon, nullptr) << "no icon shows";
+
+    const QImage shot = icon->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(shot.devicePixelRatio(), ratio);
+    // The icon as it should look, on the label's ground, centred as the label centres it.
+    const int side = int(128 * ratio);
+    QImage expected(side, side, QImage::Format_RGB32);
+    expected.fill(shot.pixel(1, 1));
+    {
+        QPainter p(&expected);
+        p.drawImage(0, 0, tallomer::imageOfIcon(tallomer::iconForFileType(QStringLiteral("webloc")), side));
+    }
+    const QPoint corner(int((icon->width() - 128) / 2 * ratio), int((icon->height() - 128) / 2 * ratio));
+    // The fewest pixels that differ, the drawing laid a pixel or two either way.
+    int fewest = side * side;
+    for (int dy = -2; dy <= 2; ++dy)
+        for (int dx = -2; dx <= 2; ++dx) {
+            int differ = 0;
+            for (int y = 0; y < side; ++y)
+                for (int x = 0; x < side; ++x) {
+                    const QPoint at = corner + QPoint(x + dx, y + dy);
+                    if (!shot.rect().contains(at))
+                        continue;
+                    const QColor a = shot.pixelColor(at), b = expected.pixelColor(x, y);
+                    differ += std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) +
+                                  std::abs(a.blue() - b.blue()) > 60;
+                }
+            fewest = std::min(fewest, differ);
+        }
+    EXPECT_LT(fewest, side * side / 200) << "the icon shows stretched: " << fewest << " pixels differ";
 }
 
 TEST_F(QuickLook, AWebLinkShowsItsTitleAndAddressAMailItsMessageAndADrawingItsPicture)

@@ -271,14 +271,21 @@ void TypeIcons::expectEveryKindApart(const char* where)
                    "\x02\x00\x10\x00" "data\x00\x00\x00\x00", 44);
     const QByteArray mp4("\x00\x00\x00\x18" "ftypmp42\x00\x00\x00\x00" "mp42isom", 24);
     const QByteArray zip = QByteArray("PK\x05\x06", 4) + QByteArray(18, '\0');
+    // A spreadsheet's first entry names its type, as the office programs write it.
+    const QByteArray ods = QByteArray("PK\x03\x04", 4) + QByteArray(22, '\0') + QByteArray("\x08\x00\x00\x00", 4) +
+                           "mimetypeapplication/vnd.oasis.opendocument.spreadsheet";
     tallomer::test::LocalHttpServer server;
     server.route("/news.html", {"<html>news</html>", {{"Content-Type", "text/html"}}});
 
-    // All in one row: the desk's shading changes from top to bottom only.
-    int x = 60;
+    // In rows as wide as the desk: a dense screen's desk holds fewer points.
+    int x = 60, y = 300;
     const auto pasteHere = [&](QMimeData* data) {
-        pasteKindAt(std::unique_ptr<QMimeData>(data), QPoint(x, 300));
+        pasteKindAt(std::unique_ptr<QMimeData>(data), QPoint(x, y));
         x += 95;
+        if (x > canvas()->width() - 60) {
+            x = 60;
+            y -= 130;
+        }
     };
     const auto file = [&](const QString& path) {
         auto* data = new QMimeData;
@@ -292,6 +299,7 @@ void TypeIcons::expectEveryKindApart(const char* where)
         {"picture", file(home + "/sea.png")},
         {"PDF", file(home + "/report.pdf")},
         {"archive", file(writeFile("bundle.zip", zip))},
+        {"spreadsheet", file(writeFile("figures.ods", ods))},
         {"sound", file(writeFile("song.wav", wav))},
         {"video", file(writeFile("clip.mp4", mp4))},
         {"file of no known type", file(writeFile("blob.xyz", QByteArray("\x01\x02\x03\x04\xff\xfe", 6)))}};
@@ -337,7 +345,10 @@ void TypeIcons::expectEveryKindApart(const char* where)
     for (const auto& [kind, title] : kinds) {
         ZEVItemView* v = viewTitled(title);
         ASSERT_NE(v, nullptr) << where << ": the " << kind << " has no view on the desk";
-        const QRect r = deskView->mapFromScene(v->itemImageView()->sceneBoundingRect()).boundingRect();
+        // In the grab's pixels, which a dense screen has more of than points.
+        const double ratio = shot.devicePixelRatio();
+        const QRectF points = deskView->viewportTransform().mapRect(v->itemImageView()->sceneBoundingRect());
+        const QRect r(QPointF(points.topLeft() * ratio).toPoint(), QSizeF(points.size() * ratio).toSize());
         ASSERT_TRUE(shot.rect().contains(r)) << where << ": the " << kind << " is off the desk";
         onDesk.push_back(shot.copy(r).scaled(48, 48, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
     }
@@ -356,7 +367,10 @@ void TypeIcons::expectEveryKindApart(const char* where)
             const QModelIndex icon = table->tableModel()->index(r, int(ids.indexOf("itemIcon")));
             table->scrollTo(icon);
             pump();
-            seen = table->viewport()->grab().toImage().copy(table->visualRect(icon));
+            const QImage rows = table->viewport()->grab().toImage();
+            const QRect cell = table->visualRect(icon);
+            const double ratio = rows.devicePixelRatio();
+            seen = rows.copy(QRect(QPointF(cell.topLeft() * ratio).toPoint(), QSizeF(cell.size() * ratio).toSize()));
         }
         ASSERT_FALSE(seen.isNull()) << where << ": no row lists the " << kind;
         inRows.push_back(seen);
@@ -430,6 +444,18 @@ TEST_F(TypeIcons, EveryKindAndCommonFileTypeLooksItsOwnOnTheDeskAndInThePanelsRo
 {
     start();
     expectEveryKindApart("with the bare system's theme");
+}
+
+// The same on a screen of two pixels a point, where the pictures are made for its pixels.
+TEST_F(TypeIcons, OnADenseScreenEveryKindAndCommonFileTypeLooksItsOwnOnTheDeskAndInThePanelsRows)
+{
+    if (qEnvironmentVariableIsEmpty("QT_SCALE_FACTOR")) {
+        rerunThisTestWith({{QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("2")}});
+        return;
+    }
+    ASSERT_EQ(qApp->devicePixelRatio(), 2.0);
+    start();
+    expectEveryKindApart("on a dense screen");
 }
 
 TEST_F(TypeIcons, WithoutAnyIconThemeEveryKindAndCommonFileTypeStillLooksItsOwn)

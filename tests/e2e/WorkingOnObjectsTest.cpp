@@ -28,6 +28,7 @@
 #include <QWheelEvent>
 
 #include <cmath>
+#include <memory>
 
 namespace e2e {
 namespace {
@@ -477,6 +478,46 @@ TEST_F(WorkingOnObjects, EscapeDuringADragTakesTheIconBackAndStoresNothing)
     EXPECT_NEAR(v->iconPosition().x, before.x, 0.5);
     EXPECT_NEAR(v->iconPosition().y, before.y, 0.5);
     EXPECT_EQ(values(item, kX), xs) << "nothing stored";
+}
+
+// On a screen of two pixels a point the picture carried under the pointer by a recall has the
+// screen's pixels, as the icon it shows does: one made for the points would be stretched there.
+TEST_F(WorkingOnObjects, ARecallsDragPictureHasADenseScreensPixels)
+{
+    if (qEnvironmentVariableIsEmpty("QT_SCALE_FACTOR")) {
+        rerunThisTestWith({{QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("2")}});
+        return;
+    }
+    const double ratio = qApp->devicePixelRatio();
+    ASSERT_EQ(ratio, 2.0);
+    start();
+    ZEVItemViewForDesks* atNow = placeOneFile();
+    ASSERT_NE(atNow, nullptr);
+    KELI* item = atNow->item();
+    const double placed = clock.now();
+    advance(120);
+    space()->itemViewerForCurseur(space()->nowCurseur())->userReleaseIconForItem(item);
+    advance(60);
+    searchAt(placed + 60);
+    ZEVItemViewForDesks* v = desk(space()->searchCurseur())->itemViewForItem(item);
+    ASSERT_TRUE(v && !v->isHidden());
+    const QSizeF frame = v->imageFrame().size();
+
+    QImage carried;
+    ZEVItemView::setDragRunner([&](QMimeData* data, const QImage& image, ZEVItemView*) {
+        std::unique_ptr<QMimeData> owned(data);
+        carried = image;
+        return Qt::IgnoreAction;
+    });
+    const QPointF from = v->imageFrame().center();
+    QTest::mousePress(canvas(), Qt::LeftButton, {}, at(from));
+    advance(0.8);
+    QTest::mouseRelease(canvas(), Qt::LeftButton, {}, at(from));
+    advance(1.5);
+    ASSERT_FALSE(carried.isNull()) << "no drag";
+    EXPECT_EQ(carried.devicePixelRatio(), ratio);
+    EXPECT_NEAR(carried.width(), frame.width() * ratio, 1.0) << "the picture is as wide as the icon's points";
+    EXPECT_NEAR(carried.deviceIndependentSize().width(), frame.width(), 1.0);
 }
 
 TEST_F(WorkingOnObjects, ALongPressOnASearchDeskIconDroppedOnTheDeskRecallsItAtNow)

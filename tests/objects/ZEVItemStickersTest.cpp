@@ -28,6 +28,13 @@ TEST(Stickers, CodeZeroTakesTheFirstOptionInOrderAndOtherCodesNameTheirOwn)
                           "ZEVItemStickerZevp", "ZEVItemStickerZevFolder", "ZEVItemStickerExternalDrive",
                           "ZEVItemStickerTrash", "holdBySystem"})
         EXPECT_EQ(imageNamed(QString::fromLatin1(n)).size(), QSize(32, 32)) << n;
+    // For a dense screen, the same 32 points with its pixels.
+    const QImage dense = imageNamed(QStringLiteral("ZEVItemStickerError"), 2.0);
+    EXPECT_EQ(dense.size(), QSize(64, 64));
+    EXPECT_EQ(dense.deviceIndependentSize(), QSizeF(32, 32));
+    EXPECT_EQ(imageNamed(QStringLiteral("ZEVItemStickerError"), 1.0).cacheKey(),
+              imageNamed(QStringLiteral("ZEVItemStickerError")).cacheKey())
+        << "one image a screen, shared";
 }
 
 TEST(Stickers, TheStickerSitsOnTheLineAroundTheImageAndAnUnnamedCodeTakesItOff)

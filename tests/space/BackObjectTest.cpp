@@ -313,6 +313,15 @@ TEST_F(BackObject, TheChannelPictureIsMadeWithTheScreensPixelsAPoint)
     EXPECT_EQ(boxed.pixelColor(48, 58), QColor(Qt::green));
     EXPECT_EQ(boxed.pixelColor(48, 30), QColor(Qt::blue));
     EXPECT_TRUE(aDuRouge(boxed));
+
+    // The Images panel's thumbnail likewise: 300 points high whatever the screen, with its pixels.
+    const ZEVBackRender thumbOne = ZEVRenderThumbnail(path, 1.0);
+    const ZEVBackRender thumbTwo = ZEVRenderThumbnail(path, 2.0);
+    ASSERT_FALSE(thumbTwo.image.isNull());
+    EXPECT_EQ(thumbTwo.image.devicePixelRatio(), 2.0);
+    EXPECT_EQ(thumbTwo.image.size(), thumbOne.image.size() * 2);
+    EXPECT_EQ(thumbTwo.image.deviceIndependentSize(), QSizeF(thumbOne.image.size()));
+    EXPECT_EQ(thumbOne.image.height(), 300);
 }
 
 // The coloured picture of the menus never reads the source on the main thread: the colour alone

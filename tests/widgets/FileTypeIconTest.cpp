@@ -44,7 +44,7 @@ double differingShare(const QImage& a, const QImage& b)
 }
 
 const std::vector<const char*> kKinds = {"",    "txt", "html", "png", "webloc", "vcf", "eml", "app",
-                                         "bin", "pdf", "zip", "mp3", "mp4",    kDeskViewType};
+                                         "bin", "pdf", "zip", "mp3", "mp4",    kDeskViewType, "ods"};
 
 void expectPairwiseDifferent(const char* where)
 {
