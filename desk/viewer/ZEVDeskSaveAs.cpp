@@ -1,6 +1,7 @@
 #include "desk/viewer/ZEVDeskSaveAs.h"
 
 #include "desk/data/ZEVItemData.h"
+#include "desk/model/ZEVDeskClass.h"
 #include "desk/model/ZEVDeskIds.h"
 #include "desk/model/ZEVItemClass.h"
 #include "desk/model/ZEVItemOptions.h"
@@ -155,12 +156,15 @@ void ZEVDeskSaveAs::receiveFilesForURL(const QString& folder)
     if (entries.empty())
         return;
     waiting_.assign(std::make_move_iterator(entries.begin()), std::make_move_iterator(entries.end()));
+    // The files were put in while the folder was bound to this Channel: all of them become its
+    // Objects, whichever Channel the user goes to while they are taken.
+    channel_ = space_.zevFolderChannelInt();
     importSome();
 }
 
 void ZEVDeskSaveAs::importSome()
 {
-    const KELId channel = space_.zevFolderChannelInt();
+    const KELId channel = channel_;
     ZEVDeskViewer* desk = space_.nowDeskViewer();
     ZEVItemData* store = ZEVItemDataChannels::ItemDataForChannelInt(channel);
     if (!desk || !store) {
@@ -168,6 +172,7 @@ void ZEVDeskSaveAs::importSome()
         waiting_.clear();
         return;
     }
+    const std::uint64_t refusees = KELServeurDeLiens::EcrituresRefusees();
     // Each Object is written to the disk before the next: thousands of files dropped at once
     // would hold the window for as many seconds. They are taken a few at a time, and the window
     // answers, and shows the icons come, in between.
@@ -182,6 +187,12 @@ void ZEVDeskSaveAs::importSome()
             continue;
         importEntry(entry, channel, *desk, *store);
         ++taken;
+        if (KELServeurDeLiens::EcrituresRefusees() != refusees) {
+            // The store takes nothing more (a full disk, told once by its own alert): every
+            // other file would meet the same refusal, and the next scan takes them all.
+            logFormat("ZEVDeskSaveAs: the store refused a write; %zu files wait for the next scan", waiting_.size());
+            waiting_.clear();
+        }
     }
     if (!waiting_.empty())
         Scheduler::shared().perform(this, kImportRest, 0, [this] { importSome(); });
@@ -221,6 +232,8 @@ void ZEVDeskSaveAs::importEntry(const Entry& entry, KELId channel, ZEVDeskViewer
                 return;
             }
             holder->updateFileUidWithItem(item, entry.path);
+            if (!shows(desk, holder->channelInt()))
+                return;
             ZEVItemViewForDesks* view = desk.itemViewForItem(item);
             if (!view)
                 view = desk.ajouterItemViewAvecItem(item);
@@ -303,10 +316,31 @@ bool ZEVDeskSaveAs::placeKeptIcon(KELI* item, ZEVDeskViewer& desk)
     return false;
 }
 
+bool ZEVDeskSaveAs::shows(ZEVDeskViewer& desk, KELId channel)
+{
+    return desk.space() && desk.space()->identityInt() == channel;
+}
+
 void ZEVDeskSaveAs::placeNewIcon(KELI* item, ZEVDeskViewer& desk)
 {
     ZEVDeskGeometry* geometry = desk.space() ? desk.space()->deskGeometry() : nullptr;
     const QPointF at = geometry ? geometry->nextIconDefaultPosition().topLeft() : QPointF();
+    if (!shows(desk, item->channelInt())) {
+        // The icon lies on the Object's own Channel, which the desk does not show: the links
+        // alone, and the desk of that Channel shows them when the user goes back to it.
+        ZEVDeskClass* icons = desk.deskClass();
+        if (!icons)
+            return;
+        const QPointF p = desk.clampedLocation(at);
+        const auto [in, out] = desk.intervalForNewIcon(item);
+        const KELServeurDeLiens::Acte acte(9, 0, 4);
+        if (!acte.complet())
+            return;
+        const double size = geometry ? geometry->spaceRatioDefaultSize() : 0.0;
+        icons->creerIconAttributsForItem(item, ZEVIconPosition{p.x(), p.y(), size, 0});
+        icons->creerIconForItem(item, in, out);
+        return;
+    }
     desk.creerItemViewWithItem(item, at, 0.0);
     if (ZEVDeskView* surface = desk.deskView())
         surface->update();

@@ -84,6 +84,8 @@ private:
     void importEntry(const Entry& entry, KELId channel, ZEVDeskViewer& desk, ZEVItemData& store);
     // Imports the next waiting entries, and asks for a later turn when some are left.
     void importSome();
+    // Whether the desk shows that Channel.
+    static bool shows(ZEVDeskViewer& desk, KELId channel);
     void placeNewIcon(KELI* item, ZEVDeskViewer& desk);
     // The icon of a known Object placed in one commit; false (and no view left) when the store
     // did not keep it.
@@ -97,6 +99,7 @@ private:
     std::set<QString> toldStuck_;
     QStringList stuckToTell_;
     std::deque<Entry> waiting_; // listed by the last scan, not imported yet
+    KELId channel_ = 0;         // the Channel the folder was bound to at that scan
     ScheduledTarget guard_{this};
 };
 
