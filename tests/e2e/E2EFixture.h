@@ -460,6 +460,17 @@ protected:
         other.start(q(test::buildDir() + "/bin/tallomer"), arguments);
         return endOf(other);
     }
+    // False in the first run, which hands this test to a run of its own on a screen of two pixels a
+    // point (the scale is read only as the program starts) and ends there; true in that run.
+    bool runsOnADenseScreen()
+    {
+        if (qEnvironmentVariableIsEmpty("QT_SCALE_FACTOR")) {
+            rerunThisTestWith({{QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("2")}});
+            return false;
+        }
+        EXPECT_EQ(qApp->devicePixelRatio(), 2.0);
+        return qApp->devicePixelRatio() == 2.0;
+    }
     // This test run again in a run of this binary of its own with `variables` set (a screen, a
     // scale: what the program reads only as it starts); the run's failures are this test's.
     void rerunThisTestWith(const QList<std::pair<QString, QString>>& variables)

@@ -449,11 +449,8 @@ TEST_F(TypeIcons, EveryKindAndCommonFileTypeLooksItsOwnOnTheDeskAndInThePanelsRo
 // The same on a screen of two pixels a point, where the pictures are made for its pixels.
 TEST_F(TypeIcons, OnADenseScreenEveryKindAndCommonFileTypeLooksItsOwnOnTheDeskAndInThePanelsRows)
 {
-    if (qEnvironmentVariableIsEmpty("QT_SCALE_FACTOR")) {
-        rerunThisTestWith({{QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("2")}});
+    if (!runsOnADenseScreen())
         return;
-    }
-    ASSERT_EQ(qApp->devicePixelRatio(), 2.0);
     start();
     expectEveryKindApart("on a dense screen");
 }
