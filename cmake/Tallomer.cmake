@@ -208,6 +208,20 @@ function(tallomer_test name)
     "  set_tests_properties(\${${name}_TESTS} PROPERTIES ENVIRONMENT\n"
     "    [==[QT_QPA_PLATFORM=offscreen;TALLOMER_SOURCE_DIR=${PROJECT_SOURCE_DIR};TALLOMER_BUILD_DIR=${PROJECT_BINARY_DIR}]==])\n"
     "endif()\n")
+  if(TALLOMER_SANITIZE AND name STREQUAL "e2e_tests")
+    # After a download cut off mid-body (the disk filled), Qt's HTTP thread sometimes ends (with
+    # the program) still holding that request's objects, which it frees only through events it
+    # never runs: a cycle of Qt's own blocks, in about one run in four under load. A full unwind
+    # tells them apart as allocated through Qt's network library; what our code allocates counts.
+    set(net_leak "Fetch.OnASmallDiskWhatFitsIsDownloadedAndWhatDoesNotIsToldAsAFullDisk")
+    file(APPEND ${env_file}
+      "list(FIND ${name}_TESTS [==[${net_leak}]==] net_leak_at)\n"
+      "if(NOT net_leak_at EQUAL -1)\n"
+      "  set_tests_properties([==[${net_leak}]==] PROPERTIES ENVIRONMENT\n"
+      "    [==[QT_QPA_PLATFORM=offscreen;TALLOMER_SOURCE_DIR=${PROJECT_SOURCE_DIR};TALLOMER_BUILD_DIR=${PROJECT_BINARY_DIR};"
+      "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/scripts/lsan-suppressions-network.txt:use_tls=0:fast_unwind_on_malloc=0]==])\n"
+      "endif()\n")
+  endif()
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${env_file})
 endfunction()
 
