@@ -408,6 +408,8 @@ std::string KELO::dateTxt() const { return duLien()->outDateTxt(); }
 // KELI
 
 KELI::KELI() = default;
+// A base holds a million of these: what a link learns must fit in the room it has.
+static_assert(sizeof(void*) != 8 || sizeof(KELI) == 80, "a link grew");
 
 void* KELI::operator new(std::size_t taille) { return KELParReserve<KELI>::prendre(taille); }
 void KELI::operator delete(void* p, std::size_t taille) { KELParReserve<KELI>::rendre(p, taille); }

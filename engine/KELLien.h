@@ -178,7 +178,11 @@ public:
     KELId relationInt() const final { return etendu(relationInt_, kChampRelation); }
     KELId baseInt() const { return etendu(baseInt_, kChampBase); }
     void assignerParentInt(KELId v) { parentInt_ = compacter(kChampParent, v); }
-    void assignerEnfantInt(KELId v) { enfantInt_ = compacter(kChampEnfant, v); }
+    void assignerEnfantInt(KELId v)
+    {
+        enfantInt_ = compacter(kChampEnfant, v);
+        enfantEcoute_ = kPasSu;
+    }
     void assignerRelationInt(KELId v) { relationInt_ = compacter(kChampRelation, v); }
     void assignerBaseInt(KELId v) { baseInt_ = compacter(kChampBase, v); }
     std::string parentTxt() const { return std::to_string(static_cast<long>(parentInt())); }
@@ -261,8 +265,13 @@ public:
     // context it was found shown in as well.
     bool siVuDans(const KELICc* curseur, const KELICc*& contexte) const
     {
-        if (!peutEtreVu_)
-            return false;
+        return peutEtreVu_ && siVuDansSansLire(curseur, contexte);
+    }
+    // The same without reading the link: only its address is compared. A link found in that
+    // memory is always one that may be in it, so the answer is the same; a crossing asks it of
+    // the child Object it is about to tell, whose own memory it would otherwise wait for.
+    bool siVuDansSansLire(const KELICc* curseur, const KELICc*& contexte) const
+    {
         const VuDans* v = vus(this);
         for (std::size_t i = 0; i < kVoies; ++i) {
             if (v[i].lien == this && v[i].curseur == curseur) {
@@ -307,6 +316,18 @@ public:
     virtual void majDActivationDuLienEnfant(KELI* lien, KELICc* curseur) {}
     virtual void majDeDesactivationDuLienParent(KELI* lien, KELICc* curseur) {}
     virtual void majDeDesactivationDuLienEnfant(KELI* lien, KELICc* curseur) {}
+    // Whether this object does anything when told of its parent links (the child hooks above): a
+    // class that overrides those two answers true. Asked once per link of the object and kept in
+    // the link, so that telling the hooks of most links never reads the object (on a large base a
+    // wait for memory at every crossing).
+    virtual bool ecouteSesLiensParents() const { return false; }
+    // The same, kept in this link for its child `enfant` (the object its child id names).
+    bool enfantEcoute(const KELI* enfant) const
+    {
+        if (enfantEcoute_ == kPasSu)
+            enfantEcoute_ = enfant->ecouteSesLiensParents() ? kEcoute : kNEcoutePas;
+        return enfantEcoute_ == kEcoute;
+    }
 
     // Relation objects override these (a plain link is no relation).
     virtual void ajouterAuxCurseursLeLien(KELI* lien) {}
@@ -387,6 +408,9 @@ private:
     // Whether the server's memory may hold this link. Most links (those shown, not looked up) are
     // never remembered: leaving a window then costs them no probe of that memory, a miss each.
     mutable bool peutEtreVu_ = false;
+    // Whether the child object listens to its parent links (see enfantEcoute); it fills padding.
+    enum : std::uint8_t { kPasSu, kEcoute, kNEcoutePas };
+    mutable std::uint8_t enfantEcoute_ = kPasSu;
     std::uint32_t parentInt_ = 0;
     std::uint32_t enfantInt_ = 0;
     std::uint32_t relationInt_ = 0;

@@ -419,7 +419,7 @@ KELI* KELServeurDeLiens::LienForInt(KELId id, KELICc* curseur)
     // Most calls find the link already shown in the cursor and its context (a crossing asks for
     // the relation, the parent and the child of every link it passes): answer those at once.
     const KELICc* contexteVu = nullptr;
-    const bool vu = lien->siVuDans(curseur, contexteVu);
+    const bool vu = lien->siVuDansSansLire(curseur, contexteVu);
     if (vu || lien->representant(curseur)) {
         KELICc* contexte = curseur->contexte();
         if (vu && contexteVu == contexte)
