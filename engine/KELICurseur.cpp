@@ -362,7 +362,7 @@ public:
         if (const KELLien* e = aDistance(i, 5 * kEcart))
             KELGrandTableau::prefetch(e);
         if (KELI* l = lien(i, 4 * kEcart)) {
-            KELServeurDeLiens::PrefetchLienId(l->enfantInt());
+            KELI::prefetchVuDeLId(l->enfantInt());
             if (l->parentInt() != parentVu_) {
                 parentVu_ = l->parentInt();
                 KELServeurDeLiens::PrefetchLienId(parentVu_);
@@ -376,38 +376,37 @@ public:
             Prevu& p = prevus_[place(i, 3 * kEcart)];
             p.evenement = aDistance(i, 3 * kEcart);
             p.lien = l;
-            p.enfant = KELServeurDeLiens::DonneMaintenantLeLienId(l->enfantInt());
+            p.enfant = nullptr;
             if (l->parentInt() != parent_) {
                 parent_ = l->parentInt();
                 objetParent_ = KELServeurDeLiens::DonneMaintenantLeLienId(parent_);
             }
             p.parent = objetParent_;
-            // Only the server's memory of the object, by its address: most crossings find it
-            // there and never read the object itself.
-            p.lireEnfant = false;
-            if (p.enfant)
-                p.enfant->prefetchVuSansLire();
         }
         if (Prevu* p = prevu(i, 2 * kEcart)) {
             p->lien->prefetchRepresentantNo(1);
-            // An object the memory does not hold for both windows is looked up through its
-            // representations when its link crosses: those are asked for now.
+            // Most crossings find the child in the server's memory of where links are shown, by
+            // its id, and never read the server's slot for it nor the child itself. One the
+            // memory does not hold for both windows is looked up through its representations
+            // when its link crosses: those are asked for now.
+            const KELId id = p->lien->enfantInt();
             const KELICc* vuDans = nullptr;
-            if (p->enfant && (!p->enfant->siVuDansSansLire(curseur_, vuDans) ||
-                              !p->enfant->siVuDansSansLire(contexte_, vuDans))) {
-                p->lireEnfant = true;
-                __builtin_prefetch(p->enfant);
-                __builtin_prefetch(reinterpret_cast<const char*>(p->enfant) + sizeof(KELI) - 1);
+            if (!KELI::vuParId(id, curseur_, vuDans) || !KELI::vuParId(id, contexte_, vuDans)) {
+                p->enfant = KELServeurDeLiens::DonneMaintenantLeLienId(id);
+                if (p->enfant) {
+                    __builtin_prefetch(p->enfant);
+                    __builtin_prefetch(reinterpret_cast<const char*>(p->enfant) + sizeof(KELI) - 1);
+                }
             }
             if (p->parent)
                 p->parent->prefetchRepresentants();
         }
-        if (const Prevu* p = prevu(i, kEcart); p && p->lireEnfant)
+        if (const Prevu* p = prevu(i, kEcart); p && p->enfant)
             p->enfant->prefetchRepresentants();
         // Down the lists of objects shown in a few windows, one place at each distance.
-        if (const Prevu* p = prevu(i, kEcart / 2); p && p->lireEnfant)
+        if (const Prevu* p = prevu(i, kEcart / 2); p && p->enfant)
             p->enfant->prefetchRepresentantNo(1);
-        if (const Prevu* p = prevu(i, kEcart / 4); p && p->lireEnfant)
+        if (const Prevu* p = prevu(i, kEcart / 4); p && p->enfant)
             p->enfant->prefetchRepresentantNo(2);
     }
 
@@ -420,8 +419,7 @@ private:
         const KELLien* evenement = nullptr; // events and links live for the run
         KELI* lien = nullptr;
         KELI* parent = nullptr;
-        KELI* enfant = nullptr;
-        bool lireEnfant = false; // the crossing will read the object's representations
+        KELI* enfant = nullptr; // only for a child the crossing will look up (see apres)
     };
     static std::size_t place(std::size_t i, std::size_t d) { return (kEnAvant ? i + d : i - d) % kPrevus; }
     // What was found for the event `d` places ahead, if it is still the one there (read from the

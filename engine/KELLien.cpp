@@ -458,7 +458,7 @@ void KELI::retenirVuDans(const KELICc* curseur, const KELICc* contexte) const
     // The newest in the first way; the others move down and the oldest goes.
     for (std::size_t i = kVoies - 1; i > 0; --i)
         v[i] = v[i - 1];
-    v[0] = VuDans{this, curseur, contexte};
+    v[0] = VuDans{this, curseur, contexte, idInt()};
 }
 
 void KELI::oublierVu() const

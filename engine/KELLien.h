@@ -233,13 +233,14 @@ public:
     // the end. A move asks for a few more of each link it is about to meet, one place at a time.
     void prefetchRepresentantNo(std::size_t n) const;
     // Asks for the server's memory of this link (see siVuDans) without waiting for it: only if it
-    // may hold the link, which reads the link; the second, for a link still on its way, does not.
+    // may hold the link, which reads the link; the second, by the id of a link still on its way,
+    // reads nothing.
     void prefetchVu() const
     {
         if (peutEtreVu_)
-            prefetchVuSansLire();
+            prefetchVuDeLId(idInt());
     }
-    void prefetchVuSansLire() const { __builtin_prefetch(vus(this), 1); }
+    static void prefetchVuDeLId(KELId id) { __builtin_prefetch(vusDeLId(id), 1); }
     bool siContientLeCurseur(const KELICc* curseur) const { return representant(curseur) != nullptr; }
     virtual bool ajouterLeCurseur(KELICc* curseur);
     // The same, answering the link's representation for the cursor (made now or found), or
@@ -265,13 +266,8 @@ public:
     // context it was found shown in as well.
     bool siVuDans(const KELICc* curseur, const KELICc*& contexte) const
     {
-        return peutEtreVu_ && siVuDansSansLire(curseur, contexte);
-    }
-    // The same without reading the link: only its address is compared. A link found in that
-    // memory is always one that may be in it, so the answer is the same; a crossing asks it of
-    // the child Object it is about to tell, whose own memory it would otherwise wait for.
-    bool siVuDansSansLire(const KELICc* curseur, const KELICc*& contexte) const
-    {
+        if (!peutEtreVu_)
+            return false;
         const VuDans* v = vus(this);
         for (std::size_t i = 0; i < kVoies; ++i) {
             if (v[i].lien == this && v[i].curseur == curseur) {
@@ -280,6 +276,22 @@ public:
             }
         }
         return false;
+    }
+    // The same by id, for a link not yet looked up: the link it holds for `id` in `curseur`, or
+    // nullptr. The memory is kept by id, so a crossing that asks the server for a link's child
+    // reads neither the server's slot for the id nor the child (both anywhere in memory on a large
+    // base) when the child is known shown. Only links the server holds are ever noted, under their
+    // own id, and a link forgets its notes when it goes: the link answered is the server's.
+    static KELI* vuParId(KELId id, const KELICc* curseur, const KELICc*& contexte)
+    {
+        const VuDans* v = vusDeLId(id);
+        for (std::size_t i = 0; i < kVoies; ++i) {
+            if (v[i].id == id && v[i].lien && v[i].curseur == curseur) {
+                contexte = v[i].contexte;
+                return const_cast<KELI*>(v[i].lien);
+            }
+        }
+        return nullptr;
     }
     void retenirVuDans(const KELICc* curseur, const KELICc* contexte) const;
     static void oublierLesVus();
@@ -372,6 +384,7 @@ private:
         const KELI* lien;
         const KELICc* curseur;
         const KELICc* contexte;
+        KELId id; // the link's, which places it
     };
     // Two ways a set, so that a link asked for in a cursor and in its context keeps both. Large
     // enough to hold the Objects a jump meets between entering and leaving a window: finding one
@@ -384,11 +397,11 @@ private:
     };
     static_assert(sizeof(Ensemble) == 64);
     static inline Ensemble vus_[kVus] = {};
-    static VuDans* vus(const KELI* lien)
+    static VuDans* vusDeLId(KELId id)
     {
-        const auto p = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(lien));
-        return vus_[(p * 0x9E3779B97F4A7C15ull) >> 51].voies; // the top 13 bits: kVus sets
+        return vus_[(static_cast<std::uint64_t>(id) * 0x9E3779B97F4A7C15ull) >> 51].voies; // the top 13 bits: kVus sets
     }
+    static VuDans* vus(const KELI* lien) { return vusDeLId(lien->idInt()); }
     void oublierVu() const;
     // The i-th representation in order of addition (nullptr past the end); adding one at the end,
     // taking the i-th out (its owner now the caller), and destroying all of them.

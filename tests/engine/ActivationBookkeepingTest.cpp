@@ -138,8 +138,8 @@ TEST(Representations, ALinkKeptForCrossingsAnswersOnlyWhileKnownShown)
 // The server's memory of where a link was found shown is skipped for links it never noted: it
 // must still answer for every link it did note, in each of its windows, until the link loses any
 // representation, and never for a link made later at a destroyed one's address.
-// Crossings ask the memory by the link's address alone, without its flag: both ways of asking must
-// answer alike at every turn.
+// Crossings ask the memory by a link's id alone, before the link is looked up: asked by id or by
+// the link, it must answer alike at every turn.
 TEST(Representations, TheMemoryOfWhereALinkIsShownIsForgottenWithItsRepresentations)
 {
     auto w = fenetre(-10, 10);
@@ -154,7 +154,7 @@ TEST(Representations, TheMemoryOfWhereALinkIsShownIsForgottenWithItsRepresentati
             const KELICc* a = nullptr;
             const KELICc* b = nullptr;
             const bool avecDrapeau = x->siVuDans(c, a);
-            EXPECT_EQ(x->siVuDansSansLire(c, b), avecDrapeau);
+            EXPECT_EQ(KELI::vuParId(x->idInt(), c, b), avecDrapeau ? x : nullptr);
             if (avecDrapeau) {
                 EXPECT_EQ(a, b);
             }
