@@ -108,6 +108,7 @@ public:
     void majDeDesactivationDuLienParent(KELI* lien, KELICc* curseur) override;
     void majDActivationDuLienEnfant(KELI* lien, KELICc* curseur) override;
     void majDeDesactivationDuLienEnfant(KELI* lien, KELICc* curseur) override;
+    bool ecouteSesLiensParents() const override { return true; }
     void lachePrise() override;
 
 protected:

@@ -343,8 +343,10 @@ namespace {
 template <bool kEnAvant>
 class Anticipation {
 public:
-    explicit Anticipation(const KELLien* bord)
-        : bord_(bord), gt_(bord->grandTableau()), actif_(gt_ && gt_->count() >= seuil_)
+    // `curseur` and `contexte`: the moving windows, which the crossings ask for each object in.
+    Anticipation(const KELLien* bord, const KELICc* curseur, const KELICc* contexte)
+        : bord_(bord), gt_(bord->grandTableau()), actif_(gt_ && gt_->count() >= seuil_), curseur_(curseur),
+          contexte_(contexte ? contexte : curseur)
     {
     }
 
@@ -360,7 +362,7 @@ public:
         if (const KELLien* e = aDistance(i, 5 * kEcart))
             KELGrandTableau::prefetch(e);
         if (KELI* l = lien(i, 4 * kEcart)) {
-            KELServeurDeLiens::PrefetchLienId(l->enfantInt());
+            KELI::prefetchVuDeLId(l->enfantInt());
             if (l->parentInt() != parentVu_) {
                 parentVu_ = l->parentInt();
                 KELServeurDeLiens::PrefetchLienId(parentVu_);
@@ -374,31 +376,38 @@ public:
             Prevu& p = prevus_[place(i, 3 * kEcart)];
             p.evenement = aDistance(i, 3 * kEcart);
             p.lien = l;
-            p.enfant = KELServeurDeLiens::DonneMaintenantLeLienId(l->enfantInt());
+            p.enfant = nullptr;
             if (l->parentInt() != parent_) {
                 parent_ = l->parentInt();
                 objetParent_ = KELServeurDeLiens::DonneMaintenantLeLienId(parent_);
             }
             p.parent = objetParent_;
-            if (p.enfant) {
-                __builtin_prefetch(p.enfant);
-                p.enfant->prefetchVuSansLire();
-            }
         }
-        if (const Prevu* p = prevu(i, 2 * kEcart)) {
+        if (Prevu* p = prevu(i, 2 * kEcart)) {
             p->lien->prefetchRepresentantNo(1);
-            if (p->enfant)
-                p->enfant->prefetchRepresentants();
+            // Most crossings find the child in the server's memory of where links are shown, by
+            // its id, and never read the server's slot for it nor the child itself. One the
+            // memory does not hold for both windows is looked up through its representations
+            // when its link crosses: those are asked for now.
+            const KELId id = p->lien->enfantInt();
+            const KELICc* vuDans = nullptr;
+            if (!KELI::vuParId(id, curseur_, vuDans) || !KELI::vuParId(id, contexte_, vuDans)) {
+                p->enfant = KELServeurDeLiens::DonneMaintenantLeLienId(id);
+                if (p->enfant) {
+                    __builtin_prefetch(p->enfant);
+                    __builtin_prefetch(reinterpret_cast<const char*>(p->enfant) + sizeof(KELI) - 1);
+                }
+            }
             if (p->parent)
                 p->parent->prefetchRepresentants();
         }
-        // Down the lists of objects shown in a few windows, one place at each distance.
         if (const Prevu* p = prevu(i, kEcart); p && p->enfant)
-            p->enfant->prefetchRepresentantNo(1);
+            p->enfant->prefetchRepresentants();
+        // Down the lists of objects shown in a few windows, one place at each distance.
         if (const Prevu* p = prevu(i, kEcart / 2); p && p->enfant)
-            p->enfant->prefetchRepresentantNo(2);
+            p->enfant->prefetchRepresentantNo(1);
         if (const Prevu* p = prevu(i, kEcart / 4); p && p->enfant)
-            p->enfant->prefetchRepresentantNo(3);
+            p->enfant->prefetchRepresentantNo(2);
     }
 
     static inline std::size_t seuil_ = KELICurseur::kAnticipationParDefaut;
@@ -410,15 +419,15 @@ private:
         const KELLien* evenement = nullptr; // events and links live for the run
         KELI* lien = nullptr;
         KELI* parent = nullptr;
-        KELI* enfant = nullptr;
+        KELI* enfant = nullptr; // only for a child the crossing will look up (see apres)
     };
     static std::size_t place(std::size_t i, std::size_t d) { return (kEnAvant ? i + d : i - d) % kPrevus; }
     // What was found for the event `d` places ahead, if it is still the one there (read from the
     // table alone: no call to find its link again).
-    const Prevu* prevu(std::size_t i, std::size_t d) const
+    Prevu* prevu(std::size_t i, std::size_t d)
     {
         const KELLien* e = aDistance(i, d);
-        const Prevu& p = prevus_[place(i, d)];
+        Prevu& p = prevus_[place(i, d)];
         return e && p.evenement == e ? &p : nullptr;
     }
     const KELLien* aDistance(std::size_t i, std::size_t d) const
@@ -436,6 +445,8 @@ private:
     const KELLien* bord_; // the move's leading edge
     const KELGrandTableau* gt_;
     bool actif_;
+    const KELICc* curseur_;
+    const KELICc* contexte_;
     std::size_t dernier_ = std::numeric_limits<std::size_t>::max();
     KELId parentVu_ = 0;
     KELId parent_ = 0;
@@ -581,7 +592,7 @@ private:
 void KELICurseur::avancerJusquA(KELDate cible)
 {
     KELIContexte* ctx = contexte();
-    Anticipation<true> anticipation(ctx ? ctx->lienOut() : lienOut());
+    Anticipation<true> anticipation(ctx ? ctx->lienOut() : lienOut(), this, ctx);
     Prochain<true> pCurseur, pOut, pIn;
     while (outDate() < cible) {
         anticipation.apres();
@@ -620,7 +631,7 @@ void KELICurseur::avancerJusquA(KELDate cible)
 void KELICurseur::reculerJusquA(KELDate cible)
 {
     KELIContexte* ctx = contexte();
-    Anticipation<false> anticipation(ctx ? static_cast<KELLien*>(ctx) : this);
+    Anticipation<false> anticipation(ctx ? static_cast<KELLien*>(ctx) : this, this, ctx);
     Prochain<false> pCurseurIn, pCurseurOut, pIn, pOut;
     while (inDate() > cible) {
         anticipation.apres();

@@ -336,10 +336,13 @@ void KELIRepRelation::ajouterAuxLiens(KELI* lien, KELIRep* connu)
         indexerLeLien(lien, p, e);
     if (bordImpose_ >= 0)
         lien->setSiCroisementFutur(bordImpose_ != 0);
+    // The objects' ids are the link's own ends: the child (an Object, anywhere in memory) is read
+    // only when it listens.
     p->majDActivationDuLienParent(lien, c);
-    e->majDActivationDuLienEnfant(lien, c);
-    c->informerActivationParent(p->idInt(), lien);
-    c->informerActivationEnfant(e->idInt(), lien);
+    if (lien->enfantEcoute(e))
+        e->majDActivationDuLienEnfant(lien, c);
+    c->informerActivationParent(lien->parentInt(), lien);
+    c->informerActivationEnfant(lien->enfantInt(), lien);
     c->informerActivation(lien_->idInt(), lien);
     if (selCtrlR_)
         selCtrlR_->majDActivationDuLien(lien);
@@ -542,9 +545,10 @@ inline void KELIRepRelation::desactiver(KELI* lien, KELI* p, KELI* e)
     if (parentVivant_)
         retirer(mapDuParent_, p, e, lien);
     p->majDeDesactivationDuLienParent(lien, c);
-    e->majDeDesactivationDuLienEnfant(lien, c);
-    c->informerDesactivationParent(p->idInt(), lien);
-    c->informerDesactivationEnfant(e->idInt(), lien);
+    if (lien->enfantEcoute(e))
+        e->majDeDesactivationDuLienEnfant(lien, c);
+    c->informerDesactivationParent(lien->parentInt(), lien);
+    c->informerDesactivationEnfant(lien->enfantInt(), lien);
     c->informerDesactivation(lien_->idInt(), lien);
 }
 

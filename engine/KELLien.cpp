@@ -408,6 +408,8 @@ std::string KELO::dateTxt() const { return duLien()->outDateTxt(); }
 // KELI
 
 KELI::KELI() = default;
+// A base holds a million of these: what a link learns must fit in the room it has.
+static_assert(sizeof(void*) != 8 || sizeof(KELI) == 80, "a link grew");
 
 void* KELI::operator new(std::size_t taille) { return KELParReserve<KELI>::prendre(taille); }
 void KELI::operator delete(void* p, std::size_t taille) { KELParReserve<KELI>::rendre(p, taille); }
@@ -456,7 +458,7 @@ void KELI::retenirVuDans(const KELICc* curseur, const KELICc* contexte) const
     // The newest in the first way; the others move down and the oldest goes.
     for (std::size_t i = kVoies - 1; i > 0; --i)
         v[i] = v[i - 1];
-    v[0] = VuDans{this, curseur, contexte};
+    v[0] = VuDans{this, curseur, contexte, idInt()};
 }
 
 void KELI::oublierVu() const

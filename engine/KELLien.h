@@ -178,7 +178,11 @@ public:
     KELId relationInt() const final { return etendu(relationInt_, kChampRelation); }
     KELId baseInt() const { return etendu(baseInt_, kChampBase); }
     void assignerParentInt(KELId v) { parentInt_ = compacter(kChampParent, v); }
-    void assignerEnfantInt(KELId v) { enfantInt_ = compacter(kChampEnfant, v); }
+    void assignerEnfantInt(KELId v)
+    {
+        enfantInt_ = compacter(kChampEnfant, v);
+        enfantEcoute_ = kPasSu;
+    }
     void assignerRelationInt(KELId v) { relationInt_ = compacter(kChampRelation, v); }
     void assignerBaseInt(KELId v) { baseInt_ = compacter(kChampBase, v); }
     std::string parentTxt() const { return std::to_string(static_cast<long>(parentInt())); }
@@ -229,13 +233,14 @@ public:
     // the end. A move asks for a few more of each link it is about to meet, one place at a time.
     void prefetchRepresentantNo(std::size_t n) const;
     // Asks for the server's memory of this link (see siVuDans) without waiting for it: only if it
-    // may hold the link, which reads the link; the second, for a link still on its way, does not.
+    // may hold the link, which reads the link; the second, by the id of a link still on its way,
+    // reads nothing.
     void prefetchVu() const
     {
         if (peutEtreVu_)
-            prefetchVuSansLire();
+            prefetchVuDeLId(idInt());
     }
-    void prefetchVuSansLire() const { __builtin_prefetch(vus(this), 1); }
+    static void prefetchVuDeLId(KELId id) { __builtin_prefetch(vusDeLId(id), 1); }
     bool siContientLeCurseur(const KELICc* curseur) const { return representant(curseur) != nullptr; }
     virtual bool ajouterLeCurseur(KELICc* curseur);
     // The same, answering the link's representation for the cursor (made now or found), or
@@ -272,6 +277,22 @@ public:
         }
         return false;
     }
+    // The same by id, for a link not yet looked up: the link it holds for `id` in `curseur`, or
+    // nullptr. The memory is kept by id, so a crossing that asks the server for a link's child
+    // reads neither the server's slot for the id nor the child (both anywhere in memory on a large
+    // base) when the child is known shown. Only links the server holds are ever noted, under their
+    // own id, and a link forgets its notes when it goes: the link answered is the server's.
+    static KELI* vuParId(KELId id, const KELICc* curseur, const KELICc*& contexte)
+    {
+        const VuDans* v = vusDeLId(id);
+        for (std::size_t i = 0; i < kVoies; ++i) {
+            if (v[i].id == id && v[i].lien && v[i].curseur == curseur) {
+                contexte = v[i].contexte;
+                return const_cast<KELI*>(v[i].lien);
+            }
+        }
+        return nullptr;
+    }
     void retenirVuDans(const KELICc* curseur, const KELICc* contexte) const;
     static void oublierLesVus();
 
@@ -307,6 +328,18 @@ public:
     virtual void majDActivationDuLienEnfant(KELI* lien, KELICc* curseur) {}
     virtual void majDeDesactivationDuLienParent(KELI* lien, KELICc* curseur) {}
     virtual void majDeDesactivationDuLienEnfant(KELI* lien, KELICc* curseur) {}
+    // Whether this object does anything when told of its parent links (the child hooks above): a
+    // class that overrides those two answers true. Asked once per link of the object and kept in
+    // the link, so that telling the hooks of most links never reads the object (on a large base a
+    // wait for memory at every crossing).
+    virtual bool ecouteSesLiensParents() const { return false; }
+    // The same, kept in this link for its child `enfant` (the object its child id names).
+    bool enfantEcoute(const KELI* enfant) const
+    {
+        if (enfantEcoute_ == kPasSu)
+            enfantEcoute_ = enfant->ecouteSesLiensParents() ? kEcoute : kNEcoutePas;
+        return enfantEcoute_ == kEcoute;
+    }
 
     // Relation objects override these (a plain link is no relation).
     virtual void ajouterAuxCurseursLeLien(KELI* lien) {}
@@ -351,6 +384,7 @@ private:
         const KELI* lien;
         const KELICc* curseur;
         const KELICc* contexte;
+        KELId id; // the link's, which places it
     };
     // Two ways a set, so that a link asked for in a cursor and in its context keeps both. Large
     // enough to hold the Objects a jump meets between entering and leaving a window: finding one
@@ -363,11 +397,11 @@ private:
     };
     static_assert(sizeof(Ensemble) == 64);
     static inline Ensemble vus_[kVus] = {};
-    static VuDans* vus(const KELI* lien)
+    static VuDans* vusDeLId(KELId id)
     {
-        const auto p = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(lien));
-        return vus_[(p * 0x9E3779B97F4A7C15ull) >> 51].voies; // the top 13 bits: kVus sets
+        return vus_[(static_cast<std::uint64_t>(id) * 0x9E3779B97F4A7C15ull) >> 51].voies; // the top 13 bits: kVus sets
     }
+    static VuDans* vus(const KELI* lien) { return vusDeLId(lien->idInt()); }
     void oublierVu() const;
     // The i-th representation in order of addition (nullptr past the end); adding one at the end,
     // taking the i-th out (its owner now the caller), and destroying all of them.
@@ -387,6 +421,9 @@ private:
     // Whether the server's memory may hold this link. Most links (those shown, not looked up) are
     // never remembered: leaving a window then costs them no probe of that memory, a miss each.
     mutable bool peutEtreVu_ = false;
+    // Whether the child object listens to its parent links (see enfantEcoute); it fills padding.
+    enum : std::uint8_t { kPasSu, kEcoute, kNEcoutePas };
+    mutable std::uint8_t enfantEcoute_ = kPasSu;
     std::uint32_t parentInt_ = 0;
     std::uint32_t enfantInt_ = 0;
     std::uint32_t relationInt_ = 0;

@@ -403,6 +403,14 @@ KELI* KELServeurDeLiens::LienForInt(KELId id, KELICc* curseur)
     if (id == 0)
         return nullptr;
     Etat& e = etat();
+    // Most calls find the link already shown in the cursor and its context (a crossing asks for
+    // the relation, the parent and the child of every link it passes): answer those at once, from
+    // the memory of where links were found shown.
+    if (curseur) {
+        const KELICc* contexteVu = nullptr;
+        if (KELI* vu = KELI::vuParId(id, curseur, contexteVu); vu && contexteVu == curseur->contexte())
+            return vu;
+    }
     KELI* lien = e.cache.trouver(id);
     if (!curseur)
         return lien;
@@ -416,8 +424,6 @@ KELI* KELServeurDeLiens::LienForInt(KELId id, KELICc* curseur)
         }
         return row ? reveillerDepuisLaRangee(*row, curseur) : nullptr;
     }
-    // Most calls find the link already shown in the cursor and its context (a crossing asks for
-    // the relation, the parent and the child of every link it passes): answer those at once.
     const KELICc* contexteVu = nullptr;
     const bool vu = lien->siVuDans(curseur, contexteVu);
     if (vu || lien->representant(curseur)) {

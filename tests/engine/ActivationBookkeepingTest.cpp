@@ -1,6 +1,7 @@
 // The bookkeeping behind every activation: a link's representations per window (their blocks are
 // the scratch reserve's, tested with it), the relation's per-object indexes and the delegate lists.
 #include "tests/engine/EngineFixture.h"
+#include "engine/KELElements.h"
 #include "engine/KELIRep.h"
 
 #include <algorithm>
@@ -137,6 +138,8 @@ TEST(Representations, ALinkKeptForCrossingsAnswersOnlyWhileKnownShown)
 // The server's memory of where a link was found shown is skipped for links it never noted: it
 // must still answer for every link it did note, in each of its windows, until the link loses any
 // representation, and never for a link made later at a destroyed one's address.
+// Crossings ask the memory by a link's id alone, before the link is looked up: asked by id or by
+// the link, it must answer alike at every turn.
 TEST(Representations, TheMemoryOfWhereALinkIsShownIsForgottenWithItsRepresentations)
 {
     auto w = fenetre(-10, 10);
@@ -146,7 +149,19 @@ TEST(Representations, TheMemoryOfWhereALinkIsShownIsForgottenWithItsRepresentati
     auto garde = lien(6, 0, 5);
     auto l = lien(7, 0, 5);
     const KELICc* contexte = nullptr;
+    auto memesReponses = [&](const KELI* x) {
+        for (const KELICc* c : {static_cast<const KELICc*>(w.get()), static_cast<const KELICc*>(ctx.get())}) {
+            const KELICc* a = nullptr;
+            const KELICc* b = nullptr;
+            const bool avecDrapeau = x->siVuDans(c, a);
+            EXPECT_EQ(KELI::vuParId(x->idInt(), c, b), avecDrapeau ? x : nullptr);
+            if (avecDrapeau) {
+                EXPECT_EQ(a, b);
+            }
+        }
+    };
     EXPECT_FALSE(l->siVuDans(w.get(), contexte));
+    memesReponses(l.get());
     ASSERT_TRUE(l->ajouterLeCurseur(w.get()));
     ASSERT_TRUE(l->ajouterLeCurseur(ctx.get()));
     l->retenirVuDans(w.get(), ctx.get());
@@ -156,17 +171,31 @@ TEST(Representations, TheMemoryOfWhereALinkIsShownIsForgottenWithItsRepresentati
     ASSERT_TRUE(l->siVuDans(ctx.get(), contexte));
     EXPECT_EQ(contexte, nullptr);
 
+    memesReponses(l.get());
+
     // Losing one representation forgets both windows; noted again, it answers again.
     l->enleverLeCurseur(ctx.get());
     EXPECT_FALSE(l->siVuDans(w.get(), contexte));
     EXPECT_FALSE(l->siVuDans(ctx.get(), contexte));
+    memesReponses(l.get());
     l->retenirVuDans(w.get(), nullptr);
     EXPECT_TRUE(l->siVuDans(w.get(), contexte));
     EXPECT_FALSE(l->siVuDans(ctx.get(), contexte));
+    memesReponses(l.get());
     KELI::oublierLesVus();
     EXPECT_FALSE(l->siVuDans(w.get(), contexte));
+    memesReponses(l.get());
     l->retenirVuDans(w.get(), nullptr);
     EXPECT_TRUE(l->siVuDans(w.get(), contexte));
+    // Pushed out of its set by others noted since, it is answered by neither way.
+    std::vector<std::unique_ptr<KELI>> autres;
+    for (KELId id = 100; id < 100 + 4096; ++id) {
+        autres.push_back(lien(id, 0, 5));
+        autres.back()->retenirVuDans(w.get(), nullptr);
+    }
+    memesReponses(l.get());
+    autres.clear();
+    memesReponses(l.get());
 
     // Links come from a free list: the next one takes the address of the one just destroyed.
     const KELI* adresse = l.get();
@@ -174,6 +203,25 @@ TEST(Representations, TheMemoryOfWhereALinkIsShownIsForgottenWithItsRepresentati
     auto suivant = lien(8, 0, 5);
     EXPECT_EQ(suivant.get(), adresse);
     EXPECT_FALSE(suivant->siVuDans(w.get(), contexte));
+    memesReponses(suivant.get());
+}
+
+// Whether a link's child listens to its parent links is learnt once and kept in the link: a link
+// given another child must ask the new one, or a context element would miss its messages (or a
+// plain Object be told for nothing).
+TEST(Representations, WhatALinkKnowsOfItsChildsHooksGoesWithTheChild)
+{
+    auto l = lien(7, 0, 5);
+    auto objet = lien(8, 0, 5);
+    KELIElemContexte contexte;
+    contexte.assignerIdInt(9);
+    l->assignerEnfantInt(8);
+    EXPECT_FALSE(l->enfantEcoute(objet.get()));
+    EXPECT_FALSE(l->enfantEcoute(&contexte)); // kept: the child is still 8
+    l->assignerEnfantInt(9);
+    EXPECT_TRUE(l->enfantEcoute(&contexte));
+    l->assignerEnfantInt(8);
+    EXPECT_FALSE(l->enfantEcoute(objet.get()));
 }
 
 // A delegate that removes itself while it is told is not told again, and one it adds meanwhile
