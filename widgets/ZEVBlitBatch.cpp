@@ -198,11 +198,18 @@ private:
     std::function<void()> run_;
 };
 
-// The workers the pool may still be running.
-std::vector<std::unique_ptr<BandWorker>> workers;
+// The workers the pool may still be running. Never destroyed, as the pool is not: a program that
+// ends right after a paint (or in the middle of one) may still have a worker under way, its thread
+// held back on a busy machine, which must not find itself and the stream it holds freed under it.
+std::vector<std::unique_ptr<BandWorker>>& workersOnTheWay()
+{
+    static auto* const workers = new std::vector<std::unique_ptr<BandWorker>>;
+    return *workers;
+}
 
 void forgetWorkersGone()
 {
+    std::vector<std::unique_ptr<BandWorker>>& workers = workersOnTheWay();
     workers.erase(std::remove_if(workers.begin(), workers.end(),
                                  [](const auto& w) { return w->left.load(std::memory_order_acquire); }),
                   workers.end());
@@ -262,6 +269,7 @@ void ZEVBlitBatch::begin(QPainter& painter)
     // those no worker has started when it must wait for them, so a pool busy elsewhere delays
     // nothing.
     forgetWorkersGone();
+    std::vector<std::unique_ptr<BandWorker>>& workers = workersOnTheWay();
     for (int b = 0; b < bands; ++b) {
         Stream* s = stream.get();
         workers.push_back(std::make_unique<BandWorker>(stream, [s, b] {
@@ -354,6 +362,7 @@ void ZEVBlitBatch::close()
     for (auto& chunk : s.chunks)
         current->spare_.push_back(std::move(chunk));
     s.chunks.clear();
+    std::vector<std::unique_ptr<BandWorker>>& workers = workersOnTheWay();
     workers.erase(
         std::remove_if(workers.begin(), workers.end(), [pool](const auto& w) { return pool->tryTake(w.get()); }),
         workers.end());

@@ -208,6 +208,27 @@ TEST_F(ActsDuringBatches, AWaitingFileOfTheDropFolderDraggedOntoTheDeskBecomesOn
     EXPECT_EQ(shown[batchName(kBatch - 1)], 1);
 }
 
+// Ctrl+Q in the middle of the batch: the program ends at once, each file taken so far is one
+// Object, and the next start takes the rest, none a second time.
+TEST_F(ActsDuringBatches, QuittingDuringTheBatchEndsAndTheNextStartTakesTheRestEachOnce)
+{
+    start();
+    beginBatch();
+    quit();
+    const std::size_t taken = objectsPerBatchTitle().size();
+    EXPECT_GT(taken, 0u);
+    EXPECT_LT(taken, std::size_t(kBatch)) << "the quit waited for the whole batch";
+    for (const auto& [title, n] : objectsPerBatchTitle())
+        EXPECT_EQ(n, 1) << title << " has " << n << " Objects after the quit";
+
+    start();
+    ASSERT_TRUE(advanceUntil([&] { return objectsPerBatchTitle().size() == std::size_t(kBatch); }, 0.2, 30.0))
+        << objectsPerBatchTitle().size() << " of " << kBatch << " files are Objects after the next start";
+    finishBatch();
+    expectEachFileOnce("after the next start");
+    EXPECT_EQ(batchTitlesOn(nowDesk()).size(), std::size_t(kBatch));
+}
+
 // The disk fills up in the middle of the batch: what was taken stays, the rest is neither half
 // made nor lost, the user is told without an alert per file, and the batch ends. With room again
 // the next scan takes the rest, each file once.

@@ -120,6 +120,53 @@ TEST_F(OverlappingActs, AnObjectDeletedWhileItsPageDownloadsGetsNeitherTheFileNo
     EXPECT_FALSE(log.contains("Download failed")) << "the stopped download was reported as failed";
 }
 
+// The Search cursor is dragged an hour back while the page is still coming: the page lands in the
+// Object's folder, the Object is titled after it, its icon stays dated at the drop (not at the
+// Search cursor's moment), and the Search desk of before the drop does not show it.
+TEST_F(OverlappingActs, TheSearchCursorMovedBackWhileAPageDownloadsLeavesThePageWithItsObjectAtTheMomentItCame)
+{
+    start();
+    advance(2 * kHeure);
+    server.route("/papers/annual-report.pdf",
+                 LocalHttpServer::Response("%PDF-1.4\n" + QByteArray(300000, 'x'), {{"Content-Type", "application/pdf"}})
+                     .held());
+    dropLink(server.url("/papers/annual-report.pdf"));
+    const std::string id = webObject();
+    ASSERT_FALSE(id.empty()) << "no web Object on the desk";
+    ASSERT_TRUE(partArrived(id));
+
+    const double dropped = clock.now();
+    scrubStrip(strip(), dropped - 0.5 * kHeure, dropped - kHeure);
+    ASSERT_EQ(space()->actifCurseur(), space()->searchCurseur());
+    server.releaseHeld();
+    ASSERT_TRUE(pumpUntil([&] { return nowDesk()->downloads().runningCount() == 0; }));
+    advance(1.0);
+
+    const QString folder = storeFolder() + "/local/zevDrop/" + QString::number(kHome) + "/" + q(id);
+    EXPECT_EQ(filesUnder(folder), QStringList{"annual-report.pdf"});
+    EXPECT_TRUE(QFile::exists(storeFolder() + "/local/zevData/" + QString::number(kHome) + "/" + q(id) + ".file"));
+    // Its one live title, the file's name.
+    const Rows titles = sql(database(), "SELECT w.WORD FROM ZEVLETS n JOIN WORD w ON w.ZEVLET_ID = n.CHILD_ZEVLET "
+                                        "WHERE n.PARENT_ZEVLET = " + id + " AND n.RELATION = 1000217 AND "
+                                        "n.DATE_IN < 4503599627370497.0 AND n.DATE_OUT >= 4503599627370496.0");
+    ASSERT_EQ(titles.size(), 1u);
+    EXPECT_EQ(titles.at(0, 0), "annual-report.pdf");
+    // Its icon came at the drop, not at the Search cursor's moment.
+    const Rows icon = sql(database(), "SELECT DATE_IN FROM ZEVLETS WHERE CHILD_ZEVLET = " + id +
+                                      " AND RELATION = 1000152 AND DATE_IN < 4503599627370497.0");
+    ASSERT_EQ(icon.size(), 1u);
+    EXPECT_GE(std::stod(icon.at(0, 0)), dropped - 60) << "the icon is dated before the drop";
+    ASSERT_NE(viewOf(id), nullptr);
+    EXPECT_EQ(viewOf(id)->itemTitle(), "annual-report.pdf");
+    EXPECT_EQ(viewOf(id)->progressView(), nullptr) << "the finished download still shows its progress";
+    for (ZEVItemViewForDesks* v : desk(space()->searchCurseur())->itemViewSet()) {
+        auto* shown = dynamic_cast<ZEVItemView*>(v);
+        EXPECT_FALSE(shown && !shown->isHidden() && v->item() && std::to_string(v->item()->idInt()) == id)
+            << "the Object shows on the Search desk of before it was dropped";
+    }
+    EXPECT_FALSE(log.contains("Download failed")) << "the finished download was reported as failed";
+}
+
 // Import is chosen on one Channel and another is chosen while its Objects still come a few at a
 // time: every file becomes an Object of the Channel Import was chosen on, none of the other one.
 TEST_F(OverlappingActs, AnotherChannelChosenDuringAnImportLeavesEveryFileWithTheChannelItWasChosenOn)

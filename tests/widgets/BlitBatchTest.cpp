@@ -5,13 +5,18 @@
 
 #include <gtest/gtest.h>
 
+#include <QDeadlineTimer>
 #include <QPicture>
 #include <QScopeGuard>
 #include <QSemaphore>
+#include <QThread>
 #include <QThreadPool>
 
+#include <algorithm>
 #include <memory>
 #include <random>
+
+#include <unistd.h>
 
 using namespace tallomer;
 
@@ -227,4 +232,51 @@ TEST(ZEVBlitBatch, AnImageDrawsAsItWasWhenHeldThoughChangedOrGoneSince)
         ZEVBlitBatch::end(p);
     }
     EXPECT_TRUE(straight == batched) << "a blit drew an image as it was changed later, or lost it";
+}
+
+// The program ends while the bands' workers are still under way (here each is waiting for more
+// blits of a paint; after a paint, one is held back by a busy machine before it leaves): the end
+// neither frees a worker under its thread nor hangs on what a thread still waits on.
+TEST(ZEVBlitBatchDeathTest, TheProgramEndsWhileTheBandsWorkersAreStillUnderWay)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            // A hang at the end fails the test rather than stopping it.
+            ::alarm(60);
+            QImage dot(12, 12, QImage::Format_ARGB32_Premultiplied);
+            dot.fill(Qt::red);
+            QImage target(400, 800, QImage::Format_ARGB32_Premultiplied);
+            target.fill(Qt::white);
+            // Never ended: the program ends in the middle of the paint.
+            auto* p = new QPainter(&target);
+            ZEVBlitBatch::begin(*p);
+            if (!ZEVBlitBatch::holds(*p))
+                std::exit(3);
+            // As many as are handed to the bands at once, over every band's rows.
+            for (int i = 0; i < 1024; ++i)
+                ZEVBlitBatch::drawImage(*p, QPointF(i * 37 % 388, i * 53 % 788), dot);
+            // Until every band's worker has drawn in its rows (the GUI thread draws nothing before
+            // a flush): each then waits for the next blits.
+            const int bands = std::min(4, QThread::idealThreadCount());
+            const auto drawnInEveryBand = [&] {
+                for (int b = 0; b < bands; ++b) {
+                    bool drawn = false;
+                    for (int y = 800 * b / bands; y < 800 * (b + 1) / bands && !drawn; ++y)
+                        for (int x = 0; x < target.width() && !drawn; ++x)
+                            drawn = target.pixel(x, y) == QColor(Qt::red).rgb();
+                    if (!drawn)
+                        return false;
+                }
+                return true;
+            };
+            QDeadlineTimer deadline(30000);
+            while (!drawnInEveryBand()) {
+                if (deadline.hasExpired())
+                    std::exit(4);
+                QThread::yieldCurrentThread();
+            }
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
