@@ -121,7 +121,9 @@ ZEVBackClass::ZEVBackClass(ZEVBackViewer* viewer, ZEVSpaceController& space)
 ZEVBackClass::~ZEVBackClass()
 {
     Scheduler::shared().cancelAll(this);
-    stopObserving();
+    // A rendering under way keeps its cache past us: none may call back into us.
+    for (auto& [item, o] : backObjects_)
+        o->removeObserver(ZEVBackKey::ThumbnailImage, this);
     couleurs_.toutRetirer();
     for (DefaultsToken t : tokens_)
         defaults_.unobserve(t);
@@ -244,7 +246,7 @@ KELI* ZEVBackClass::selectedItem() const
 void ZEVBackClass::stopObserving()
 {
     for (KELI* item : observed_)
-        if (ZEVBackObject* o = existingBackObjectForItem(item))
+        if (ZEVBackObject* o = existingBackObjectForItem(item); o && !o->siThumbnailLoading())
             o->removeObserver(ZEVBackKey::ThumbnailImage, this);
     observed_.clear();
 }
@@ -255,9 +257,13 @@ void ZEVBackClass::changedVisibleRows(ZEVBackTableView&, ZEVRowRange, ZEVRowRang
     const std::vector<ZEVTableElement>& e = actifListe().elements();
     if (to.location == ZEVRowRange::kNotFound)
         return;
+    ++seenClock_;
     for (quint64 r = to.location; r < to.location + to.length && r < e.size(); ++r)
-        if (KELI* item = e[std::size_t(r)].item)
+        if (KELI* item = e[std::size_t(r)].item) {
             observed_.push_back(item);
+            seen_[item] = seenClock_;
+        }
+    trimThumbnails();
     for (KELI* item : observed_) {
         ZEVBackObject* o = backObjectForItem(item);
         // Told on the main thread once the rendering is stored (or could not be made).
@@ -280,12 +286,50 @@ void ZEVBackClass::_reloadRowForBackObject(ZEVBackObject* object, bool failed)
         failed_.insert(item);
     else
         failed_.erase(item);
+    trimThumbnails();
     const int row = rowOfItem(item);
     if (row < 0 || !backTable_)
         return;
     backTable_->reloadDataForRows({row}, kImageColumn);
     if (viewer_ && row == backTable_->monoSelectedRow())
         viewer_->displayImageFromRow(row);
+}
+
+qsizetype ZEVBackClass::thumbnailCacheCost() const
+{
+    qsizetype cost = 0;
+    for (const auto& [item, o] : backObjects_)
+        cost += o->thumbnailImage().sizeInBytes();
+    return cost;
+}
+
+void ZEVBackClass::setThumbnailCacheLimit(qsizetype bytes)
+{
+    thumbnailLimit_ = std::max<qsizetype>(bytes, 0);
+    trimThumbnails();
+}
+
+void ZEVBackClass::trimThumbnails()
+{
+    qsizetype cost = thumbnailCacheCost();
+    if (cost <= thumbnailLimit_)
+        return;
+    KELI* selected = selectedItem();
+    std::vector<std::pair<quint64, ZEVBackObject*>> spare;
+    for (const auto& [item, o] : backObjects_) {
+        if (o->thumbnailImage().isNull() || item == selected ||
+            std::find(observed_.begin(), observed_.end(), item) != observed_.end())
+            continue;
+        const auto seen = seen_.find(item);
+        spare.emplace_back(seen == seen_.end() ? 0 : seen->second, o.get());
+    }
+    std::sort(spare.begin(), spare.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [when, o] : spare) {
+        if (cost <= thumbnailLimit_)
+            break;
+        cost -= o->thumbnailImage().sizeInBytes();
+        o->setThumbnailImage(QImage());
+    }
 }
 
 QWidget* ZEVBackClass::viewForRow(ZEVBackTableView& table, int row)

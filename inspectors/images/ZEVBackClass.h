@@ -2,7 +2,8 @@
 // The Images inspector's model: the rows core on relation 1000167 (a Channel's identity to an image
 // Object), each image's colour (relation 1000257, image to colour Object) followed at the Now and
 // Search cursors, and one render cache of its own per image ever listed, whose thumbnail is asked
-// for only while the image's row is on screen. It carries the Images commands, the deletion of
+// for only while the image's row is on screen and kept, beyond the rows in sight and the selected
+// one, only as far as a budget in bytes allows, the rows most recently in sight first. It carries the Images commands, the deletion of
 // images that serve as a Channel's background, and the row and interval menus.
 
 #include "inspectors/core/ZEVEngineRouter.h"
@@ -67,6 +68,12 @@ public:
     std::size_t backObjectCount() const { return backObjects_.size(); }
     // The images whose thumbnails are followed: those of the visible rows.
     const std::vector<KELI*>& observedVisibleItems() const { return observed_; }
+    // The bytes of the thumbnails kept, and how many may be kept: the rows in sight and the
+    // selected one keep theirs whatever the budget, the others are let go, those longest out of
+    // sight first, until the rest fits.
+    qsizetype thumbnailCacheCost() const;
+    qsizetype thumbnailCacheLimit() const { return thumbnailLimit_; }
+    void setThumbnailCacheLimit(qsizetype bytes);
     // Whether the image's thumbnail could not be made from its file as it is.
     bool siThumbnailFailed(KELI* item) const;
     KELI* selectedItem() const;
@@ -143,7 +150,10 @@ private:
     // A thumbnail came (or could not be made): its one cell, and the preview when its row is the
     // selected one.
     void _reloadRowForBackObject(ZEVBackObject* object, bool failed);
+    // The rows in sight stop being followed; a thumbnail still under way stays followed until it
+    // comes, so that its arrival (or failure) is known when its row shows again.
     void stopObserving();
+    void trimThumbnails();
     KELICurseur* actif() const;
     // A Channel background link of an image and what takes its place: its Channel's grey wallpaper.
     struct Reecriture {
@@ -173,6 +183,11 @@ private:
     // Shared: a rendering under way keeps its cache until it is handed back.
     std::unordered_map<KELI*, std::shared_ptr<ZEVBackObject>> backObjects_;
     std::vector<KELI*> observed_;
+    // When each image's row was last in sight, on a counter of the visible-rows changes.
+    std::unordered_map<KELI*, quint64> seen_;
+    quint64 seenClock_ = 0;
+    // About two screens of rows at two pixels a point, three at one.
+    qsizetype thumbnailLimit_ = qsizetype(64) << 20;
     std::unordered_set<KELI*> failed_;
     KELId rightMenuId_ = 0;
     std::unique_ptr<ZEVInspectDrag> drag_;

@@ -22,7 +22,6 @@
 
 #include <QClipboard>
 #include <QDateTime>
-#include <QDragEnterEvent>
 #include <QMimeData>
 #include <QDir>
 #include <QFile>
@@ -131,13 +130,10 @@ protected:
     {
         QWidget* target = table()->viewport();
         const QPoint at(target->width() / 2, target->height() / 2);
-        QDragEnterEvent enter(at, Qt::CopyAction | Qt::LinkAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(target, &enter);
-        QDragMoveEvent move(at, Qt::CopyAction | Qt::LinkAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(target, &move);
-        const Qt::DropAction shown = move.isAccepted() ? move.dropAction() : Qt::IgnoreAction;
-        QDropEvent drop(QPointF(at), Qt::CopyAction | Qt::LinkAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(target, &drop);
+        const DragOver drag(target, &data, Qt::CopyAction | Qt::LinkAction);
+        drag.enter(at);
+        const Qt::DropAction shown = drag.move(at).taken();
+        drag.drop(at);
         advance(1.0);
         return shown;
     }

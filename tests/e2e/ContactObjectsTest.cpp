@@ -17,7 +17,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QDragEnterEvent>
 #include <QMimeData>
 #include <QPushButton>
 #include <QTest>

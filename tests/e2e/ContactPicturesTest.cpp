@@ -15,7 +15,6 @@
 
 #include <QApplication>
 #include <QBuffer>
-#include <QDragEnterEvent>
 #include <QMimeData>
 #include <QPainter>
 

@@ -32,7 +32,6 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
-#include <QDragEnterEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>

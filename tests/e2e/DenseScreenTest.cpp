@@ -27,7 +27,6 @@
 #include "objects/viewer/ZEVItemViewer.h"
 
 #include <QFontMetricsF>
-#include <QDropEvent>
 #include <QFile>
 #include <QGraphicsView>
 #include <QLabel>
@@ -319,10 +318,7 @@ TEST_F(DenseScreen, TheImagesPanelsPreviewIsMadeForTheScreensPixels)
     QMimeData dragged;
     dragged.setUrls({QUrl::fromLocalFile(path)});
     const QPoint top(table->viewport()->width() / 2, 10);
-    QDragEnterEvent enter(top, Qt::CopyAction | Qt::LinkAction, &dragged, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(table->viewport(), &enter);
-    QDropEvent drop(QPointF(top), Qt::CopyAction | Qt::LinkAction, &dragged, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(table->viewport(), &drop);
+    DragOver(table->viewport(), &dragged, Qt::CopyAction | Qt::LinkAction).enterDrop(top);
     advance(1.0);
     ASSERT_EQ(table->numberOfRows(), 1);
     const QRect cell = table->visualRect(table->tableModel()->index(0, 4));

@@ -17,7 +17,6 @@
 #include <QClipboard>
 #include <QCursor>
 #include <QDirIterator>
-#include <QDragEnterEvent>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QScopeGuard>
@@ -44,24 +43,8 @@ protected:
         ASSERT_TRUE(server.listening());
     }
 
-    // Addresses dragged from a browser onto the desk and dropped.
-    void dropLink(const QUrl& url, QPoint at = QPoint(400, 300))
-    {
-        QMimeData data;
-        data.setData("text/uri-list", url.toEncoded() + "\r\n");
-        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(canvas(), &enter);
-        QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(canvas(), &drop);
-    }
-
     bool downloadsDone() { return nowDesk()->downloads().runningCount() == 0; }
 
-    std::string webObject()
-    {
-        const Rows web = placedObjectsOfType("http");
-        return web.empty() ? std::string() : web.at(0, 0);
-    }
     // The Object's title now (its latest title link).
     std::string title(const std::string& id)
     {
@@ -246,10 +229,7 @@ TEST_F(Fetch, ALinkTitledWithItsAddressShowsNoPasswordInItsTitle)
     data.setData("text/x-moz-url", bytes);
     data.setData("text/uri-list", address.toUtf8() + "\r\n");
     const QPoint at(400, 300);
-    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(canvas(), &enter);
-    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(canvas(), &drop);
+    DragOver(canvas(), &data, Qt::CopyAction).enterDrop(at);
     const std::string id = webObject();
     ASSERT_FALSE(id.empty());
     ASSERT_TRUE(pumpUntil([&] { return downloadsDone(); }));

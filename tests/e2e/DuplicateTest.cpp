@@ -23,7 +23,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QDragEnterEvent>
 #include <QMimeData>
 #include <QDateTime>
 #include <QDir>
@@ -132,16 +131,13 @@ protected:
         const QPointF to = onto->imageFrame().center();
         ZEVItemView::setDragRunner([this, to, keys, afterDrop](QMimeData* data, const QImage&, ZEVItemView*) {
             std::unique_ptr<QMimeData> owned(data);
-            const Qt::DropActions offered = Qt::CopyAction | Qt::LinkAction;
-            QDragEnterEvent enter(at(to), offered, data, Qt::LeftButton, Qt::NoModifier);
-            QApplication::sendEvent(canvas(), &enter);
-            QDragMoveEvent move(at(to), offered, data, Qt::LeftButton, keys);
-            QApplication::sendEvent(canvas(), &move);
-            QDropEvent drop(QPointF(at(to)), offered, data, Qt::LeftButton, keys);
-            QApplication::sendEvent(canvas(), &drop);
+            const DragOver drag(canvas(), data, Qt::CopyAction | Qt::LinkAction);
+            drag.enter(at(to));
+            drag.move(at(to), keys);
+            const DragAnswer dropped = drag.drop(at(to), keys);
             if (afterDrop)
                 afterDrop();
-            return drop.isAccepted() ? drop.dropAction() : Qt::IgnoreAction;
+            return dropped.taken();
         });
         // A long press starts the drag.
         QTest::mousePress(canvas(), Qt::LeftButton, {}, at(what->imageFrame().center()));

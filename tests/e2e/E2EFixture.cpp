@@ -21,7 +21,6 @@
 #include <QEventLoop>
 #include <QGraphicsView>
 #include <QLineEdit>
-#include <QDropEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QStyle>
@@ -308,14 +307,9 @@ void E2E::chooseSubmenuItemTitled(int menuTag, const QString& submenu, const QSt
 
 std::pair<bool, Qt::DropAction> E2E::dragAndDrop(const QMimeData& data, QPoint at, Qt::DropActions offered)
 {
-    QDragEnterEvent enter(at, offered, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(canvas(), &enter);
-    QDragMoveEvent move(at, offered, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(canvas(), &move);
-    QDropEvent drop(QPointF(at), offered, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(canvas(), &drop);
+    const DragAnswer drop = DragOver(canvas(), &data, offered).enterMoveDrop(at);
     advance(1.0);
-    return {drop.isAccepted(), drop.dropAction()};
+    return {drop.accepted, drop.action};
 }
 
 ZEVRulerViewer* E2E::ruler() const

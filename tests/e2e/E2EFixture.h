@@ -24,6 +24,7 @@
 #include "services/ZEVFrontViewerServices.h"
 #include "space/ZEVSpaceController.h"
 #include "space/ZEVSpaceWindow.h"
+#include "tests/support/DragOver.h"
 #include "tests/support/PumpUntil.h"
 #include "tests/support/StoreWait.h"
 #include "tests/support/TestHome.h"
@@ -34,7 +35,6 @@
 #include <QGuiApplication>
 #include <QDBusConnection>
 #include <QDir>
-#include <QDropEvent>
 #include <QMimeData>
 #include <QFile>
 #include <QFileInfo>
@@ -74,6 +74,8 @@ class QMenu;
 namespace e2e {
 
 using namespace tallomer;
+using tallomer::test::DragAnswer;
+using tallomer::test::DragOver;
 
 inline QString q(const std::string& s) { return QString::fromStdString(s); }
 
@@ -310,12 +312,20 @@ protected:
     // `data` dragged in over the desk at `at`, moved there and dropped, as a copy.
     void dropOnCanvas(const QMimeData& data, QPoint at)
     {
-        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(canvas(), &enter);
-        QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(canvas(), &move);
-        QDropEvent dropped(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(canvas(), &dropped);
+        DragOver(canvas(), &data, Qt::CopyAction).enterMoveDrop(at);
+    }
+    // An address dragged from a browser onto the desk and let go at once.
+    void dropLink(const QUrl& url, QPoint at = QPoint(400, 300))
+    {
+        QMimeData data;
+        data.setData("text/uri-list", url.toEncoded() + "\r\n");
+        DragOver(canvas(), &data, Qt::CopyAction).enterDrop(at);
+    }
+    // The first web Object placed on a desk; empty for none.
+    std::string webObject() const
+    {
+        const Rows web = placedObjectsOfType("http");
+        return web.empty() ? std::string() : web.at(0, 0);
     }
     // A new Channel named `name`, made the one the window shows; null (with a failure) when the
     // space controller made none.

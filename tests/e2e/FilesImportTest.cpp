@@ -25,7 +25,6 @@
 #include <QClipboard>
 #include <QDir>
 #include <QDirIterator>
-#include <QDragEnterEvent>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QTest>
@@ -240,17 +239,15 @@ TEST_F(FilesImport, AFileThePanelKnewDroppedFromAnotherProgramIsRecalledNotMadeA
     QMimeData dragged;
     dragged.setUrls({QUrl::fromLocalFile(path)});
     const QPoint at(table()->viewport()->width() / 2, 10);
-    QDragEnterEvent enter(at, Qt::CopyAction | Qt::LinkAction, &dragged, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(table()->viewport(), &enter);
-    EXPECT_TRUE(enter.isAccepted());
-    EXPECT_EQ(enter.dropAction(), Qt::LinkAction);
-    QDragMoveEvent move(at, Qt::CopyAction | Qt::LinkAction, &dragged, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(table()->viewport(), &move);
-    QDropEvent drop(QPointF(at), Qt::CopyAction | Qt::LinkAction, &dragged, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(table()->viewport(), &drop);
+    const DragOver drag(table()->viewport(), &dragged, Qt::CopyAction | Qt::LinkAction);
+    const DragAnswer entered = drag.enter(at);
+    EXPECT_TRUE(entered.accepted);
+    EXPECT_EQ(entered.action, Qt::LinkAction);
+    drag.move(at);
+    const DragAnswer dropped = drag.drop(at);
     advance(1.0);
 
-    EXPECT_TRUE(drop.isAccepted());
+    EXPECT_TRUE(dropped.accepted);
     EXPECT_EQ(objectsTitled("letter.odt").size(), 1u);
     EXPECT_TRUE(files()->fileClass().isItemActif(item));
     EXPECT_EQ(presences(o.at(0, 0)).size(), 2u) << "the old presence and the recalled one";

@@ -12,7 +12,6 @@
 
 #include <QClipboard>
 #include <QCursor>
-#include <QDragEnterEvent>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QSet>

@@ -19,7 +19,6 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QDragEnterEvent>
 #include <QFile>
 #include <QFont>
 #include <QGuiApplication>
@@ -278,15 +277,11 @@ TEST_F(FrontLists, AForeignDragRestingOnAnIntervalMovesTheSearchCursorToItsStart
     QMimeData foreign;
     foreign.setUrls({QUrl::fromLocalFile(home + "/a.txt")});
     const QPoint over(list->viewport()->width() - 1, list->visualRect(list->model()->index(a, 0)).center().y());
-    QDragEnterEvent enter(over, Qt::CopyAction, &foreign, Qt::LeftButton, {});
-    QCoreApplication::sendEvent(list->viewport(), &enter);
-    EXPECT_TRUE(enter.isAccepted()) << "the enter is taken so that the moves keep coming";
-    QDragMoveEvent move(over, Qt::CopyAction, &foreign, Qt::LeftButton, {});
-    QCoreApplication::sendEvent(list->viewport(), &move);
-    EXPECT_FALSE(move.isAccepted()) << "the list takes no drop";
+    const DragOver drag(list->viewport(), &foreign, Qt::CopyAction);
+    EXPECT_TRUE(drag.enter(over).accepted) << "the enter is taken so that the moves keep coming";
+    EXPECT_FALSE(drag.move(over).accepted) << "the list takes no drop";
     EXPECT_EQ(fc->draggingLegoInt(), legos[0]->idInt());
-    QDragLeaveEvent leave;
-    QCoreApplication::sendEvent(list->viewport(), &leave);
+    drag.leave();
     EXPECT_EQ(fc->draggingLegoInt(), 0u);
     // A table under 2 points wide has no scale: nothing is found.
     fc->dragExited(false);

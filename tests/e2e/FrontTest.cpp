@@ -22,7 +22,6 @@
 #include <QMimeData>
 #include <QMenu>
 #include <QTest>
-#include <QDragEnterEvent>
 #include <QWindow>
 
 #include <cmath>
@@ -425,14 +424,13 @@ TEST_F(Front, AModeButtonsShortPressOpensItsToolMenuWhileALongPressOrADragRestin
     // Something dragged over the Titles button and resting there: the switch comes at 0.8 s.
     QMimeData dragged;
     dragged.setText(QStringLiteral("notes"));
-    QDragEnterEvent enter(titles->rect().center(), Qt::CopyAction, &dragged, Qt::LeftButton, {});
-    QApplication::sendEvent(titles, &enter);
+    const DragOver drag(titles, &dragged, Qt::CopyAction);
+    drag.enter(titles->rect().center());
     advance(0.75);
     EXPECT_EQ(front()->frontMode(), ZEVFrontModeLinks) << "too early";
     advance(0.1);
     EXPECT_EQ(front()->frontMode(), ZEVFrontModeTitles);
-    QDragLeaveEvent leave;
-    QApplication::sendEvent(titles, &leave);
+    drag.leave();
     advance(1.0);
     EXPECT_EQ(front()->frontMode(), ZEVFrontModeTitles);
 }

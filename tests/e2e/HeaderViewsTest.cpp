@@ -22,7 +22,6 @@
 #include "ruler/ZEVTlineView.h"
 #include "widgets/ZEVButton.h"
 
-#include <QDragEnterEvent>
 #include <QFile>
 #include <QMimeData>
 #include <QGraphicsItem>
@@ -373,16 +372,12 @@ TEST_F(HeaderViews, ADragOverAToolbarButtonIsTheWindowsDragSessionUntilItHasBeen
     QMimeData data;
     data.setUrls({QUrl::fromLocalFile(home + "/one.txt")});
     const QPoint over = info->rect().center();
+    const DragOver drag(info, &data, Qt::CopyAction);
     auto enter = [&] {
-        QDragEnterEvent e(over, Qt::CopyAction, &data, Qt::LeftButton, {});
-        QCoreApplication::sendEvent(info, &e);
-        QDragMoveEvent m(over, Qt::CopyAction, &data, Qt::LeftButton, {});
-        QCoreApplication::sendEvent(info, &m);
+        drag.enter(over);
+        drag.move(over);
     };
-    auto leave = [&] {
-        QDragLeaveEvent e;
-        QCoreApplication::sendEvent(info, &e);
-    };
+    auto leave = [&] { drag.leave(); };
     ASSERT_FALSE(space()->siDraggingSession());
     enter();
     EXPECT_TRUE(space()->siDraggingSession());

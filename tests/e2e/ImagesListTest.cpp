@@ -151,6 +151,15 @@ protected:
     {
         return std::abs(a.red() - b.red()) < 12 && std::abs(a.green() - b.green()) < 12 && std::abs(a.blue() - b.blue()) < 12;
     }
+    // One notch of the wheel over the middle of the rows (down for a negative `dy`), its work done.
+    void wheel(int dy)
+    {
+        const QPoint at = table()->viewport()->rect().center();
+        QWheelEvent w(at, table()->viewport()->mapToGlobal(at), QPoint(), QPoint(0, dy), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+        QApplication::sendEvent(table()->viewport(), &w);
+        pump();
+    }
     int numero(KELI* o) const
     {
         for (std::size_t i = 0; i < seeded.size(); ++i)
@@ -226,13 +235,8 @@ TEST_F(ImagesList, VisibleRowsShowTheirPicturesAndTheWheelBringsTheNextOnes)
     EXPECT_TRUE(!pasVu || pasVu->thumbnailImage().isNull()) << "a row below has no picture yet";
 
     // The wheel over the rows brings the next ones into view, with their pictures.
-    const QPoint at = table()->viewport()->rect().center();
-    for (int i = 0; i < 4; ++i) {
-        QWheelEvent w(at, table()->viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
-                      Qt::NoScrollPhase, false);
-        QApplication::sendEvent(table()->viewport(), &w);
-        pump();
-    }
+    for (int i = 0; i < 4; ++i)
+        wheel(-120);
     table()->viewport()->repaint();
     pump();
     advance(0.5);
@@ -534,6 +538,57 @@ TEST_F(ImagesList, RemovingABackgroundImageWithAnotherTheDiskCannotFinishKeepsBo
         for (int col = 0; col < 3; ++col)
             EXPECT_EQ(garde.at(i, col), avant.at(i, col)) << "a background of the Channel changed";
     EXPECT_EQ(table()->numberOfRows(), kImageCount) << "an image left the list though the store keeps it";
+}
+
+TEST_F(ImagesList, ScrolledToTheEndAndBackTheThumbnailsKeptStayWithinTheirBudgetAndTheTopRowsShowTheirPictures)
+{
+    startWithTheBar();
+    semer();
+    ouvrir();
+    pump();
+    advance(0.5);
+    ZEVBackClass& m = images()->backClass();
+    const ZEVRowRange vus = table()->visibleRows();
+    ASSERT_EQ(vus.location, 0u);
+    ASSERT_GT(vus.length, 2u);
+    const ZEVBackObject* premier = m.existingBackObjectForItem(itemOfRow(0));
+    ASSERT_TRUE(premier && !premier->thumbnailImage().isNull());
+    // Room for the rows in sight and two more: the forty would need far more.
+    const qsizetype une = premier->thumbnailImage().sizeInBytes();
+    m.setThumbnailCacheLimit(une * qsizetype(vus.length + 2));
+    ASSERT_LT(m.thumbnailCacheLimit(), une * kImageCount);
+    EXPECT_LE(m.thumbnailCacheCost(), m.thumbnailCacheLimit());
+
+    QScrollBar* barre = table()->verticalScrollBar();
+    for (int i = 0; i < 2 * kImageCount && barre->value() < barre->maximum(); ++i) {
+        wheel(-120);
+        EXPECT_LE(m.thumbnailCacheCost(), m.thumbnailCacheLimit()) << "notch " << i;
+    }
+    ASSERT_EQ(barre->value(), barre->maximum());
+    const ZEVRowRange bas = table()->visibleRows();
+    ASSERT_FALSE(bas.contains(0));
+    EXPECT_TRUE(premier->thumbnailImage().isNull()) << "the top row's picture was let go";
+    const ZEVBackObject* dernier = m.existingBackObjectForItem(itemOfRow(kImageCount - 1));
+    EXPECT_TRUE(dernier && !dernier->thumbnailImage().isNull()) << "the rows in sight keep theirs";
+
+    for (int i = 0; i < 2 * kImageCount && barre->value() > 0; ++i) {
+        wheel(120);
+        EXPECT_LE(m.thumbnailCacheCost(), m.thumbnailCacheLimit()) << "notch back " << i;
+    }
+    ASSERT_EQ(barre->value(), 0);
+    table()->viewport()->repaint();
+    pump();
+    advance(0.5);
+    int montrees = 0;
+    for (quint64 r = vus.location; r < vus.location + vus.length; ++r) {
+        if (table()->visualRect(table()->tableModel()->index(int(r), 4)).bottom() > table()->viewport()->height())
+            continue; // the last row, cut by the panel's edge
+        EXPECT_TRUE(proche(pictureColor(int(r)), couleurNumero(numero(itemOfRow(int(r))))))
+            << "row " << r << " shows " << pictureColor(int(r)).name().toStdString();
+        ++montrees;
+    }
+    EXPECT_GT(montrees, 1);
+    EXPECT_LE(m.thumbnailCacheCost(), m.thumbnailCacheLimit());
 }
 
 } // namespace

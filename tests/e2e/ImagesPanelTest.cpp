@@ -48,8 +48,6 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
-#include <QDragEnterEvent>
-#include <QDropEvent>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QLineEdit>
@@ -199,10 +197,7 @@ protected:
         QMimeData dragged;
         dragged.setUrls(urls);
         const QPoint at(table()->viewport()->width() / 2, 10);
-        QDragEnterEvent enter(at, Qt::CopyAction | Qt::LinkAction, &dragged, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(table()->viewport(), &enter);
-        QDropEvent d(QPointF(at), Qt::CopyAction | Qt::LinkAction, &dragged, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(table()->viewport(), &d);
+        DragOver(table()->viewport(), &dragged, Qt::CopyAction | Qt::LinkAction).enterDrop(at);
         advance(1.0);
     }
     // A PNG of the size whose bytes are cut to `keep` (all of them for -1).
@@ -515,13 +510,10 @@ TEST_F(ImagesPanel, AListedImageFileDroppedAgainIsRecalledAndTheAddPanelTakesIma
         QMimeData dragged;
         dragged.setUrls({QUrl::fromLocalFile(path)});
         const QPoint at(table()->viewport()->width() / 2, 10);
-        QDragEnterEvent enter(at, Qt::CopyAction | Qt::LinkAction, &dragged, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(table()->viewport(), &enter);
-        EXPECT_EQ(enter.dropAction(), Qt::LinkAction);
-        QDragMoveEvent move(at, Qt::CopyAction | Qt::LinkAction, &dragged, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(table()->viewport(), &move);
-        QDropEvent d(QPointF(at), Qt::CopyAction | Qt::LinkAction, &dragged, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(table()->viewport(), &d);
+        const DragOver drag(table()->viewport(), &dragged, Qt::CopyAction | Qt::LinkAction);
+        EXPECT_EQ(drag.enter(at).action, Qt::LinkAction);
+        drag.move(at);
+        drag.drop(at);
         advance(1.0);
     };
     // In the links mode what comes is selected as nodes.
@@ -896,14 +888,7 @@ TEST_F(ImagesPanel, AFolderNamedLikeAPictureDraggedOnTheTableIsRefused)
     openAndFocus();
     const QString pics = home + "/pics";
     QDir().mkpath(pics + "/folder.png");
-    QMimeData dragged;
-    dragged.setUrls({QUrl::fromLocalFile(pics + "/folder.png")});
-    const QPoint at(table()->viewport()->width() / 2, 10);
-    QDragEnterEvent enter(at, Qt::CopyAction | Qt::LinkAction, &dragged, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(table()->viewport(), &enter);
-    QDropEvent d(QPointF(at), Qt::CopyAction | Qt::LinkAction, &dragged, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(table()->viewport(), &d);
-    advance(1.0);
+    dropOnTable({QUrl::fromLocalFile(pics + "/folder.png")});
     // What the panel refuses falls to the desk below, where a folder is at home.
     EXPECT_TRUE(listed().empty()) << "no image listed";
 }
@@ -1116,10 +1101,7 @@ protected:
         QMimeData dragged;
         dragged.setUrls({QUrl::fromLocalFile(source)});
         const QPoint top(table->viewport()->width() / 2, 10);
-        QDragEnterEvent enter(top, Qt::CopyAction | Qt::LinkAction, &dragged, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(table->viewport(), &enter);
-        QDropEvent drop(QPointF(top), Qt::CopyAction | Qt::LinkAction, &dragged, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(table->viewport(), &drop);
+        DragOver(table->viewport(), &dragged, Qt::CopyAction | Qt::LinkAction).enterDrop(top);
         advance(1.0);
         ASSERT_EQ(table->numberOfRows(), 1);
         KELI* image = table->element(0)->item;

@@ -21,7 +21,6 @@
 #include <QClipboard>
 #include <QCursor>
 #include <QGuiApplication>
-#include <QDragEnterEvent>
 #include <QDir>
 #include <QFile>
 #include <QMenu>
@@ -66,18 +65,14 @@ protected:
             std::unique_ptr<QMimeData> owned(data);
             carried.push_back(data->formats());
             imageSize = image.size();
-            const Qt::DropActions offered = Qt::CopyAction | Qt::LinkAction;
-            QDragEnterEvent enter(at(path.front()), offered, data, Qt::LeftButton, Qt::NoModifier);
-            QApplication::sendEvent(canvas(), &enter);
+            const DragOver drag(canvas(), data, Qt::CopyAction | Qt::LinkAction);
+            drag.enter(at(path.front()));
             for (const QPointF& p : path) {
-                QDragMoveEvent move(at(p), offered, data, Qt::LeftButton, Qt::NoModifier);
-                QApplication::sendEvent(canvas(), &move);
+                drag.move(at(p));
                 if (along)
                     along(p);
             }
-            QDropEvent drop(QPointF(at(path.back())), offered, data, Qt::LeftButton, keys);
-            QApplication::sendEvent(canvas(), &drop);
-            return drop.isAccepted() ? drop.dropAction() : Qt::IgnoreAction;
+            return drag.drop(at(path.back()), keys).taken();
         });
     }
     void TearDown() override
@@ -380,15 +375,10 @@ TEST_F(LinkingAndDropping, AFileDroppedFromAnotherProgramOntoAnObjectLandsAsOnTh
     QMimeData data;
     data.setUrls({QUrl::fromLocalFile(f.fileName())});
     const QPoint on = at(views[0]->imageFrame().center());
-    const Qt::DropActions offered = Qt::CopyAction | Qt::LinkAction;
-    QDragEnterEvent enter(on, offered, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(canvas(), &enter);
-    QDragMoveEvent move(on, offered, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(canvas(), &move);
-    EXPECT_TRUE(move.isAccepted()) << "the Object's overlay leaves the drag to the desk";
-    QDropEvent drop(QPointF(on), offered, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(canvas(), &drop);
-    EXPECT_TRUE(drop.isAccepted());
+    const DragOver drag(canvas(), &data, Qt::CopyAction | Qt::LinkAction);
+    drag.enter(on);
+    EXPECT_TRUE(drag.move(on).accepted) << "the Object's overlay leaves the drag to the desk";
+    EXPECT_TRUE(drag.drop(on).accepted);
     advance(1.5);
 
     bool landed = false;
@@ -477,19 +467,15 @@ TEST_F(LinkingAndDropping, OverAFolderAltAloneCopiesAltShiftMovesAndObjectsThatC
     auto sticker = [](ZEVItemViewForDesks* v) { return dynamic_cast<ZEVItemView*>(v)->stickerName(); };
     ZEVItemView::setDragRunner([&](QMimeData* data, const QImage&, ZEVItemView*) {
         std::unique_ptr<QMimeData> owned(data);
-        const Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
-        QDragEnterEvent enter(at(off), offered, data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(canvas(), &enter);
+        const DragOver drag(canvas(), data, Qt::CopyAction | Qt::MoveAction | Qt::LinkAction);
+        drag.enter(at(off));
         for (const Step& s : steps) {
-            QDragMoveEvent move(at(s.p), offered, data, Qt::LeftButton, s.keys);
-            QApplication::sendEvent(canvas(), &move);
-            answers.push_back(move.isAccepted() ? move.dropAction() : Qt::IgnoreAction);
+            answers.push_back(drag.move(at(s.p), s.keys).taken());
             stickers.push_back({sticker(views[0]), sticker(views[2])});
         }
-        QDropEvent drop(QPointF(at(on)), offered, data, Qt::LeftButton, steps.back().keys);
-        QApplication::sendEvent(canvas(), &drop);
+        const DragAnswer dropped = drag.drop(at(on), steps.back().keys);
         barDuringJob = dynamic_cast<ZEVItemView*>(views[0])->progressView() != nullptr;
-        return drop.isAccepted() ? drop.dropAction() : Qt::IgnoreAction;
+        return dropped.taken();
     });
     const QPointF from = views[0]->imageFrame().center();
     QTest::mousePress(canvas(), Qt::LeftButton, {}, at(from));
@@ -547,11 +533,9 @@ TEST_F(LinkingAndDropping, OnlyForbiddenObjectsOverAFolderAreRefused)
     const QPointF on = folder->imageFrame().center();
     ZEVItemView::setDragRunner([&](QMimeData* data, const QImage&, ZEVItemView*) {
         std::unique_ptr<QMimeData> owned(data);
-        QDragEnterEvent enter(at(on), Qt::CopyAction | Qt::MoveAction, data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(canvas(), &enter);
-        QDragMoveEvent move(at(on), Qt::CopyAction | Qt::MoveAction, data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(canvas(), &move);
-        answer = move.isAccepted() ? move.dropAction() : Qt::IgnoreAction;
+        const DragOver drag(canvas(), data, Qt::CopyAction | Qt::MoveAction);
+        drag.enter(at(on));
+        answer = drag.move(at(on)).taken();
         return Qt::IgnoreAction;
     });
     QTest::mousePress(canvas(), Qt::LeftButton, {}, at(views[0]->imageFrame().center()));

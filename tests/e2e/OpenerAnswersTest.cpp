@@ -14,7 +14,6 @@
 #include "space/ZEVSelections.h"
 #include "tests/support/LocalHttpServer.h"
 
-#include <QDropEvent>
 #include <QMimeData>
 #include <QTest>
 
@@ -64,16 +63,6 @@ protected:
         ZEVItemView* v = viewTitled(QFileInfo(path).fileName());
         EXPECT_NE(v, nullptr) << path.toStdString();
         return v;
-    }
-    void dropLink(const QUrl& url)
-    {
-        QMimeData data;
-        data.setData("text/uri-list", url.toEncoded() + "\r\n");
-        const QPoint at(400, 300);
-        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(canvas(), &enter);
-        QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(canvas(), &drop);
     }
     // Opened as a double click opens it; the opener is given the time to answer.
     void doubleClickToOpen(ZEVItemView* v)

@@ -17,7 +17,6 @@
 #include "tests/support/LocalHttpServer.h"
 
 #include <QDirIterator>
-#include <QDragEnterEvent>
 #include <QMenu>
 #include <QMimeData>
 #include <QTest>
@@ -35,21 +34,6 @@ protected:
         ASSERT_TRUE(server.listening());
     }
 
-    // An address dragged from a browser onto the desk and dropped.
-    void dropLink(const QUrl& url, QPoint at = QPoint(400, 300))
-    {
-        QMimeData data;
-        data.setData("text/uri-list", url.toEncoded() + "\r\n");
-        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(canvas(), &enter);
-        QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(canvas(), &drop);
-    }
-    std::string webObject()
-    {
-        const Rows web = placedObjectsOfType("http");
-        return web.empty() ? std::string() : web.at(0, 0);
-    }
     ZEVItemView* viewOf(const std::string& id)
     {
         for (ZEVItemViewForDesks* v : nowDesk()->itemViewSet())

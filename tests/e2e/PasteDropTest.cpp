@@ -22,7 +22,6 @@
 
 #include <QClipboard>
 #include <QCursor>
-#include <QDragEnterEvent>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QApplication>
@@ -240,13 +239,11 @@ TEST_F(PasteDrop, AFileGoneBeforeTheDropLandsIsNamedAndTheFileBesideItLands)
     QMimeData data;
     data.setUrls({QUrl::fromLocalFile(draft), QUrl::fromLocalFile(notes)});
     const QPoint at(300, 300);
-    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(canvas(), &enter);
-    QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(canvas(), &move);
+    const DragOver drag(canvas(), &data, Qt::CopyAction);
+    drag.enter(at);
+    drag.move(at);
     ASSERT_TRUE(QFile::remove(draft));
-    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(canvas(), &drop);
+    drag.drop(at);
     ASSERT_TRUE(advanceUntil([&] { return !alerts.empty(); }, 0.05, 1.0)) << "the gone file was not told";
     const Rows files = placedObjectsOfType("file");
     ASSERT_EQ(files.size(), 1u);

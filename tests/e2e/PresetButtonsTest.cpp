@@ -607,11 +607,10 @@ TEST_F(PresetButtons, PointingShowsANameAndADragRestingOnASavedPresetCallsIt)
     auto survoler = [this](ZEVRulerPresetButton* b) {
         QMimeData data;
         data.setText("x");
-        QDragEnterEvent e(b->rect().center(), Qt::CopyAction, &data, Qt::LeftButton, {});
-        QApplication::sendEvent(b, &e);
+        const DragOver drag(b, &data, Qt::CopyAction);
+        drag.enter(b->rect().center());
         advance(1.0);
-        QDragLeaveEvent l;
-        QApplication::sendEvent(b, &l);
+        drag.leave();
         pump();
     };
     survoler(p3);

@@ -21,7 +21,6 @@
 
 #include <QClipboard>
 #include <QCursor>
-#include <QDropEvent>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QIcon>

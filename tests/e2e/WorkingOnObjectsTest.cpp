@@ -19,7 +19,6 @@
 #include "space/desk/ZEVDeskGeometry.h"
 
 #include <QApplication>
-#include <QDragEnterEvent>
 #include <QMimeData>
 #include <QFile>
 #include <QImage>
@@ -108,14 +107,10 @@ protected:
         ZEVItemView::setDragRunner([this, from, to](QMimeData* data, const QImage&, ZEVItemView*) {
             std::unique_ptr<QMimeData> owned(data);
             carried.push_back(data->formats());
-            const Qt::DropActions offered = Qt::CopyAction | Qt::LinkAction;
-            QDragEnterEvent enter(from, offered, data, Qt::LeftButton, Qt::NoModifier);
-            QApplication::sendEvent(canvas(), &enter);
-            QDragMoveEvent move(to, offered, data, Qt::LeftButton, Qt::NoModifier);
-            QApplication::sendEvent(canvas(), &move);
-            QDropEvent drop(QPointF(to), offered, data, Qt::LeftButton, Qt::NoModifier);
-            QApplication::sendEvent(canvas(), &drop);
-            return drop.isAccepted() ? drop.dropAction() : Qt::IgnoreAction;
+            const DragOver drag(canvas(), data, Qt::CopyAction | Qt::LinkAction);
+            drag.enter(from);
+            drag.move(to);
+            return drag.drop(to).taken();
         });
     }
     void TearDown() override

@@ -12,11 +12,11 @@
 #include "platform/sound/Sound.h"
 #include "runtime/Clock.h"
 #include "tests/space/SpaceFixture.h"
+#include "tests/support/DragOver.h"
 #include "widgets/ZEVButton.h"
 
 #include <QComboBox>
 #include <QDir>
-#include <QDragEnterEvent>
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
@@ -275,9 +275,7 @@ TEST_F(ToolButtons, TheGoToPanelTakesNoFocusLightsTheKindAndRefusesDrops)
     // A drop is never taken.
     QMimeData data;
     data.setText("x");
-    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, {});
-    QCoreApplication::sendEvent(panel, &drop);
-    EXPECT_FALSE(drop.isAccepted());
+    EXPECT_FALSE(test::DragOver(panel, &data, Qt::CopyAction).drop(QPoint(5, 5)).accepted);
     // Closed: the button goes off, the go-to mode ends, the kind comes back to Search.
     space->setGoToTag(4);
     tools().menuGoToPanel();
@@ -294,15 +292,9 @@ TEST_F(ToolButtons, ADragRestingOnTheGoToPanelJumpsAfter0_8sAndWithoutADateBeeps
     ASSERT_NE(panel, nullptr);
     QMimeData text;
     text.setText("no dates here");
-    auto enter = [&] {
-        QDragEnterEvent e(QPoint(10, 10), Qt::CopyAction, &text, Qt::LeftButton, {});
-        QCoreApplication::sendEvent(panel, &e);
-        EXPECT_EQ(e.dropAction(), Qt::IgnoreAction) << "nothing is offered to the drag";
-    };
-    auto leave = [&] {
-        QDragLeaveEvent e;
-        QCoreApplication::sendEvent(panel, &e);
-    };
+    const test::DragOver drag(panel, &text, Qt::CopyAction);
+    auto enter = [&] { EXPECT_EQ(drag.enter(QPoint(10, 10)).action, Qt::IgnoreAction) << "nothing is offered to the drag"; };
+    auto leave = [&] { drag.leave(); };
     // Kind Now: the rest hands over to the ruler bar's Now button and lights the area.
     space->setGoToTag(1);
     notices.clear();
@@ -573,23 +565,21 @@ TEST_F(ToolButtons, ADragFromAnotherProgramRestingOnTheGoToPanelBringsTheWindowF
     QMimeData text;
     text.setText("from elsewhere");
     // Events made here have no drag source: the drag comes from another program.
+    const test::DragOver drag(panel, &text, Qt::CopyAction);
     auto enterAndMove = [&] {
-        QDragEnterEvent e(QPoint(10, 10), Qt::CopyAction, &text, Qt::LeftButton, {});
-        QCoreApplication::sendEvent(panel, &e);
-        QDragMoveEvent m(QPoint(12, 12), Qt::CopyAction, &text, Qt::LeftButton, {});
-        QCoreApplication::sendEvent(panel, &m);
+        drag.enter(QPoint(10, 10));
+        drag.move(QPoint(12, 12));
     };
     space->setGoToTag(2);
     space->activatePreviousApp();
     enterAndMove();
     sched.advance(0.5);
-    QDragLeaveEvent leave;
-    QCoreApplication::sendEvent(panel, &leave);
+    drag.leave();
     sched.advance(1.0);
     EXPECT_FALSE(space->siActivateTallomer()) << "left before the rest ended";
     enterAndMove();
     sched.advance(0.85);
     EXPECT_TRUE(space->siActivateTallomer());
-    QCoreApplication::sendEvent(panel, &leave);
+    drag.leave();
     sched.advance(1.0);
 }

@@ -9,10 +9,10 @@
 #include "inspectors/base/ZEVInspectViewer.h"
 #include "space/ZEVSelections.h"
 #include "tests/space/SpaceFixture.h"
+#include "tests/support/DragOver.h"
 #include "widgets/ZEVButton.h"
 
 #include <QCursor>
-#include <QDragEnterEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
@@ -657,20 +657,16 @@ TEST_F(Front, TheStripFollowsADragAndRefusesItsDrop)
     ASSERT_NE(strip, nullptr);
     QMimeData data;
     data.setText("notes");
-    QDragEnterEvent enter(QPoint(10, 2), Qt::CopyAction, &data, Qt::LeftButton, {});
-    QCoreApplication::sendEvent(strip, &enter);
+    const test::DragOver drag(strip, &data, Qt::CopyAction);
+    drag.enter(QPoint(10, 2));
     EXPECT_TRUE(space->siDraggingSession());
     const long session = space->draggingSessionInteger();
-    QDropEvent drop(QPointF(10, 2), Qt::CopyAction, &data, Qt::LeftButton, {});
-    QCoreApplication::sendEvent(strip, &drop);
-    EXPECT_FALSE(drop.isAccepted());
+    EXPECT_FALSE(drag.drop(QPoint(10, 2)).accepted);
     EXPECT_FALSE(space->siDraggingSession());
     // Leaving ends the session 0.8 s later.
-    QDragEnterEvent again(QPoint(10, 2), Qt::CopyAction, &data, Qt::LeftButton, {});
-    QCoreApplication::sendEvent(strip, &again);
+    drag.enter(QPoint(10, 2));
     EXPECT_NE(space->draggingSessionInteger(), session);
-    QDragLeaveEvent leave;
-    QCoreApplication::sendEvent(strip, &leave);
+    drag.leave();
     sched.advance(0.7);
     EXPECT_TRUE(space->siDraggingSession());
     sched.advance(0.2);

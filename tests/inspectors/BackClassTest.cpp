@@ -89,6 +89,24 @@ protected:
         return l;
     }
     KELI* canal(KELId id) { return space->channelForIdentityInt(id); }
+    // `n` images whose files cannot be read, listed in the open panel, its rows laid out and the
+    // visible ones asked for their thumbnails.
+    std::vector<KELI*> listerIlisibles(int n)
+    {
+        viewer->showInspectView(true);
+        settle();
+        std::vector<KELI*> images;
+        for (int i = 0; i < n; ++i) {
+            images.push_back(objet("unreadable " + std::to_string(i), canalA));
+            lien(KELRELATION_BACK_VIEWER, canal(canalA), images.back(), now() - kHeure, KELDateOuverte);
+        }
+        settle();
+        if (ZEVBackTableView* table = viewer->backTableView()) {
+            table->reloadData();
+            table->visibleRowsPass();
+        }
+        return images;
+    }
     KELDate now() const { return space->nowCurseur()->now(); }
     // The image's live colour links: (colour Object, in, out), by in-date.
     std::vector<std::tuple<KELI*, KELDate, KELDate>> couleurs(KELI* image)
@@ -215,19 +233,9 @@ TEST_F(BackClass, ASwatchChoiceMakesTheColourObjectUnderTheNameGivenFirst)
 
 TEST_F(BackClass, OnlyVisibleRowsAskForThumbnailsAndOneThatCannotBeMadeShowsABrokenMark)
 {
-    viewer->showInspectView(true);
-    settle();
-    // Images whose files cannot be read.
-    std::vector<KELI*> images;
-    for (int i = 0; i < 25; ++i) {
-        images.push_back(objet("unreadable " + std::to_string(i), canalA));
-        lien(KELRELATION_BACK_VIEWER, canal(canalA), images.back(), now() - kHeure, KELDateOuverte);
-    }
-    settle();
+    const std::vector<KELI*> images = listerIlisibles(25);
     ZEVBackTableView* table = viewer->backTableView();
     ASSERT_NE(table, nullptr);
-    table->reloadData();
-    table->visibleRowsPass();
     const ZEVRowRange v = table->visibleRows();
     ASSERT_GT(v.length, 1u);
     ASSERT_LT(v.location + v.length, 25u);
@@ -423,6 +431,34 @@ TEST_F(BackClass, WithoutAGreyWallpaperTheBackgroundImageStaysWhole)
     EXPECT_FALSE(oublie(fond));
     EXPECT_EQ(sound.beeps, bips + 1);
     EXPECT_NE(std::find(log.lines.begin(), log.lines.end(), "Error: No wallpaperNum"), log.lines.end());
+}
+
+TEST_F(BackClass, AThumbnailThatFailsWhileItsRowIsScrolledAwayShowsTheBrokenMarkWhenItComesBack)
+{
+    listerIlisibles(25);
+    ZEVBackTableView* table = viewer->backTableView();
+    ASSERT_NE(table, nullptr);
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    const ZEVRowRange haut = table->visibleRows();
+    const ZEVRowRange bas{20, 5};
+    ASSERT_FALSE(haut.contains(20));
+    KELI* last = table->element(24)->item;
+    // The last rows shown and scrolled away at once, before their renderings are handed back (that
+    // takes the main thread's turn).
+    m().changedVisibleRows(*table, haut, bas);
+    ASSERT_TRUE(m().existingBackObjectForItem(last)->siThumbnailLoading());
+    m().changedVisibleRows(*table, bas, haut);
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(m().existingBackObjectForItem(last)->siThumbnailLoading());
+    EXPECT_TRUE(m().siThumbnailFailed(last));
+    table->verticalScrollBar()->setValue(table->verticalScrollBar()->maximum());
+    table->visibleRowsPass();
+    ASSERT_TRUE(table->visibleRows().contains(24));
+    QWidget* v = table->cachedViewForRow(24);
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(v->objectName(), "thumbnailBroken") << "no spinner for ever";
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // the go buttons' lighting, and the long press that steps the list.
 
 #include "tests/inspectors/InspectorFixture.h"
+#include "tests/support/DragOver.h"
 
 #include "inspectors/channels/ZEVChannelRules.h"
 #include "inspectors/channels/ZEVChannelTableView.h"
@@ -12,7 +13,6 @@
 #include "widgets/ZEVButton.h"
 
 #include <QComboBox>
-#include <QDragEnterEvent>
 #include <QMimeData>
 #include <QItemSelectionModel>
 #include <QMenu>
@@ -239,14 +239,8 @@ TEST_F(ChannelToolbar, ADragRestingOnAChannelButtonStepsTheListAndOneLeavingSoon
     settle();
     QMimeData donnees;
     donnees.setText(QStringLiteral("x"));
-    auto entrer = [&](ZEVButton* b) {
-        QDragEnterEvent e(b->rect().center(), Qt::CopyAction, &donnees, Qt::LeftButton, {});
-        QCoreApplication::sendEvent(b, &e);
-    };
-    auto sortir = [&](ZEVButton* b) {
-        QDragLeaveEvent e;
-        QCoreApplication::sendEvent(b, &e);
-    };
+    auto entrer = [&](ZEVButton* b) { tallomer::test::DragOver(b, &donnees, Qt::CopyAction).enter(b->rect().center()); };
+    auto sortir = [&](ZEVButton* b) { tallomer::test::DragOver(b, &donnees, Qt::CopyAction).leave(); };
     ZEVButton* down = channels->channelView()->btnChannelDown();
     entrer(down);
     sched.advance(0.5);

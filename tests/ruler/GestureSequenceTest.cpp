@@ -8,8 +8,8 @@
 // TALLOMER_GESTURE_SEQUENCES sets how many run.
 
 #include "tests/ruler/RulerFixture.h"
+#include "tests/support/DragOver.h"
 
-#include <QDragEnterEvent>
 #include <QMimeData>
 #include <QUrl>
 
@@ -164,16 +164,13 @@ protected:
             break;
         case 12: // files dragged over the strip: in, about, out
             if (!dragging) {
-                QDragEnterEvent e(QPoint(int(x(rng)), 10), Qt::CopyAction, &files, Qt::LeftButton, m);
-                QApplication::sendEvent(strip, &e);
+                filesOver().enter(QPoint(int(x(rng)), 10), m);
                 dragging = true;
             } else if (rng() % 3 == 0) {
-                QDragLeaveEvent e;
-                QApplication::sendEvent(strip, &e);
+                filesOver().leave();
                 dragging = false;
             } else {
-                QDragMoveEvent e(QPoint(int(x(rng)), 10), Qt::CopyAction, &files, Qt::LeftButton, m);
-                QApplication::sendEvent(strip, &e);
+                filesOver().move(QPoint(int(x(rng)), 10), m);
             }
             break;
         default: {
@@ -211,10 +208,8 @@ protected:
         if (keyMove)
             viewer->userTermineDeplacementCurseur();
         keyMove = false;
-        if (dragging) {
-            QDragLeaveEvent e;
-            QApplication::sendEvent(strip, &e);
-        }
+        if (dragging)
+            filesOver().leave();
         dragging = false;
         viewer->setModifiersReader([] { return Qt::KeyboardModifiers(); });
         sched.advance(2.5);
@@ -225,6 +220,7 @@ protected:
     bool keyMove = false;
     bool dragging = false;
     QMimeData files;
+    tallomer::test::DragOver filesOver() const { return {strip, &files, Qt::CopyAction}; }
 };
 
 } // namespace

@@ -3,6 +3,7 @@
 // presses that come while another move runs.
 
 #include "tests/ruler/RulerFixture.h"
+#include "tests/support/DragOver.h"
 
 #include <QKeyEvent>
 #include <QMenu>
@@ -273,15 +274,15 @@ TEST_F(Strip, ADragOverTheStripMovesTheSearchCursorAfterAPauseAndDropsNothing)
 {
     QMimeData files;
     files.setUrls({QUrl::fromLocalFile("/tmp/a.txt")});
+    const tallomer::test::DragOver over(strip, &files, Qt::CopyAction);
     auto drag = [&](QEvent::Type type, double x) {
-        if (type == QEvent::DragLeave) {
-            QDragLeaveEvent e;
-            QApplication::sendEvent(strip, &e);
-            return;
-        }
-        QDragMoveEvent e(QPoint(int(x), 10), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier, type);
-        QApplication::sendEvent(strip, &e);
-        EXPECT_FALSE(type == QEvent::DragMove && e.isAccepted()) << "nothing is dropped on the strip";
+        const QPoint at(int(x), 10);
+        if (type == QEvent::DragLeave)
+            over.leave();
+        else if (type == QEvent::DragEnter)
+            over.enter(at);
+        else
+            EXPECT_FALSE(over.move(at).accepted) << "nothing is dropped on the strip";
     };
     // The Search cursor keeps its distance to the timeline cursor, which follows the clock.
     const double t = search()->offsetDouble();

@@ -1,6 +1,7 @@
 #include "widgets/ZEVButton.h"
 
 #include "runtime/SchedulerClock.h"
+#include "tests/support/DragOver.h"
 
 #include <QImage>
 #include <QCoreApplication>
@@ -158,18 +159,16 @@ TEST_F(ButtonTest, QtDragEventsReachTheSpringLoadingWithWindowCoordinatesYUp)
 {
     ZEVButton::setDragSequenceProvider([](const QMimeData*) { return qint64(77); });
     QMimeData data;
-    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(button, &enter);
+    const test::DragOver drag(button, &data, Qt::CopyAction);
+    drag.enter(QPoint(5, 5));
     EXPECT_EQ(space.started, std::vector<qint64>{77});
 
-    QDragMoveEvent move(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(button, &move);
+    drag.move(QPoint(5, 5));
     ASSERT_EQ(space.moves.size(), 1u);
     // (5,5) in the button is (15,25) in the 200-high window, i.e. y-up 175.
     EXPECT_EQ(space.moves[0], QPointF(15, 175));
 
-    QDragLeaveEvent leave;
-    QCoreApplication::sendEvent(button, &leave);
+    drag.leave();
     EXPECT_EQ(button->state(), kZEVStateOff);
     ZEVButton::setDragSequenceProvider({});
 }
