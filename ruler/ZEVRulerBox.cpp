@@ -7,6 +7,8 @@
 #include "ruler/ZEVRulerViewbar.h"
 #include "ruler/ZEVRulerViewer.h"
 #include "space/ZEVSpaceController.h"
+#include "space/ZEVSpaceView.h"
+#include "space/ZEVSpaceWindow.h"
 
 #include <QAbstractItemView>
 #include <QCalendarWidget>
@@ -465,10 +467,16 @@ void ZEVRulerDatePicker::keyPressEvent(QKeyEvent* event)
         coller(event);
         return;
     }
-    // Esc drops the typing; the window must not take it for a step back as well.
+    // Esc drops the typing; the window must not take it for a step back as well. With nothing
+    // typed, it gives the keys back to the desk, as the preset name's field does when it ends.
     if (event->key() == Qt::Key_Escape) {
-        annulerEdition();
         event->accept();
+        if (siEdition()) {
+            annulerEdition();
+            return;
+        }
+        if (ZEVSpaceWindow* w = bar_.spaceController().spaceWindow())
+            w->spaceView()->deskCanvas()->setFocus(Qt::OtherFocusReason);
         return;
     }
     const bool retour = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;

@@ -5,6 +5,7 @@
 
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QResizeEvent>
@@ -74,6 +75,13 @@ void ZEVPersonAddPanel::resizeEvent(QResizeEvent* event)
 {
     QDialog::resizeEvent(event);
     placeButtons();
+}
+
+void ZEVPersonAddPanel::keyPressEvent(QKeyEvent* event)
+{
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && beforeReturn_)
+        beforeReturn_();
+    QDialog::keyPressEvent(event);
 }
 
 void ZEVPersonAddPanel::selectTag(QComboBox* popUp, long tag)

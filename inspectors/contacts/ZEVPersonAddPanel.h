@@ -8,6 +8,8 @@
 
 #include <QDialog>
 
+#include <functional>
+
 class QComboBox;
 class QLabel;
 class QPushButton;
@@ -58,11 +60,17 @@ public:
     void setAddTitle(const QString& title, bool enabled);
     void placeButtons();
 
+    // Run as Return reaches the panel, before its default button answers it: the selection the
+    // keys just made is looked at then, not at the next poll.
+    void setBeforeReturn(std::function<void()> look) { beforeReturn_ = std::move(look); }
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     ZEVRulerViewerServices* rulerViewer_ = nullptr; // not owned
+    std::function<void()> beforeReturn_;
     ZEVPersonPickerView* picker_;
     QComboBox* goTo_;
     QComboBox* duration_;

@@ -41,6 +41,14 @@ void ZEVPersonViewer::menuInspectAdd()
         });
         QObject::connect(panel->addButton(), &QPushButton::clicked, this, [this] { buttonPickerSelect(); });
         QObject::connect(panel->cancelButton(), &QPushButton::clicked, this, [this] { buttonPickerCancel(); });
+        // A row chosen with the keys and Return typed at once: Add answers for that row, not for
+        // what the last poll saw.
+        panel->setBeforeReturn([this] {
+            if (!siABPolling_)
+                return;
+            Scheduler::shared().cancel(static_cast<ZEVInspectViewer*>(this), kPollName);
+            _startABPolling();
+        });
         // Add, Cancel, Escape and the title bar's close all end the run here.
         QObject::connect(panel, &QDialog::finished, this, [this] { addPanelDidEnd(); });
     }

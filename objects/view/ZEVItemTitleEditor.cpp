@@ -7,11 +7,14 @@
 #include "services/ZEVSpaceForObjectViews.h"
 #include "widgets/LongestName.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QRegularExpression>
 
 #include <cmath>
@@ -105,13 +108,24 @@ void ZEVItemTitleEditor::end(bool keep)
     const bool shown = view_.isVisible() && view_.scene();
     // The keys go back to the desk the title lies on: hidden while it holds them, the editor
     // would leave the window with no focus at all, or hand it to the next control of the window.
-    if (editor->hasFocus())
-        if (auto* canvas = qobject_cast<QGraphicsView*>(editor->parentWidget() ? editor->parentWidget()->parentWidget()
-                                                                               : nullptr);
-            canvas && canvas->isVisible())
-            canvas->setFocus(Qt::OtherFocusReason);
+    auto* canvas =
+        qobject_cast<QGraphicsView*>(editor->parentWidget() ? editor->parentWidget()->parentWidget() : nullptr);
+    if (editor->hasFocus() && canvas && canvas->isVisible())
+        canvas->setFocus(Qt::OtherFocusReason);
     editor->hide();
-    editor->deleteLater();
+    // The menu bar borrowed the keys (an Alt letter typed into the title): it hands them back to
+    // the editor once its menus are left. The editor stays until then, passing them on to the
+    // desk; gone, it would leave the keys on the bar.
+    QWidget* window = editor->window();
+    if (canvas && window && qobject_cast<QMenuBar*>(window->focusWidget())) {
+        editor->setFocusProxy(canvas);
+        QObject::connect(qApp, &QApplication::focusChanged, editor, [editor](QWidget*, QWidget* now) {
+            if (now && !qobject_cast<QMenuBar*>(now) && !qobject_cast<QMenu*>(now))
+                editor->deleteLater();
+        });
+    } else {
+        editor->deleteLater();
+    }
     view_.titleView()->setVisible(true);
     ZEVSpaceForObjectViews* s = view_.space();
     if (s)

@@ -8,6 +8,7 @@
 #include <QFileSystemWatcher>
 #include <QHeaderView>
 #include <QItemSelection>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QSet>
 #include <QTimer>
@@ -130,7 +131,45 @@ PeoplePicker::PeoplePicker(VCardFolder* book, QWidget* parent)
     layout->addWidget(search_);
     layout->addWidget(list_, 1);
     connect(search_, &QLineEdit::textChanged, this, [this] { searchChanged(); });
+    search_->installEventFilter(this);
     setAddressBook(book);
+}
+
+bool PeoplePicker::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == search_ && event->type() == QEvent::KeyPress) {
+        const auto* k = static_cast<QKeyEvent*>(event);
+        const bool plain = (k->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+        if (plain && (k->key() == Qt::Key_Down || k->key() == Qt::Key_Up)) {
+            enterList(k->key() == Qt::Key_Down);
+            return true;
+        }
+        // Passed on afterwards: the window's default button acts on what is now selected.
+        if (plain && (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)) {
+            const QModelIndex current = list_->currentIndex();
+            if (current.isValid() && !list_->selectionModel()->hasSelection())
+                list_->selectionModel()->select(current, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void PeoplePicker::enterList(bool down)
+{
+    const int rows = model_->rowCount();
+    if (rows == 0)
+        return;
+    QItemSelectionModel* selection = list_->selectionModel();
+    QModelIndexList selected = selection->selectedRows();
+    std::sort(selected.begin(), selected.end(), [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
+    list_->setFocus(down ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    if (!selected.isEmpty()) {
+        // What was chosen stays chosen; the keys start from it.
+        selection->setCurrentIndex(down ? selected.first() : selected.last(), QItemSelectionModel::NoUpdate);
+        return;
+    }
+    list_->setCurrentIndex(model_->index(down ? 0 : rows - 1, 0));
+    selection->select(list_->currentIndex(), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
 PeoplePicker::~PeoplePicker()

@@ -111,8 +111,13 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    // Down and Up in the search field go on into the list; Return there first takes the list's
+    // current row, as a click on it would, before the window acts on the selection.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The keys go to the list, at its selection, else at its first (or last) row selected.
+    void enterList(bool down);
     void follow(bool on);
     // Puts the watch on the folder and its cards, or on the nearest folder above it that exists.
     void rewatch();
