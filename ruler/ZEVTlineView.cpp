@@ -73,6 +73,7 @@ void ZEVTlineView::resizeEvent(QResizeEvent* event)
 void ZEVTlineView::oublierLesUnites()
 {
     choix_.reset();
+    echelle_.reset();
     majOpacite();
 }
 
@@ -244,7 +245,7 @@ void ZEVTlineView::drawRuler(QPainter& p)
     for (ZEVTlineCurseurView* v : vues)
         v->drawCurseurView(p);
 
-    const ZEVTlineScale scale = scaleForChoice(choix, w, h, mesurer);
+    const ZEVTlineScale& scale = echelle(choix, w, h);
     for (const ZEVTlineTick& t : scale.ticks)
         p.fillRect(QRectF(std::floor(t.x), 0, 1, t.height), foregroundColor_);
     p.restore();
@@ -263,6 +264,14 @@ void ZEVTlineView::drawRuler(QPainter& p)
     for (ZEVTlineCurseurView* v : vues)
         v->drawAiguille(p);
     p.restore();
+}
+
+const ZEVTlineScale& ZEVTlineView::echelle(const ZEVTlineUnitChoice& choix, double w, double h)
+{
+    const KELDate in = tlineType_->inDate(), out = tlineType_->outDate();
+    if (!echelle_ || echelle_->width != w || echelle_->height != h || echelle_->in != in || echelle_->out != out)
+        echelle_ = Echelle{scaleForChoice(choix, w, h, mesurer), w, h, in, out};
+    return echelle_->scale;
 }
 
 // ---------------------------------------------------------------------------------------------

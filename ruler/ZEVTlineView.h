@@ -174,6 +174,16 @@ private:
     QColor passeColor_;
     ZEVTlineRulerColours rulerColours_;
     std::optional<ZEVTlineUnitChoice> choix_;
+    // The ticks and labels of the last paint: a cursor's move repaints the strip many times over
+    // the same range, and laying the labels out again costs as much as drawing them. Made again
+    // when the units are chosen again, or the strip's size or the axis's range differ.
+    struct Echelle {
+        ZEVTlineScale scale;
+        double width = 0, height = 0;
+        KELDate in = 0, out = 0;
+    };
+    std::optional<Echelle> echelle_;
+    const ZEVTlineScale& echelle(const ZEVTlineUnitChoice& choix, double w, double h);
     bool siRulerTime_ = false;
     bool siCmd_ = false;
     bool siRow_ = false;
