@@ -641,6 +641,8 @@ void KELMainMenu::menuWillOpen(int tag)
 {
     // Receivers may have come since the last time.
     QMenu* m = menuWithTag(tag);
+    if (m && bar_ && bar_->actions().contains(m->menuAction()))
+        hub_.menuBarWillTakeKeys();
     if (m)
         for (QAction* a : m->actions())
             if (!a->property("action").toString().isEmpty())

@@ -79,6 +79,9 @@ public:
     virtual KELICurseur* tlCurseur() = 0;
     // 0 icons, 1 titles, 2 filters, 3 links, 4 none.
     virtual int frontMode() = 0;
+    // A menu of the bar takes the keyboard: a mode lent by a held modifier ends, as when the
+    // program loses the keys. The Alt of Alt+letter would otherwise fill the menu for Filters.
+    virtual void menuBarWillTakeKeys() = 0;
     virtual QString nameForFrontMode(int mode) = 0;
     virtual KELId homeChannelInt() = 0;
     // The Channel the drop folder is bound to.

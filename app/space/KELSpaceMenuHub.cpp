@@ -434,6 +434,11 @@ QString KELSpaceMenuHub::nameForFrontMode(int mode)
 }
 
 int KELSpaceMenuHub::frontMode() { return space_.frontViewer() ? space_.frontViewer()->frontMode() : 0; }
+void KELSpaceMenuHub::menuBarWillTakeKeys()
+{
+    if (space_.frontViewer())
+        space_.frontViewer()->userWillSwitchApp();
+}
 KELId KELSpaceMenuHub::homeChannelInt() { return space_.homeChannelInt(); }
 KELId KELSpaceMenuHub::zevFolderChannelInt() { return space_.zevFolderChannelInt(); }
 

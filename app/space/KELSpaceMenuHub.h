@@ -55,6 +55,7 @@ public:
     KELICurseur* searchCurseur() override;
     KELICurseur* tlCurseur() override;
     int frontMode() override;
+    void menuBarWillTakeKeys() override;
     QString nameForFrontMode(int mode) override;
     KELId homeChannelInt() override;
     KELId zevFolderChannelInt() override;

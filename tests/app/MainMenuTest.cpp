@@ -125,6 +125,7 @@ public:
     KELICurseur* searchCurseur() override { return kSearch; }
     KELICurseur* tlCurseur() override { return kTimeline; }
     int frontMode() override { return mode; }
+    void menuBarWillTakeKeys() override {}
     QString nameForFrontMode(int) override { return {}; }
     KELId homeChannelInt() override { return 2000018; }
     KELId zevFolderChannelInt() override { return 2000018; }

@@ -113,6 +113,55 @@ TEST_F(KeyboardOnly, TheAltLetGoInAMenuEndsTheFilterModeItLent)
     EXPECT_FALSE(window()->windowTitle().contains(QStringLiteral("Filter Tool"))) << window()->windowTitle().toStdString();
 }
 
+// The Alt of Alt+letter is held while the menu fills: the menu is that of the mode the person
+// works in, not of the Filter mode the held Alt lends. An icon chosen by Tab is opened, got
+// info on and removed from the Object menu reached by keys alone.
+TEST_F(KeyboardOnly, AMenuOpenedWithAltFillsForTheModeThePersonWorksIn)
+{
+    start();
+    addHomeFiles({QStringLiteral("plan.txt")}, 1.5);
+    window()->activateWindow();
+    pump();
+    ZEVFrontViewer* front = dynamic_cast<ZEVFrontViewer*>(space()->frontViewer());
+    ASSERT_NE(front, nullptr);
+    ASSERT_EQ(front->currentFrontMode(), ZEVFrontModeIcons);
+    key(Qt::Key_Tab);
+    ASSERT_EQ(space()->selections().selectedIconItems().size(), 1u);
+
+    QWidget* keys = window()->focusWidget() ? window()->focusWidget() : window();
+    QTest::keyPress(keys, Qt::Key_Alt, Qt::AltModifier);
+    QMenu* object = mainMenu()->menuWithTag(KELMainMenu::kMenuObject);
+    QTest::keyClick(keys, Qt::Key(QKeySequence::mnemonic(object->menuAction()->text())[0].key()), Qt::AltModifier);
+    ASSERT_TRUE(pumpUntil([object] { return object->isVisible(); }));
+    QAction* open = menuItemTagged(object, 1);
+    QAction* remove = menuItemTagged(object, 13);
+    ASSERT_NE(open, nullptr);
+    ASSERT_NE(remove, nullptr);
+    EXPECT_EQ(open->text(), QStringLiteral("Open 1 Object"));
+    EXPECT_TRUE(open->isEnabled());
+    EXPECT_EQ(remove->text(), QStringLiteral("Remove 1 Object"));
+    EXPECT_TRUE(remove->isEnabled());
+    EXPECT_TRUE(mainMenu()->outlet("_menuObjectGetInfo")->isEnabled()) << "Get Info off for the icon chosen";
+    EXPECT_EQ(front->currentFrontMode(), ZEVFrontModeIcons) << "the menu left the desk in the Filter mode";
+    QTest::keyRelease(object, Qt::Key_Alt, Qt::NoModifier);
+
+    // The Tools menu, by its letter with Alt held, checks the mode the desk is in.
+    QTest::keyClick(object, Qt::Key_Escape);
+    pumpUntil([object] { return !object->isVisible(); });
+    QMenuBar* bar = mainMenu()->menuBar();
+    if (bar->activeAction() || window()->focusWidget() == bar)
+        QTest::keyClick(bar, Qt::Key_Escape);
+    pumpUntil([bar] { return !bar->activeAction(); });
+    keys = window()->focusWidget() ? window()->focusWidget() : window();
+    QTest::keyPress(keys, Qt::Key_Alt, Qt::AltModifier);
+    QMenu* tools = mainMenu()->menuWithTag(KELMainMenu::kMenuModes);
+    QTest::keyClick(keys, Qt::Key(QKeySequence::mnemonic(tools->menuAction()->text())[0].key()), Qt::AltModifier);
+    ASSERT_TRUE(pumpUntil([tools] { return tools->isVisible(); }));
+    EXPECT_TRUE(menuItemTagged(tools, 1)->isChecked()) << menuItemTagged(tools, 1)->text().toStdString();
+    EXPECT_FALSE(menuItemTagged(tools, 3)->isChecked()) << "the Filter mode checked while the desk is in Icons";
+    QTest::keyRelease(tools, Qt::Key_Alt, Qt::NoModifier);
+}
+
 // An item with no key of its own is reached from the bar: Alt+letter, the arrows, Return.
 TEST_F(KeyboardOnly, AnItemWithoutAKeyIsChosenWithTheArrowsAndReturn)
 {
