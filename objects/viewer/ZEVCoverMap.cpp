@@ -213,6 +213,28 @@ void ZEVCoverMap::uncovered(const QRect& r, std::vector<QRect>& out) const
     }
 }
 
+void ZEVCoverMap::take(const QRect& r)
+{
+    const Span s = span(r, false);
+    for (int y = s.top; y <= s.bottom; ++y) {
+        std::uint64_t* row = covered_.data() + std::size_t(y) * words_;
+        for (int w = s.first; w <= s.last; ++w)
+            row[w] |= w == s.first ? s.firstMask : w == s.last ? s.lastMask : ~std::uint64_t(0);
+    }
+}
+
+bool ZEVCoverMap::taken(const QRect& r) const
+{
+    const Span s = span(r, false);
+    for (int y = s.top; y <= s.bottom; ++y) {
+        const std::uint64_t* row = covered_.data() + std::size_t(y) * words_;
+        for (int w = s.first; w <= s.last; ++w)
+            if (row[w] & (w == s.first ? s.firstMask : w == s.last ? s.lastMask : ~std::uint64_t(0)))
+                return true;
+    }
+    return false;
+}
+
 QRect ZEVCoverMap::touched(const QRectF& r)
 {
     if (r.isEmpty())

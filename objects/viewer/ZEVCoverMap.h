@@ -32,6 +32,11 @@ public:
     // join adds cost less to blend than a blit of its own. Appends nothing when `r` is hidden.
     void uncovered(const QRect& r, std::vector<QRect>& out) const;
 
+    // The map as a set of cells, apart from what is exposed or covered: every cell `r` touches
+    // joins the set, and whether any cell `r` touches is in it.
+    void take(const QRect& r);
+    bool taken(const QRect& r) const;
+
     // Every pixel a drawing of `r` may touch, antialiased or set on the nearest device pixel.
     static QRect touched(const QRectF& r);
     // The pixels wholly inside `r` even when its drawing is set off by up to half a pixel.

@@ -13,6 +13,7 @@
 #include "objects/viewer/ZEVItemViewerModels.h"
 
 #include <QGraphicsScene>
+#include <unordered_map>
 
 #include <algorithm>
 
@@ -37,6 +38,39 @@ void eraseValue(std::vector<T>& v, const T& value)
 
 } // namespace
 
+namespace {
+
+// A view's part in the last pass: what it drew and hid there, and what the pass left it to draw.
+// Its cut depends only on these, for it and for the views above it, and on the paint's region:
+// while they hold, the pass need not reckon it again.
+struct CoverMemo {
+    struct Entry {
+        std::pair<double, std::uint64_t> key;
+        QRect drawn;                                // on the viewport
+        QPointF corner;                             // of the opaque rows, on the viewport
+        std::shared_ptr<const ZEVOpaqueRuns> runs;  // kept alive: the same pointer, the same rows
+        QRect opaque;                               // without rows
+        bool hidden = false;
+        long kept = 0;
+        ZEVPaintCut cut;
+        std::uint64_t pass = 0;
+    };
+    QRegion exposed;
+    QTransform viewportTransform;
+    bool cutImages = false;
+    std::uint64_t pass = 0;
+    std::unordered_map<const ZEVItemView*, Entry> entries;
+};
+
+// Each viewer's, until it goes: a desk has a few viewers, and most paint no pile at all.
+std::unordered_map<const ZEVItemViewer*, CoverMemo>& coverMemos()
+{
+    static std::unordered_map<const ZEVItemViewer*, CoverMemo> memos;
+    return memos;
+}
+
+} // namespace
+
 ZEVItemViewer::ZEVItemViewer(KELICurseur* curseur, ZEVSpaceForObjectViews* space, ZEVDeskViewerForObjectViews* deskViewer)
     : curseur_(curseur), space_(space), deskViewer_(deskViewer), palette_(space->sharedResources())
 {
@@ -50,6 +84,7 @@ ZEVItemViewer::ZEVItemViewer(KELICurseur* curseur, ZEVSpaceForObjectViews* space
 
 ZEVItemViewer::~ZEVItemViewer()
 {
+    coverMemos().erase(this);
     // Views that outlive their viewer stop asking it anything.
     for (ZEVItemView* v : views_)
         v->detacherItemViewer();
@@ -405,39 +440,117 @@ void ZEVItemViewer::leaveOutCovered(std::vector<ZEVItemView*>& painted, const QR
             stack.emplace_back(v->stackingKey(), v);
     }
     std::sort(stack.begin(), stack.end(), [](const auto& a, const auto& b) { return b.first < a.first; });
-    ZEVCoverMap cover;
-    cover.reset(exposed);
+    CoverMemo& memo = coverMemos()[this];
+    // Another region or another place of the scene: every view is reckoned again.
+    const bool fresh =
+        memo.exposed != exposed || memo.viewportTransform != viewportTransform || memo.cutImages != cutImages;
+    if (fresh) {
+        memo.entries.clear();
+        memo.exposed = exposed;
+        memo.viewportTransform = viewportTransform;
+        memo.cutImages = cutImages;
+    }
+    const std::uint64_t pass = ++memo.pass;
     const QRect area = exposed.boundingRect();
-    long reached = 0, kept = 0; // pixels of the views within the paint's bounds, and those drawn
+    // Where a view changed, appeared or left, at its old place and its new: the views there are
+    // reckoned again, and those elsewhere keep what the last pass found.
+    ZEVCoverMap changed;
+    changed.reset(QRegion(area));
+    struct Reckoned {
+        ZEVItemView* view;
+        CoverMemo::Entry* entry;
+        bool again;
+    };
+    std::vector<Reckoned> order;
+    order.reserve(stack.size());
     for (const auto& [key, v] : stack) {
         const QTransform toViewport = v->sceneTransform() * viewportTransform;
         const ZEVItemView::PaintReach reach = v->forecastPaint();
         forecast_.push_back(v);
-        const QRect drawn = ZEVCoverMap::touched(toViewport.mapRect(reach.drawn));
+        CoverMemo::Entry now;
+        now.key = key;
+        now.drawn = ZEVCoverMap::touched(toViewport.mapRect(reach.drawn));
+        if (reach.opaqueRows.runs) {
+            now.corner = toViewport.map(reach.opaqueRows.corner);
+            now.runs = reach.opaqueRows.runs;
+        } else if (!reach.opaque.isEmpty()) {
+            now.opaque = ZEVCoverMap::inside(toViewport.mapRect(reach.opaque));
+        }
+        now.pass = pass;
+        auto [it, added] = memo.entries.try_emplace(v);
+        CoverMemo::Entry& entry = it->second;
+        const bool same = !added && entry.key == now.key && entry.drawn == now.drawn && entry.runs == now.runs &&
+                          entry.corner == now.corner && entry.opaque == now.opaque;
+        if (!same) {
+            if (!added)
+                changed.take(entry.drawn);
+            changed.take(now.drawn);
+            entry = std::move(now);
+        }
+        entry.pass = pass;
+        order.push_back({v, &entry, !same});
+    }
+    for (auto it = memo.entries.begin(); it != memo.entries.end();) {
+        if (it->second.pass != pass) {
+            changed.take(it->second.drawn);
+            it = memo.entries.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    // The cover of a view is needed only where a view reckoned again may lie below it.
+    ZEVCoverMap needed;
+    needed.reset(QRegion(area));
+    std::size_t again = 0;
+    for (Reckoned& r : order) {
+        r.again = r.again || changed.taken(r.entry->drawn);
+        if (r.again) {
+            needed.take(r.entry->drawn);
+            ++again;
+        }
+    }
+    const bool everywhere = again == order.size();
+    ZEVCoverMap cover;
+    cover.reset(exposed);
+    long reached = 0, kept = 0; // pixels of the views within the paint's bounds, and those drawn
+    for (const Reckoned& r : order) {
+        ZEVItemView* v = r.view;
+        CoverMemo::Entry& entry = *r.entry;
+        const QRect& drawn = entry.drawn;
         const QRect within = drawn.intersected(area);
         reached += long(within.width()) * within.height();
         ZEVPaintCut& cut = v->paintCut();
         cut.clear();
-        if (!cutImages) {
-            if (!cover.hidden(drawn))
-                cut.push_back(within);
+        if (r.again) {
+            if (!cutImages) {
+                if (!cover.hidden(drawn))
+                    cut.push_back(within);
+            } else {
+                cover.uncovered(drawn, cut);
+            }
+            entry.hidden = cut.empty();
+            entry.kept = 0;
+            for (const QRect& part : cut)
+                entry.kept += long(part.width()) * part.height();
+            // All it draws in one part: drawn whole.
+            if (cut.size() == 1 && cut.front().contains(within))
+                cut.clear();
+            entry.cut = cut;
         } else {
-            cover.uncovered(drawn, cut);
+            cut = entry.cut;
         }
-        if (cut.empty()) {
+        if (entry.hidden) {
             v->setCoveredInPaint(true);
             coveredInPaint_.push_back(v);
             continue;
         }
-        for (const QRect& r : cut)
-            kept += long(r.width()) * r.height();
-        // All it draws in one part: drawn whole.
-        if (cut.size() == 1 && cut.front().contains(within))
-            cut.clear();
-        if (reach.opaqueRows.runs)
-            cover.cover(toViewport.map(reach.opaqueRows.corner), *reach.opaqueRows.runs);
-        else if (!reach.opaque.isEmpty())
-            cover.cover(ZEVCoverMap::inside(toViewport.mapRect(reach.opaque)));
+        kept += entry.kept;
+        if (everywhere || needed.taken(drawn)) {
+            if (entry.runs)
+                cover.cover(entry.corner, *entry.runs);
+            else if (!entry.opaque.isEmpty())
+                cover.cover(entry.opaque);
+        }
         shown.push_back(v);
     }
     if (stack.size() >= kManyViews && (reached - kept) * 20 < reached)

@@ -202,6 +202,51 @@ TEST_F(DeskOcclusion, AFrameDrawnStraightLiesOverTheImagesOfTheViewsBelow)
     EXPECT_EQ(shown(), fullRender());
 }
 
+TEST_F(DeskOcclusion, AWholeRepaintAfterAChangeAboveShowsWhatAFullRenderDraws)
+{
+    // Whole repaints keep what the last one found of the views that did not change; every change
+    // that can uncover or hide a view below shows in the very paint that follows it.
+    ZEVItemView* low = add(1, {100, 850, 64, 0}, Qt::red);
+    ZEVItemView* high = add(2, {90, 840, 84, 0}, Qt::blue, QStringLiteral("Over"));
+    add(3, {320, 850, 64, 0}, Qt::yellow, QStringLiteral("Apart"));
+    canvas->show();
+    ASSERT_TRUE(painted());
+    // Whether the canvas's paint drew the low view (a full render draws every view, so it is
+    // asked before the render).
+    auto repaintWhole = [&](const char* what) {
+        const int before = low->drawnCount();
+        canvas->viewport()->update();
+        EXPECT_TRUE(painted()) << what;
+        const bool drewLow = low->drawnCount() > before;
+        EXPECT_EQ(shown(), fullRender()) << what;
+        return drewLow;
+    };
+    EXPECT_FALSE(repaintWhole("unchanged"));
+    EXPECT_FALSE(repaintWhole("unchanged again"));
+
+    high->setIconPosition({250, 700, 84, 0}, 0);
+    EXPECT_TRUE(repaintWhole("the view above moved away"));
+    high->setIconPosition({90, 840, 84, 0}, 0);
+    EXPECT_FALSE(repaintWhole("the view above moved back"));
+    EXPECT_FALSE(repaintWhole("covered again"));
+
+    // The same place and size, an image that hides less.
+    QImage framed = solid(Qt::transparent, 84);
+    QPainter(&framed).fillRect(QRect(16, 16, 52, 52), Qt::blue);
+    high->setItemImage(framed);
+    EXPECT_TRUE(repaintWhole("the image above hides less"));
+    high->setItemImage(solid(Qt::blue, 84));
+    EXPECT_FALSE(repaintWhole("the image above hides all again"));
+
+    low->setZValue(high->zValue() + 1);
+    EXPECT_TRUE(repaintWhole("the view below raised above"));
+    low->setZValue(high->zValue() - 1);
+    EXPECT_FALSE(repaintWhole("lowered again"));
+
+    high->setVisible(false);
+    EXPECT_TRUE(repaintWhole("the view above hidden"));
+}
+
 // Draws nothing over the whole scene, and keeps the clip of the viewport's pixels it was painted
 // under, each time (empty: no clip but the paint's own region).
 class ClipProbe final : public QGraphicsItem {
