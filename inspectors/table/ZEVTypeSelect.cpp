@@ -52,7 +52,11 @@ void ZEVTypeSelect::attach(QLineEdit* field, QAbstractButton* button)
         return;
     field->installEventFilter(this);
     QObject::connect(field, &QLineEdit::returnPressed, this, [this] { updateSearchField(); });
-    QObject::connect(field, &QLineEdit::textEdited, this, [this] { siTapeSansChercher_ = true; });
+    QObject::connect(field, &QLineEdit::textEdited, this, [this] {
+        siTapeSansChercher_ = true;
+        Scheduler::shared().cancel(this, "searchWhileTyping");
+        Scheduler::shared().perform(this, "searchWhileTyping", kTypingPause, [this] { chercherEnTapant(); });
+    });
     QObject::connect(field, &QLineEdit::editingFinished, this, [this] {
         if (!siSearching_)
             return;
@@ -115,6 +119,8 @@ bool ZEVTypeSelect::hide()
         return false;
     siSearching_ = false;
     Scheduler::shared().cancel(this, "hideSearchField");
+    // Left unsearched (Escape), the text typed last selects nothing after all.
+    Scheduler::shared().cancel(this, "searchWhileTyping");
     if (field_)
         field_->hide();
     if (button_ && button_->isCheckable())
@@ -145,9 +151,17 @@ void ZEVTypeSelect::chercherLeTexteTape()
         updateSearchField();
 }
 
-void ZEVTypeSelect::updateSearchField()
+void ZEVTypeSelect::chercherEnTapant()
 {
-    siTapeSansChercher_ = false;
+    if (siSearching_ && siTapeSansChercher_)
+        updateSearchField(false);
+}
+
+void ZEVTypeSelect::updateSearchField(bool recent)
+{
+    Scheduler::shared().cancel(this, "searchWhileTyping");
+    if (recent)
+        siTapeSansChercher_ = false;
     const QString text = field_ ? field_->text() : QString();
     const int op =
         searchOperation_ != 0 ? searchOperation_ : operationForModifiers(QGuiApplication::keyboardModifiers());
@@ -157,7 +171,8 @@ void ZEVTypeSelect::updateSearchField()
     zev->tableViewSearchingWillStart(table_);
     if (text.isEmpty())
         return;
-    ajouterRecent(text);
+    if (recent)
+        ajouterRecent(text);
     zev->selectItemsWithString(table_, text, op);
 }
 

@@ -3,10 +3,12 @@
 // with an operation chosen by the modifiers (none: replace the selection; Ctrl: add; Ctrl+Alt:
 // intersect; Ctrl+Shift: remove, Shift winning over Alt), and a menu of the recent searches.
 // While the field shows, an application-wide filter watches presses and keys: Ctrl+Return sets
-// the operation and ends the edit as a plain Return, a press outside the field hides it. A text
-// typed and not yet searched is searched as the field is left (Tab, a press outside, the keyboard
-// gone elsewhere), as Return would; Tab stays out of the desk's selection walk. The filter goes
-// whenever the field goes: hidden by anyone, or the table or window destroyed.
+// the operation and ends the edit as a plain Return, a press outside the field hides it. What is
+// typed is searched once the typing pauses, as a search field does, so that the rows and icons
+// found show while the field is still open; Return, or leaving the field (Tab, a press outside,
+// the keyboard gone elsewhere), searches it at once and keeps it among the recent searches; Tab
+// stays out of the desk's selection walk. The filter goes whenever the field goes: hidden by
+// anyone, or the table or window destroyed.
 
 #include <QObject>
 #include <QPointer>
@@ -24,6 +26,8 @@ class ZEVTableView;
 class ZEVTypeSelect final : public QObject {
 public:
     static constexpr int kMaxRecents = 20;
+    // How long the typing rests before what it typed is searched.
+    static constexpr double kTypingPause = 0.3;
     // The tags of the recents menu's items.
     static constexpr int kTagRecentsTitle = 1000, kTagRecents = 1001, kTagClear = 1002, kTagNoRecents = 1003;
 
@@ -43,8 +47,9 @@ public:
     int searchOperation() const { return searchOperation_; }
     // The operation of the modifiers held: 0 without Ctrl, else 3 with Shift, 1 with Alt, else 2.
     static int operationForModifiers(Qt::KeyboardModifiers modifiers);
-    // The field's action: the pass of the type-select on the field's text.
-    void updateSearchField();
+    // The field's action: the pass of the type-select on the field's text, kept among the recent
+    // searches unless it is the pass of a pause in the typing.
+    void updateSearchField(bool recent = true);
 
     QMenu* recentsMenu() const { return recentsMenu_; }
     const QStringList& recents() const { return recents_; }
@@ -59,6 +64,8 @@ private:
     void retirerLeFiltre();
     // The search of a text typed since the last one, when the field is left without Return.
     void chercherLeTexteTape();
+    // The search of a pause in the typing; the text is still to be kept as a recent one.
+    void chercherEnTapant();
 
     ZEVTableView& table_;
     QPointer<QLineEdit> field_;
@@ -69,7 +76,7 @@ private:
     QStringList recents_;
     bool siSearching_ = false;
     bool siFilter_ = false;
-    bool siTapeSansChercher_ = false; // typed into since the last search
+    bool siTapeSansChercher_ = false; // typed into since the last search that was kept
     int searchOperation_ = 0;
 };
 
