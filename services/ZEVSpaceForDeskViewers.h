@@ -109,9 +109,10 @@ public:
 
     // The Contacts inspector's person model, the least of it the desks need: the title of the
     // address-book person with that unique id ("? ?" for none), and a card the book does not hold
-    // yet added to it.
+    // yet added to it: false when the book could not take it (the failure is told), for no new
+    // Object may name a card that is nowhere but on the clipboard.
     virtual QString titleForUid(const QString& uid) = 0;
-    virtual void addPersonCard(const QByteArray& card) = 0;
+    virtual bool addPersonCard(const QByteArray& card) = 0;
 };
 
 } // namespace tallomer

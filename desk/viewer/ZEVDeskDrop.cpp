@@ -659,14 +659,16 @@ bool ZEVDeskDrop::_addABPersonUIDs(const std::vector<ZEVPastedPerson>& persons, 
     bool handled = false;
     ZEVSpaceForDeskViewers* space = desk_.space();
     for (const ZEVPastedPerson& person : persons) {
-        // A card the address book does not hold yet joins it, so that the contact can be found.
-        if (person.card && space)
-            space->addPersonCard(person.card->bytes);
+        // A card the address book does not hold yet joins it, so that the contact can be found;
+        // one it cannot take makes no new Object, but one made before still comes.
+        const bool inBook = !person.card || !space || space->addPersonCard(person.card->bytes);
         if (KELI* found = L::personObject(desk_, person.uid)) {
             if (placeReused(found, set, location, countShift))
                 handled = true;
             continue;
         }
+        if (!inBook)
+            continue;
         const QString title = space ? space->titleForUid(person.uid) : QStringLiteral("? ?");
         KELI* item = L::creerWithRecord(desk_, title, "ABPerson", QStringLiteral("vcf"), ZEVOPTION_HOLD_BY_APP,
                                         [&](KELI* made) { return ZEVItemData::Current().createFilePersonWithUid(person.uid, made); });

@@ -392,14 +392,17 @@ ZEVPersonServices* ZEVSpaceBridge::personClass()
     return model;
 }
 
-void ZEVSpaceBridge::addPersonCard(const QByteArray& card)
+bool ZEVSpaceBridge::addPersonCard(const QByteArray& card)
 {
     const QList<VCard> cards = parseVCards(card);
     if (cards.isEmpty())
-        return;
+        return true;
     QString written;
-    if (const FileResult added = contacts_.addCard(cards.first(), &written); !added)
+    if (const FileResult added = contacts_.addCard(cards.first(), &written); !added) {
         ZEVItemDataChannels::ReportStoreError(added);
+        return false;
+    }
+    return true;
 }
 
 bool ZEVSpaceBridge::startDownload(const QUrl& url, KELI* item, const QString& folder)

@@ -132,7 +132,7 @@ public:
     bool siCancelDraggingSession() override;
     QPointF mouseLocationOutsideOfEventStream() override;
     QString titleForUid(const QString& uid) override;
-    void addPersonCard(const QByteArray& card) override;
+    bool addPersonCard(const QByteArray& card) override;
     void updateAllTableViews() override;
 
     // ZEVSpaceForItemData

@@ -251,9 +251,11 @@ bool ZEVPersonViewer::userPerformDragOrPaste()
         ZEVSpaceForDeskViewers* bridge = desk->space();
         QStringList uids;
         for (const ZEVPastedPerson& person : P::ABPersonUIDs()) {
-            // A card the address book lacks joins it, so that the contact is titled and found.
-            if (person.card && bridge)
-                bridge->addPersonCard(person.card->bytes);
+            // A card the address book lacks joins it, so that the contact is titled and found; one
+            // it cannot take makes no new Object, but one made before is still listed.
+            if (person.card && bridge && !bridge->addPersonCard(person.card->bytes) &&
+                !ZEVImportLookups::personObject(*desk, person.uid))
+                continue;
             uids << person.uid;
         }
         added = model_.addABPersonUIDs(uids, set);

@@ -284,7 +284,11 @@ public:
     ZEVFrontViewerServices* frontViewer() override { return front; }
     QPointF mouseLocationOutsideOfEventStream() override { return pointer; }
     QString titleForUid(const QString& uid) override { return people.value(uid, QStringLiteral("? ?")); }
-    void addPersonCard(const QByteArray& card) override { cards.push_back(card); }
+    bool addPersonCard(const QByteArray& card) override
+    {
+        cards.push_back(card);
+        return true;
+    }
     void displayAllInspectView() override { ++inspectorRedisplays; }
     void updateAllTableViews() override { ++tableRefreshes; }
     ZEVDeskViewer* deskViewerForCurseur(KELICurseur* c) override { return deskViewers.contains(c) ? deskViewers[c] : nullptr; }

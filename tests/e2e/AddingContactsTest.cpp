@@ -7,6 +7,7 @@
 
 #include "tests/e2e/AddingContactsFixture.h"
 #include "tests/e2e/FullLinkBase.h"
+#include "tests/support/ReadOnlyFolder.h"
 
 #include "app/menu/KELMainMenu.h"
 #include "objects/view/ZEVItemView.h"
@@ -83,6 +84,52 @@ TEST_F(AddingContacts, ACardWhosePresenceFindsNoRoomMakesNoContactThatNoPanelLis
     EXPECT_EQ(alerts[0].message, QStringLiteral("Your changes could not be saved."));
     EXPECT_TRUE(contactObjects().empty()) << "a contact on no panel";
     EXPECT_TRUE(rowTitles().empty());
+}
+
+// A card the address book cannot take (its folder can only be read) is told, and makes no contact
+// Object, pasted in the table or dropped on the desk: such an Object would name a card that is
+// nowhere but on the clipboard. A card the book holds already still comes, and so does the same
+// card once the book takes it again.
+TEST_F(AddingContacts, ACardTheAddressBookCannotTakeIsToldAndMakesNoContactThatNamesNoCard)
+{
+    ASSERT_NO_FATAL_FAILURE(focusTable());
+    alerts.clear();
+    {
+        tallomer::test::ReadOnlyFolder readOnly(contacts);
+        if (!readOnly.ok())
+            GTEST_SKIP() << "the contacts folder cannot be made read-only here";
+        auto data = std::make_unique<QMimeData>();
+        data->setData("text/vcard", kEveCard);
+        paste(std::move(data));
+        ASSERT_EQ(alerts.size(), 1u);
+        EXPECT_EQ(alerts[0].message, QStringLiteral("Your changes could not be saved."));
+        EXPECT_FALSE(alerts[0].informative.isEmpty());
+        EXPECT_TRUE(contactObjects().empty()) << "a contact naming a card the book lacks";
+        EXPECT_TRUE(rowTitles().empty());
+
+        QMimeData card;
+        card.setData("text/vcard", kEveCard);
+        dropOnCanvas(card, QPoint(150, 400));
+        advance(1.0);
+        EXPECT_EQ(alerts.size(), 2u);
+        EXPECT_TRUE(contactObjects().empty()) << "dropped on the desk";
+
+        // Ann's card is in the book already: nothing is written, and she comes.
+        ASSERT_NO_FATAL_FAILURE(focusTable());
+        auto ann = std::make_unique<QMimeData>();
+        ann->setData("text/vcard", cardOf("ann-add", "Ames", "Ann"));
+        paste(std::move(ann));
+        EXPECT_EQ(alerts.size(), 2u);
+        EXPECT_EQ(rowTitles(), std::vector<std::string>{"Ann Ames"});
+    }
+    ASSERT_FALSE(QFile::exists(contacts + "/eve-add.vcf"));
+    ASSERT_NO_FATAL_FAILURE(focusTable());
+    auto again = std::make_unique<QMimeData>();
+    again->setData("text/vcard", kEveCard);
+    paste(std::move(again));
+    EXPECT_TRUE(QFile::exists(contacts + "/eve-add.vcf"));
+    EXPECT_EQ(contactObjects().size(), 2u);
+    EXPECT_EQ(rowTitles(), (std::vector<std::string>{"Ann Ames", "Eve Eng"}));
 }
 
 TEST_F(AddingContacts, AContactCopiedFromTheDeskAndPastedInTheTableIsListedWithoutASecondObject)

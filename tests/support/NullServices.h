@@ -157,7 +157,7 @@ public:
     void activateTallomer() override {}
     void activatePreviousApp() override {}
     QString titleForUid(const QString&) override { return QStringLiteral("? ?"); }
-    void addPersonCard(const QByteArray&) override {}
+    bool addPersonCard(const QByteArray&) override { return true; }
     void updateAllTableViews() override {}
 };
 
