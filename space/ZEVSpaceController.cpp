@@ -189,8 +189,6 @@ void ZEVSpaceController::construire(KELId spaceInt)
     creerViewerForEntityClassName("ZEVLinkViewer", KELENTITY_LINK_VIEWER);
     creerViewerForEntityClassName("ZEVIconViewer", KELENTITY_ICON_VIEWER);
 
-    host_.startDropFolderWatch(*this);
-
     spaceWindow_->spaceView()->deskCanvas()->setFocus();
     regleDeLaMiniSpace();
 
@@ -202,6 +200,9 @@ void ZEVSpaceController::construire(KELId spaceInt)
     spaceWindow_->activateWindow();
     spaceWindow_->setHeaderViewsButtonShown(!siPleinEcran());
     resetMouseLimit();
+    // Files that waited in the drop folder are placed once the window is laid out: before it is
+    // shown the desk has no size yet, and their places would lie off the desk, under the bars.
+    host_.startDropFolderWatch(*this);
     majWindowTitle();
     host_.closeProgressPanel();
     KELServeurDeLiens::SetDelegate(nullptr);

@@ -334,7 +334,10 @@ public:
     }
     void referencerItemDataSpace(tallomer::ZEVSpaceController*) override { add("itemDataSpace"); }
     void setCurrentChannelInt(KELId id) override { trace.push_back("itemData channel " + std::to_string(id)); }
-    void startDropFolderWatch(tallomer::ZEVSpaceController&) override { add("dropFolderWatch"); }
+    void startDropFolderWatch(tallomer::ZEVSpaceController& s) override
+    {
+        add(std::string("dropFolderWatch ") + (s.spaceWindow()->isVisible() ? "shown" : "hidden"));
+    }
     void ouvrirEntityWithInt(KELId id) override { add("ouvrir " + std::to_string(id)); }
     void setActifCurseurColorSiNow(bool now) override { add(now ? "colour Now" : "colour Search"); }
     void menuAction(tallomer::ZEVSpaceMenuAction a) override { add("menu " + std::to_string(int(a))); }

@@ -61,9 +61,10 @@ TEST_F(Space, BuildsInTheFixedOrderSearchDeskBeforeNowDesk)
         "front actif Now",
         "creer ZEVLinkViewer 2000004",
         "creer ZEVIconViewer 2000003",
-        "host dropFolderWatch",
         // The main menu's bar goes in while the manager has not framed the window yet.
         "host windowWillShow hidden",
+        // The files waiting in the drop folder are placed on a desk that has its size.
+        "host dropFolderWatch shown",
         "host closeProgressPanel",
         // The first place of the history, once recording is on.
         "history mark",
