@@ -197,3 +197,73 @@ TEST_F(WindowJump, ARelationsListClosedUpDuringAJumpStillHoldsWhatTheWindowInclu
     EXPECT_EQ(relation->nbDeLiens(ctx), relation->liens(ctx).size());
     checkTable();
 }
+
+// On a large base a jump asks memory ahead of its edges for the links it is about to meet, their
+// objects and their representations. Here every base counts as large. Hundreds of short links of
+// two relations enter and leave the window by turns, each relation's list is closed up on the way,
+// and one relation leaves the window between jumps (its representation for the window destroyed,
+// then made again by the next crossing): what the delegates hear and what the lists hold stay
+// exactly those of a jump that asks nothing ahead.
+TEST_F(WindowJump, JumpsThatAskAheadTellWhatTheWindowIncludes)
+{
+    const double t = search->inDate();
+    const double largeur = ctx->outDate() - ctx->inDate();
+    ASSERT_GT(largeur, 0.0);
+    const double pas = largeur / 3.0;
+    std::vector<KELI*> icones, entreObjets;
+    for (int i = 0; i < 300; ++i) {
+        const double debut = t - 2.0 * largeur - pas * (300 - i);
+        KELI* a = KELServeurDeLiens::CreerLienRelInt(kIcones, channel, objets[i % 3], debut, debut + pas / 2.0,
+                                                     global());
+        KELI* b = relier(objets[i % 2], objets[2], debut + pas / 4.0, debut + pas * (1.0 + i % 5));
+        ASSERT_TRUE(a && b);
+        icones.push_back(a);
+        entreObjets.push_back(b);
+    }
+    auto* relIcones = wake<KELIElemRelation>(kIcones, search);
+    auto* relObjets = wake<KELIElemRelation>(kRel, search);
+    ASSERT_TRUE(relIcones && relObjets);
+    auto listes = [&](KELIElemRelation* r, const std::vector<KELI*>& liens) {
+        std::vector<KELId> out;
+        for (KELI* l : r->liens(ctx))
+            if (std::find(liens.begin(), liens.end(), l) != liens.end())
+                out.push_back(l->idInt());
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    auto inclus = [&](const std::vector<KELI*>& liens) {
+        std::vector<KELId> out;
+        for (KELI* l : liens)
+            if (ctx->siIncluLeLien(l))
+                out.push_back(l->idInt());
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    const double recul = 2.0 * largeur + pas * 301;
+    Recorder recIcones(ctx, {kIcones});
+    Recorder recObjets(ctx, {kRel});
+    const std::vector<std::string> attenduIcones = attendu(icones, recul);
+    const std::vector<std::string> attenduObjets = attendu(entreObjets, recul);
+
+    KELICurseur::anticiperDesLe(0);
+    for (int tour = 0; tour < 2; ++tour) {
+        SCOPED_TRACE("round " + std::to_string(tour));
+        search->initierDeplacementCurseur();
+        for (int k = 0; k < 3; ++k) {
+            search->decalerCurseur(-recul / 3.0);
+            EXPECT_EQ(listes(relIcones, icones), inclus(icones)) << "back, stop " << k;
+        }
+        for (int k = 0; k < 3; ++k) {
+            search->decalerCurseur(recul / 3.0);
+            EXPECT_EQ(listes(relObjets, entreObjets), inclus(entreObjets)) << "forth, stop " << k;
+        }
+        search->terminerDeplacementCurseur();
+        EXPECT_EQ(recIcones.take(), attenduIcones);
+        EXPECT_EQ(recObjets.take(), attenduObjets);
+        // The relation's representation the first round's jumps found goes away.
+        relObjets->enleverLeCurseur(ctx);
+        ASSERT_FALSE(relObjets->siContientLeCurseur(ctx));
+    }
+    KELICurseur::anticiperDesLe(KELICurseur::kAnticipationParDefaut);
+    checkTable();
+}
