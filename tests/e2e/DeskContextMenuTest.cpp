@@ -25,14 +25,8 @@
 namespace e2e {
 namespace {
 
-class DeskContextMenu : public E2E {
+class DeskContextMenu : public E2EClosingPopups<> {
 protected:
-    void TearDown() override
-    {
-        while (QWidget* popup = QApplication::activePopupWidget())
-            popup->close();
-        E2E::TearDown();
-    }
     ZEVFrontViewer* front() const { return dynamic_cast<ZEVFrontViewer*>(space()->frontViewer()); }
     ZEVContextViewer* context() const { return dynamic_cast<ZEVContextViewer*>(space()->contextViewer()); }
     KELMainMenu* mainMenu() const { return adapter()->mainMenu(); }

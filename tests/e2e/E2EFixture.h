@@ -44,6 +44,7 @@
 #include <QThreadPool>
 #include <QLineEdit>
 #include <QWidget>
+#include <QApplication>
 
 class QAbstractSpinBox;
 
@@ -642,6 +643,18 @@ protected:
                                "WHERE o.RELATION = 1000050 AND w.WORD = '" + title + "' AND "
                                "o.DATE_IN < 4503599627370497.0 AND o.DATE_OUT > 0");
     }
+    // The Object's titles the store keeps open to the end of time (its title now); one unless a
+    // fault wrote two.
+    std::vector<std::string> titlesNowOf(const KELI* item) const
+    {
+        const Rows r = sql(database(), "SELECT w.WORD FROM ZEVLETS n JOIN WORD w ON w.ZEVLET_ID = n.CHILD_ZEVLET "
+                                       "WHERE n.RELATION = 1000217 AND n.DATE_OUT > 4503599627370000.0 AND "
+                                       "n.PARENT_ZEVLET = " + std::to_string(item->idInt()));
+        std::vector<std::string> out;
+        for (std::size_t i = 0; i < r.size(); ++i)
+            out.push_back(r.at(i, 0));
+        return out;
+    }
     // The icon links of an Object on a Channel's desk: (in, out) dates.
     Rows iconLinks(const std::string& objectId, KELId channel = 2000018) const
     {
@@ -732,6 +745,19 @@ protected:
     }
 
     SoundKind sound;
+};
+
+// A fixture of tests that open menus and popups: whatever one left open (a check failed before
+// its Escape) is closed before the program ends, so that no popup outlives its test.
+template <class Base = E2E>
+class E2EClosingPopups : public Base {
+protected:
+    void TearDown() override
+    {
+        while (QWidget* popup = QApplication::activePopupWidget())
+            popup->close();
+        Base::TearDown();
+    }
 };
 
 } // namespace e2e

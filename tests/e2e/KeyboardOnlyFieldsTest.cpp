@@ -29,28 +29,11 @@
 namespace e2e {
 namespace {
 
-class KeyboardOnlyFields : public E2E {
+class KeyboardOnlyFields : public E2EClosingPopups<> {
 protected:
-    void TearDown() override
-    {
-        while (QWidget* popup = QApplication::activePopupWidget())
-            popup->close();
-        E2E::TearDown();
-    }
     KELMainMenu* mainMenu() const { return adapter()->mainMenu(); }
     // Where the Space window's keys are: a window made inactive by a menu keeps them there.
     QWidget* keys() const { return window()->focusWidget(); }
-    // The titles the store keeps open to the end of time for the Object.
-    std::vector<std::string> titlesNowOf(KELI* item) const
-    {
-        const Rows r = sql(database(), "SELECT w.WORD FROM ZEVLETS n JOIN WORD w ON w.ZEVLET_ID = n.CHILD_ZEVLET "
-                                       "WHERE n.RELATION = 1000217 AND n.DATE_OUT > 4503599627370000.0 AND "
-                                       "n.PARENT_ZEVLET = " + std::to_string(item->idInt()));
-        std::vector<std::string> out;
-        for (std::size_t i = 0; i < r.size(); ++i)
-            out.push_back(r.at(i, 0));
-        return out;
-    }
     // The menu of that tag opened with its Alt letter, typed where the keys are.
     QMenu* openWithItsLetter(int menuTag)
     {

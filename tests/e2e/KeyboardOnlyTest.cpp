@@ -29,14 +29,8 @@
 namespace e2e {
 namespace {
 
-class KeyboardOnly : public E2E {
+class KeyboardOnly : public E2EClosingPopups<> {
 protected:
-    void TearDown() override
-    {
-        while (QWidget* popup = QApplication::activePopupWidget())
-            popup->close();
-        E2E::TearDown();
-    }
     KELMainMenu* mainMenu() const { return adapter()->mainMenu(); }
     // A key typed where the keys go now: the open menu, else the widget with the focus.
     void typed(Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModifier)

@@ -44,13 +44,11 @@
 namespace e2e {
 namespace {
 
-class MenuContents : public E2EWithSound<RecordingSound> {
+class MenuContents : public E2EClosingPopups<E2EWithSound<RecordingSound>> {
 protected:
     void TearDown() override
     {
-        while (QWidget* popup = QApplication::activePopupWidget())
-            popup->close();
-        E2EWithSound<RecordingSound>::TearDown();
+        E2EClosingPopups::TearDown();
         if (keptDataDirs_)
             qputenv("XDG_DATA_DIRS", *keptDataDirs_);
         else

@@ -37,14 +37,8 @@
 namespace e2e {
 namespace {
 
-class MenuStates : public E2EWithSound<RecordingSound> {
+class MenuStates : public E2EClosingPopups<E2EWithSound<RecordingSound>> {
 protected:
-    void TearDown() override
-    {
-        while (QWidget* popup = QApplication::activePopupWidget())
-            popup->close();
-        E2EWithSound<RecordingSound>::TearDown();
-    }
     // Whether the item of that tag is offered as the menu bar's menu opens; the menu is closed again.
     bool offered(int menuTag, long itemTag)
     {

@@ -27,14 +27,8 @@
 namespace e2e {
 namespace {
 
-class MenuTexts : public E2E {
+class MenuTexts : public E2EClosingPopups<> {
 protected:
-    void TearDown() override
-    {
-        while (QWidget* popup = QApplication::activePopupWidget())
-            popup->close();
-        E2E::TearDown();
-    }
     ZEVChannelViewer* channels() const { return dynamic_cast<ZEVChannelViewer*>(space()->channelViewer()); }
     QPoint at(const QPointF& p) const { return QPoint(int(p.x()), int(canvas()->height() - p.y())); }
     // What the visible items of a menu say to a person (Qt's reading of their texts).

@@ -49,6 +49,23 @@ protected:
             return server.heldCount() > 0 && v && v->progressView() && v->progressView()->fraction() > 0;
         });
     }
+    // The address of a page whose server holds its second half dropped on the desk, until part of
+    // it came: its web Object, empty (with a failure) when none showed it coming.
+    std::string dropHeldPage()
+    {
+        server.route("/papers/annual-report.pdf",
+                     LocalHttpServer::Response("%PDF-1.4\n" + QByteArray(300000, 'x'), {{"Content-Type", "application/pdf"}})
+                         .held());
+        dropLink(server.url("/papers/annual-report.pdf"));
+        const std::string id = webObject();
+        if (id.empty())
+            ADD_FAILURE() << "no web Object on the desk";
+        else if (!partArrived(id))
+            ADD_FAILURE() << "no part of the page came";
+        else
+            return id;
+        return {};
+    }
     // Every file under a folder, hidden ones too, by its path under it.
     static QStringList filesUnder(const QString& folder)
     {
@@ -73,13 +90,8 @@ protected:
 TEST_F(OverlappingActs, AnObjectDeletedWhileItsPageDownloadsGetsNeitherTheFileNorATitle)
 {
     start();
-    server.route("/papers/annual-report.pdf",
-                 LocalHttpServer::Response("%PDF-1.4\n" + QByteArray(300000, 'x'), {{"Content-Type", "application/pdf"}})
-                     .held());
-    dropLink(server.url("/papers/annual-report.pdf"));
-    const std::string id = webObject();
-    ASSERT_FALSE(id.empty()) << "no web Object on the desk";
-    ASSERT_TRUE(partArrived(id));
+    const std::string id = dropHeldPage();
+    ASSERT_FALSE(id.empty());
 
     // Selected and deleted from the Edit menu while the second half is still on its way.
     key(Qt::Key_A, Qt::ControlModifier);
@@ -111,13 +123,8 @@ TEST_F(OverlappingActs, TheSearchCursorMovedBackWhileAPageDownloadsLeavesThePage
 {
     start();
     advance(2 * kHeure);
-    server.route("/papers/annual-report.pdf",
-                 LocalHttpServer::Response("%PDF-1.4\n" + QByteArray(300000, 'x'), {{"Content-Type", "application/pdf"}})
-                     .held());
-    dropLink(server.url("/papers/annual-report.pdf"));
-    const std::string id = webObject();
-    ASSERT_FALSE(id.empty()) << "no web Object on the desk";
-    ASSERT_TRUE(partArrived(id));
+    const std::string id = dropHeldPage();
+    ASSERT_FALSE(id.empty());
 
     const double dropped = clock.now();
     scrubStrip(strip(), dropped - 0.5 * kHeure, dropped - kHeure);

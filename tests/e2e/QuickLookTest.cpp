@@ -1,6 +1,8 @@
 // The preview window in the running program: the space bar on a selected file Object shows its
 // picture or its text, the space bar again or Escape closes it, and holding the space bar shows
-// it only while held. A damaged picture shows its facts.
+// it only while held. A damaged picture shows its facts. Closed while its worker still reads (the
+// worker held at a gate of the test's own, so that the overlap is certain), the preview shows the
+// late picture neither in the closed window nor in the one opened since.
 
 #include "tests/e2e/E2EFixture.h"
 
@@ -26,7 +28,9 @@
 #include <QLabel>
 #include <QPainter>
 #include <QMouseEvent>
+#include <QSemaphore>
 #include <QTest>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <cstdlib>
@@ -462,6 +466,147 @@ TEST_F(QuickLook, AMailWhoseSubjectIsCutInsideACharacterIsTitledAndShownWhole)
     paste(std::move(third), QPoint(600, 400));
     EXPECT_LT(t.elapsed(), 4000);
     EXPECT_EQ(placedObjectsOfType("message").size(), 3u);
+}
+
+// Every thread of a pool taken by a task that waits at a gate until released, so that the work
+// started meanwhile waits behind them. While held, nothing may wait for the pool (the fixture's
+// pump() does): the test turns the event loop with QTest::qWaitFor alone.
+class HeldPool {
+public:
+    explicit HeldPool(QThreadPool& pool) : pool_(pool), threads_(pool.maxThreadCount())
+    {
+        for (int i = 0; i < threads_; ++i)
+            pool_.start([this] {
+                taken_.release();
+                gate_.acquire();
+            });
+        held_ = taken_.tryAcquire(threads_, test::kWaitMilliseconds);
+    }
+    ~HeldPool() { release(); }
+    HeldPool(const HeldPool&) = delete;
+    HeldPool& operator=(const HeldPool&) = delete;
+
+    bool held() const { return held_; }
+    void release()
+    {
+        if (released_)
+            return;
+        released_ = true;
+        gate_.release(threads_);
+        pool_.waitForDone();
+    }
+
+private:
+    QThreadPool& pool_;
+    const int threads_;
+    QSemaphore taken_;
+    QSemaphore gate_;
+    bool held_ = false;
+    bool released_ = false;
+};
+
+class PreviewClosedWhileReading : public E2E {
+protected:
+    ZEVPreviewWindow* preview() const { return window()->preview().window(); }
+    bool previewShows() const { return window()->siPreviewPanelVisible(); }
+    // A click on the Object's picture, without waiting for any worker: it is selected alone.
+    bool selectWithoutWaiting(ZEVItemView* v)
+    {
+        auto* view = qobject_cast<QGraphicsView*>(canvas()->parentWidget());
+        QTest::mouseClick(canvas(), Qt::LeftButton, {},
+                          view->mapFromScene(v->itemImageView()->sceneBoundingRect().center()));
+        return QTest::qWaitFor([&] {
+            return space()->selections().selectedIconItems() == std::vector<KELI*>{v->item()};
+        });
+    }
+    // The space bar typed into the Space window, the preview then shown (or hidden) as asked.
+    bool spaceBarLeavesThePreview(bool shown)
+    {
+        key(Qt::Key_Space);
+        return QTest::qWaitFor([&] { return previewShows() == shown; });
+    }
+    static bool isBlue(const QColor& c) { return c.blue() > 200 && c.red() < 60 && c.green() < 60; }
+    bool previewCentreIsBlue() const
+    {
+        const QImage shot = preview()->grab().toImage();
+        return isBlue(shot.pixelColor(shot.rect().center()));
+    }
+};
+
+// The preview closed while its worker still reads a picture, then opened on an Object whose file is
+// gone: the picture read late shows neither in the closed window nor in the one opened since,
+// which keeps telling that the file cannot be found. Opened again on the picture, it shows it.
+TEST_F(PreviewClosedWhileReading, ThePreviewClosedWhileItReadsShowsNoLatePictureInThePreviewOpenedSince)
+{
+    start();
+    QImage sea(400, 200, QImage::Format_RGB32);
+    sea.fill(QColor(0, 0, 255));
+    ASSERT_TRUE(sea.save(home + "/sea.png", "PNG"));
+    writeFile(home + "/gone.txt", "gone");
+    addFiles({home + "/sea.png", home + "/gone.txt"}, 1.5);
+    ZEVItemView* picture = viewTitled(QStringLiteral("sea.png"));
+    ZEVItemView* gone = viewTitled(QStringLiteral("gone.txt"));
+    ASSERT_TRUE(picture && gone);
+    ASSERT_TRUE(QFile::remove(home + "/gone.txt"));
+
+    {
+        HeldPool held(*graph->thumbnails().pool());
+        ASSERT_TRUE(held.held());
+        ASSERT_TRUE(selectWithoutWaiting(picture));
+        ASSERT_TRUE(spaceBarLeavesThePreview(true));
+        ASSERT_NE(preview(), nullptr);
+        ASSERT_TRUE(preview()->siLoading()) << "the picture was read before the test held the reader";
+        // Closed while the picture is read, then a closed window's read lands.
+        ASSERT_TRUE(spaceBarLeavesThePreview(false));
+        ASSERT_TRUE(selectWithoutWaiting(gone));
+        ASSERT_TRUE(spaceBarLeavesThePreview(true));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return preview()->windowTitle() == QStringLiteral("gone.txt"); }));
+        ASSERT_TRUE(preview()->factsText().contains(QStringLiteral("cannot be found")));
+        held.release();
+    }
+    pump();
+    advance(0.5);
+    ASSERT_TRUE(previewShows());
+    EXPECT_EQ(preview()->windowTitle(), QStringLiteral("gone.txt"));
+    EXPECT_EQ(preview()->shown(), ZEVPreviewWindow::Shown::Facts) << "the picture read late took the window";
+    EXPECT_TRUE(preview()->factsText().contains(QStringLiteral("cannot be found"))) << preview()->factsText().toStdString();
+    EXPECT_FALSE(preview()->siLoading());
+    EXPECT_FALSE(previewCentreIsBlue()) << "the picture read late shows, on screen";
+
+    // The picture previewed again: read anew, and shown.
+    ASSERT_TRUE(spaceBarLeavesThePreview(false));
+    ASSERT_TRUE(selectWithoutWaiting(picture));
+    ASSERT_TRUE(spaceBarLeavesThePreview(true));
+    ASSERT_TRUE(pumpUntil([&] { return !preview()->siLoading(); }));
+    EXPECT_EQ(preview()->windowTitle(), QStringLiteral("sea.png"));
+    ASSERT_EQ(preview()->shown(), ZEVPreviewWindow::Shown::Image) << preview()->factsText().toStdString();
+    EXPECT_TRUE(previewCentreIsBlue());
+}
+
+// Closed while its worker reads, and left closed: the late picture opens nothing.
+TEST_F(PreviewClosedWhileReading, ThePreviewClosedWhileItReadsStaysClosedWhenThePictureComes)
+{
+    start();
+    QImage sea(400, 200, QImage::Format_RGB32);
+    sea.fill(QColor(0, 0, 255));
+    ASSERT_TRUE(sea.save(home + "/sea.png", "PNG"));
+    addFiles({home + "/sea.png"}, 1.5);
+    ZEVItemView* picture = viewTitled(QStringLiteral("sea.png"));
+    ASSERT_NE(picture, nullptr);
+    {
+        HeldPool held(*graph->thumbnails().pool());
+        ASSERT_TRUE(held.held());
+        ASSERT_TRUE(selectWithoutWaiting(picture));
+        ASSERT_TRUE(spaceBarLeavesThePreview(true));
+        ASSERT_TRUE(preview()->siLoading());
+        ASSERT_TRUE(spaceBarLeavesThePreview(false));
+        held.release();
+    }
+    pump();
+    advance(1.0);
+    EXPECT_FALSE(previewShows()) << "the picture read late opened the closed preview";
+    EXPECT_FALSE(preview() && preview()->isVisible());
+    EXPECT_EQ(QApplication::activeWindow(), window()) << "the late picture took the keys from the Space window";
 }
 
 } // namespace

@@ -22,18 +22,6 @@ namespace {
 
 class TitleLeaving : public E2EWithSound<RecordingSound> {
 protected:
-    // The Object's titles the store keeps open to the end of time (its title now); one unless a
-    // fault wrote two.
-    std::vector<std::string> titlesNowOf(KELI* item) const
-    {
-        const Rows r = sql(database(), "SELECT w.WORD FROM ZEVLETS n JOIN WORD w ON w.ZEVLET_ID = n.CHILD_ZEVLET "
-                                       "WHERE n.RELATION = 1000217 AND n.DATE_OUT > 4503599627370000.0 AND "
-                                       "n.PARENT_ZEVLET = " + std::to_string(item->idInt()));
-        std::vector<std::string> out;
-        for (std::size_t i = 0; i < r.size(); ++i)
-            out.push_back(r.at(i, 0));
-        return out;
-    }
     // The title opened as the user does, and holding the keyboard.
     QLineEdit* openTitleOf(ZEVItemView* v)
     {
