@@ -104,10 +104,14 @@ void ZEVFrontViewer::userWillSwitchApp()
 {
     // The quiet kept during the quasimode goes with it: left set, no later selection change would
     // reach the inspectors.
-    if (temporaryFrontMode_ != ZEVFrontModeNone)
+    const bool lent = temporaryFrontMode_ != ZEVFrontModeNone;
+    if (lent)
         siAvoidGraphicalLarsen_ = false;
     leaveQuasimode();
     siFnDown_ = false;
+    // The panels lit the lent mode's button when it came: they show the mode given back.
+    if (lent)
+        tellInspectors(true);
     space_.majWindowTitle();
 }
 

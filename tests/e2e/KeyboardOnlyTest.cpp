@@ -8,6 +8,8 @@
 
 #include "app/menu/KELMainMenu.h"
 #include "front/ZEVFrontViewer.h"
+#include "inspectors/base/ZEVInspectView.h"
+#include "inspectors/base/ZEVInspectViewer.h"
 #include "keytime/ZEVKeyWindowController.h"
 #include "objects/view/ZEVItemView.h"
 #include "tests/support/ModalDialogs.h"
@@ -109,7 +111,8 @@ TEST_F(KeyboardOnly, TheAltLetGoInAMenuEndsTheFilterModeItLent)
 
 // The Alt of Alt+letter is held while the menu fills: the menu is that of the mode the person
 // works in, not of the Filter mode the held Alt lends. An icon chosen by Tab is opened, got
-// info on and removed from the Object menu reached by keys alone.
+// info on and removed from the Object menu reached by keys alone; the Files panel's mode
+// buttons show the mode given back.
 TEST_F(KeyboardOnly, AMenuOpenedWithAltFillsForTheModeThePersonWorksIn)
 {
     start();
@@ -119,8 +122,17 @@ TEST_F(KeyboardOnly, AMenuOpenedWithAltFillsForTheModeThePersonWorksIn)
     ZEVFrontViewer* front = dynamic_cast<ZEVFrontViewer*>(space()->frontViewer());
     ASSERT_NE(front, nullptr);
     ASSERT_EQ(front->currentFrontMode(), ZEVFrontModeIcons);
+    openInspectorFromMenu(kFiles);
+    auto* files = dynamic_cast<ZEVInspectViewer*>(space()->viewerForEntityClassName("ZEVFileViewer"));
+    ZEVInspectView* panel = files ? files->inspectViewIfBuilt() : nullptr;
+    ASSERT_TRUE(panel && panel->isVisible());
+    window()->activateWindow();
+    // The keys back on the desk, as after a click on it.
+    canvas()->parentWidget()->setFocus(Qt::MouseFocusReason);
+    pump();
     key(Qt::Key_Tab);
     ASSERT_EQ(space()->selections().selectedIconItems().size(), 1u);
+    ASSERT_EQ(panel->btnFrontMode(ZEVFrontModeIcons)->state(), kZEVStateOn);
 
     QWidget* keys = window()->focusWidget() ? window()->focusWidget() : window();
     QTest::keyPress(keys, Qt::Key_Alt, Qt::AltModifier);
@@ -137,6 +149,8 @@ TEST_F(KeyboardOnly, AMenuOpenedWithAltFillsForTheModeThePersonWorksIn)
     EXPECT_TRUE(remove->isEnabled());
     EXPECT_TRUE(mainMenu()->outlet("_menuObjectGetInfo")->isEnabled()) << "Get Info off for the icon chosen";
     EXPECT_EQ(front->currentFrontMode(), ZEVFrontModeIcons) << "the menu left the desk in the Filter mode";
+    EXPECT_EQ(panel->btnFrontMode(ZEVFrontModeIcons)->state(), kZEVStateOn) << "the panel shows the lent mode";
+    EXPECT_EQ(panel->btnFrontMode(ZEVFrontModeFilters)->state(), kZEVStateOff);
     QTest::keyRelease(object, Qt::Key_Alt, Qt::NoModifier);
 
     // The Tools menu, by its letter with Alt held, checks the mode the desk is in.
