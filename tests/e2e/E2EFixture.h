@@ -45,6 +45,7 @@
 #include <QLineEdit>
 #include <QWidget>
 #include <QApplication>
+#include <QTest>
 
 class QAbstractSpinBox;
 
@@ -757,6 +758,15 @@ protected:
         while (QWidget* popup = QApplication::activePopupWidget())
             popup->close();
         Base::TearDown();
+    }
+    // A key typed where the keys go now: the open menu, else the widget with the focus.
+    void typed(Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QWidget* target = QApplication::activePopupWidget();
+        if (!target)
+            target = QApplication::focusWidget();
+        ASSERT_NE(target, nullptr) << "the keys go nowhere";
+        QTest::keyClick(target, k, modifiers);
     }
 };
 

@@ -28,28 +28,13 @@
 namespace e2e {
 namespace {
 
-class KeyboardOnlyPanels : public E2E {
+class KeyboardOnlyPanels : public E2EClosingPopups<> {
 protected:
-    void TearDown() override
-    {
-        while (QWidget* popup = QApplication::activePopupWidget())
-            popup->close();
-        E2E::TearDown();
-    }
     KELMainMenu* mainMenu() const { return adapter()->mainMenu(); }
     ZEVInspectView* iconsPanel() const
     {
         auto* v = dynamic_cast<ZEVIconViewer*>(space()->viewerForEntityClassName("ZEVIconViewer"));
         return v ? v->inspectViewIfBuilt() : nullptr;
-    }
-    // A key typed where the keys go now: the open menu, else the widget with the focus.
-    void typed(Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-    {
-        QWidget* target = QApplication::activePopupWidget();
-        if (!target)
-            target = QApplication::focusWidget();
-        ASSERT_NE(target, nullptr) << "the keys go nowhere";
-        QTest::keyClick(target, k, modifiers);
     }
     std::vector<KELI*> selectedIcons() const
     {
@@ -64,16 +49,6 @@ protected:
         for (const QModelIndex& row : table->selectionModel()->selectedRows(5))
             out.push_back(row.data().toString().toStdString());
         std::sort(out.begin(), out.end());
-        return out;
-    }
-    std::vector<std::string> titlesNowOf(KELI* item) const
-    {
-        const Rows r = sql(database(), "SELECT w.WORD FROM ZEVLETS n JOIN WORD w ON w.ZEVLET_ID = n.CHILD_ZEVLET "
-                                       "WHERE n.RELATION = 1000217 AND n.DATE_OUT > 4503599627370000.0 AND "
-                                       "n.PARENT_ZEVLET = " + std::to_string(item->idInt()));
-        std::vector<std::string> out;
-        for (std::size_t i = 0; i < r.size(); ++i)
-            out.push_back(r.at(i, 0));
         return out;
     }
 };

@@ -34,15 +34,6 @@ namespace {
 class KeyboardOnly : public E2EClosingPopups<> {
 protected:
     KELMainMenu* mainMenu() const { return adapter()->mainMenu(); }
-    // A key typed where the keys go now: the open menu, else the widget with the focus.
-    void typed(Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-    {
-        QWidget* target = QApplication::activePopupWidget();
-        if (!target)
-            target = QApplication::focusWidget();
-        ASSERT_NE(target, nullptr) << "the keys go nowhere";
-        QTest::keyClick(target, k, modifiers);
-    }
 };
 
 TEST_F(KeyboardOnly, EveryMenuOfTheBarOpensWithItsOwnAltLetterAndEscapeGivesTheKeysBack)
