@@ -364,14 +364,20 @@ void KELWholeStore::menuTallomerQuitUninstall()
                     .arg(folder, app_.zevDirURL()));
             return;
         }
+        // A Cancel keeps Tallomer as it was: what was moved out goes back, or the Objects it
+        // belongs to would show missing in the program that goes on.
         if (!panel->backupAllZevItemsAtURL(folder) &&
             !ZEVAlert::ShowYesNoAlertWithTitle(QStringLiteral("Tallomer"), QStringLiteral("Uninstall Tallomer"),
-                                               QStringLiteral("All Objects cannot be moved. Do you really want to continue?")))
+                                               QStringLiteral("All Objects cannot be moved. Do you really want to continue?"))) {
+            putBack();
             return;
+        }
         if (panel->siExportZevAlias() && !panel->backupAllZevAliasAtURL(folder) &&
             !ZEVAlert::ShowYesNoAlertWithTitle(QStringLiteral("Tallomer"), QStringLiteral("Uninstall Tallomer"),
-                                               QStringLiteral("All Alias cannot be created. Do you really want to continue?")))
+                                               QStringLiteral("All Alias cannot be created. Do you really want to continue?"))) {
+            putBack();
             return;
+        }
     }
     app_.setAppTerminate(2);
     KELApplication* app = &app_;
@@ -403,11 +409,39 @@ void KELWholeStore::quitCancelled()
                            "choose Import Tallomer\u2026 again to import it.")
                 .arg(QFileInfo(archive).fileName()));
     } else if (action == 2) {
+        const bool moved = uninstallPanel_ && uninstallPanel_->hasBackups();
+        const bool whole = putBack();
+        const QString back = !moved ? QString()
+                             : whole ? QStringLiteral(" The Objects' files it had moved out are back in their place.")
+                                     : QStringLiteral(" The Objects' files it had moved out are back in their place, "
+                                                      "but for those named before.");
         ZEVAlert::ShowSimpleAlertWithMessage(
             QStringLiteral("The uninstall was cancelled."),
-            QStringLiteral("Tallomer did not quit, so it was not uninstalled. Files already moved out of the store "
-                           "stay where they were moved; choose Uninstall Tallomer\u2026 again to uninstall it."));
+            QStringLiteral("Tallomer did not quit, so it was not uninstalled.%1 Choose Uninstall Tallomer\u2026 again "
+                           "to uninstall it.")
+                .arg(back));
     }
+}
+
+bool KELWholeStore::putBack()
+{
+    if (!uninstallPanel_)
+        return true;
+    const QStringList left = uninstallPanel_->undoBackups();
+    if (left.isEmpty())
+        return true;
+    QStringList lines;
+    for (const QString& pair : left) {
+        const QStringList paths = pair.split(u'\t');
+        lines << QStringLiteral("\u201c%1\u201d belongs in \u201c%2\u201d")
+                     .arg(QDir::toNativeSeparators(paths.value(0)), QDir::toNativeSeparators(paths.value(1)));
+    }
+    ZEVAlert::ShowSimpleAlertWithMessage(
+        QStringLiteral("Some of the Objects' files could not be put back."),
+        QStringLiteral("Tallomer is not uninstalled, but these files stay where the uninstall moved them, and their "
+                       "Objects show them as missing until you move them back yourself:\n%1")
+            .arg(lines.join(u'\n')));
+    return false;
 }
 
 void KELWholeStore::finishImport()

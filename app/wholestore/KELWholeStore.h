@@ -64,6 +64,9 @@ private:
     void importChecked(const FileResult& result, const QString& archive);
     void finishImport();
     void finishUninstall();
+    // Puts back what the uninstall moved out and made, telling of any file that stays out; true
+    // when all went back.
+    bool putBack();
 
     KELApplication& app_;
     std::unique_ptr<ZEVProgressPanel> panel_;

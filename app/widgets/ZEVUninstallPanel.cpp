@@ -64,15 +64,28 @@ QString freeAliasPath(const QString& folder, const QString& day, const QString& 
     return QString();
 }
 
-bool makeFolder(const QString& path)
-{
-    if (QFileInfo(path).isDir() || QDir().mkpath(path))
-        return true;
-    say(QStringLiteral("Error: impossible to create destination directory. %1").arg(path));
-    return false;
-}
-
 } // namespace
+
+bool ZEVUninstallPanel::makeFolder(const QString& path)
+{
+    if (QFileInfo(path).isDir())
+        return true;
+    // Each folder made on the way, outermost first, so that putting back removes the innermost first.
+    QStringList missing;
+    for (QString at = QDir::cleanPath(path); !at.isEmpty() && !somethingAt(at); at = QFileInfo(at).path()) {
+        missing.prepend(at);
+        if (at == QFileInfo(at).path())
+            break;
+    }
+    for (const QString& folder : missing) {
+        if (!QDir().mkdir(folder)) {
+            say(QStringLiteral("Error: impossible to create destination directory. %1").arg(path));
+            return false;
+        }
+        made_ << folder;
+    }
+    return true;
+}
 
 ZEVUninstallPanel::ZEVUninstallPanel(Folders folders, TitleReader titles, QWidget* parent)
     : QDialog(parent), folders_(std::move(folders)), titles_(std::move(titles))
@@ -159,6 +172,10 @@ void ZEVUninstallPanel::prepare()
 
 int ZEVUninstallPanel::runModal()
 {
+    // What an earlier run did was either put back or went with the store.
+    moved_.clear();
+    copied_.clear();
+    made_.clear();
     prepare();
     placement::keepOverMainWindow(this);
     return exec() == 1 ? 1 : 0;
@@ -209,17 +226,26 @@ bool ZEVUninstallPanel::backupAllZevItemsAtURL(const QString& folder)
             const QString name = QFileInfo(file).fileName();
             // A name taken in the meantime is met as "exists": the next number is tried.
             FileResult moved = FileResult::failure(QStringLiteral("no free name for %1").arg(name));
+            QString to;
             for (int n = 0; n < 10000; ++n) {
-                const QString to = QDir(target).filePath(n == 0 ? name : numberedName(name, n));
+                to = QDir(target).filePath(n == 0 ? name : numberedName(name, n));
                 if (somethingAt(to))
                     continue;
                 moved = moveFileNoReplace(file, to, rename_);
-                if (moved || !somethingAt(to))
+                // Only a name taken meanwhile is worth the next number: a move to another disk that
+                // copied the file but could not remove it would copy it again under every number.
+                if (moved || moved.systemError != EEXIST)
                     break;
             }
             if (!moved) {
                 say(QStringLiteral("Error: %1").arg(moved.error));
                 all = false;
+                // A whole copy with the file still in the store: kept should the uninstall go on,
+                // which removes the store.
+                if (somethingAt(to) && somethingAt(file))
+                    copied_.push_back({file, to});
+            } else {
+                moved_.push_back({file, to});
             }
         }
     }
@@ -267,6 +293,8 @@ bool ZEVUninstallPanel::backupAllZevAliasAtURL(const QString& folder)
                 say(QStringLiteral("Error when creating symbolic link: %1")
                         .arg(link.isEmpty() ? QStringLiteral("no free name") : QString::fromLocal8Bit(std::strerror(errno))));
                 all = false;
+            } else {
+                made_ << link;
             }
         } else {
             const QString url = recordString(*read.fields, QStringLiteral("uid"));
@@ -280,9 +308,54 @@ bool ZEVUninstallPanel::backupAllZevAliasAtURL(const QString& folder)
             const QString path = freeAliasPath(alias, day, name);
             if (path.isEmpty() || !CreateWeblocFileWithURL(url, path))
                 all = false;
+            else
+                made_ << path;
         }
     }
     return all;
+}
+
+QStringList ZEVUninstallPanel::undoBackups()
+{
+    // The links first: one left would lead to a file that is no longer where it points.
+    for (auto made = made_.crbegin(); made != made_.crend(); ++made) {
+        const QFileInfo info(*made);
+        if (info.isDir() && !info.isSymLink())
+            continue;
+        if (!QFile::remove(*made))
+            say(QStringLiteral("Error when removing the link %1").arg(*made));
+    }
+    QStringList left;
+    for (auto m = moved_.crbegin(); m != moved_.crend(); ++m) {
+        // The Object's own folder is there still unless something else removed it.
+        const QString home = QFileInfo(m->from).path();
+        FileResult back = QDir().mkpath(home) ? moveFileNoReplace(m->to, m->from, rename_)
+                                              : FileResult::failure(QStringLiteral("cannot make the folder %1").arg(home));
+        if (!back) {
+            say(QStringLiteral("Error when putting back %1: %2").arg(m->from, back.error));
+            left << m->to + QLatin1Char('\t') + m->from;
+        }
+    }
+    for (const Moved& copy : copied_) {
+        // The file still in the store makes the copy a spare; without it, the copy is the file.
+        if (QFileInfo(copy.from).exists() && QFileInfo(copy.from).size() == QFileInfo(copy.to).size()) {
+            if (!QFile::remove(copy.to))
+                say(QStringLiteral("Error when removing the copy %1").arg(copy.to));
+        } else if (const FileResult back = moveFileNoReplace(copy.to, copy.from, rename_); !back) {
+            say(QStringLiteral("Error when putting back %1: %2").arg(copy.from, back.error));
+            left << copy.to + QLatin1Char('\t') + copy.from;
+        }
+    }
+    // Only the folders left empty: anything in them is either not put back or not ours.
+    for (auto made = made_.crbegin(); made != made_.crend(); ++made) {
+        const QFileInfo info(*made);
+        if (info.isDir() && !info.isSymLink())
+            QDir().rmdir(*made);
+    }
+    moved_.clear();
+    copied_.clear();
+    made_.clear();
+    return left;
 }
 
 bool ZEVUninstallPanel::CreateWeblocFileWithURL(const QString& url, const QString& path)

@@ -13,6 +13,7 @@
 #include <QString>
 
 #include <functional>
+#include <vector>
 
 class QCheckBox;
 class QLabel;
@@ -50,6 +51,14 @@ public:
     // Into folder/"Tallomer Alias"/: YES when every link was made.
     bool backupAllZevAliasAtURL(const QString& folder);
 
+    // Puts back what the backups since the dialog last ran did, newest first: each moved file to
+    // the place it was moved from, and the links and the folders they made (these only when
+    // empty) removed. Answers "where it lies now\twhere it belongs" for each file that could not
+    // be put back; it stays where it lies.
+    QStringList undoBackups();
+    // Whether a backup since the dialog last ran left anything to put back.
+    bool hasBackups() const { return !moved_.empty() || !copied_.empty() || !made_.empty(); }
+
     // Writes a new .webloc file at exactly `path` (never replacing one there); true when written.
     static bool CreateWeblocFileWithURL(const QString& url, const QString& path);
 
@@ -68,6 +77,18 @@ public:
 
 private:
     void exportZevItems();
+    // Makes the folder when missing, noting it as one to remove when the backups are put back.
+    bool makeFolder(const QString& path);
+
+    struct Moved {
+        QString from;
+        QString to;
+    };
+    std::vector<Moved> moved_;
+    // Files copied out that could not then be removed from the store.
+    std::vector<Moved> copied_;
+    // Folders and links made, in the order made.
+    QStringList made_;
 
     Folders folders_;
     TitleReader titles_;

@@ -940,8 +940,11 @@ TEST_F(WholeStoreE2E, NoArchiveEntryReachesOutsideTheStore)
         {withLinks("through.zip", "link(z, 'in', 'local')\nz.writestr('local/keep', 'k')\nz.writestr('in/x', 'x')"),
          "behind the link in"},
         {withLinks("dotdot.zip", "z.writestr('local/../../x', 'x')"), "leads outside"},
+        {withLinks("rooted.zip", "z.writestr(zipfile.ZipInfo(os.path.join(scratch, 'rooted')), 'x')"),
+         "the absolute path"},
     };
     expectRefused(cases, storeFolder());
+    EXPECT_FALSE(QFileInfo::exists(work + "/rooted.zip.d/rooted"));
     EXPECT_EQ(readAll(home + "/private.txt"), "private");
     EXPECT_FALSE(QFileInfo::exists(home + "/.local/x"));
 
@@ -1105,6 +1108,161 @@ TEST_F(WholeStoreE2E, UninstallSaysWhatItCouldNotRemove)
     EXPECT_EQ(alerts[0].message, QStringLiteral("Tallomer could not remove all of itself."));
     EXPECT_TRUE(alerts[0].informative.endsWith(QStringLiteral("remove them yourself:\n") + cache))
         << alerts[0].informative.toStdString();
+}
+
+// An uninstall given up after it moved the stored files out must leave Tallomer as it was: every
+// file back in its Object's folder, the Objects not missing, nothing left in the chosen folder.
+class UninstallCancelE2E : public WholeStoreE2E {
+protected:
+    QString saved;
+    QStringList savedBefore;
+    // Where each stored file lies, and what it holds.
+    std::map<QString, QByteArray> stored;
+
+    // Three pictures pasted on the desk, kept in the store with the wallpapers every store keeps.
+    void startWithStoredFiles(bool withTheBar = false)
+    {
+        if (withTheBar)
+            startWithTheBar();
+        else
+            start();
+        int x = 250;
+        for (const QColor colour : {QColor(Qt::red), QColor(Qt::green), QColor(Qt::blue)}) {
+            QImage picture(40, 40, QImage::Format_ARGB32);
+            picture.fill(colour);
+            auto data = std::make_unique<QMimeData>();
+            data->setImageData(picture);
+            QGuiApplication::clipboard()->setMimeData(data.release());
+            QCursor::setPos(canvas()->mapToGlobal(QPoint(x += 150, 300)));
+            key(Qt::Key_V, Qt::ControlModifier);
+            advance(1.0);
+        }
+        QDirIterator it(storeFolder() + "/local/zevDrop", QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            stored[path] = readAll(path);
+        }
+        ASSERT_EQ(stored.size(), 5u) << "three pictures and two wallpapers";
+        saved = home + "/Saved";
+        QDir().mkpath(saved);
+    }
+    // Uninstall chosen through the menu with both boxes on, the files to go to `saved`.
+    void uninstall()
+    {
+        savedBefore = tree(saved);
+        whenModalRuns<ZEVUninstallPanel>(window(), [](ZEVUninstallPanel* panel) {
+            EXPECT_TRUE(panel->itemsCheckBox()->isChecked() && panel->aliasCheckBox()->isChecked());
+            QTest::mouseClick(panel->uninstallButton(), Qt::LeftButton);
+        });
+        ScopedFilePanelAnswerer panel([this](const ZEVFilePanelRequest&) { return saved; });
+        chooseMenuItemTitled(KELMainMenu::kMenuApplication, QStringLiteral("Uninstall Tallomer\u2026"));
+        advance(0.1);
+    }
+    // Every file where it was, with what it held, and no Object seen missing once the person
+    // comes back to the program.
+    void expectAsItWas()
+    {
+        EXPECT_TRUE(stops.empty());
+        EXPECT_EQ(app()->appTerminate(), 0);
+        for (const auto& [path, bytes] : stored)
+            EXPECT_EQ(readAll(path), bytes) << path.toStdString() << " is not back in its place";
+        EXPECT_EQ(tree(saved).join(", ").toStdString(), savedBefore.join(", ").toStdString())
+            << "left in the chosen folder";
+        Q_EMIT qGuiApp->applicationStateChanged(Qt::ApplicationInactive);
+        Q_EMIT qGuiApp->applicationStateChanged(Qt::ApplicationActive);
+        advance(1);
+        pump();
+        int views = 0;
+        for (ZEVItemViewForDesks* v : nowDesk()->itemViewSet())
+            if (auto* view = dynamic_cast<ZEVItemView*>(v)) {
+                ++views;
+                EXPECT_NE(view->stickerName(), "ZEVItemStickerNotFound") << view->itemTitle().toStdString();
+                // Found where it was, not followed to where the uninstall had put it.
+                const QString file = ZEVItemData::Current().filePathForItem(view->item());
+                EXPECT_TRUE(file.startsWith(storeFolder() + "/")) << file.toStdString();
+            }
+        EXPECT_GE(views, 3);
+        EXPECT_EQ(sql(database(), "SELECT COUNT(*) FROM ZEVLETS WHERE RELATION = 1000050 AND (BASE & 4) != 0").at(0, 0),
+                  "0")
+            << "Objects marked not found in the store";
+    }
+};
+
+TEST_F(UninstallCancelE2E, ACancelInTheDialogOrTheFolderChoiceMovesNothing)
+{
+    startWithStoredFiles();
+    const QStringList before = tree(storeFolder() + "/local");
+    whenModalRuns<ZEVUninstallPanel>(window(), [](ZEVUninstallPanel* panel) {
+        QTest::mouseClick(panel->cancelButton(), Qt::LeftButton);
+    });
+    {
+        ScopedFilePanelAnswerer panel([](const ZEVFilePanelRequest&) {
+            ADD_FAILURE() << "no folder is asked for after Cancel";
+            return QString();
+        });
+        chooseMenuItemTitled(KELMainMenu::kMenuApplication, QStringLiteral("Uninstall Tallomer\u2026"));
+        advance(0.1);
+    }
+    expectAsItWas();
+
+    // Uninstall, then Cancel in the folder panel.
+    whenModalRuns<ZEVUninstallPanel>(window(), [](ZEVUninstallPanel* panel) {
+        QTest::mouseClick(panel->uninstallButton(), Qt::LeftButton);
+    });
+    {
+        ScopedFilePanelAnswerer panel([](const ZEVFilePanelRequest&) { return QString(); });
+        chooseMenuItemTitled(KELMainMenu::kMenuApplication, QStringLiteral("Uninstall Tallomer\u2026"));
+        advance(0.1);
+    }
+    expectAsItWas();
+    EXPECT_EQ(tree(storeFolder() + "/local"), before);
+}
+
+TEST_F(UninstallCancelE2E, ACancelAfterAFileCouldNotBeMovedPutsBackTheOnesThatWere)
+{
+    startWithStoredFiles();
+    // One Object's folder cannot be written to: its file cannot leave, the others do.
+    const auto picture = std::find_if(stored.begin(), stored.end(),
+                                      [](const auto& file) { return !file.first.contains("zevWallpaper"); });
+    ASSERT_NE(picture, stored.end());
+    tallomer::test::ReadOnlyFolder refused(QFileInfo(picture->first).path());
+    if (!refused.ok())
+        GTEST_SKIP() << "no way to make a folder read-only";
+    alerts.clear();
+    uninstall();
+    ASSERT_FALSE(alerts.empty());
+    EXPECT_EQ(alerts.front().informative, "All Objects cannot be moved. Do you really want to continue?");
+    EXPECT_EQ(alerts.size(), 1u) << alerts.back().informative.toStdString();
+    expectAsItWas();
+}
+
+TEST_F(UninstallCancelE2E, ACancelAtTheLinksOrAtTheQuitPutsBackTheFilesAndTakesAwayTheLinks)
+{
+    startWithStoredFiles(true);
+    // A file of the person's where the links' folder would go: no link can be made.
+    writeFile(saved + "/Tallomer Alias", "mine");
+    alerts.clear();
+    uninstall();
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(alerts.front().informative, "All Alias cannot be created. Do you really want to continue?");
+    expectAsItWas();
+
+    // Every link made, Yes to all, and the quit then cancelled at a KeyTime document not saved.
+    ASSERT_TRUE(QFile::remove(saved + "/Tallomer Alias"));
+    chooseMenuItem(KELMainMenu::kMenuFile, 1);
+    ZEVKeyWindowController* keyWindow = app()->keyTime().windowFor(app()->keyTime().currentDocument());
+    ASSERT_NE(keyWindow, nullptr);
+    click(keyWindow->addButton());
+    ScopedAlertAnswerer answers([this](const ZEVAlertRequest& r) {
+        alerts.push_back(r);
+        return r.buttons.contains(QStringLiteral("Don\u2019t Save")) ? 2 : 0;
+    });
+    alerts.clear();
+    uninstall();
+    ASSERT_FALSE(alerts.empty());
+    EXPECT_EQ(alerts.back().message, "The uninstall was cancelled.");
+    EXPECT_TRUE(alerts.back().informative.contains("back in their place")) << alerts.back().informative.toStdString();
+    expectAsItWas();
 }
 
 // The copy of the link base for an archive meets the file locked for a moment by a writer (the

@@ -6,6 +6,7 @@
 
 #include "platform/files/FileBookmark.h"
 #include "platform/files/RecordFile.h"
+#include "tests/support/ReadOnlyFolder.h"
 #include "tests/support/TestHome.h"
 
 #include <QCheckBox>
@@ -161,4 +162,76 @@ TEST(ZEVUninstallPanel, AMoveThatFailsKeepsTheStoredFile)
     EXPECT_FALSE(QFileInfo::exists(saved + "/Tallomer Objects/2000018/kept.pdf"));
     EXPECT_TRUE(QFileInfo::exists(saved + "/Tallomer Objects/2000018/moved.pdf"));
     EXPECT_FALSE(QFileInfo::exists(store.drop + "/2000018/8/moved.pdf"));
+}
+
+// Putting back after a Cancel: the moved files return, newest first, even namesakes that were
+// numbered; the links go; only the folders the backups made, and only when empty, are removed;
+// a file that cannot return is named with where it belongs and stays where it lies.
+TEST(ZEVUninstallPanel, PuttingBackReturnsWhatWasMovedAndNamesWhatCouldNotReturn)
+{
+    Store store;
+    const QString first = writtenFile(store.drop + "/2000018/7/report.pdf", "first");
+    const QString second = writtenFile(store.drop + "/2000018/8/report.pdf", "second");
+    const QString stuck = writtenFile(store.drop + "/2000019/9/stuck.pdf", "stuck");
+    const QString docs = folder("docs");
+    store.fileRecord(100000001, writtenFile(docs + "/doc.txt", "a"));
+    store.webRecord(100000002, "https://www.example.org/", "https://www.example.org/");
+    const QString saved = folder("saved");
+    // The person's own file in a folder of the same name: neither it nor its folder goes.
+    const QString theirs = writtenFile(saved + "/Tallomer Objects/notes.txt", "theirs");
+
+    ZEVUninstallPanel panel = store.panel();
+    bool refuseBack = false;
+    panel.setRename([&](const QByteArray& from, const QByteArray& to, unsigned flags) {
+        if (refuseBack && to == QFile::encodeName(stuck)) {
+            errno = EACCES;
+            return -1;
+        }
+        return systemRename()(from, to, flags);
+    });
+    ASSERT_TRUE(panel.backupAllZevItemsAtURL(saved));
+    ASSERT_TRUE(panel.backupAllZevAliasAtURL(saved));
+    ASSERT_TRUE(QFileInfo::exists(saved + "/Tallomer Objects/2000018/report (1).pdf"));
+    ASSERT_EQ(QDir(saved + "/Tallomer Alias").entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System).size(), 2);
+    EXPECT_TRUE(panel.hasBackups());
+
+    refuseBack = true;
+    const QStringList left = panel.undoBackups();
+    EXPECT_EQ(left, QStringList{saved + "/Tallomer Objects/2000019/stuck.pdf\t" + stuck});
+    QFile a(first), b(second);
+    ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+    EXPECT_EQ(a.readAll(), "first");
+    EXPECT_EQ(b.readAll(), "second");
+    EXPECT_FALSE(QFileInfo::exists(stuck));
+    EXPECT_TRUE(QFileInfo::exists(saved + "/Tallomer Objects/2000019/stuck.pdf"));
+    EXPECT_FALSE(QFileInfo::exists(saved + "/Tallomer Alias"));
+    EXPECT_FALSE(QFileInfo::exists(saved + "/Tallomer Objects/2000018"));
+    EXPECT_TRUE(QFileInfo::exists(theirs));
+    EXPECT_FALSE(panel.hasBackups());
+    EXPECT_TRUE(panel.undoBackups().isEmpty()) << "nothing is put back twice";
+}
+
+// A file on a disk other than the chosen folder's, in a folder that cannot be written to: the
+// copy is made but the file cannot leave. One copy is kept, not one under every free number, and a
+// Cancel takes it away again, the file whole in the store.
+TEST(ZEVUninstallPanel, AFileCopiedOutThatCannotLeaveIsCopiedOnceAndTheCopyGoesOnCancel)
+{
+    Store store;
+    const QString kept = writtenFile(store.drop + "/2000018/7/kept.pdf", "kept");
+    const QString saved = folder("saved");
+    ZEVUninstallPanel panel = store.panel();
+    {
+        // Mounted read-only over itself: another mount, so the rename becomes a copy.
+        test::ReadOnlyFolder readOnly(QFileInfo(kept).path());
+        if (!readOnly.ok())
+            GTEST_SKIP() << "no way to make a folder read-only";
+        EXPECT_FALSE(panel.backupAllZevItemsAtURL(saved));
+        // (None where the folder is only refused by its permissions: the rename fails at once.)
+        EXPECT_LE(QDir(saved + "/Tallomer Objects/2000018").entryList(QDir::Files | QDir::Hidden).size(), 1);
+        EXPECT_TRUE(panel.undoBackups().isEmpty());
+    }
+    QFile file(kept);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), "kept");
+    EXPECT_FALSE(QFileInfo::exists(saved + "/Tallomer Objects"));
 }
