@@ -373,28 +373,31 @@ void ZEVChannelViewer::userGoHome(bool on)
         v->btnDeskHome()->setState(on ? kZEVStateOn : kZEVStateOff);
 }
 
+// The list holds Channels, not Objects: a time command typed while it is focused goes to the desk
+// itself. Handed back through the front viewer's user commands, it would be offered to this focused
+// panel again, and again, and the window would never answer.
 void ZEVChannelViewer::userRecall()
 {
     if (ZEVFrontViewerServices* f = frontViewer())
-        space_.actifCurseur() == space_.searchCurseur() ? f->userRecallSearch() : f->userRecallNow();
+        f->menuEditRecall();
 }
 
 void ZEVChannelViewer::userRetain()
 {
     if (ZEVFrontViewerServices* f = frontViewer())
-        space_.actifCurseur() == space_.searchCurseur() ? f->userRetainSearch() : f->userRetainNow();
+        f->menuEditRetain();
 }
 
 void ZEVChannelViewer::userRelease()
 {
     if (ZEVFrontViewerServices* f = frontViewer())
-        space_.actifCurseur() == space_.searchCurseur() ? f->userReleaseSearch() : f->userReleaseNow();
+        f->menuEditRelease();
 }
 
 void ZEVChannelViewer::userForget()
 {
     if (ZEVFrontViewerServices* f = frontViewer())
-        space_.actifCurseur() == space_.searchCurseur() ? f->userForgetSearch() : f->userForgetNow();
+        f->menuEditForget();
 }
 
 void ZEVChannelViewer::buttonRecallItems()

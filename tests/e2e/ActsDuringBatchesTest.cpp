@@ -1,12 +1,13 @@
 // A busy person's acts while the program still takes a batch of files or a page: another Channel
-// chosen, the Search cursor dragged, a new Space begun or the same file dropped on the desk while
-// hundreds of files put into the drop folder become Objects a few at a time; the disk filling up
-// in the middle of such a batch; the whole store exported while a page is still coming from a
-// server of the test's own that holds its second half. Checked in the store with SQL and on the
-// desks as the user finds them.
+// chosen, the Search cursor dragged, the Space ended (by Clean All, or by an earlier Space put back
+// in its place) or the same file dropped on the desk while hundreds of files put into the drop
+// folder become Objects a few at a time; the disk filling up in the middle of such a batch; the
+// whole store exported while a page is still coming from a server of the test's own that holds its
+// second half. Checked in the store with SQL and on the desks as the user finds them.
 
 #include "tests/e2e/E2EFixture.h"
 #include "tests/e2e/FullLinkBase.h"
+#include "tests/e2e/PastSpacesFixture.h"
 
 #include "app/KELApplication.h"
 #include "app/menu/KELMainMenu.h"
@@ -47,7 +48,7 @@ using tallomer::test::LocalHttpServer;
 // Several turns' worth of entries, however fast the disk.
 constexpr int kBatch = 4 * ZEVDeskSaveAs::kMostPerTurn + 17;
 
-class ActsDuringBatches : public E2E {
+class ActsDuringBatches : public PastSpacesE2E {
 protected:
     QString dropFolder() const { return home + "/Tallomer"; }
     static QString batchName(int i) { return QStringLiteral("batch %1.txt").arg(i, 4, 10, QLatin1Char('0')); }
@@ -119,6 +120,45 @@ protected:
                 titles.insert(v->itemTitle());
         }
         return titles;
+    }
+    // The Space ended while the batch was taken, the batch and the change run out: each file is one
+    // Object with its icon on the home Channel; no icon lies across the moment T the new Space
+    // begins (those taken before end there, those taken after begin in the new Space); none of the
+    // `taken` files made before the change lies on the new Space's desk; and the Now desk shows as
+    // present exactly the icons the store holds open.
+    void expectTheNewSpaceSplitsTheBatch(std::size_t taken)
+    {
+        expectEachFileOnce("once the batch and the change of Space ended");
+        const Rows backs = sql(database(), "SELECT MAX(DATE_IN) FROM ZEVLETS WHERE RELATION = 1000172 AND "
+                                           "PARENT_ZEVLET = 2000018 AND DATE_IN < 4503599627370497.0");
+        ASSERT_EQ(backs.size(), 1u);
+        const double T = std::stod(backs.at(0, 0));
+        const Rows across = sql(database(), "SELECT w.WORD FROM ZEVLETS i JOIN ZEVLETS n ON n.PARENT_ZEVLET = "
+                                            "i.CHILD_ZEVLET AND n.RELATION = 1000217 JOIN WORD w ON w.ZEVLET_ID = "
+                                            "n.CHILD_ZEVLET WHERE i.RELATION = 1000152 AND w.WORD LIKE 'batch %' AND "
+                                            "i.DATE_IN < " + std::to_string(T - 1e-3) + " AND i.DATE_OUT > " +
+                                                std::to_string(T + 1e-3));
+        EXPECT_TRUE(across.empty()) << across.size() << " icons lie across the new Space's start, as "
+                                    << (across.empty() ? "" : across.at(0, 0));
+        const Rows icons = sql(database(),
+                               "SELECT w.WORD, MAX(i.DATE_OUT >= 4503599627370496.0) FROM ZEVLETS i JOIN ZEVLETS n ON "
+                               "n.PARENT_ZEVLET = i.CHILD_ZEVLET AND n.RELATION = 1000217 JOIN WORD w ON w.ZEVLET_ID "
+                               "= n.CHILD_ZEVLET WHERE i.RELATION = 1000152 AND i.PARENT_ZEVLET = 2000018 AND w.WORD "
+                               "LIKE 'batch %' AND i.DATE_IN < 4503599627370497.0 GROUP BY w.WORD");
+        EXPECT_EQ(icons.size(), std::size_t(kBatch)) << "files lie on no desk of the home Channel";
+        std::set<QString> open;
+        for (std::size_t i = 0; i < icons.size(); ++i)
+            if (icons.at(i, 1) == "1")
+                open.insert(QString::fromStdString(icons.at(i, 0)));
+        EXPECT_LE(open.size(), std::size_t(kBatch) - taken) << "files taken before the change lie on the new desk";
+        std::set<QString> present;
+        for (ZEVItemViewForDesks* v : nowDesk()->itemViewSet()) {
+            auto* view = dynamic_cast<ZEVItemView*>(v);
+            if (view && !view->isHidden() && view->timeState() == ZEVItemTimeState::Present &&
+                v->itemTitle().startsWith(QLatin1String("batch ")))
+                present.insert(v->itemTitle());
+        }
+        EXPECT_EQ(present, open) << "the Now desk shows other icons as present than the store holds open";
     }
     // A second Channel, listed as the Channels panel lists it, so that the window's arrow keys
     // walk to it.
@@ -286,6 +326,49 @@ TEST_F(ActsDuringBatches, ATitleTypedWhileTheDropFolderIsTakenKeepsTheKeyboardAn
     EXPECT_EQ(liveObjectsTitled("Minutes 3").size(), 1u) << "the title typed was not kept whole";
     EXPECT_EQ(v->itemTitle(), QStringLiteral("Minutes 3"));
     expectEachFileOnce("once the batch ended");
+}
+
+// Clean All answered Yes while the files still come: the Space ends at one moment and a new one
+// begins there, and the batch is split between the two without losing or doubling a file.
+TEST_F(ActsDuringBatches, CleanAllWhileTheDropFolderIsTakenEndsTheSpaceAndLosesNoFile)
+{
+    start();
+    beginBatch();
+    const std::size_t taken = objectsPerBatchTitle().size();
+    alertAnswer = 0; // Yes
+    // Clean All as the Spaces menu sends it, without a turn of the loop for the batch to end
+    // meanwhile.
+    front()->userSpaceCleanAll();
+    ASSERT_TRUE(front()->siTransitionRunning()) << "Clean All did not run";
+    EXPECT_TRUE(watcher()->siImporting()) << "the batch ended before the clean";
+    finishBatch();
+    runTransitionOut();
+    ASSERT_FALSE(front()->siTransitionRunning());
+    advance(2.0);
+    expectTheNewSpaceSplitsTheBatch(taken);
+}
+
+// The Space the files come into is ended by Clean and Replace with an earlier Space, chosen from
+// the Spaces menu while they still come: the batch is split between the two Spaces without losing
+// or doubling a file.
+TEST_F(ActsDuringBatches, AnEarlierSpaceReplacingTheOneTheDropFolderFillsLosesNoFile)
+{
+    start();
+    const auto [sea, field] = seaThenField();
+    ASSERT_TRUE(sea && field);
+    advance(5.0);
+    ASSERT_EQ(nowDesk()->background().currentBackImageItem(), field);
+    beginBatch();
+    const std::size_t taken = objectsPerBatchTitle().size();
+    alertAnswer = 0; // Yes
+    ASSERT_TRUE(chooseReplaceWith(sea));
+    ASSERT_TRUE(front()->siTransitionRunning()) << "Clean and Replace did not run";
+    EXPECT_TRUE(watcher()->siImporting()) << "the batch ended before the Space was replaced";
+    finishBatch();
+    runTransitionOut();
+    ASSERT_FALSE(front()->siTransitionRunning());
+    advance(2.0);
+    expectTheNewSpaceSplitsTheBatch(taken);
 }
 
 class ExportDuringADownload : public ActsDuringBatches {

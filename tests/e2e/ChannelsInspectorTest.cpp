@@ -3,7 +3,7 @@
 // after a quiet time the Spaces; a long press on Channel down steps the list; a zoom preset sets
 // the strip's scale; the main menu's Channel Up reaches the list; a drag of the bar is kept in
 // the settings file; a Space renamed in the count field is stored. With the list focused, the Edit
-// and Object menus follow it; the panel's finds and go buttons go through the front layer. The
+// and Object menus follow it, and the time commands act on the desk; the panel's finds and go buttons go through the front layer. The
 // Channels menu shows the Channel under the pointer and Esc brings the first back.
 
 #include "tests/e2e/E2EFixture.h"
@@ -47,8 +47,14 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <cmath>
+#include <mutex>
+#include <thread>
 #include <tuple>
 
 namespace e2e {
@@ -941,6 +947,89 @@ TEST_F(ChannelsInspector, ASpaceNameTooLongIsRefusedAndSaidWhereverItIsTyped)
     EXPECT_FALSE(modify->isVisible());
     EXPECT_EQ(spaceTitled(longest.toStdString()), qlonglong(maison)) << "the longest name was not stored whole";
     EXPECT_FALSE(window()->grab().toImage().isNull());
+}
+
+// Ends the test program when the act it guards has not come back in a minute: an act that never
+// returns would otherwise hold the whole run until its time is out, and say nothing of where.
+class ReturnsWithinAMinute {
+public:
+    explicit ReturnsWithinAMinute(const char* act)
+        : watch_([this, act] {
+              std::unique_lock<std::mutex> lock(m_);
+              if (!cv_.wait_for(lock, std::chrono::minutes(1), [this] { return done_; })) {
+                  std::fprintf(stderr, "%s never returned: the window hangs\n", act);
+                  std::abort();
+              }
+          })
+    {
+    }
+    ~ReturnsWithinAMinute()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(m_);
+            done_ = true;
+        }
+        cv_.notify_all();
+        watch_.join();
+    }
+    ReturnsWithinAMinute(const ReturnsWithinAMinute&) = delete;
+    ReturnsWithinAMinute& operator=(const ReturnsWithinAMinute&) = delete;
+
+private:
+    std::mutex m_;
+    std::condition_variable cv_;
+    bool done_ = false;
+    std::thread watch_;
+};
+
+// With the Channels list focused, Release Now and Retain Now act on the desk's selection, as they
+// do when the list is not focused, and they and the Delete key come back: handed back and forth
+// between the panel and the front layer, they used to hold the window for good.
+TEST_F(ChannelsInspector, TimeCommandsChosenWhileTheListIsFocusedActOnTheDeskAndTheWindowAnswers)
+{
+    startWithTheBar();
+    addHomeFiles({"notes.txt", "plan.txt"}, 1.5);
+    const std::vector<KELI*> items = itemsTitled({"notes.txt", "plan.txt"});
+    ASSERT_EQ(items.size(), 2u);
+    space()->selections().selectIconForItemSet({items[0]}, 0);
+    advance(1.0);
+    ZEVChannelViewer* v = openFromTheBar();
+    ASSERT_TRUE(v && v->siShowInspectView());
+    ZEVChannelTableView* table = v->channelTableView();
+    ASSERT_GE(table->tableModel()->rowCount(), 1);
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, QPoint(40, table->rowViewportPosition(0) + 15));
+    advance(1.0);
+    ASSERT_TRUE(v->siFirstResponder());
+    ASSERT_EQ(space()->selections().selectedIconItems(), std::vector<KELI*>{items[0]});
+
+    const auto open = [&](KELI* item) {
+        const Rows r = iconLinks(std::to_string(item->idInt()));
+        return !r.empty() && std::stod(r.at(r.size() - 1, 1)) >= KELDateOuverte;
+    };
+    // Retain Now and Release Now as the Edit menu and the time strip's keys send them.
+    ZEVFrontViewer* f = dynamic_cast<ZEVFrontViewer*>(space()->frontViewer());
+    ASSERT_NE(f, nullptr);
+    {
+        const ReturnsWithinAMinute guard("Retain Now");
+        f->userRetainNow();
+    }
+    advance(1.0);
+    {
+        const ReturnsWithinAMinute guard("Release Now");
+        f->userReleaseNow();
+    }
+    advance(1.0);
+    EXPECT_FALSE(open(items[0])) << "the selected icon was not released";
+    EXPECT_TRUE(open(items[1])) << "an icon not selected was released";
+    ASSERT_TRUE(v->siFirstResponder());
+
+    space()->selections().selectIconForItemSet({items[1]}, 0);
+    advance(1.0);
+    {
+        const ReturnsWithinAMinute guard("the Delete key");
+        key(Qt::Key_Backspace);
+    }
+    advance(1.0);
 }
 
 } // namespace

@@ -1,7 +1,7 @@
-// A busy person's acts overlapping the program's own work: an Object deleted while its page is
-// still coming from the server (a server of the test's own that holds the second half of its
-// answer until the test lets it go, so that the overlap is certain); another Channel chosen while
-// an Import still makes its Objects. Checked in the store and on the desks as the user finds them.
+// A busy person's acts overlapping the program's own work: an Object deleted, or the Channel it lies
+// on released, while its page is still coming from the server (a server of the test's own that
+// holds the second half of its answer until the test lets it go, so that the overlap is certain);
+// another Channel chosen while an Import still makes its Objects. Checked in the store and on the desks as the user finds them.
 
 #include "tests/e2e/E2EFixture.h"
 
@@ -11,12 +11,21 @@
 #include "desk/viewer/ZEVDeskDownloads.h"
 #include "engine/KELICurseur.h"
 #include "engine/KELServeurDeLiens.h"
+#include "inspectors/channels/ZEVChannelAddPanel.h"
+#include "inspectors/channels/ZEVChannelView.h"
+#include "inspectors/channels/ZEVChannelViewer.h"
 #include "space/ZEVConstants.h"
 #include "objects/view/ZEVItemView.h"
 #include "platform/sound/Sound.h"
 #include "tests/support/LocalHttpServer.h"
+#include "tests/support/ModalDialogs.h"
+#include "widgets/ZEVButton.h"
+
+#include <QAction>
 
 #include <QDirIterator>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <QTest>
@@ -209,6 +218,88 @@ TEST_F(OverlappingActs, AnotherChannelChosenDuringAnImportLeavesEveryFileWithThe
     for (const std::string& id : ids)
         EXPECT_TRUE(QFile::exists(storeFolder() + "/local/zevData/" + QString::number(kHome) + "/" + q(id) + ".file"))
             << id << " has no record with its Channel";
+}
+
+// The Channel whose desk a page was dropped on, made with Channels ▸ New Channel…, is released
+// from the Channels panel while the page still comes: a release only takes the Channel off the list
+// from now on, so the page lands with its Object in that Channel's folder, the Object is titled
+// after it, nothing of it goes to the Channel the window shows next, the download is not told as
+// failed, and every link of the store still has both its ends.
+TEST_F(OverlappingActs, AChannelReleasedWhileAPageOfItsDeskDownloadsKeepsThePageWithItsObject)
+{
+    start();
+    const std::string dangling = "SELECT COUNT(*) FROM ZEVLETS l WHERE l.RELATION >= 1000000 AND "
+                                 "l.DATE_IN < 4503599627370497.0 AND ((l.PARENT_ZEVLET > 0 AND NOT EXISTS (SELECT 1 FROM "
+                                 "ZEVLETS p WHERE p.ZEVLET_ID = l.PARENT_ZEVLET)) OR (l.CHILD_ZEVLET > 0 AND NOT EXISTS "
+                                 "(SELECT 1 FROM ZEVLETS c WHERE c.ZEVLET_ID = l.CHILD_ZEVLET)))";
+    const std::string danglingBefore = sql(database(), dangling).at(0, 0);
+
+    QImage grove(320, 180, QImage::Format_RGB32);
+    grove.fill(QColor(240, 130, 20));
+    ASSERT_TRUE(QDir().mkpath(home + "/Pictures") && grove.save(home + "/Pictures/Grove.png"));
+    bool panel = false;
+    tallomer::test::whenModalRuns<QFileDialog>(window(), [&](QFileDialog* dialog) {
+        tallomer::test::whenModalRuns<ZEVChannelAddPanel>(window(), [&](ZEVChannelAddPanel* p) {
+            panel = true;
+            QTest::keyClick(p->nameField(), Qt::Key_Return);
+        });
+        ASSERT_TRUE(tallomer::test::typeIntoFileDialog(dialog, QStringLiteral("Grove.png")));
+    });
+    chooseMenuItemTitled(KELMainMenu::kMenuChannels, QString::fromUtf8("New Channel\u2026"));
+    advance(2.0);
+    ASSERT_TRUE(panel) << "New Channel\u2026 showed no panel";
+    const KELId work = space()->currentChannelInt();
+    ASSERT_NE(work, kHome) << "the window does not show the new Channel";
+
+    const std::string id = dropHeldPage();
+    ASSERT_FALSE(id.empty());
+    ASSERT_EQ(iconLinks(id, work).size(), 1u) << "the page's Object lies on no desk of the new Channel";
+
+    // The Channels panel New Channel… left open, its Channel button's Release Channel.
+    auto* channels = dynamic_cast<ZEVChannelViewer*>(space()->channelViewer());
+    ASSERT_NE(channels, nullptr);
+    if (!channels->siShowInspectView())
+        openInspectorFromMenu(KELENTITY_CHANNEL_VIEWER);
+    ASSERT_TRUE(channels->siShowInspectView());
+    QTest::mouseClick(channels->channelView()->btnEntity(), Qt::LeftButton);
+    QMenu* menu = shownPopupMenu();
+    ASSERT_NE(menu, nullptr) << "the Channel button opened no menu";
+    QAction* release = nullptr;
+    for (QAction* a : menu->actions())
+        if (a->text() == QStringLiteral("Release Channel"))
+            release = a;
+    ASSERT_NE(release, nullptr);
+    chooseInMenu(menu, release);
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return sql(database(), "SELECT COUNT(*) FROM ZEVLETS WHERE RELATION = 1000067 AND CHILD_ZEVLET = " +
+                                   std::to_string(work) + " AND DATE_IN < 4503599627370497.0 AND DATE_OUT >= "
+                                   "4503599627370496.0").at(0, 0) == "0";
+    })) << "the Channel was not released";
+    ASSERT_GT(server.heldCount(), 0) << "the page came whole before the release";
+
+    server.releaseHeld();
+    ASSERT_TRUE(pumpUntil([&] { return nowDesk()->downloads().runningCount() == 0; }));
+    advance(1.0);
+
+    const QString workDrop = storeFolder() + "/local/zevDrop/" + QString::number(work) + "/" + q(id);
+    EXPECT_EQ(filesUnder(workDrop), QStringList{"annual-report.pdf"});
+    EXPECT_TRUE(QFile::exists(storeFolder() + "/local/zevData/" + QString::number(work) + "/" + q(id) + ".file"));
+    for (const char* kind : {"zevDrop", "zevData"}) {
+        const QString other = storeFolder() + "/local/" + kind + "/" + QString::number(kHome);
+        for (const QString& f : filesUnder(other))
+            EXPECT_FALSE(f.startsWith(q(id))) << "the page went to the home Channel: " << f.toStdString();
+    }
+    const Rows titles = sql(database(), "SELECT w.WORD FROM ZEVLETS n JOIN WORD w ON w.ZEVLET_ID = n.CHILD_ZEVLET "
+                                        "WHERE n.PARENT_ZEVLET = " + id + " AND n.RELATION = 1000217 AND "
+                                        "n.DATE_IN < 4503599627370497.0 AND n.DATE_OUT >= 4503599627370496.0");
+    ASSERT_EQ(titles.size(), 1u);
+    EXPECT_EQ(titles.at(0, 0), "annual-report.pdf");
+    const Rows desks = sql(database(), "SELECT DISTINCT PARENT_ZEVLET FROM ZEVLETS WHERE RELATION = 1000152 AND "
+                                       "CHILD_ZEVLET = " + id + " AND DATE_IN < 4503599627370497.0");
+    ASSERT_EQ(desks.size(), 1u) << "the Object lies on " << desks.size() << " Channels";
+    EXPECT_EQ(desks.at(0, 0), std::to_string(work));
+    EXPECT_EQ(sql(database(), dangling).at(0, 0), danglingBefore) << "a link lost one of its ends";
+    EXPECT_FALSE(log.contains("Download failed")) << "the finished download was reported as failed";
 }
 
 } // namespace
