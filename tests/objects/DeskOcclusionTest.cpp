@@ -509,6 +509,47 @@ TEST(ZEVCoverMap, AnAreaIsHiddenOnlyWhenEveryExposedCellIsWhollyCovered)
     EXPECT_TRUE(ZEVCoverMap::inside(QRectF(0, 0, 2, 2)).isEmpty());
 }
 
+TEST(ZEVCoverMap, ATakenCellIsFoundByEveryRectangleThatTouchesItAndNoOther)
+{
+    // Against the cells counted one by one: a map off the device's corner, rows over several
+    // words, rectangles reaching past its edges; taken again after each start over.
+    std::mt19937 random(11);
+    const auto pick = [&](int from, int to) { return std::uniform_int_distribution<int>(from, to)(random); };
+    const QRect area(9, 5, 530, 90);
+    const int columns = (area.width() + ZEVCoverMap::kCell - 1) / ZEVCoverMap::kCell;
+    const int rows = (area.height() + ZEVCoverMap::kCell - 1) / ZEVCoverMap::kCell;
+    const auto cellsOf = [&](const QRect& r) {
+        std::vector<QPoint> cells;
+        const QRect within = r & area;
+        for (int y = 0; y < rows; ++y)
+            for (int x = 0; x < columns; ++x) {
+                const QRect cell(area.left() + x * ZEVCoverMap::kCell, area.top() + y * ZEVCoverMap::kCell,
+                                 ZEVCoverMap::kCell, ZEVCoverMap::kCell);
+                if (within.intersects(cell))
+                    cells.emplace_back(x, y);
+            }
+        return cells;
+    };
+    ZEVCoverMap map;
+    for (int round = 0; round < 40; ++round) {
+        map.reset(QRegion(area));
+        std::vector<bool> set(std::size_t(columns * rows), false);
+        for (int i = round % 4; i > 0; --i) {
+            const QRect r(pick(0, 560), pick(0, 110), pick(1, round % 2 ? 20 : 300), pick(1, 30));
+            map.take(r);
+            for (const QPoint& c : cellsOf(r))
+                set[std::size_t(c.y() * columns + c.x())] = true;
+        }
+        for (int q = 0; q < 60; ++q) {
+            const QRect r(pick(0, 560), pick(0, 110), pick(1, q % 2 ? 12 : 280), pick(1, 24));
+            bool expected = false;
+            for (const QPoint& c : cellsOf(r))
+                expected = expected || set[std::size_t(c.y() * columns + c.x())];
+            ASSERT_EQ(map.taken(r), expected) << "round " << round << ", query " << q;
+        }
+    }
+}
+
 TEST(ZEVInkedPixels, TheOpaquePartIsTheLargestWhollyOpaqueRectangle)
 {
     QImage icon(40, 30, QImage::Format_ARGB32_Premultiplied);
