@@ -33,7 +33,7 @@ public:
     void uncovered(const QRect& r, std::vector<QRect>& out) const;
 
     // The map as a set of cells, apart from what is exposed or covered: every cell `r` touches
-    // joins the set, and whether any cell `r` touches is in it.
+    // joins the set, and whether any cell `r` touches is in it. A map used so is never covered.
     void take(const QRect& r);
     bool taken(const QRect& r) const;
 

@@ -62,8 +62,7 @@ struct ZEVItemViewer::CoverMemo {
 };
 
 ZEVItemViewer::ZEVItemViewer(KELICurseur* curseur, ZEVSpaceForObjectViews* space, ZEVDeskViewerForObjectViews* deskViewer)
-    : curseur_(curseur), space_(space), deskViewer_(deskViewer), palette_(space->sharedResources()),
-      coverMemo_(std::make_unique<CoverMemo>())
+    : curseur_(curseur), space_(space), deskViewer_(deskViewer), palette_(space->sharedResources())
 {
     ++viewerCount;
     if (space_) {
@@ -430,7 +429,19 @@ void ZEVItemViewer::leaveOutCovered(std::vector<ZEVItemView*>& painted, const QR
             stack.emplace_back(v->stackingKey(), v);
     }
     std::sort(stack.begin(), stack.end(), [](const auto& a, const auto& b) { return b.first < a.first; });
-    CoverMemo& memo = *coverMemo_;
+    // A whole paint of the desk comes in a few pieces, each a pass of its own: each piece keeps
+    // what its last pass found, the one painted least lately making way for another region.
+    constexpr std::size_t kPiecesKept = 4;
+    auto found = std::find_if(coverMemos_.begin(), coverMemos_.end(), [&](const std::unique_ptr<CoverMemo>& m) {
+        return m->exposed == exposed && m->viewportTransform == viewportTransform && m->cutImages == cutImages;
+    });
+    if (found == coverMemos_.end()) {
+        if (coverMemos_.size() < kPiecesKept)
+            coverMemos_.push_back(std::make_unique<CoverMemo>());
+        found = coverMemos_.end() - 1;
+    }
+    std::rotate(coverMemos_.begin(), found, found + 1);
+    CoverMemo& memo = *coverMemos_.front();
     // Another region or another place of the scene: every view is reckoned again.
     const bool fresh =
         memo.exposed != exposed || memo.viewportTransform != viewportTransform || memo.cutImages != cutImages;

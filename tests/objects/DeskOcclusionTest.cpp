@@ -353,6 +353,43 @@ TEST_F(DeskOcclusion, APileAcrossAnOpaqueBarLeavesOutWhatIsHiddenInEveryPieceAnd
     EXPECT_EQ(shownAround, rendered);
 }
 
+TEST_F(DeskOcclusion, EachPieceOfAWholePaintShowsAChangeAboveInThePaintThatFollowsIt)
+{
+    // The pieces around the bar each keep what their last pass found: a change above a view
+    // across the bar shows at once in both pieces, and so does its undoing.
+    ZEVItemView* low = add(1, {110, 910, 64, 0}, Qt::red);
+    ZEVItemView* high = add(2, {100, 900, 96, 0}, Qt::blue, QStringLiteral("Over"));
+    add(3, {320, 920, 64, 0}, Qt::yellow, QStringLiteral("Apart"));
+    QWidget bar(canvas.get());
+    bar.setAutoFillBackground(true);
+    bar.setGeometry(0, 50, 480, 20);
+    ASSERT_TRUE(onCanvas(low).top() < 50 && onCanvas(low).bottom() >= 70) << "the view below lies across the bar";
+    canvas->show();
+    ASSERT_TRUE(painted());
+    auto repaintWhole = [&](const char* what) {
+        const int before = low->drawnCount();
+        canvas->viewport()->update();
+        EXPECT_TRUE(painted()) << what;
+        const bool drewLow = low->drawnCount() > before;
+        QImage shownAround = shown(), rendered = fullRender();
+        QPainter(&shownAround).fillRect(bar.geometry(), Qt::black);
+        QPainter(&rendered).fillRect(bar.geometry(), Qt::black);
+        EXPECT_EQ(shownAround, rendered) << what;
+        return drewLow;
+    };
+    EXPECT_FALSE(repaintWhole("unchanged"));
+    EXPECT_FALSE(repaintWhole("unchanged again"));
+    high->setIconPosition({250, 700, 84, 0}, 0);
+    EXPECT_TRUE(repaintWhole("the view above moved away"));
+    EXPECT_TRUE(repaintWhole("uncovered, unchanged"));
+    high->setIconPosition({100, 900, 96, 0}, 0);
+    EXPECT_FALSE(repaintWhole("the view above moved back"));
+    QImage framed = solid(Qt::transparent, 96);
+    QPainter(&framed).fillRect(QRect(20, 20, 56, 56), Qt::blue);
+    high->setItemImage(framed);
+    EXPECT_TRUE(repaintWhole("the image above hides less"));
+}
+
 TEST(ZEVCoverMap, TheUncoveredPartsHoldEveryExposedPixelNotCovered)
 {
     ZEVCoverMap map;
