@@ -53,13 +53,20 @@ void ZEVCoverMap::reset(const QRegion& exposed)
     exposed_.assign(size, 0);
     covered_.assign(size, 0);
     wholeExposed_ = exposed.rectCount() == 1;
-    for (const QRect& r : exposed) {
-        const Span s = span(r, false);
-        for (int y = s.top; y <= s.bottom; ++y) {
-            std::uint64_t* row = exposed_.data() + std::size_t(y) * words_;
-            for (int w = s.first; w <= s.last; ++w)
-                row[w] |= w == s.first ? s.firstMask : w == s.last ? s.lastMask : ~std::uint64_t(0);
-        }
+    takenTop_ = rows_;
+    takenBottom_ = -1;
+    takenLeft_ = std::numeric_limits<int>::max();
+    takenRight_ = -1;
+    for (const QRect& r : exposed)
+        set(exposed_, span(r, false));
+}
+
+void ZEVCoverMap::set(std::vector<std::uint64_t>& cells, const Span& s) const
+{
+    for (int y = s.top; y <= s.bottom; ++y) {
+        std::uint64_t* row = cells.data() + std::size_t(y) * words_;
+        for (int w = s.first; w <= s.last; ++w)
+            row[w] |= w == s.first ? s.firstMask : w == s.last ? s.lastMask : ~std::uint64_t(0);
     }
 }
 
@@ -77,15 +84,7 @@ bool ZEVCoverMap::hidden(const QRect& r) const
     return true;
 }
 
-void ZEVCoverMap::cover(const QRect& r)
-{
-    const Span s = span(r, true);
-    for (int y = s.top; y <= s.bottom; ++y) {
-        std::uint64_t* row = covered_.data() + std::size_t(y) * words_;
-        for (int w = s.first; w <= s.last; ++w)
-            row[w] |= w == s.first ? s.firstMask : w == s.last ? s.lastMask : ~std::uint64_t(0);
-    }
-}
+void ZEVCoverMap::cover(const QRect& r) { set(covered_, span(r, true)); }
 
 void ZEVCoverMap::cover(const QPointF& corner, const std::vector<std::pair<int, int>>& runs)
 {
@@ -216,16 +215,28 @@ void ZEVCoverMap::uncovered(const QRect& r, std::vector<QRect>& out) const
 void ZEVCoverMap::take(const QRect& r)
 {
     const Span s = span(r, false);
-    for (int y = s.top; y <= s.bottom; ++y) {
-        std::uint64_t* row = covered_.data() + std::size_t(y) * words_;
-        for (int w = s.first; w <= s.last; ++w)
-            row[w] |= w == s.first ? s.firstMask : w == s.last ? s.lastMask : ~std::uint64_t(0);
-    }
+    if (s.bottom < s.top)
+        return;
+    set(covered_, s);
+    // Most passes take a few cells of a large map, or none: the bounds of what was taken answer
+    // most questions without reading a row.
+    takenTop_ = std::min(takenTop_, s.top);
+    takenBottom_ = std::max(takenBottom_, s.bottom);
+    takenLeft_ = std::min(takenLeft_, s.first * 64 + std::countr_zero(s.firstMask));
+    takenRight_ = std::max(takenRight_, s.last * 64 + 63 - std::countl_zero(s.first == s.last ? s.firstMask : s.lastMask));
 }
 
 bool ZEVCoverMap::taken(const QRect& r) const
 {
-    const Span s = span(r, false);
+    Span s = span(r, false);
+    s.top = std::max(s.top, takenTop_);
+    s.bottom = std::min(s.bottom, takenBottom_);
+    if (s.bottom < s.top)
+        return false;
+    const int left = s.first * 64 + std::countr_zero(s.firstMask);
+    const int right = s.last * 64 + 63 - std::countl_zero(s.first == s.last ? s.firstMask : s.lastMask);
+    if (right < takenLeft_ || left > takenRight_)
+        return false;
     for (int y = s.top; y <= s.bottom; ++y) {
         const std::uint64_t* row = covered_.data() + std::size_t(y) * words_;
         for (int w = s.first; w <= s.last; ++w)

@@ -33,7 +33,7 @@ public:
     void uncovered(const QRect& r, std::vector<QRect>& out) const;
 
     // The map as a set of cells, apart from what is exposed or covered: every cell `r` touches
-    // joins the set, and whether any cell `r` touches is in it.
+    // joins the set, and whether any cell `r` touches is in it. A map used so is never covered.
     void take(const QRect& r);
     bool taken(const QRect& r) const;
 
@@ -56,6 +56,8 @@ private:
         std::uint64_t firstMask = 0, lastMask = 0;
     };
     Span span(const QRect& r, bool inside) const;
+    // Sets the cells of `s` in `cells`, a map of this one's size.
+    void set(std::vector<std::uint64_t>& cells, const Span& s) const;
 
     QRect area_;
     int words_ = 0; // per row of cells
@@ -63,6 +65,8 @@ private:
     bool wholeExposed_ = false; // every cell of the map is exposed
     std::vector<std::uint64_t> exposed_;
     std::vector<std::uint64_t> covered_;
+    // The rows and columns of cells between which every cell taken lies; none when empty.
+    int takenTop_ = 0, takenBottom_ = -1, takenLeft_ = 0, takenRight_ = -1;
 };
 
 } // namespace tallomer

@@ -38,12 +38,11 @@ void eraseValue(std::vector<T>& v, const T& value)
 
 } // namespace
 
-namespace {
-
 // A view's part in the last pass: what it drew and hid there, and what the pass left it to draw.
 // Its cut depends only on these, for it and for the views above it, and on the paint's region:
-// while they hold, the pass need not reckon it again.
-struct CoverMemo {
+// while they hold, the pass need not reckon it again. A view gone keeps its entry until the next
+// pass, which repaints where it was.
+struct ZEVItemViewer::CoverMemo {
     struct Entry {
         std::pair<double, std::uint64_t> key;
         QRect drawn;                                // on the viewport
@@ -62,15 +61,6 @@ struct CoverMemo {
     std::unordered_map<const ZEVItemView*, Entry> entries;
 };
 
-// Each viewer's, until it goes: a desk has a few viewers, and most paint no pile at all.
-std::unordered_map<const ZEVItemViewer*, CoverMemo>& coverMemos()
-{
-    static std::unordered_map<const ZEVItemViewer*, CoverMemo> memos;
-    return memos;
-}
-
-} // namespace
-
 ZEVItemViewer::ZEVItemViewer(KELICurseur* curseur, ZEVSpaceForObjectViews* space, ZEVDeskViewerForObjectViews* deskViewer)
     : curseur_(curseur), space_(space), deskViewer_(deskViewer), palette_(space->sharedResources())
 {
@@ -84,7 +74,6 @@ ZEVItemViewer::ZEVItemViewer(KELICurseur* curseur, ZEVSpaceForObjectViews* space
 
 ZEVItemViewer::~ZEVItemViewer()
 {
-    coverMemos().erase(this);
     // Views that outlive their viewer stop asking it anything.
     for (ZEVItemView* v : views_)
         v->detacherItemViewer();
@@ -440,7 +429,19 @@ void ZEVItemViewer::leaveOutCovered(std::vector<ZEVItemView*>& painted, const QR
             stack.emplace_back(v->stackingKey(), v);
     }
     std::sort(stack.begin(), stack.end(), [](const auto& a, const auto& b) { return b.first < a.first; });
-    CoverMemo& memo = coverMemos()[this];
+    // A whole paint of the desk comes in a few pieces, each a pass of its own: each piece keeps
+    // what its last pass found, the one painted least lately making way for another region.
+    constexpr std::size_t kPiecesKept = 4;
+    auto found = std::find_if(coverMemos_.begin(), coverMemos_.end(), [&](const std::unique_ptr<CoverMemo>& m) {
+        return m->exposed == exposed && m->viewportTransform == viewportTransform && m->cutImages == cutImages;
+    });
+    if (found == coverMemos_.end()) {
+        if (coverMemos_.size() < kPiecesKept)
+            coverMemos_.push_back(std::make_unique<CoverMemo>());
+        found = coverMemos_.end() - 1;
+    }
+    std::rotate(coverMemos_.begin(), found, found + 1);
+    CoverMemo& memo = *coverMemos_.front();
     // Another region or another place of the scene: every view is reckoned again.
     const bool fresh =
         memo.exposed != exposed || memo.viewportTransform != viewportTransform || memo.cutImages != cutImages;

@@ -299,6 +299,10 @@ private:
     std::vector<ZEVItemView*> forecast_;       // whose state the paint under way has read
     // Paints to come that draw every view without looking for hidden ones (see leaveOutCovered).
     int paintsWithoutPass_ = 0;
+    // What the last passes of leaveOutCovered found for each view, for the regions painted
+    // lately, the latest first.
+    struct CoverMemo;
+    std::vector<std::unique_ptr<CoverMemo>> coverMemos_;
     std::vector<ZEVItemView*> selectedItemViews_;
     std::set<ZEVItemConnexion*> connexionsExistantes_;
     std::map<KELId, std::vector<std::unique_ptr<ZEVItemConnexion>>> parentConnexionsMap_;

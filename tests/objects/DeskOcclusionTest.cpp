@@ -353,6 +353,43 @@ TEST_F(DeskOcclusion, APileAcrossAnOpaqueBarLeavesOutWhatIsHiddenInEveryPieceAnd
     EXPECT_EQ(shownAround, rendered);
 }
 
+TEST_F(DeskOcclusion, EachPieceOfAWholePaintShowsAChangeAboveInThePaintThatFollowsIt)
+{
+    // The pieces around the bar each keep what their last pass found: a change above a view
+    // across the bar shows at once in both pieces, and so does its undoing.
+    ZEVItemView* low = add(1, {110, 910, 64, 0}, Qt::red);
+    ZEVItemView* high = add(2, {100, 900, 96, 0}, Qt::blue, QStringLiteral("Over"));
+    add(3, {320, 920, 64, 0}, Qt::yellow, QStringLiteral("Apart"));
+    QWidget bar(canvas.get());
+    bar.setAutoFillBackground(true);
+    bar.setGeometry(0, 50, 480, 20);
+    ASSERT_TRUE(onCanvas(low).top() < 50 && onCanvas(low).bottom() >= 70) << "the view below lies across the bar";
+    canvas->show();
+    ASSERT_TRUE(painted());
+    auto repaintWhole = [&](const char* what) {
+        const int before = low->drawnCount();
+        canvas->viewport()->update();
+        EXPECT_TRUE(painted()) << what;
+        const bool drewLow = low->drawnCount() > before;
+        QImage shownAround = shown(), rendered = fullRender();
+        QPainter(&shownAround).fillRect(bar.geometry(), Qt::black);
+        QPainter(&rendered).fillRect(bar.geometry(), Qt::black);
+        EXPECT_EQ(shownAround, rendered) << what;
+        return drewLow;
+    };
+    EXPECT_FALSE(repaintWhole("unchanged"));
+    EXPECT_FALSE(repaintWhole("unchanged again"));
+    high->setIconPosition({250, 700, 84, 0}, 0);
+    EXPECT_TRUE(repaintWhole("the view above moved away"));
+    EXPECT_TRUE(repaintWhole("uncovered, unchanged"));
+    high->setIconPosition({100, 900, 96, 0}, 0);
+    EXPECT_FALSE(repaintWhole("the view above moved back"));
+    QImage framed = solid(Qt::transparent, 96);
+    QPainter(&framed).fillRect(QRect(20, 20, 56, 56), Qt::blue);
+    high->setItemImage(framed);
+    EXPECT_TRUE(repaintWhole("the image above hides less"));
+}
+
 TEST(ZEVCoverMap, TheUncoveredPartsHoldEveryExposedPixelNotCovered)
 {
     ZEVCoverMap map;
@@ -507,6 +544,47 @@ TEST(ZEVCoverMap, AnAreaIsHiddenOnlyWhenEveryExposedCellIsWhollyCovered)
     EXPECT_EQ(ZEVCoverMap::touched(QRectF(10.5, 10, 20, 20)), QRect(9, 9, 23, 22));
     EXPECT_EQ(ZEVCoverMap::inside(QRectF(10.5, 10, 20, 20)), QRect(12, 11, 17, 18));
     EXPECT_TRUE(ZEVCoverMap::inside(QRectF(0, 0, 2, 2)).isEmpty());
+}
+
+TEST(ZEVCoverMap, ATakenCellIsFoundByEveryRectangleThatTouchesItAndNoOther)
+{
+    // Against the cells counted one by one: a map off the device's corner, rows over several
+    // words, rectangles reaching past its edges; taken again after each start over.
+    std::mt19937 random(11);
+    const auto pick = [&](int from, int to) { return std::uniform_int_distribution<int>(from, to)(random); };
+    const QRect area(9, 5, 530, 90);
+    const int columns = (area.width() + ZEVCoverMap::kCell - 1) / ZEVCoverMap::kCell;
+    const int rows = (area.height() + ZEVCoverMap::kCell - 1) / ZEVCoverMap::kCell;
+    const auto cellsOf = [&](const QRect& r) {
+        std::vector<QPoint> cells;
+        const QRect within = r & area;
+        for (int y = 0; y < rows; ++y)
+            for (int x = 0; x < columns; ++x) {
+                const QRect cell(area.left() + x * ZEVCoverMap::kCell, area.top() + y * ZEVCoverMap::kCell,
+                                 ZEVCoverMap::kCell, ZEVCoverMap::kCell);
+                if (within.intersects(cell))
+                    cells.emplace_back(x, y);
+            }
+        return cells;
+    };
+    ZEVCoverMap map;
+    for (int round = 0; round < 40; ++round) {
+        map.reset(QRegion(area));
+        std::vector<bool> set(std::size_t(columns * rows), false);
+        for (int i = round % 4; i > 0; --i) {
+            const QRect r(pick(0, 560), pick(0, 110), pick(1, round % 2 ? 20 : 300), pick(1, 30));
+            map.take(r);
+            for (const QPoint& c : cellsOf(r))
+                set[std::size_t(c.y() * columns + c.x())] = true;
+        }
+        for (int q = 0; q < 60; ++q) {
+            const QRect r(pick(0, 560), pick(0, 110), pick(1, q % 2 ? 12 : 280), pick(1, 24));
+            bool expected = false;
+            for (const QPoint& c : cellsOf(r))
+                expected = expected || set[std::size_t(c.y() * columns + c.x())];
+            ASSERT_EQ(map.taken(r), expected) << "round " << round << ", query " << q;
+        }
+    }
 }
 
 TEST(ZEVInkedPixels, TheOpaquePartIsTheLargestWhollyOpaqueRectangle)
