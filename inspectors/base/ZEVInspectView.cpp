@@ -1,4 +1,5 @@
 #include "inspectors/base/ZEVInspectView.h"
+#include "inspectors/table/ZEVTypeSelect.h"
 
 #include "look/KELSharedResources.h"
 #include "engine/KELICurseur.h"
@@ -221,7 +222,10 @@ ZEVInspectView::ZEVInspectView(ZEVInspectViewer& viewer, QString kind, const ZEV
     searchField_ = new QLineEdit(this);
     searchField_->setObjectName(QStringLiteral("TypeSelectField"));
     searchField_->hide();
-    QObject::connect(searchField_, &QLineEdit::editingFinished, this, [this] { viewer_.searchingDidFinish(); });
+    QObject::connect(searchField_, &QLineEdit::editingFinished, this, [this] {
+        if (!(table_->typeSelect() && table_->typeSelect()->siPreteAuMenu()))
+            viewer_.searchingDidFinish();
+    });
     field_ = new QLabel(this);
     field_->setObjectName(QStringLiteral("InspectField"));
     // Its letters in the colour the panel gives them as it paints, not in the role of the

@@ -30,8 +30,10 @@
 #include <QThreadPool>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 namespace tallomer {
 
@@ -44,6 +46,26 @@ QPointer<QColorDialog>& colorDialog()
 {
     static QPointer<QColorDialog> dialog;
     return dialog;
+}
+
+// Tab enters a group of choices at the one chosen, as every desktop does, rather than at its first
+// button (Qt's order). Once a button of the group has had the focus, Qt itself keeps Tab on the one
+// focused, which the arrows check as they move; a choice set by the program moves it here. With none
+// chosen, the first takes Tab, so that the group is never out of reach.
+void tabEntersAtTheChosen(std::initializer_list<QRadioButton*> group)
+{
+    const std::vector<QRadioButton*> buttons(group);
+    auto follow = [buttons] {
+        const bool any = std::any_of(buttons.begin(), buttons.end(), [](QRadioButton* b) { return b->isChecked(); });
+        for (QRadioButton* b : buttons) {
+            const bool takesTab = any ? b->isChecked() : b == buttons.front();
+            b->setFocusPolicy(takesTab ? Qt::FocusPolicy(b->focusPolicy() | Qt::TabFocus)
+                                       : Qt::FocusPolicy(b->focusPolicy() & ~Qt::TabFocus));
+        }
+    };
+    for (QRadioButton* b : buttons)
+        QObject::connect(b, &QRadioButton::toggled, b, follow);
+    follow();
 }
 
 // The one panel the dialog follows.
@@ -348,6 +370,8 @@ ZEVChannelPanelControls::ZEVChannelPanelControls(ZEVSpaceController& space, QWid
         scaleDidChange();
         emit scaleChanged(kScaleFill);
     });
+    tabEntersAtTheChosen({fitButton_, fillButton_});
+    tabEntersAtTheChosen({nowButton_, searchButton_});
     connect(nowButton_, &QRadioButton::clicked, this, [this] { cursorDidChange(false); });
     connect(searchButton_, &QRadioButton::clicked, this, [this] { cursorDidChange(true); });
     connect(colorView_, &ZEVChannelColorView::clicked, this, &ZEVChannelPanelControls::swatchClicked);

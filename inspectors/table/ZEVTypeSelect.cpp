@@ -11,6 +11,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -58,7 +59,9 @@ void ZEVTypeSelect::attach(QLineEdit* field, QAbstractButton* button)
         Scheduler::shared().perform(this, "searchWhileTyping", kTypingPause, [this] { chercherEnTapant(); });
     });
     QObject::connect(field, &QLineEdit::editingFinished, this, [this] {
-        if (!siSearching_)
+        // A menu opened over the field (its Alt letter, the bar) lends the keys for a moment: the
+        // field stays open, and the keys come back to it and its text as the menu closes.
+        if (!siSearching_ || siPreteAuMenu_)
             return;
         chercherLeTexteTape();
         Scheduler::shared().cancel(this, "hideSearchField");
@@ -93,6 +96,7 @@ void ZEVTypeSelect::show()
     siFilter_ = true;
     siSearching_ = true;
     siTapeSansChercher_ = false;
+    siPreteAuMenu_ = false;
     if (field_)
         field_->show();
     if (button_ && button_->isCheckable())
@@ -188,6 +192,12 @@ bool ZEVTypeSelect::eventFilter(QObject* watched, QEvent* event)
     }
     if (!siSearching_)
         return false;
+    if (watched == fieldObject_.data() && (event->type() == QEvent::FocusOut || event->type() == QEvent::FocusIn)) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        siPreteAuMenu_ = event->type() == QEvent::FocusOut &&
+                         (reason == Qt::MenuBarFocusReason || reason == Qt::PopupFocusReason);
+        return false;
+    }
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         const bool retour = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;

@@ -7,7 +7,8 @@
 // typed is searched once the typing pauses, as a search field does, so that the rows and icons
 // found show while the field is still open; Return, or leaving the field (Tab, a press outside,
 // the keyboard gone elsewhere), searches it at once and keeps it among the recent searches; Tab
-// stays out of the desk's selection walk. The filter goes whenever the field goes: hidden by
+// stays out of the desk's selection walk. A menu opened over the field (its Alt letter, the bar)
+// only lends the keys: the field stays open with its text and has them back as the menu closes. The filter goes whenever the field goes: hidden by
 // anyone, or the table or window destroyed.
 
 #include <QObject>
@@ -54,6 +55,9 @@ public:
     QMenu* recentsMenu() const { return recentsMenu_; }
     const QStringList& recents() const { return recents_; }
     bool siFilterInstalled() const { return siFilter_; }
+    // The field left for a menu opened over it (its Alt letter, the bar): the keys come back to
+    // it as the menu closes, and the edit is not over.
+    bool siPreteAuMenu() const { return siSearching_ && siPreteAuMenu_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -77,6 +81,7 @@ private:
     bool siSearching_ = false;
     bool siFilter_ = false;
     bool siTapeSansChercher_ = false; // typed into since the last search that was kept
+    bool siPreteAuMenu_ = false; // the keys lent to a menu opened over the field
     int searchOperation_ = 0;
 };
 

@@ -1,10 +1,19 @@
 // The inspector panels and the menus used with the keyboard alone: a panel's Type to Select finds
-// what is typed once the typing pauses, the field still open; a menu item reached with the arrows
-// over a title being typed acts, and the title typed so far is kept as Return keeps it.
+// what is typed once the typing pauses, the field still open, and a menu of the bar opened over it
+// gives the keys back to it; a menu item reached with the arrows over a title being typed acts, and
+// the title typed so far is kept as Return keeps it. The New Space panel, answered by keys, enters
+// each group of choices at the one chosen; the Channels list's commands, reached by keys, give the
+// keys back to the list, but for New Folder's, which leave them to the folder floating until placed.
 
 #include "tests/e2e/E2EFixture.h"
+#include "tests/support/ModalDialogs.h"
 
 #include "app/menu/KELMainMenu.h"
+#include "front/ZEVFrontPanels.h"
+#include "inspectors/channels/ZEVChannelAddPanel.h"
+#include "inspectors/channels/ZEVChannelPanelControls.h"
+#include "inspectors/channels/ZEVChannelTableView.h"
+#include "inspectors/channels/ZEVChannelViewer.h"
 #include "desk/model/ZEVItemOptions.h"
 #include "inspectors/base/ZEVInspectView.h"
 #include "inspectors/icons/ZEVIconViewer.h"
@@ -15,10 +24,15 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QImage>
 #include <QItemSelectionModel>
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QMenu>
+#include <QRadioButton>
 #include <QTest>
 
 #include <algorithm>
@@ -27,6 +41,8 @@
 
 namespace e2e {
 namespace {
+
+using tallomer::test::whenModalRuns;
 
 class KeyboardOnlyPanels : public E2EClosingPopups<> {
 protected:
@@ -144,6 +160,286 @@ TEST_F(KeyboardOnlyPanels, AMenuItemChosenWithTheArrowsOverATitleActsAndKeepsThe
     // A window made inactive by the menu keeps its keys where they will be.
     QWidget* keys = window()->focusWidget();
     EXPECT_EQ(keys, canvas()->parentWidget()) << "the keys went to " << (keys ? keys->metaObject()->className() : "no widget");
+}
+
+// The Type to Select field open over a panel's list, a menu of the bar opened by its Alt letter and
+// left with Escape: the keys come back to the field, open with what was typed, and typing goes on
+// there rather than in the list.
+TEST_F(KeyboardOnlyPanels, AMenuLeftWithEscapeGivesTheKeysBackToTheTypeToSelectField)
+{
+    start();
+    addHomeFiles({QStringLiteral("cid notes.txt"), QStringLiteral("plan.txt")});
+    key(Qt::Key_1);
+    advance(1.0);
+    ZEVInspectView* panel = iconsPanel();
+    ASSERT_NE(panel, nullptr);
+    ZEVTableView* table = panel->inspectTableView();
+    ASSERT_EQ(QApplication::focusWidget(), table);
+    typed(Qt::Key_F, Qt::ControlModifier);
+    pump();
+    QLineEdit* field = table->typeSelect()->field();
+    ASSERT_EQ(QApplication::focusWidget(), field);
+    QTest::keyClicks(field, QStringLiteral("cid"));
+
+    for (const int tag : {KELMainMenu::kMenuObject, KELMainMenu::kMenuEdit}) {
+        QMenu* menu = mainMenu()->menuWithTag(tag);
+        ASSERT_NE(menu, nullptr);
+        SCOPED_TRACE(menu->title().toStdString());
+        const QKeySequence letter = QKeySequence::mnemonic(menu->menuAction()->text());
+        ASSERT_FALSE(letter.isEmpty());
+        typed(Qt::Key(letter[0].key()), Qt::AltModifier);
+        ASSERT_TRUE(pumpUntil([menu] { return menu->isVisible(); }));
+        advance(ZEVTypeSelect::kTypingPause + 0.2);
+        typed(Qt::Key_Escape);
+        ASSERT_TRUE(pumpUntil([menu] { return !menu->isVisible(); }));
+        // The bar keeps the keys after the menu: a second Escape leaves it.
+        if (QApplication::focusWidget() == mainMenu()->menuBar())
+            typed(Qt::Key_Escape);
+        advance(0.5);
+        EXPECT_TRUE(field->isVisible()) << "the menu ended the typing";
+        EXPECT_EQ(QApplication::focusWidget(), field)
+            << "the keys went to " << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className()
+                                                                   : "no widget");
+    }
+    typed(Qt::Key_Space);
+    typed(Qt::Key_N);
+    EXPECT_EQ(field->text(), QStringLiteral("cid n")) << "what was typed before the menu was lost";
+    typed(Qt::Key_Return);
+    advance(ZEVTypeSelect::kTypingPause + 0.2);
+    EXPECT_EQ(table->typeSelect()->recents(), QStringList{QStringLiteral("cid n")});
+    EXPECT_EQ(selectedRowTitles(table), std::vector<std::string>{"cid notes.txt"});
+}
+
+class KeyboardOnlyChannels : public E2EClosingPopups<> {
+protected:
+    KELMainMenu* mainMenu() const { return adapter()->mainMenu(); }
+    // A menu of the bar opened by its Alt letter typed where the keys go; nullptr when it did not open.
+    QMenu* openByLetter(int menuTag)
+    {
+        QMenu* m = mainMenu()->menuWithTag(menuTag);
+        if (!m)
+            return nullptr;
+        const QKeySequence letter = QKeySequence::mnemonic(m->menuAction()->text());
+        EXPECT_FALSE(letter.isEmpty()) << m->title().toStdString() << " has no Alt letter";
+        if (letter.isEmpty())
+            return nullptr;
+        typed(Qt::Key(letter[0].key()), Qt::AltModifier);
+        return pumpUntil([m] { return m->isVisible(); }) ? m : nullptr;
+    }
+    // The item of that title reached with Down in the open menu and chosen with Return; false when
+    // the arrows never reached it.
+    bool chooseWithTheArrows(QMenu* m, const QString& title)
+    {
+        for (int i = 0; i < m->actions().size() + 1; ++i) {
+            if (m->activeAction() && QString(m->activeAction()->text()).remove('&') == title) {
+                typed(Qt::Key_Return);
+                return true;
+            }
+            typed(Qt::Key_Down);
+        }
+        return false;
+    }
+    // The class and name of the widget with the Space window's keys, for a message.
+    std::string keysAt() const
+    {
+        QWidget* w = window()->focusWidget();
+        return w ? std::string(w->metaObject()->className()) + " " + w->objectName().toStdString() : "no widget";
+    }
+    ZEVChannelViewer* channels() const { return dynamic_cast<ZEVChannelViewer*>(space()->channelViewer()); }
+    void picture(const QString& name)
+    {
+        QDir().mkpath(home + "/Pictures");
+        QImage image(QSize(640, 360), QImage::Format_RGB32);
+        image.fill(QColor(200, 170, 90));
+        ASSERT_TRUE(image.save(home + "/Pictures/" + name));
+    }
+    // Once the modal panel is the active window: keys typed into the widget of it with the focus.
+    static void inPanel(QWidget* panel, Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::keyClick(panel->focusWidget() ? panel->focusWidget() : panel, k, modifiers);
+    }
+    // The radio buttons a whole walk of Tab (or Shift+Tab) meets in the panel, from the widget with
+    // the focus round to it again.
+    static std::vector<QWidget*> radiosMet(QWidget* panel, bool back)
+    {
+        QWidget* from = panel->focusWidget();
+        std::vector<QWidget*> met;
+        for (int i = 0; i < 30; ++i) {
+            inPanel(panel, back ? Qt::Key_Backtab : Qt::Key_Tab, back ? Qt::ShiftModifier : Qt::NoModifier);
+            QWidget* now = panel->focusWidget();
+            if (now == from)
+                break;
+            if (qobject_cast<QRadioButton*>(now))
+                met.push_back(now);
+        }
+        return met;
+    }
+    // How many Spaces a Channel has had.
+    std::size_t backgroundsOf(KELId channel) const
+    {
+        return sql(database(), "SELECT 1 FROM ZEVLETS WHERE RELATION = 1000172 AND PARENT_ZEVLET = " +
+                                   std::to_string(channel) + " AND DATE_IN < 4503599627370497.0")
+            .size();
+    }
+    // The scales of a Channel's Spaces, oldest first.
+    std::vector<std::string> scalesOf(KELId channel = kHome) const
+    {
+        const Rows r = sql(database(), "SELECT CHILD_ZEVLET FROM ZEVLETS WHERE RELATION = 1000232 AND PARENT_ZEVLET = " +
+                                           std::to_string(channel) + " AND DATE_IN < 4503599627370497.0 ORDER BY DATE_IN, ZEVLET_ID");
+        std::vector<std::string> out;
+        for (std::size_t i = 0; i < r.size(); ++i)
+            out.push_back(r.at(i, 0));
+        return out;
+    }
+};
+
+// Spaces ▸ New Space… by keys: Tab and Shift+Tab enter Fill (chosen) and Now (chosen), never To fit
+// or Search; Up on Fill chooses To fit, which Tab then enters at; Return creates a Space that fits.
+TEST_F(KeyboardOnlyChannels, TabEntersTheNewSpacePanelsChoicesAtTheOneChosen)
+{
+    start();
+    picture(QStringLiteral("Dunes.png"));
+    window()->activateWindow();
+    pump();
+    const std::size_t backgrounds = backgroundsOf(kHome);
+    bool panelShown = false;
+    std::vector<QWidget*> forth, back, afterUp;
+    QWidget *fit = nullptr, *fill = nullptr, *now = nullptr;
+    bool upChoseFit = false;
+    whenModalRuns<QFileDialog>(window(), [&](QFileDialog* dialog) {
+        whenModalRuns<ZEVChannelAddPanel>(window(), [&](ZEVChannelAddPanel* p) {
+            panelShown = true;
+            // Whatever fails below, the panel does not stay open over the rest of the test.
+            const auto closing = qScopeGuard([p] {
+                if (p->isVisible())
+                    p->reject();
+            });
+            ASSERT_TRUE(pumpUntil([p] { return QApplication::activeWindow() == p; })) << "the panel never took the keys";
+            ASSERT_EQ(p->focusWidget(), p->nameField());
+            ZEVChannelPanelControls* c = p->controls();
+            fit = c->fitButton();
+            fill = c->fillButton();
+            now = c->nowButton();
+            ASSERT_TRUE(c->fillButton()->isChecked() && c->nowButton()->isChecked());
+            forth = radiosMet(p, false);
+            back = radiosMet(p, true);
+            // Up from the one chosen chooses the other; the next walk enters there.
+            for (int i = 0; i < 30 && p->focusWidget() != fill; ++i)
+                inPanel(p, Qt::Key_Tab);
+            ASSERT_EQ(p->focusWidget(), fill);
+            inPanel(p, Qt::Key_Up);
+            upChoseFit = c->fitButton()->isChecked() && p->focusWidget() == fit;
+            for (int i = 0; i < 30 && p->focusWidget() != p->nameField(); ++i)
+                inPanel(p, Qt::Key_Tab);
+            afterUp = radiosMet(p, false);
+            inPanel(p, Qt::Key_Return);
+        });
+        ASSERT_TRUE(tallomer::test::typeIntoFileDialog(dialog, QStringLiteral("Dunes.png")));
+    });
+    QMenu* spacesMenu = openByLetter(KELMainMenu::kMenuSpaces);
+    ASSERT_NE(spacesMenu, nullptr);
+    ASSERT_TRUE(chooseWithTheArrows(spacesMenu, QString::fromUtf8("New Space\u2026")));
+    advanceUntil([&] { return backgroundsOf(kHome) > backgrounds; }, 0.5, 10.0);
+    ASSERT_TRUE(panelShown);
+    EXPECT_EQ(forth, (std::vector<QWidget*>{fill, now})) << "Tab entered a group away from its choice";
+    EXPECT_EQ(back, (std::vector<QWidget*>{now, fill})) << "Shift+Tab entered a group away from its choice";
+    EXPECT_TRUE(upChoseFit) << "Up on Fill did not choose To fit";
+    EXPECT_EQ(afterUp, (std::vector<QWidget*>{fit, now}));
+
+    ASSERT_EQ(backgroundsOf(kHome), backgrounds + 1) << "Return made no Space";
+    // Fill, the panel's first choice, would have begun a scale of its own.
+    EXPECT_EQ(scalesOf().back(), std::to_string(ZEVChannelPanelControls::kScaleFit));
+}
+
+// Two Channels, their list opened by its key: Up moves the window to the Channel above;
+// Add Channel… and New Space… (their pictures' chooser left with Escape, the panel with Escape)
+// are reached by their menus' Alt letters and arrows and give the keys back to the list; New
+// Folder… (named and made with Return) leaves them to the folder floating on the desk, which Return
+// places.
+TEST_F(KeyboardOnlyChannels, TheChannelsListsCommandsAreReachedByKeysAndGiveTheKeysBackToTheList)
+{
+    start();
+    picture(QStringLiteral("Dunes.png"));
+    KELI* work = showNewChannel("Work");
+    ASSERT_NE(work, nullptr);
+    window()->activateWindow();
+    pump();
+    key(Qt::Key_6);
+    advance(1.0);
+    ZEVChannelViewer* viewer = channels();
+    ASSERT_TRUE(viewer && viewer->siShowInspectView());
+    ZEVChannelTableView* list = viewer->channelTableView();
+    ASSERT_EQ(QApplication::focusWidget(), list) << "the list opened did not take the keys: " << keysAt();
+    typed(Qt::Key_Up);
+    EXPECT_TRUE(advanceUntil([&] { return space()->currentChannelInt() == kHome; }, 0.1, 2.0))
+        << "Up did not move to the Channel above";
+    ASSERT_EQ(QApplication::focusWidget(), list) << "Up moved the keys to " << keysAt();
+    const std::size_t channelsBefore = space()->allIdentities().size();
+
+    // Add Channel… then Escape in the chooser.
+    bool chooser = false;
+    whenModalRuns<QFileDialog>(window(), [&](QFileDialog* dialog) {
+        chooser = true;
+        pumpUntil([dialog] { return QApplication::activeWindow() == dialog; });
+        QTest::keyClick(dialog->focusWidget() ? dialog->focusWidget() : dialog, Qt::Key_Escape);
+    });
+    QMenu* object = openByLetter(KELMainMenu::kMenuObject);
+    ASSERT_NE(object, nullptr);
+    ASSERT_TRUE(chooseWithTheArrows(object, QString::fromUtf8("Add Channel\u2026")));
+    advance(1.0);
+    EXPECT_TRUE(chooser);
+    EXPECT_EQ(space()->allIdentities().size(), channelsBefore);
+    EXPECT_TRUE(pumpUntil([&] { return !QApplication::activeModalWidget() && window()->focusWidget() == list; }))
+        << "after Add Channel the keys went to " << keysAt();
+    // The offscreen platform gives the activation back to no window, as a window manager would.
+    window()->activateWindow();
+    pump();
+
+    // New Space…, its picture chosen, then Escape in the panel: nothing made.
+    bool panel = false;
+    whenModalRuns<QFileDialog>(window(), [&](QFileDialog* dialog) {
+        whenModalRuns<ZEVChannelAddPanel>(window(), [&](ZEVChannelAddPanel* p) {
+            panel = true;
+            pumpUntil([p] { return QApplication::activeWindow() == p; });
+            inPanel(p, Qt::Key_Escape);
+            if (p->isVisible())
+                p->reject();
+        });
+        ASSERT_TRUE(tallomer::test::typeIntoFileDialog(dialog, QStringLiteral("Dunes.png")));
+    });
+    const std::size_t spaces = backgroundsOf(kHome);
+    QMenu* spacesMenu = openByLetter(KELMainMenu::kMenuSpaces);
+    ASSERT_NE(spacesMenu, nullptr);
+    ASSERT_TRUE(chooseWithTheArrows(spacesMenu, QString::fromUtf8("New Space\u2026")));
+    advance(1.0);
+    EXPECT_TRUE(panel);
+    EXPECT_EQ(backgroundsOf(kHome), spaces) << "Escape made a Space";
+    EXPECT_TRUE(pumpUntil([&] { return !QApplication::activeModalWidget() && window()->focusWidget() == list; }))
+        << "after New Space the keys went to " << keysAt();
+    // The offscreen platform gives the activation back to no window, as a window manager would.
+    window()->activateWindow();
+    pump();
+
+    // New Folder…, named and made with Return; the folder floats on the desk, which has the keys,
+    // until Return places it.
+    QDir().mkpath(home + "/Documents");
+    object = openByLetter(KELMainMenu::kMenuObject);
+    ASSERT_NE(object, nullptr);
+    ASSERT_TRUE(chooseWithTheArrows(object, QString::fromUtf8("New Folder\u2026")));
+    ZEVFrontNewDirPanel* dirPanel = nullptr;
+    ASSERT_TRUE(advanceUntil([&] {
+        dirPanel = dynamic_cast<ZEVFrontNewDirPanel*>(QApplication::activeWindow());
+        return dirPanel && dirPanel->focusWidget() == dirPanel->nameField();
+    }, 0.1, 2.0)) << "the New Folder panel never took the keys";
+    QTest::keyClicks(dirPanel->nameField(), QStringLiteral("Plans"));
+    QTest::keyClick(dirPanel->nameField(), Qt::Key_Return);
+    EXPECT_TRUE(QFileInfo(home + "/Documents/Plans").isDir());
+    ASSERT_TRUE(pumpUntil([&] { return !QApplication::activeModalWidget() && window()->focusWidget() != list; }));
+    window()->activateWindow();
+    pump();
+    typed(Qt::Key_Return);
+    EXPECT_TRUE(advanceUntil([&] { return !liveObjectsTitled("Plans").empty(); }, 0.1, 3.0))
+        << "Return did not place the new folder; the keys are at " << keysAt();
 }
 
 } // namespace

@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QCheckBox>
+#include <QRadioButton>
 #include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
@@ -366,6 +367,26 @@ TEST_F(ChannelModify, ThePanelFollowsTheActiveCursorRefusesAnUnreadablePictureAn
     panel.accept();
     EXPECT_EQ(couleurs(), avant);
     EXPECT_TRUE(valeurs(KELRELATION_IDENTITY_BACK_SCALE).empty());
+}
+
+// Whatever the program chooses (a Space's own scale, the active cursor), Tab enters each group of
+// choices at the one chosen and at no other button of it.
+TEST_F(ChannelModify, TabEntersEachGroupOfChoicesAtTheOneTheProgramChose)
+{
+    settle();
+    ZEVChannelModifyPanel panel(*space, *model);
+    ZEVChannelPanelControls* c = panel.controls();
+    const auto takesTab = [](const QWidget* w) { return (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus; };
+    for (const KELId scale : {ZEVChannelPanelControls::kScaleFit, ZEVChannelPanelControls::kScaleFill,
+                              ZEVChannelPanelControls::kScaleFit}) {
+        c->setScaleInt(scale);
+        const bool fit = scale == ZEVChannelPanelControls::kScaleFit;
+        EXPECT_EQ(takesTab(c->fitButton()), fit) << scale;
+        EXPECT_EQ(takesTab(c->fillButton()), !fit) << scale;
+    }
+    EXPECT_EQ(takesTab(c->nowButton()), c->nowButton()->isChecked());
+    EXPECT_EQ(takesTab(c->searchButton()), c->searchButton()->isChecked());
+    EXPECT_NE(c->nowButton()->isChecked(), c->searchButton()->isChecked());
 }
 
 } // namespace
