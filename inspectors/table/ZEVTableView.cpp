@@ -250,7 +250,6 @@ ZEVTableView::ZEVTableView(QWidget* parent, ZEVInspectView* inspectView) : QTabl
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setContextMenuPolicy(Qt::PreventContextMenu);
     setItemDelegate(new SansSurlignage(this));
     // Not opaque: the panel shows through the background colour.
     setAttribute(Qt::WA_TranslucentBackground);

@@ -92,6 +92,37 @@ void ZEVTableView::rightMouseDown(QMouseEvent* event)
         disableRightSelectedRow();
 }
 
+void ZEVTableView::contextMenuEvent(QContextMenuEvent* event)
+{
+    // A right click has popped the row's menu at its press; the menu key asks for the menu of the
+    // row the keys stand on, which a person without a mouse has no other way to reach.
+    if (event->reason() != QContextMenuEvent::Keyboard) {
+        // Taken here: passed on, the panel under the table would pop a second menu.
+        event->accept();
+        return;
+    }
+    int row = currentIndex().isValid() ? currentIndex().row() : -1;
+    if (!element(row) && selectionModel()) {
+        const QModelIndexList rows = selectionModel()->selectedRows();
+        row = rows.isEmpty() ? -1 : rows.first().row();
+    }
+    if (!element(row)) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    const int column = currentIndex().isValid() ? currentIndex().column() : 0;
+    rightSelectedLegoId_ = 0;
+    rightSelectedRow_ = row;
+    rightSelectedColumn_ = column;
+    viewport()->update();
+    scrollTo(model()->index(row, column));
+    if (QMenu* menu = menuForRow(row))
+        menu->popup(viewport()->mapToGlobal(visualRect(model()->index(row, column)).bottomLeft()));
+    else
+        disableRightSelectedRow();
+}
+
 void ZEVTableView::mouseMovedAtPoint(const QPointF& point)
 {
     const int column = columnAt(int(std::floor(point.x())));
@@ -210,6 +241,10 @@ void ZEVTableView::keyPressEvent(QKeyEvent* event)
     switch (event->key()) {
     case Qt::Key_Escape:
         cancelOperation();
+        return;
+    case Qt::Key_Menu:
+        // The menu key is the row menu's (a context-menu request), never a key of the time strip.
+        event->ignore();
         return;
     case Qt::Key_Up:
     case Qt::Key_Down:

@@ -21,6 +21,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
@@ -213,6 +214,51 @@ TEST_F(FrontRowMenus, ARightClickOnASelectedIntervalDeletesThatIntervalOnlyAndCo
     EXPECT_TRUE(report.contains("Period Out : "));
     EXPECT_EQ(report.count(" to "), 1) << "one line for the one interval left";
     EXPECT_TRUE(report.contains("\nTotal = ")) << report.toStdString();
+}
+
+// Without a mouse: the menu key over the list pops the menu of the row the keys stand on, and
+// Copy Durations (found nowhere else) reports that row's Object.
+TEST_F(FrontRowMenus, TheMenuKeyPopsTheMenuOfTheRowTheKeysStandOnAndCopyDurationsReportsIt)
+{
+    start();
+    auto items = placeAndSelect({"alpha.txt", "beta.txt"});
+    KELI* beta = items["beta.txt"];
+    ASSERT_NE(beta, nullptr);
+    const int row = rowOf(beta);
+    ASSERT_GE(row, 0);
+    list()->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == list(); }));
+    list()->setCurrentIndex(list()->model()->index(row, ZEVFrontClass::itemColumns().indexOf("title")));
+    const int beepsBefore = sound.beeps;
+
+    // What the window system sends for the key: the request for the focused widget's menu, at the
+    // keys' place, then the key itself.
+    QWidget* keys = QApplication::focusWidget();
+    const QPoint at = keys->inputMethodQuery(Qt::ImCursorRectangle).toRect().center();
+    QContextMenuEvent request(QContextMenuEvent::Keyboard, at, keys->mapToGlobal(at));
+    QApplication::sendEvent(keys, &request);
+    QMenu* m = shownPopupMenu();
+    ASSERT_NE(m, nullptr) << "the menu key pops a menu";
+    EXPECT_EQ(tagged(m, 1)->text(), "\"beta.txt\"") << "the menu of the row the keys stand on";
+    QTest::keyClick(m, Qt::Key_Menu);
+    pump();
+    EXPECT_EQ(QApplication::activePopupWidget(), m) << "the key that asked for it leaves it up";
+    EXPECT_EQ(sound.beeps, beepsBefore);
+
+    QGuiApplication::clipboard()->clear();
+    QAction* copy = m->findChild<QAction*>("copyDurations");
+    ASSERT_NE(copy, nullptr);
+    chooseInMenu(m, copy);
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    ASSERT_NE(data, nullptr);
+    EXPECT_TRUE(data->text().startsWith("TimeTracking for Object : beta.txt\n")) << data->text().toStdString();
+
+    // The key itself, arriving at the list, is nobody's beep and no step of the time strip.
+    const double stripAt = space()->nowCurseur()->now();
+    QTest::keyClick(list(), Qt::Key_Menu);
+    pump();
+    EXPECT_EQ(sound.beeps, beepsBefore);
+    EXPECT_EQ(space()->nowCurseur()->now(), stripAt);
 }
 
 TEST_F(FrontRowMenus, TheMenuOfAnObjectsOnlyIntervalRemovesTheObjectForGood)
