@@ -101,6 +101,17 @@ protected:
         advance(1.0);
         return channels();
     }
+    // The panel's list clicked on its first row, as a person gives it the keys; false unless the
+    // panel then answers for the window.
+    bool focusTheList(ZEVChannelViewer* v)
+    {
+        ZEVChannelTableView* table = v->channelTableView();
+        if (table->tableModel()->rowCount() < 1)
+            return false;
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, QPoint(40, table->rowViewportPosition(0) + 15));
+        advance(1.0);
+        return v->siFirstResponder();
+    }
     // The bar shown, Home, Work and Travel seeded over the placed span and the panel opened from the
     // bar; its viewer is nullptr unless all three were made and the panel shows.
     struct ThreeChannels {
@@ -493,11 +504,7 @@ TEST_F(ChannelsInspector, TheFocusedListSetsTheMenusAndThePanelsFindsAndGoButton
     startWithTheBar();
     ZEVChannelViewer* v = openFromTheBar();
     ASSERT_TRUE(v && v->siShowInspectView());
-    ZEVChannelTableView* table = v->channelTableView();
-    ASSERT_GE(table->tableModel()->rowCount(), 1);
-    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, QPoint(40, table->rowViewportPosition(0) + 15));
-    advance(1.0);
-    ASSERT_TRUE(v->siFirstResponder());
+    ASSERT_TRUE(focusTheList(v));
 
     KELMainMenu* menu = adapter()->mainMenu();
     ASSERT_NE(menu, nullptr);
@@ -995,11 +1002,7 @@ TEST_F(ChannelsInspector, TimeCommandsChosenWhileTheListIsFocusedActOnTheDeskAnd
     advance(1.0);
     ZEVChannelViewer* v = openFromTheBar();
     ASSERT_TRUE(v && v->siShowInspectView());
-    ZEVChannelTableView* table = v->channelTableView();
-    ASSERT_GE(table->tableModel()->rowCount(), 1);
-    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, QPoint(40, table->rowViewportPosition(0) + 15));
-    advance(1.0);
-    ASSERT_TRUE(v->siFirstResponder());
+    ASSERT_TRUE(focusTheList(v));
     ASSERT_EQ(space()->selections().selectedIconItems(), std::vector<KELI*>{items[0]});
 
     const auto open = [&](KELI* item) {

@@ -72,6 +72,25 @@ protected:
         d.desk.scene.render(&p, QRectF(0, 0, 480, 300), QRectF(0, 0, 480, 300));
         return image;
     }
+    // Whether the window shows what a full render draws, outside `masked` (a widget over the canvas).
+    bool showsTheRender(const QRect& masked = {})
+    {
+        QImage window = shown(), rendered = fullRender();
+        QPainter(&window).fillRect(masked, Qt::black);
+        QPainter(&rendered).fillRect(masked, Qt::black);
+        return window == rendered;
+    }
+    // Repaints the whole canvas and says whether that paint drew `v` (a full render draws every view,
+    // so it is asked before the render); the window must show the render outside `masked`.
+    bool repaintWholeDrew(ZEVItemView* v, const char* what, const QRect& masked = {})
+    {
+        const int before = v->drawnCount();
+        canvas->viewport()->update();
+        EXPECT_TRUE(painted()) << what;
+        const bool drew = v->drawnCount() > before;
+        EXPECT_TRUE(showsTheRender(masked)) << what;
+        return drew;
+    }
 
     Desk d;
     test::PaintedRegions paints;
@@ -211,16 +230,7 @@ TEST_F(DeskOcclusion, AWholeRepaintAfterAChangeAboveShowsWhatAFullRenderDraws)
     add(3, {320, 850, 64, 0}, Qt::yellow, QStringLiteral("Apart"));
     canvas->show();
     ASSERT_TRUE(painted());
-    // Whether the canvas's paint drew the low view (a full render draws every view, so it is
-    // asked before the render).
-    auto repaintWhole = [&](const char* what) {
-        const int before = low->drawnCount();
-        canvas->viewport()->update();
-        EXPECT_TRUE(painted()) << what;
-        const bool drewLow = low->drawnCount() > before;
-        EXPECT_EQ(shown(), fullRender()) << what;
-        return drewLow;
-    };
+    auto repaintWhole = [&](const char* what) { return repaintWholeDrew(low, what); };
     EXPECT_FALSE(repaintWhole("unchanged"));
     EXPECT_FALSE(repaintWhole("unchanged again"));
 
@@ -297,10 +307,7 @@ TEST_F(DeskOcclusion, AWholePaintAroundAnOpaqueBarIsPaintedAPieceAtATimeAndShows
     }
     EXPECT_EQ(clipped, around);
     // What the window shows around the bar is what the scene renders there.
-    QImage shownAround = shown(), rendered = fullRender();
-    QPainter(&shownAround).fillRect(bar.geometry(), Qt::black);
-    QPainter(&rendered).fillRect(bar.geometry(), Qt::black);
-    EXPECT_EQ(shownAround, rendered);
+    EXPECT_TRUE(showsTheRender(bar.geometry()));
 
     // Two small places are painted in one pass: a walk of the scene for each costs more than the
     // blending it spares.
@@ -347,10 +354,7 @@ TEST_F(DeskOcclusion, APileAcrossAnOpaqueBarLeavesOutWhatIsHiddenInEveryPieceAnd
     ASSERT_EQ(around.rectCount(), 2);
     EXPECT_EQ(low->drawnCount(), 0) << "a view hidden in both pieces was painted in one of them";
     EXPECT_GT(high->drawnCount(), 0);
-    QImage shownAround = shown(), rendered = fullRender();
-    QPainter(&shownAround).fillRect(bar.geometry(), Qt::black);
-    QPainter(&rendered).fillRect(bar.geometry(), Qt::black);
-    EXPECT_EQ(shownAround, rendered);
+    EXPECT_TRUE(showsTheRender(bar.geometry()));
 }
 
 TEST_F(DeskOcclusion, EachPieceOfAWholePaintShowsAChangeAboveInThePaintThatFollowsIt)
@@ -366,17 +370,7 @@ TEST_F(DeskOcclusion, EachPieceOfAWholePaintShowsAChangeAboveInThePaintThatFollo
     ASSERT_TRUE(onCanvas(low).top() < 50 && onCanvas(low).bottom() >= 70) << "the view below lies across the bar";
     canvas->show();
     ASSERT_TRUE(painted());
-    auto repaintWhole = [&](const char* what) {
-        const int before = low->drawnCount();
-        canvas->viewport()->update();
-        EXPECT_TRUE(painted()) << what;
-        const bool drewLow = low->drawnCount() > before;
-        QImage shownAround = shown(), rendered = fullRender();
-        QPainter(&shownAround).fillRect(bar.geometry(), Qt::black);
-        QPainter(&rendered).fillRect(bar.geometry(), Qt::black);
-        EXPECT_EQ(shownAround, rendered) << what;
-        return drewLow;
-    };
+    auto repaintWhole = [&](const char* what) { return repaintWholeDrew(low, what, bar.geometry()); };
     EXPECT_FALSE(repaintWhole("unchanged"));
     EXPECT_FALSE(repaintWhole("unchanged again"));
     high->setIconPosition({250, 700, 84, 0}, 0);
