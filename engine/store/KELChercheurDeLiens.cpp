@@ -363,6 +363,31 @@ public:
         std::unique_lock<std::mutex> verrou(m_);
         cv_.wait(verrou, [&] { return fini_; });
     }
+    // The numbers of these ids as the file held them, each handed to `nombre` (ids without a number
+    // are left out); false when they are to be read from the file: too many to hold, not read, or a
+    // number written since the reading began (its snapshot may lack the write).
+    bool nombres(const std::vector<KELId>& ids, const std::function<void(KELId, double)>& nombre)
+    {
+        {
+            std::unique_lock<std::mutex> verrou(m_);
+            cv_.wait(verrou, [&] { return fini_ || nombresFaits_; });
+            if (!nombresLus_ || nombresEcrits_)
+                return false;
+        }
+        // Read whole before the flag was raised and never touched since.
+        for (KELId id : ids) {
+            auto it = std::lower_bound(nombres_.begin(), nombres_.end(), id,
+                                       [](const std::pair<KELId, double>& n, KELId i) { return n.first < i; });
+            if (it != nombres_.end() && it->first == id)
+                nombre(id, it->second);
+        }
+        return true;
+    }
+    void nombreEcrit()
+    {
+        const std::lock_guard<std::mutex> verrou(m_);
+        nombresEcrits_ = true;
+    }
     void ecrite(KELId rel)
     {
         const std::lock_guard<std::mutex> verrou(m_);
@@ -378,6 +403,35 @@ private:
     void lire()
     {
         Sqlite db;
+        const bool ouverte = db.openForReading(chemin_);
+        // The numbers first, the table being small beside the links: a relation of number values
+        // woken early then finds its values here instead of reading them by the hundred.
+        std::vector<std::pair<KELId, double>> nombres;
+        bool nombresLus = false;
+        if (ouverte) {
+            bool tropOuArrete = false;
+            nombresLus = db.forEach("SELECT NUMBER_ID, NUMBER FROM NUMBER ORDER BY NUMBER_ID;", {}, [&](const SqlCursor& c) {
+                if (nombres.size() % 4096 == 0) {
+                    const std::lock_guard<std::mutex> verrou(m_);
+                    tropOuArrete = arret_ || nombres.size() >= kMaxNombres;
+                    if (tropOuArrete)
+                        return false;
+                }
+                // The key is the row id: an integer, never asked for when negative.
+                if (const std::int64_t id = c.int64(0); id >= 0 && !c.isNull(1))
+                    nombres.emplace_back(static_cast<KELId>(id), c.real(1));
+                return true;
+            }) && !tropOuArrete;
+            if (!nombresLus)
+                nombres = {};
+        }
+        {
+            const std::lock_guard<std::mutex> verrou(m_);
+            nombres_ = std::move(nombres);
+            nombresLus_ = nombresLus;
+            nombresFaits_ = true;
+            cv_.notify_all();
+        }
         std::optional<KELId> courante;
         std::shared_ptr<Relation> relation;
         std::size_t total = 0, blocs = 0;
@@ -392,7 +446,7 @@ private:
         const std::string sql = std::string(kColumns) + " INDEXED BY " + KELChercheurDe::kRowsIndex + " WHERE " +
                                 KELChercheurDe::kRowsIndexCondition + " ORDER BY RELATION, ZEVLET_ID;";
         bool interrompu = false;
-        const bool ok = db.openForReading(chemin_) && db.forEach(sql, {}, [&](const SqlCursor& c) {
+        const bool ok = ouverte && db.forEach(sql, {}, [&](const SqlCursor& c) {
             KELRow row;
             KELChercheurDeLiens::readRow(c, row);
             if (!courante || row.relation != *courante) {
@@ -435,6 +489,11 @@ private:
     std::condition_variable cv_;
     std::unordered_map<KELId, std::shared_ptr<const Relation>> lues_;
     std::unordered_set<KELId> ecrites_;
+    static constexpr std::size_t kMaxNombres = std::size_t{1} << 20; // 16 MB of them
+    std::vector<std::pair<KELId, double>> nombres_; // in id order; set once, before nombresFaits_
+    bool nombresFaits_ = false;
+    bool nombresLus_ = false;
+    bool nombresEcrits_ = false;
     std::optional<KELId> enCours_; // the relation being read
     std::optional<KELId> jusquA_;  // every relation below it is read
     bool toutLu_ = false;
@@ -480,6 +539,19 @@ void KELChercheurDeLiens::attendreLaLectureEnAvance()
 {
     if (LectureDAvance* avance = lectureDAvance().get())
         avance->attendre();
+}
+
+bool KELChercheurDeLiens::nombresLusEnAvance(const std::vector<KELId>& ids,
+                                             const std::function<void(KELId, double)>& nombre)
+{
+    LectureDAvance* avance = lectureDAvance().get();
+    return avance && avance->nombres(ids, nombre);
+}
+
+void KELChercheurDeLiens::nombreEcrit()
+{
+    if (LectureDAvance* avance = lectureDAvance().get())
+        avance->nombreEcrit();
 }
 
 void KELChercheurDeLiens::oublierLesRelationsLuesEnAvance()

@@ -52,6 +52,12 @@ public:
     static void oublierLesRelationsLuesEnAvance();
     // Until the reading ahead is over (read whole or given up); at once when there is none.
     static void attendreLaLectureEnAvance();
+    // The table of numbers is read ahead too, before the relations: the numbers of these ids as
+    // the file held them, each handed to `nombre` (ids without a number left out); false when
+    // they are to be read from the file (nothing read ahead, or a number written since).
+    static bool nombresLusEnAvance(const std::vector<KELId>& ids, const std::function<void(KELId, double)>& nombre);
+    // Every write to the table of numbers says so: what was read ahead is no longer served.
+    static void nombreEcrit();
     // From how many rows a relation is read ahead (tests lower it to run the reader on small bases).
     static void setSeuilDeLectureEnFond(std::size_t rangees) { seuilDeLectureEnFond_ = rangees; }
     static std::size_t seuilDeLectureEnFond() { return seuilDeLectureEnFond_; }

@@ -1,5 +1,7 @@
 #include "engine/store/KELChercheurDeNombres.h"
 
+#include "engine/store/KELChercheurDeLiens.h"
+
 #include "runtime/Log.h"
 
 using tallomer::logFormat;
@@ -18,6 +20,8 @@ std::optional<double> KELChercheurDeNombres::nombreAvecBaseInt(KELId numberId)
 void KELChercheurDeNombres::nombresAvecBasesInt(const std::vector<KELId>& numberIds,
                                                 const std::function<void(KELId, double)>& nombre)
 {
+    if (KELChercheurDeLiens::nombresLusEnAvance(numberIds, nombre))
+        return;
     forEachInBatches("SELECT NUMBER_ID, NUMBER FROM NUMBER WHERE NUMBER_ID IN (", numberIds, [&](const SqlCursor& c) {
         if (!c.isNull(1))
             nombre(idAt(c, 0), c.real(1));
@@ -37,6 +41,7 @@ KELId KELChercheurDeNombres::nombreIntAvecBaseNum(double number)
 
 KELId KELChercheurDeNombres::maxIdInt()
 {
+    KELChercheurDeLiens::nombreEcrit(); // a placeholder row
     return allocateId("KELChercheurDeNombres",
                       "SELECT MAX(NUMBER_ID) AS MAX_ID FROM NUMBER WHERE NUMBER_ID > ? AND NUMBER_ID < ?;",
                       "INSERT INTO NUMBER (NUMBER_ID, ZEVLET_ID, NUMBER) VALUES (?, 0, 0);");
@@ -48,10 +53,12 @@ bool KELChercheurDeNombres::creeNombreAvecBaseNum(double number, KELId lienInt, 
         logFormat("- [KELChercheurDeNombres creeNombreAvecBaseNum: (%g)] id 0 refused", number);
         return false;
     }
+    KELChercheurDeLiens::nombreEcrit();
     return db().executeNonQuery("REPLACE INTO NUMBER VALUES (?, ?, ?);", {prochainInt, lienInt, number});
 }
 
 bool KELChercheurDeNombres::suppNombreAvecBaseInt(KELId numberId)
 {
+    KELChercheurDeLiens::nombreEcrit();
     return db().executeNonQuery("DELETE FROM NUMBER WHERE NUMBER_ID = ?;", {numberId});
 }

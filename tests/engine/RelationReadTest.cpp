@@ -3,9 +3,11 @@
 // be what reading it on the shared connection gives.
 
 #include "engine/store/KELChercheurDeLiens.h"
+#include "engine/store/KELChercheurDeNombres.h"
 #include "tests/engine/EngineFixture.h"
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <random>
 
@@ -220,4 +222,72 @@ TEST_F(RelationRead, RelationsReadAheadWakeWhatTheFileWakesInTheSameOrder)
     KELDemarrage::LireLesRelationsEnAvance(60);
     KELChercheurDeLiens::attendreLaLectureEnAvance();
     EXPECT_EQ(charger(), duFichier);
+}
+
+// The numbers are read ahead with the relations: an element woken from memory holds the number the
+// file holds, and once a number is written (a new one, one changed, one taken away), every number
+// is read from the file again, since the reader's snapshot may lack the write.
+TEST_F(RelationRead, NumbersReadAheadAreTheFilesUntilOneIsWritten)
+{
+    const KELId premier = KELIdSpace::minId() + 1;
+    const KELId nombres = premier + 5000;
+    std::vector<std::string> sql;
+    std::map<KELId, KELValue> attendu;
+    for (int i = 0; i < 300; ++i) {
+        const KELId e = premier + i;
+        sql.push_back(storetest::insertRow({e, nombres + i, "KELIElemBase", -KELDateOuverte, KELDateOuverte,
+                                            kel::kModelNombre, e, KELId(kel::kRelNombres)}));
+        if (i % 50 == 7) { // no row, or a null number: no value
+            if (i % 100 == 7)
+                sql.push_back("INSERT INTO NUMBER VALUES (" + std::to_string(nombres + i) + ", 0, NULL);");
+            attendu[e] = KELValue{};
+            continue;
+        }
+        const double n = i % 2 ? i * 0.5 - 3 : double(i);
+        sql.push_back("INSERT INTO NUMBER VALUES (" + std::to_string(nombres + i) + ", " + std::to_string(e) + ", " +
+                      (i % 2 ? std::to_string(n) : std::to_string(i)) + ");");
+        attendu[e] = n;
+    }
+    storetest::run(path, sql);
+    reopen();
+    KELDemarrage::LireLesRelationsEnAvance(60);
+    KELChercheurDeLiens::attendreLaLectureEnAvance();
+    std::vector<KELId> ids;
+    for (int i = 0; i < 300; ++i)
+        ids.push_back(nombres + i);
+    std::size_t servis = 0;
+    EXPECT_TRUE(KELChercheurDeLiens::nombresLusEnAvance(ids, [&](KELId, double) { ++servis; }));
+    EXPECT_EQ(servis, 300u - 6);
+    ASSERT_TRUE(KELServeurDeLiens::ReveillerLaRelInt(kel::kRelNombres, global()));
+    for (const auto& [e, valeur] : attendu) {
+        auto* lien = dynamic_cast<KELIElemBase*>(KELServeurDeLiens::DonneMaintenantLeLienId(e));
+        ASSERT_NE(lien, nullptr) << e;
+        EXPECT_EQ(lien->base(), valeur) << "element " << e;
+    }
+
+    // Each kind of write, behind the reader's back, sends every number back to the file.
+    KELChercheurDeNombres chercheur;
+    std::map<KELId, double> fichier = {{nombres + 1, -2.5}, {nombres + 3, -1.5}, {nombres + 5, -0.5}};
+    const std::vector<std::pair<const char*, std::function<bool()>>> ecritures = {
+        {"changed", [&] { return fichier[nombres + 1] = 1234.5, chercheur.creeNombreAvecBaseNum(1234.5, premier + 1, nombres + 1); }},
+        {"taken away", [&] { return fichier.erase(nombres + 3), chercheur.suppNombreAvecBaseInt(nombres + 3); }},
+        {"new", [&] {
+             const KELId id = chercheur.maxIdInt();
+             fichier[id] = -8.25;
+             return id && chercheur.creeNombreAvecBaseNum(-8.25, premier, id);
+         }},
+    };
+    for (const auto& [quoi, ecrire] : ecritures) {
+        KELDemarrage::LireLesRelationsEnAvance(60);
+        KELChercheurDeLiens::attendreLaLectureEnAvance();
+        ASSERT_TRUE(KELChercheurDeLiens::nombresLusEnAvance(ids, [](KELId, double) {})) << quoi;
+        ASSERT_TRUE(ecrire()) << quoi;
+        EXPECT_FALSE(KELChercheurDeLiens::nombresLusEnAvance(ids, [](KELId, double) {})) << quoi;
+        std::vector<KELId> demandes = {nombres + 1, nombres + 3, nombres + 5};
+        for (const auto& [id, n] : fichier)
+            demandes.push_back(id);
+        std::map<KELId, double> lus;
+        chercheur.nombresAvecBasesInt(demandes, [&](KELId id, double n) { lus[id] = n; });
+        EXPECT_EQ(lus, fichier) << quoi;
+    }
 }
