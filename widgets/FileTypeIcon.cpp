@@ -42,6 +42,7 @@ enum class Kind {
     Contact,
     Mail,
     Pdf,
+    Writing,
     Spreadsheet,
     Archive,
     Audio,
@@ -105,8 +106,13 @@ Resolved resolve(const QString& type)
         return {Kind::Picture, {own, generic, QStringLiteral("image-x-generic")}};
     // Where the theme lacks these types' own icons they would share one document page with every
     // unknown type.
+    // Its generic icon is the office document's page, which letters and reports wear too: a theme
+    // without the PDF's own icon gets the program's drawing, never that page.
     if (isA(mime, "application/pdf"))
-        return {Kind::Pdf, {own, generic, QStringLiteral("x-office-document")}};
+        return {Kind::Pdf, {own, QStringLiteral("application-x-pdf")}};
+    // Every written document (letter, report, book) names the office document as its generic icon.
+    if (generic == QLatin1String("x-office-document"))
+        return {Kind::Writing, {own, generic}};
     // Every sheet of figures names the spreadsheet as its generic icon.
     if (generic == QLatin1String("x-office-spreadsheet"))
         return {Kind::Spreadsheet, {own, generic}};
@@ -265,6 +271,20 @@ void drawKind(QPainter& p, const QRectF& box, Kind kind)
         p.drawRoundedRect(QRectF(page.left() + page.width() * 0.1, page.top() + page.height() * 0.58,
                                  page.width() * 0.8, page.height() * 0.3),
                           line * 2, line * 2);
+        break;
+    }
+    case Kind::Writing: {
+        drawPage(p, page);
+        // A heading in blue over the lines of a letter.
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(40, 100, 190));
+        p.drawRect(QRectF(page.left() + page.width() * 0.14, page.top() + page.height() * 0.3, page.width() * 0.5,
+                          page.height() * 0.1));
+        p.setPen(QPen(QColor(40, 100, 190), line * 1.5));
+        for (int k = 0; k < 3; ++k) {
+            const double y = page.top() + page.height() * (0.56 + 0.11 * k);
+            p.drawLine(QPointF(page.left() + page.width() * 0.14, y), QPointF(page.right() - page.width() * 0.14, y));
+        }
         break;
     }
     case Kind::Spreadsheet: {
@@ -531,7 +551,9 @@ namespace {
 // picture may come from (the theme, those it inherits, the fallback), of its index and of its
 // icon cache, which the system rewrites whenever a theme's files change. A theme changed so gets
 // new names; the files of the old one are left to whoever cleans caches.
-constexpr char kMagie[] = "TLMRTYPEICON1\n";
+// The program's choice of picture for a type is no part of the name: a choice changed changes the
+// mark, and the images kept under the old one are made again.
+constexpr char kMagie[] = "TLMRTYPEICON2\n";
 
 QStringList herites(const QString& dossier)
 {

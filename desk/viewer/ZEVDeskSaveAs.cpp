@@ -212,13 +212,11 @@ void ZEVDeskSaveAs::importEntry(const Entry& entry, KELId channel, ZEVDeskViewer
             holder = other;
     // A file whose Object lost its record (a damaged record file, skipped at load) keeps that
     // Object: a second one would stand for the same file.
-    const bool wasKnown = known != 0;
     if (!known && (known = store.recoverDamagedFileRecord(entry.path)))
         holder = &store;
     for (ZEVItemData* other : ZEVItemDataChannels::ItemDatas())
         if (!known && other && (known = other->recoverDamagedFileRecord(entry.path)))
             holder = other;
-    const bool recovered = known && !wasKnown;
     if (known) {
         KELI* item = KELServeurDeLiens::LienForInt(known, desk.curseur());
         if (item && item->relationInt() == KELRELATION_ITEM) {
@@ -239,8 +237,9 @@ void ZEVDeskSaveAs::importEntry(const Entry& entry, KELId channel, ZEVDeskViewer
                 view = desk.ajouterItemViewAvecItem(item);
             if (view)
                 desk.views().majAttributs(view);
-            // Drawn at start without a file to show: it has one again.
-            if (view && recovered)
+            // Its picture is of the file it had, or of none when drawn at start without one: it
+            // shows the file it has now, which may be of another kind.
+            if (view)
                 view->updateImage();
             if (ZEVDeskView* surface = desk.deskView())
                 surface->update();

@@ -44,7 +44,7 @@ double differingShare(const QImage& a, const QImage& b)
 }
 
 const std::vector<const char*> kKinds = {"",    "txt", "html", "png", "webloc", "vcf", "eml", "app",
-                                         "bin", "pdf", "zip", "mp3", "mp4",    kDeskViewType, "ods"};
+                                         "bin", "pdf", "zip", "mp3", "mp4",    kDeskViewType, "ods", "odt"};
 
 void expectPairwiseDifferent(const char* where)
 {
@@ -89,6 +89,7 @@ TEST(FileTypeIcon, TheEmptyTypeIsAFolderAndTheSameTypeHasOneIconHoweverNamed)
     EXPECT_TRUE(same(QStringLiteral("txt"), QStringLiteral("text/plain")));
     EXPECT_TRUE(same(QStringLiteral("vcf"), QStringLiteral("text/vcard")));
     EXPECT_TRUE(same(QStringLiteral("HTML"), QStringLiteral("text/html"))) << "an extension in capitals";
+    EXPECT_TRUE(same(QStringLiteral("odt"), QStringLiteral("docx"))) << "a letter is a letter whoever wrote it";
     // Finding by type, the empty type is any document.
     EXPECT_GT(differingShare(genericDocumentIcon().pixmap(64).toImage(), imageForFileType(QString(), 64)), 0.02);
 }

@@ -1,0 +1,194 @@
+// Files of each kind a person keeps, put into the drop folder: on the desk and in the Icons panel's
+// rows a PDF, a written document, a text and a script each wear an icon of their own, while two
+// documents of one kind from two office programs wear the same, the theme's; and a file replaced
+// there by another of its name, of its kind or another, shows the new one at once.
+
+#include "tests/e2e/E2EFixture.h"
+
+#include "desk/viewer/ZEVDeskSaveAs.h"
+#include "inspectors/base/ZEVInspectView.h"
+#include "inspectors/icons/ZEVIconViewer.h"
+#include "inspectors/table/ZEVTableModel.h"
+#include "inspectors/table/ZEVTableView.h"
+#include "objects/view/ZEVItemView.h"
+#include "space/ZEVSelections.h"
+#include "widgets/FileTypeIcon.h"
+
+#include <QFile>
+#include <QIcon>
+#include <QPainter>
+#include <QPdfWriter>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+
+namespace e2e {
+namespace {
+
+class KindIcons : public E2E {
+protected:
+    QString dropFolder() const { return home + "/Tallomer"; }
+
+    // An office program's document: a zip whose first entry names its type, as they write it.
+    static QByteArray officeDocument(const QByteArray& type)
+    {
+        return QByteArray("PK\x03\x04", 4) + QByteArray(22, '\0') + char(8) + QByteArray(3, '\0') + "mimetype" + type;
+    }
+    // What the view draws for its Object, on white at one size: the desk's ground and the view's
+    // badges are not the Object's kind.
+    static QImage shown(ZEVItemView* v)
+    {
+        QImage out(48, 48, QImage::Format_RGB32);
+        out.fill(Qt::white);
+        QPainter p(&out);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.drawImage(QRect(0, 0, 48, 48), v->itemImageView()->image());
+        return out;
+    }
+    // The theme's icon of that name drawn as `shown` draws a view's picture.
+    static QImage themeIcon(const char* name)
+    {
+        tallomer::installIconThemeFallback();
+        QImage out(48, 48, QImage::Format_RGB32);
+        out.fill(Qt::white);
+        QPainter p(&out);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.drawImage(QRect(0, 0, 48, 48), tallomer::imageOfIcon(QIcon::fromTheme(QString::fromLatin1(name)), 128));
+        return out;
+    }
+    // The grabbed pixels of the icon cell of the Icons panel's row titled so; null when none lists it.
+    static QImage rowIcon(ZEVTableView* table, const QString& title)
+    {
+        const QStringList ids = table->tableModel()->columnIdentifiers();
+        for (int r = 0; r < table->numberOfRows(); ++r) {
+            if (table->tableModel()->index(r, int(ids.indexOf("item"))).data().toString() != title)
+                continue;
+            const QModelIndex icon = table->tableModel()->index(r, int(ids.indexOf("itemIcon")));
+            table->scrollTo(icon);
+            QCoreApplication::processEvents();
+            const QImage rows = table->viewport()->grab().toImage();
+            const QRect cell = table->visualRect(icon);
+            const double ratio = rows.devicePixelRatio();
+            return rows.copy(QRect(QPointF(cell.topLeft() * ratio).toPoint(), QSizeF(cell.size() * ratio).toSize()));
+        }
+        return {};
+    }
+};
+
+TEST_F(KindIcons, APdfAWrittenDocumentATextAndAScriptEachWearTheirOwnIconAndOneKindOneIcon)
+{
+    start();
+    alerts.clear();
+    {
+        QPdfWriter pdf(dropFolder() + "/report.pdf");
+        QPainter p(&pdf);
+        p.fillRect(QRect(0, 0, 4000, 1500), QColor(200, 120, 20));
+    }
+    // A PDF cut short in its download: no page to draw, so its type's icon stands for it.
+    writeFile(dropFolder() + "/torn.pdf", "%PDF-1.4\n1 0 obj\n<< /Type /Cat");
+    writeFile(dropFolder() + "/letter.odt", officeDocument("application/vnd.oasis.opendocument.text"));
+    writeFile(dropFolder() + "/memo.docx", QByteArray("PK\x03\x04", 4) + QByteArray(26, '\0') +
+                                               "[Content_Types].xml<Types/>word/document.xml");
+    writeFile(dropFolder() + "/notes.txt", "words\n");
+    const QString script = writeFile(dropFolder() + "/tidy.sh", "#!/bin/sh\necho tidy\n");
+    ASSERT_TRUE(QFile::setPermissions(script, QFile::permissions(script) | QFile::ExeOwner));
+    ASSERT_TRUE(pumpUntil([&] { return adapter()->deskSaveAs()->watch().siScanPending(); }))
+        << "the folder's change was not heard";
+    advance(1.1);
+    const QStringList titles = {"report.pdf", "torn.pdf", "letter.odt", "memo.docx", "notes.txt", "tidy.sh"};
+    // Every Object asks its picture 0.4 s after it is made; the pictures come from the pool.
+    advanceUntil([&] {
+        for (const QString& t : titles)
+            if (!viewTitled(t))
+                return false;
+        return true;
+    }, 0.2, 5.0);
+    advance(2.0);
+    space()->selections().deselectAllIcons();
+    pump();
+
+    std::map<QString, QImage> desk;
+    for (const QString& t : titles) {
+        ZEVItemView* v = viewTitled(t);
+        ASSERT_NE(v, nullptr) << t.toStdString() << " has no view on the desk";
+        desk[t] = shown(v);
+    }
+    // The written documents wear the theme's icon of their kind, both of them.
+    EXPECT_LT(differingShare(desk["letter.odt"], themeIcon("x-office-document")), 0.02)
+        << "a letter wears the theme's written document";
+    EXPECT_LT(differingShare(desk["memo.docx"], desk["letter.odt"]), 0.02) << "one kind, one icon";
+    EXPECT_GT(differingShare(desk["torn.pdf"], desk["letter.odt"]), 0.03)
+        << "a PDF that cannot be drawn looks like a letter";
+    EXPECT_GT(differingShare(desk["report.pdf"], desk["torn.pdf"]), 0.03) << "a PDF shows its page";
+    EXPECT_GT(differingShare(desk["tidy.sh"], desk["notes.txt"]), 0.03) << "a script looks like a text";
+
+    openInspectorFromMenu(kIcons);
+    auto* icons = dynamic_cast<ZEVIconViewer*>(space()->viewerForEntityClassName("ZEVIconViewer"));
+    ZEVInspectView* panel = icons ? icons->inspectViewIfBuilt() : nullptr;
+    ZEVTableView* table = panel ? panel->inspectTableView() : nullptr;
+    ASSERT_NE(table, nullptr);
+    ASSERT_TRUE(table->isVisible());
+    std::map<QString, QImage> rows;
+    for (const QString& t : titles) {
+        rows[t] = rowIcon(table, t);
+        ASSERT_FALSE(rows[t].isNull()) << "no row lists " << t.toStdString();
+    }
+    EXPECT_GT(differingShare(rows["report.pdf"], rows["letter.odt"]), 0.03)
+        << "in the rows a PDF looks like a letter";
+    EXPECT_LT(differingShare(rows["report.pdf"], rows["torn.pdf"]), 0.01) << "one kind, one icon";
+    EXPECT_LT(differingShare(rows["memo.docx"], rows["letter.odt"]), 0.01) << "one kind, one icon";
+    EXPECT_GT(differingShare(rows["tidy.sh"], rows["notes.txt"]), 0.03) << "in the rows a script looks like a text";
+    EXPECT_GT(differingShare(rows["notes.txt"], rows["letter.odt"]), 0.03) << "in the rows a text looks like a letter";
+}
+
+TEST_F(KindIcons, AFileReplacedByAnotherOfItsNameShowsTheNewOneAtOnceWhateverItsKind)
+{
+    start();
+    alerts.clear();
+    // The colour at the middle of the view's picture is this one, give or take a rounding.
+    const auto showsColour = [](ZEVItemView* v, QColor c) {
+        const QColor m = shown(v).pixelColor(24, 24);
+        return std::abs(m.red() - c.red()) + std::abs(m.green() - c.green()) + std::abs(m.blue() - c.blue()) < 12;
+    };
+    const auto picture = [](QColor colour) {
+        QImage image(120, 80, QImage::Format_RGB32);
+        image.fill(colour);
+        return image;
+    };
+    ASSERT_TRUE(picture(QColor(20, 60, 200)).save(dropFolder() + "/sea.png", "PNG"));
+    writeFile(dropFolder() + "/draft", "a few words, no picture yet\n");
+    ASSERT_TRUE(pumpUntil([&] { return adapter()->deskSaveAs()->watch().siScanPending(); }));
+    advance(1.1);
+    advanceUntil([&] { return viewTitled("sea.png") && viewTitled("draft"); }, 0.2, 5.0);
+    advance(2.0);
+    ZEVItemView* sea = viewTitled("sea.png");
+    ZEVItemView* draft = viewTitled("draft");
+    ASSERT_NE(sea, nullptr);
+    ASSERT_NE(draft, nullptr);
+    ASSERT_TRUE(showsColour(sea, QColor(20, 60, 200))) << "the blue sea shows";
+    const QImage draftBefore = shown(draft);
+
+    // Each replaced as a program saves: written aside, then renamed over the old one.
+    ASSERT_TRUE(picture(QColor(220, 30, 30)).save(home + "/sunset.png", "PNG"));
+    ASSERT_EQ(std::rename(QFile::encodeName(home + "/sunset.png").constData(),
+                          QFile::encodeName(dropFolder() + "/sea.png").constData()),
+              0);
+    ASSERT_TRUE(picture(QColor(30, 200, 60)).save(home + "/sketch", "PNG"));
+    ASSERT_EQ(std::rename(QFile::encodeName(home + "/sketch").constData(),
+                          QFile::encodeName(dropFolder() + "/draft").constData()),
+              0);
+    ASSERT_TRUE(pumpUntil([&] { return adapter()->deskSaveAs()->watch().siScanPending(); }))
+        << "the folder's change was not heard";
+    advance(1.1);
+    advance(2.0);
+
+    EXPECT_EQ(viewTitled("sea.png"), sea) << "the Object stays";
+    EXPECT_EQ(viewTitled("draft"), draft) << "the Object stays";
+    EXPECT_TRUE(showsColour(sea, QColor(220, 30, 30))) << "the old sea still shows";
+    EXPECT_TRUE(showsColour(draft, QColor(30, 200, 60))) << "the text's icon still shows";
+    EXPECT_GT(differingShare(shown(draft), draftBefore), 0.5);
+}
+
+} // namespace
+} // namespace e2e
