@@ -254,8 +254,7 @@ void ZEVTlineView::drawRuler(QPainter& p)
     p.setFont(ZEVTlineLabelCell::font());
     p.setPen(foregroundColor_);
     for (const ZEVTlineLabel& l : scale.labels)
-        p.drawText(QRectF(l.rect.x(), h - l.rect.y() - l.rect.height(), l.rect.width(), l.rect.height()),
-                   Qt::AlignCenter, l.title);
+        labelInk_.draw(p, QRectF(l.rect.x(), h - l.rect.y() - l.rect.height(), l.rect.width(), l.rect.height()), l.title);
 
     p.save();
     p.setRenderHint(QPainter::Antialiasing, true);

@@ -12,6 +12,7 @@
 #include "ruler/ZEVBarItems.h"
 #include "ruler/ZEVRulerParts.h"
 #include "ruler/ZEVTlineCurseurView.h"
+#include "ruler/ZEVTlineLabelInk.h"
 #include "ruler/ZEVTlineScale.h"
 #include "runtime/Date.h"
 #include "runtime/Scheduler.h"
@@ -183,6 +184,7 @@ private:
         KELDate in = 0, out = 0;
     };
     std::optional<Echelle> echelle_;
+    ZEVTlineLabelInk labelInk_;
     const ZEVTlineScale& echelle(const ZEVTlineUnitChoice& choix, double w, double h);
     bool siRulerTime_ = false;
     bool siCmd_ = false;
