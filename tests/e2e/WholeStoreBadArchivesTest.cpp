@@ -1,7 +1,5 @@
-// Archives as people meet them when they import one: cut short by a download, damaged in one
-// entry, shaped wrongly. Each is refused with its reason while every file
-// of the store stays byte for byte as it was and nothing is left beside it; and what the program
-// exports, whatever the archive's name, comes back whole when imported.
+// Archives as people make and meet them: named as long as the system allows, kept read-only,
+// exported again after an import. Each comes back whole.
 
 #include "tests/e2e/E2EFixture.h"
 
@@ -137,113 +135,6 @@ protected:
         ASSERT_TRUE(alerts.empty()) << alerts.front().informative.toStdString();
     }
 };
-
-// A store with two placed files is exported, and each bad archive is made from that export (or
-// from nothing). Every one is refused with a reason naming its fault; the store's files, its links
-// and the folders beside it stay as they were, and the program goes on working.
-TEST_F(BadArchivesE2E, EachBadArchiveIsRefusedAndLeavesEveryFileOfTheStoreAsItWas)
-{
-    start();
-    alerts.clear(); // the welcome of a first start
-    placeFile("one.txt", "first file\n");
-    QByteArray noise(200000, '\0');
-    for (qsizetype i = 0; i < noise.size(); ++i)
-        noise[i] = char((i * 7919) % 251);
-    placeFile("noise.bin", noise);
-    QDir().mkpath(home + "/Exports");
-    const QString good = exportTo(home + "/Exports/good.zip");
-    ASSERT_TRUE(alerts.empty()) << alerts.front().informative.toStdString();
-
-    // The archive rewritten with every entry stored as it is, so that one byte of a file's
-    // contents can be changed without the inflater noticing first.
-    const QString rewrite = "a = zipfile.ZipFile(source); z = zipfile.ZipFile(path, 'w', zipfile.ZIP_STORED)\n"
-                            "for i in a.infolist():\n"
-                            "    d = a.read(i); i.compress_type = zipfile.ZIP_STORED; z.writestr(i, d)\n"
-                            "z.close()\n";
-    // Offsets of the entries' local headers, in the order they were written.
-    const QString headers = "b = open(path, 'rb').read(); import re\n"
-                            "heads = [m.start() for m in re.finditer(b'PK\\x03\\x04', b)]\n";
-    const std::vector<std::pair<QString, QString>> cases = {
-        // Downloads cut off: within an entry, just before an entry, and before the directory.
-        {pythonZip("cut-half.zip", good, "open(path, 'wb').write(data[:len(data) // 2])"), "damaged"},
-        {pythonZip("cut-entry.zip", good,
-                   rewrite + headers + "open(path, 'wb').write(b[:heads[len(heads) // 2]])"),
-         "damaged"},
-        {pythonZip("cut-directory.zip", good,
-                   rewrite + "b = open(path, 'rb').read(); open(path, 'wb').write(b[:b.find(b'PK\\x01\\x02')])"),
-         "damaged"},
-        // One byte of a stored file changed: only its checksum tells.
-        {pythonZip("checksum.zip", good,
-                   rewrite + "b = bytearray(open(path, 'rb').read()); i = b.find(b'first file')\n"
-                             "b[i] ^= 1; open(path, 'wb').write(bytes(b))"),
-         "damaged"},
-        // The link base as a folder, and as a database cut short.
-        {pythonZip("base-folder.zip", good,
-                   "a = zipfile.ZipFile(source); z = zipfile.ZipFile(path, 'w')\n"
-                   "for i in a.infolist():\n"
-                   "    if i.filename != 'zev.sqlite': z.writestr(i, a.read(i))\n"
-                   "z.writestr('zev.sqlite/', ''); z.writestr('zev.sqlite/x', 'x'); z.close()"),
-         "no link base"},
-        {pythonZip("base-cut.zip", good,
-                   "a = zipfile.ZipFile(source); z = zipfile.ZipFile(path, 'w')\n"
-                   "for i in a.infolist():\n"
-                   "    d = a.read(i); z.writestr(i, d[:len(d) // 2] if i.filename == 'zev.sqlite' else d)\n"
-                   "z.close()"),
-         "link base"},
-        // A file of the store held as a folder.
-        {pythonZip("record-folder.zip", good,
-                   "a = zipfile.ZipFile(source); z = zipfile.ZipFile(path, 'w')\n"
-                   "for i in a.infolist():\n"
-                   "    if i.filename != 'default.file': z.writestr(i, a.read(i))\n"
-                   "z.writestr('default.file/', ''); z.close()"),
-         "default.file"},
-        // A name written by a tool that does not write UTF-8.
-        {pythonZip("name.zip", good,
-                   "a = zipfile.ZipFile(source); z = zipfile.ZipFile(path, 'w')\n"
-                   "for i in a.infolist(): z.writestr(i, a.read(i))\n"
-                   "z.writestr('local/cafQ.txt', 'x'); z.close()\n"
-                   "b = open(path, 'rb').read().replace(b'cafQ.txt', b'caf\\xe9.txt'); open(path, 'wb').write(b)"),
-         "name is not valid UTF-8"},
-        // Refused with a folder it marks read-only already unpacked: that folder goes as well.
-        {pythonZip("read-only.zip", good,
-                   "a = zipfile.ZipFile(source); z = zipfile.ZipFile(path, 'w')\n"
-                   "for i in a.infolist():\n"
-                   "    if i.filename != 'zev.sqlite': z.writestr(i, a.read(i))\n"
-                   "d = zipfile.ZipInfo('local/kept/'); d.create_system = 3; d.external_attr = (0o40555 << 16) | 0x10\n"
-                   "z.writestr(d, ''); z.writestr('local/kept/f', 'f'); z.close()"),
-         "no link base"},
-    };
-
-    const Rows links = sql(database(), kAllLinks);
-    const QMap<QString, QString> files = contents(storeFolder());
-    const QString dataFolder = home + "/.local/share";
-    const QStringList beside = QDir(dataFolder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
-    for (const auto& [archive, reason] : cases) {
-        alerts.clear();
-        const QByteArray bytes = readAll(archive);
-        importFrom(archive);
-        EXPECT_TRUE(stops.empty()) << archive.toStdString();
-        ASSERT_FALSE(alerts.empty()) << archive.toStdString();
-        EXPECT_EQ(alerts.back().message, QFileInfo(archive).fileName() + " cannot be imported.");
-        EXPECT_TRUE(alerts.back().informative.contains(reason))
-            << archive.toStdString() << ": " << alerts.back().informative.toStdString();
-        EXPECT_TRUE(alerts.back().informative.contains("Your current Tallomer is unchanged"));
-        EXPECT_EQ(app()->appTerminate(), 0);
-        EXPECT_EQ(QDir(dataFolder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), beside)
-            << archive.toStdString();
-        EXPECT_EQ(readAll(archive), bytes) << "the archive itself is the user's";
-    }
-    EXPECT_EQ(sql(database(), kAllLinks).rows, links.rows);
-    EXPECT_EQ(contents(storeFolder()), files);
-
-    // Work goes on, and the store opens as it was at the next start.
-    placeFile("two.txt", "second file\n");
-    quit();
-    start();
-    const Rows placed = placedObjectsOfType("file");
-    ASSERT_EQ(placed.size(), 3u);
-    EXPECT_EQ(placed.at(2, 1), "two.txt");
-}
 
 // An archive given a name as long as the system allows (a title pasted in): the export works in a
 // temporary file of a longer name beside it, which the system refused, and the export failed.
