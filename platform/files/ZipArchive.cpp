@@ -217,6 +217,10 @@ private:
     const ZipWriteRequest& request_;
 };
 
+// Bytes of the target's name kept in the temporary one's: with the point and the six letters
+// mkstemp fills in, well below the 255 a name may have.
+constexpr qsizetype kTempStemBytes = 200;
+
 } // namespace
 
 FileResult writeZipArchive(const ZipWriteRequest& request, const QString& workFolder)
@@ -226,7 +230,12 @@ FileResult writeZipArchive(const ZipWriteRequest& request, const QString& workFo
         return FileResult::failure(QStringLiteral("no folder %1 to archive").arg(request.folder));
     const QFileInfo targetInfo(request.target);
     const QString dir = workFolder.isEmpty() ? targetInfo.absolutePath() : workFolder;
-    QByteArray temp = QFile::encodeName(dir + QStringLiteral("/.") + targetInfo.fileName() + QStringLiteral(".XXXXXX"));
+    // The temporary name is longer than the target's: a name near the system's limit, which the
+    // target may well have, is cut so that the temporary one still fits.
+    QString stem = targetInfo.fileName();
+    while (QFile::encodeName(stem).size() > kTempStemBytes)
+        stem.chop(stem.back().isLowSurrogate() ? 2 : 1);
+    QByteArray temp = QFile::encodeName(dir + QStringLiteral("/.") + stem + QStringLiteral(".XXXXXX"));
     const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0) {
         const int createError = errno;
@@ -436,6 +445,7 @@ FileResult unpackZipArchive(const QString& archivePath, const QString& destinati
 
     qint64 total = 0;
     qint64 count = 0;
+    QString previous; // the last entry's name
     std::vector<char> buffer(1 << 16);
     for (;;) {
         archive_entry* entry = nullptr;
@@ -448,7 +458,15 @@ FileResult unpackZipArchive(const QString& archivePath, const QString& destinati
             return FileResult::failure(QStringLiteral("the archive holds more than %1 entries").arg(limits.maxEntries));
         const char* utf8 = archive_entry_pathname_utf8(entry);
         const char* raw = archive_entry_pathname(entry);
+        // A name the library could not read as UTF-8 comes as none: told as what it is, with the
+        // entry before it to find it by, not as an entry without a name.
+        if (!utf8 && !raw && r == ARCHIVE_WARN)
+            return FileResult::failure(
+                QStringLiteral("the archive holds an entry whose name is not valid UTF-8 (%1)")
+                    .arg(previous.isEmpty() ? QStringLiteral("its first entry")
+                                            : QStringLiteral("the entry after %1").arg(shortened(previous))));
         QString name = utf8 ? QString::fromUtf8(utf8) : QFile::decodeName(raw ? raw : "");
+        previous = name;
         if (const QString why = refuseEntryName(name); !why.isEmpty())
             return FileResult::failure(QStringLiteral("the archive holds %1").arg(why));
         while (name.endsWith(QLatin1Char('/')))
@@ -476,6 +494,9 @@ FileResult unpackZipArchive(const QString& archivePath, const QString& destinati
         if (type == AE_IFLNK) {
             const char* t8 = archive_entry_symlink_utf8(entry);
             const char* traw = archive_entry_symlink(entry);
+            if (!t8 && !traw && r == ARCHIVE_WARN)
+                return FileResult::failure(
+                    QStringLiteral("the archive holds the link %1, whose target is not valid UTF-8").arg(shortened(name)));
             const QString target = t8 ? QString::fromUtf8(t8) : QFile::decodeName(traw ? traw : "");
             // Lexically first, then through the links already in place.
             if (target.toUtf8().size() >= PATH_MAX || !linkStaysInside(name, target) ||
@@ -497,7 +518,16 @@ FileResult unpackZipArchive(const QString& archivePath, const QString& destinati
                                            ENOSPC);
         }
         archive_entry_set_pathname_utf8(entry, (base + QLatin1Char('/') + name).toUtf8().constData());
-        archive_entry_set_perm(entry, archive_entry_perm(entry) & 0777);
+        // The unpacked store is the program's own to read, write in and remove: a folder the
+        // archive marks read-only (as a copy from a disc is) could be neither emptied when the
+        // archive is refused nor written in once imported, and a file nobody may read never
+        // exported again.
+        mode_t perm = archive_entry_perm(entry) & 0777;
+        if (type == AE_IFDIR)
+            perm |= 0700;
+        else if (type == AE_IFREG)
+            perm |= 0600;
+        archive_entry_set_perm(entry, perm);
         if (archive_write_header(out.get(), entry) != ARCHIVE_OK)
             return FileResult::failure(QStringLiteral("%1 cannot be unpacked: %2").arg(name, writeError(out.get())),
                                        writeErrno(out.get()));
