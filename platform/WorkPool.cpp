@@ -1,0 +1,13 @@
+#include "platform/WorkPool.h"
+
+#include <QThreadPool>
+
+namespace tallomer {
+
+QThreadPool& workPool()
+{
+    static QThreadPool pool;
+    return pool;
+}
+
+} // namespace tallomer
