@@ -8,7 +8,7 @@ class QThreadPool;
 
 namespace tallomer {
 
-// Lives for the process; waits for its work at exit.
+// Lives for the process; the application object waits for its work before it goes.
 QThreadPool& workPool();
 
 } // namespace tallomer
