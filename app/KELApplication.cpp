@@ -22,6 +22,7 @@
 #include "platform/files/FileMoves.h"
 #include "platform/files/FileResult.h"
 #include "widgets/FileTypeIcon.h"
+#include "platform/WorkPool.h"
 
 #include <QAction>
 #include <QApplication>
@@ -494,7 +495,7 @@ void KELApplication::removeLeftovers()
     // Listing every Object's folder takes a while on a large store: the start does not wait.
     QStringList shared = options_.sharedFolders;
     shared << QDir::cleanPath(layout_.zevFolder);
-    QThreadPool::globalInstance()->start([layout = layout_, shared, started = startedMs_] {
+    workPool().start([layout = layout_, shared, started = startedMs_] {
         const QStringList removed = store::removeLeftovers(layout, shared, started);
         for (const QString& path : removed)
             logFormat("KELApplication: removed %s, left by a write that was cut off", qUtf8Printable(path));

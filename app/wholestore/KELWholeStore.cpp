@@ -17,6 +17,7 @@
 #include "platform/files/ZipArchive.h"
 #include "runtime/Log.h"
 #include "space/ZEVConstants.h"
+#include "platform/WorkPool.h"
 
 #include <QDir>
 #include <QFile>
@@ -73,7 +74,7 @@ KELWholeStore::~KELWholeStore()
 {
     // A job still running hands its result to this object: it must end first.
     if (busy_)
-        QThreadPool::globalInstance()->waitForDone();
+        workPool().waitForDone();
 }
 
 bool KELWholeStore::isInside(const QString& path, const QString& folder)
@@ -230,7 +231,7 @@ void KELWholeStore::menuTallomerExportAll()
 
     showPanel(QStringLiteral("Exporting\u2026"), QStringLiteral("Exporting the current Tallomer\u2026"));
     busy_ = true;
-    QThreadPool::globalInstance()->start([this, zip, work, removeFolder] {
+    workPool().start([this, zip, work, removeFolder] {
         const FileResult result = writeZipArchive(zip, work);
         QMetaObject::invokeMethod(this, [this, result, target = zip.target, removeFolder] {
             removeFolder();
@@ -283,7 +284,7 @@ void KELWholeStore::menuTallomerImportAll()
 
     showPanel(QStringLiteral("Importing\u2026"), QStringLiteral("Importing a previous Tallomer\u2026"));
     busy_ = true;
-    QThreadPool::globalInstance()->start([this, archive, destination, limits] {
+    workPool().start([this, archive, destination, limits] {
         FileResult result = unpackZipArchive(archive, destination, limits);
         if (result) {
             const QString why = checkStore(destination);

@@ -10,6 +10,7 @@
 #include "space/ZEVSpaceParts.h"
 #include "space/background/ZEVBackImageRenderer.h"
 #include "widgets/ZEVAlert.h"
+#include "platform/WorkPool.h"
 
 #include <QBuffer>
 #include <QButtonGroup>
@@ -447,7 +448,7 @@ void ZEVChannelPanelControls::readPictureAway(const QString& path)
     watcher->setFuture(promise->future());
     readingSign_->show();
     readingSign_->raise();
-    QThreadPool::globalInstance()->start([promise, path, box] {
+    workPool().start([promise, path, box] {
         promise->start();
         promise->addResult(readPicture(path, box));
         promise->finish();

@@ -1,6 +1,7 @@
 #include "platform/net/WebDownload.h"
 
 #include "platform/files/SafeFileName.h"
+#include "platform/WorkPool.h"
 
 #include <QAuthenticator>
 #include <QCoreApplication>
@@ -395,7 +396,7 @@ void WebDownload::finish()
     state_ = State::Syncing;
     QPointer<WebDownload> self(this);
     SyncFn sync = sync_ ? sync_ : SyncFn([](int d) { return ::fsync(d); });
-    QThreadPool::globalInstance()->start([self, fd, sync] {
+    workPool().start([self, fd, sync] {
         const int error = sync(fd) == 0 ? 0 : errno;
         ::close(fd);
         QCoreApplication* app = QCoreApplication::instance();

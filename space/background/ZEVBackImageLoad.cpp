@@ -1,6 +1,7 @@
 #include "space/background/ZEVBackImageLoad.h"
 
 #include "engine/KELLien.h"
+#include "platform/WorkPool.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
@@ -25,7 +26,7 @@ void ZEVBackImageLoad::launch(ZEVBackKey key, std::function<ZEVBackRender()> ren
     // A shared object lives until its hand-back; one that is not shared is looked for then.
     std::shared_ptr<ZEVBackObjectServices> garde = weak_from_this().lock();
     std::weak_ptr<int> alive = alive_;
-    QThreadPool::globalInstance()->start(
+    workPool().start(
         [this, key, app, render = std::move(render), garde = std::move(garde), alive]() mutable {
             ZEVBackRender result = render();
             // The object travels with the result; the worker keeps no share of it.

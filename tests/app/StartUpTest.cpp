@@ -8,6 +8,7 @@
 #include "space/ZEVSpaceController.h"
 #include "space/ZEVSpaceWindow.h"
 #include "tests/app/AppFixture.h"
+#include "platform/WorkPool.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -340,6 +341,7 @@ TEST_F(StartUp, FirstRunOpensTheSpaceWindowOnTheHomeChannelWithItsWallpaper)
     for (int i = 0; i < 10; ++i) {
         sched.advance(0.1);
         QThreadPool::globalInstance()->waitForDone();
+        tallomer::workPool().waitForDone();
         QCoreApplication::processEvents();
     }
     ASSERT_TRUE(stops.empty());

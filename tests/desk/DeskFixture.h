@@ -24,6 +24,7 @@
 #include "space/desk/ZEVDeskGeometry.h"
 #include "tests/engine/StoreFixtures.h"
 #include "widgets/ZEVBlitBatch.h"
+#include "platform/WorkPool.h"
 
 #include <QCoreApplication>
 #include <QGraphicsRectItem>
@@ -127,6 +128,7 @@ inline void drainWorkers()
 {
     for (int i = 0; i < 20; ++i) {
         QThreadPool::globalInstance()->waitForDone();
+        tallomer::workPool().waitForDone();
         QCoreApplication::processEvents();
     }
 }

@@ -178,9 +178,9 @@ protected:
         start();
         addHomeFiles({QStringLiteral("notes.txt")}, 1.5);
         // The only worker is kept busy: the archive's job waits behind it for ever.
-        QThreadPool::globalInstance()->setMaxThreadCount(1);
+        workPool().setMaxThreadCount(1);
         auto* never = new QSemaphore(0);
-        QThreadPool::globalInstance()->start([never] { never->acquire(); });
+        workPool().start([never] { never->acquire(); });
         exportTheStore();
         holdHere();
     }

@@ -19,6 +19,7 @@
 #include "runtime/Log.h"
 #include "platform/QtScheduler.h"
 #include "platform/UserDefaults.h"
+#include "platform/WorkPool.h"
 #include "platform/hid/FakeEvdevSystem.h"
 #include "platform/sound/Sound.h"
 #include "services/ZEVFrontViewerServices.h"
@@ -408,6 +409,7 @@ protected:
     {
         for (int i = 0; i < rounds; ++i) {
             QThreadPool::globalInstance()->waitForDone();
+            workPool().waitForDone();
             ZEVTransferQueue::shared().waitForDone();
             if (graph)
                 graph->thumbnails().waitForDone();

@@ -13,6 +13,7 @@
 #include "inspectors/images/ZEVBackViewer.h"
 #include "inspectors/table/ZEVTableModel.h"
 #include "widgets/ZEVAlert.h"
+#include "platform/WorkPool.h"
 
 #include <QDir>
 #include <QScrollBar>
@@ -244,6 +245,7 @@ TEST_F(BackClass, OnlyVisibleRowsAskForThumbnailsAndOneThatCannotBeMadeShowsABro
     ASSERT_NE(table->cachedViewForRow(0), nullptr) << "a widget over the picture while it has none";
     // The renderings come back failed: the rows show the mark, asked once more each.
     QThreadPool::globalInstance()->waitForDone();
+        tallomer::workPool().waitForDone();
     QCoreApplication::processEvents();
     EXPECT_TRUE(m().siThumbnailFailed(images[0]));
     table->visibleRowsPass();
@@ -439,6 +441,7 @@ TEST_F(BackClass, AThumbnailThatFailsWhileItsRowIsScrolledAwayShowsTheBrokenMark
     ZEVBackTableView* table = viewer->backTableView();
     ASSERT_NE(table, nullptr);
     QThreadPool::globalInstance()->waitForDone();
+        tallomer::workPool().waitForDone();
     QCoreApplication::processEvents();
     const ZEVRowRange haut = table->visibleRows();
     const ZEVRowRange bas{20, 5};
@@ -450,6 +453,7 @@ TEST_F(BackClass, AThumbnailThatFailsWhileItsRowIsScrolledAwayShowsTheBrokenMark
     ASSERT_TRUE(m().existingBackObjectForItem(last)->siThumbnailLoading());
     m().changedVisibleRows(*table, bas, haut);
     QThreadPool::globalInstance()->waitForDone();
+        tallomer::workPool().waitForDone();
     QCoreApplication::processEvents();
     EXPECT_FALSE(m().existingBackObjectForItem(last)->siThumbnailLoading());
     EXPECT_TRUE(m().siThumbnailFailed(last));

@@ -12,6 +12,7 @@
 #include "inspectors/channels/ZEVChannelViewer.h"
 #include "tests/support/ModalDialogs.h"
 #include "widgets/ZEVAlert.h"
+#include "platform/WorkPool.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -268,6 +269,7 @@ TEST_F(ChannelAdding, AReadAwayDrawsAtTheScaleChosenMeanwhileAndAnotherPathDrops
     EXPECT_FALSE(Controls::siWorthReadingAway(dir + "/none.png"));
     const auto settle = [] {
         QThreadPool::globalInstance()->waitForDone();
+        tallomer::workPool().waitForDone();
         QCoreApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     };

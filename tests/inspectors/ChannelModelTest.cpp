@@ -10,6 +10,7 @@
 #include "inspectors/table/ZEVTableModel.h"
 #include "inspectors/table/ZEVTableView.h"
 #include "space/ZEVBackObject.h"
+#include "platform/WorkPool.h"
 
 #include <QThreadPool>
 
@@ -293,6 +294,7 @@ TEST_F(ChannelModel, APictureStillRenderingRedrawsTheListOnceAndIsObservedNoLong
     EXPECT_TRUE(model->imageForDate(t - 800, b->idInt(), nullptr, &c).isNull()) << "nothing until rendered";
     EXPECT_EQ(model->observedCount(), 1u);
     QThreadPool::globalInstance()->waitForDone();
+        tallomer::workPool().waitForDone();
     QCoreApplication::processEvents();
     EXPECT_EQ(model->observedCount(), 0u) << "told once, then no more observed";
     EXPECT_FALSE(premier->channelImage().isNull());
@@ -304,6 +306,7 @@ TEST_F(ChannelModel, APictureStillRenderingRedrawsTheListOnceAndIsObservedNoLong
     model->referencerInspectTableView(nullptr);
     model.reset();
     QThreadPool::globalInstance()->waitForDone();
+        tallomer::workPool().waitForDone();
     QCoreApplication::processEvents();
     EXPECT_FALSE(second->channelImage().isNull());
     // TearDown expects a model.

@@ -6,6 +6,7 @@
 #include "space/background/ZEVBackImageRenderer.h"
 #include "tests/support/PipeRescue.h"
 #include "tests/support/TestHome.h"
+#include "platform/WorkPool.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -27,6 +28,7 @@ void drain()
 {
     for (int i = 0; i < 5; ++i) {
         QThreadPool::globalInstance()->waitForDone();
+        tallomer::workPool().waitForDone();
         QCoreApplication::processEvents();
     }
 }

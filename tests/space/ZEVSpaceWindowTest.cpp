@@ -6,6 +6,7 @@
 #include "space/ZEVSpaceKeys.h"
 #include "space/ZEVSpaceWindow.h"
 #include "space/ZEVSpaceWindowFrame.h"
+#include "platform/WorkPool.h"
 
 #include <QApplication>
 #include <QBackingStore>
@@ -465,6 +466,7 @@ TEST_F(Space, ABackgroundCacheDroppedWhileItsPictureRendersHearsNothingAfter)
         cache->loadBackImage();
         model->enleveBackObjectForItemInt(image->idInt());
         QThreadPool::globalInstance()->waitForDone();
+        tallomer::workPool().waitForDone();
         QCoreApplication::processEvents();
     }
     EXPECT_EQ(told, 0);
@@ -475,6 +477,7 @@ TEST_F(Space, ABackgroundCacheDroppedWhileItsPictureRendersHearsNothingAfter)
     kept->loadBackImage();
     for (int i = 0; i < 20 && told == 0; ++i) {
         QThreadPool::globalInstance()->waitForDone();
+        tallomer::workPool().waitForDone();
         QCoreApplication::processEvents();
     }
     EXPECT_EQ(told, 1);

@@ -4,6 +4,7 @@
 #include "widgets/ZEVPreviewWindow.h"
 
 #include "tests/support/TestHome.h"
+#include "platform/WorkPool.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -26,6 +27,7 @@ QString png(const QString& folder, const char* name, QColor colour)
 void settle()
 {
     QThreadPool::globalInstance()->waitForDone();
+        tallomer::workPool().waitForDone();
     QCoreApplication::processEvents();
 }
 

@@ -5,6 +5,7 @@
 
 #include "tests/platform/PlatformFixture.h"
 #include "tests/support/LocalHttpServer.h"
+#include "platform/WorkPool.h"
 
 #include <QDirIterator>
 #include <QSemaphore>
@@ -468,6 +469,7 @@ TEST_F(Download, TheFinishWaitsForTheDiskOffTheMainThreadAndTellsWhatItAnswered)
     EXPECT_TRUE(entries().isEmpty());
     cancelled.answer.release();
     QThreadPool::globalInstance()->waitForDone();
+        tallomer::workPool().waitForDone();
     QCoreApplication::sendPostedEvents();
     EXPECT_FALSE(recorder.ended) << "a cancelled download was told of";
     EXPECT_TRUE(entries().isEmpty());
