@@ -46,11 +46,7 @@ protected:
     // In the copy: the test's home made this one's, before the program starts.
     void shareTheTestsHome()
     {
-        home = qEnvironmentVariable(kAbruptEndSharedHome);
-        for (const auto& [name, sub] : std::vector<std::pair<const char*, const char*>>{
-                 {"HOME", ""}, {"XDG_DATA_HOME", "/.local/share"}, {"XDG_CONFIG_HOME", "/.config"},
-                 {"XDG_CACHE_HOME", "/.cache"}})
-            qputenv(name, (home + sub).toUtf8());
+        useHome(qEnvironmentVariable(kAbruptEndSharedHome));
     }
     // In the copy: the moment reached; it goes on turning its event loop until it is ended.
     void holdAtTheMoment()

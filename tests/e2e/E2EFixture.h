@@ -240,13 +240,7 @@ protected:
     void SetUp() override
     {
         // Every test is a new user: a home of its own, which a second start of the program shares.
-        home = q(test::makeTempDir("user"));
-        for (const auto& [name, sub] : std::vector<std::pair<const char*, const char*>>{
-                 {"HOME", ""}, {"XDG_DATA_HOME", "/.local/share"}, {"XDG_CONFIG_HOME", "/.config"},
-                 {"XDG_CACHE_HOME", "/.cache"}}) {
-            QDir().mkpath(home + sub);
-            qputenv(name, (home + sub).toUtf8());
-        }
+        useHome(q(test::makeTempDir("user")));
         KELResources::setDirectory(q(test::buildDir() + "/share/tallomer"));
         // The pointer is where a fresh start of the test program finds it: a place an earlier
         // test gave it would be read by the program (which asks the pointer's place when its
@@ -255,6 +249,27 @@ protected:
         QCursor::setPos(pointerAtStart);
         Clock::setShared(&clock);
         previousSink = setLogSink(&log);
+    }
+
+    // The program's home, data, settings and cache all under root, as a user's would be.
+    void useHome(const QString& root)
+    {
+        home = root;
+        for (const auto& [name, sub] : std::vector<std::pair<const char*, const char*>>{
+                 {"HOME", ""}, {"XDG_DATA_HOME", "/.local/share"}, {"XDG_CONFIG_HOME", "/.config"},
+                 {"XDG_CACHE_HOME", "/.cache"}}) {
+            QDir().mkpath(home + sub);
+            qputenv(name, (home + sub).toUtf8());
+        }
+    }
+
+    // Another user on the same machine: the program stopped and a new empty home taken (not started).
+    void moveToANewHome()
+    {
+        graph.reset();
+        values.reset();
+        defaults.reset();
+        useHome(q(test::makeTempDir("user")));
     }
 
     void TearDown() override

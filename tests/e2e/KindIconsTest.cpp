@@ -4,6 +4,7 @@
 // there by another of its name, of its kind or another, shows the new one at once.
 
 #include "tests/e2e/E2EFixture.h"
+#include "tests/e2e/ViewPicture.h"
 
 #include "desk/viewer/ZEVDeskSaveAs.h"
 #include "inspectors/base/ZEVInspectView.h"
@@ -35,17 +36,7 @@ protected:
     {
         return QByteArray("PK\x03\x04", 4) + QByteArray(22, '\0') + char(8) + QByteArray(3, '\0') + "mimetype" + type;
     }
-    // What the view draws for its Object, on white at one size: the desk's ground and the view's
-    // badges are not the Object's kind.
-    static QImage shown(ZEVItemView* v)
-    {
-        QImage out(48, 48, QImage::Format_RGB32);
-        out.fill(Qt::white);
-        QPainter p(&out);
-        p.setRenderHint(QPainter::SmoothPixmapTransform);
-        p.drawImage(QRect(0, 0, 48, 48), v->itemImageView()->image());
-        return out;
-    }
+    static QImage shown(ZEVItemView* v) { return pictureShownOnWhite(v); }
     // The theme's icon of that name drawn as `shown` draws a view's picture.
     static QImage themeIcon(const char* name)
     {

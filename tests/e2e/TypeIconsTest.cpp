@@ -3,6 +3,7 @@
 // a picture of their own, read from the pictures their views draw; so does a named pipe, which is no folder.
 
 #include "tests/e2e/E2EFixture.h"
+#include "tests/e2e/ViewPicture.h"
 
 #include "desk/pasteboard/ZEVItemPB.h"
 #include "desk/viewer/ZEVDeskSaveAs.h"
@@ -93,17 +94,7 @@ protected:
         }
         return {};
     }
-    // The picture the view draws for its Object, on white at one size: the desk's gradient and
-    // the view's badges are not the Object's kind.
-    static QImage shown(ZEVItemView* v)
-    {
-        QImage out(48, 48, QImage::Format_RGB32);
-        out.fill(Qt::white);
-        QPainter p(&out);
-        p.setRenderHint(QPainter::SmoothPixmapTransform);
-        p.drawImage(QRect(0, 0, 48, 48), v->itemImageView()->image());
-        return out;
-    }
+    static QImage shown(ZEVItemView* v) { return pictureShownOnWhite(v); }
 };
 
 TEST_F(TypeIcons, EachKindOfObjectWearsItsOwnPictureOnAFreshHome)

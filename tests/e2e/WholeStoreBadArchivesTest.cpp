@@ -108,16 +108,7 @@ protected:
     // In a new home (another user, as SetUp made the first), a started program.
     void startInANewHome()
     {
-        graph.reset();
-        values.reset();
-        defaults.reset();
-        home = q(test::makeTempDir("user"));
-        for (const auto& [name, sub] : std::vector<std::pair<const char*, const char*>>{
-                 {"HOME", ""}, {"XDG_DATA_HOME", "/.local/share"}, {"XDG_CONFIG_HOME", "/.config"},
-                 {"XDG_CACHE_HOME", "/.cache"}}) {
-            QDir().mkpath(home + sub);
-            qputenv(name, (home + sub).toUtf8());
-        }
+        moveToANewHome();
         start();
         stops.clear();
         alerts.clear(); // the welcome of a first start

@@ -103,20 +103,6 @@ protected:
         E2E::TearDown();
     }
 
-    // Another user: a home of their own, as SetUp made the first.
-    void newHome()
-    {
-        graph.reset();
-        values.reset();
-        defaults.reset();
-        home = q(test::makeTempDir("user"));
-        for (const auto& [name, sub] : std::vector<std::pair<const char*, const char*>>{
-                 {"HOME", ""}, {"XDG_DATA_HOME", "/.local/share"}, {"XDG_CONFIG_HOME", "/.config"},
-                 {"XDG_CACHE_HOME", "/.cache"}}) {
-            QDir().mkpath(home + sub);
-            qputenv(name, (home + sub).toUtf8());
-        }
-    }
     QString importFolder() const { return home + "/.local/share/TallomerImport"; }
     QString previousFolder() const { return home + "/.local/share/TallomerPrevious"; }
     // A store of "one.txt" exported, "two.txt" placed, then the export imported: the program has
@@ -252,7 +238,7 @@ protected:
     // In a new home, imports the archive through the menu; a good import quits the program.
     void importIntoANewHome(const QString& archive)
     {
-        newHome();
+        moveToANewHome();
         start();
         stops.clear();
         importFrom(archive);
@@ -289,7 +275,7 @@ TEST_F(WholeStoreE2E, AnExportImportedIntoANewHomeGivesBackTheStoreAtTheEndOfThe
     EXPECT_EQ(tree(unpacked), tree(storeFolder()));
     quit();
 
-    newHome();
+    moveToANewHome();
     start();
     EXPECT_TRUE(placedObjectsOfType("file").empty());
     // The first program's own quit is not this one's.
