@@ -4,6 +4,7 @@
 // leaves links, and removes exactly what is Tallomer's.
 
 #include "tests/e2e/E2EFixture.h"
+#include "tests/e2e/HeldPool.h"
 
 #include "app/menu/KELMainMenu.h"
 #include "app/wholestore/KELWholeStore.h"
@@ -301,6 +302,96 @@ TEST_F(WholeStoreE2E, AnExportImportedIntoANewHomeGivesBackTheStoreAtTheEndOfThe
     EXPECT_EQ(files.at(0, 1), "one.txt");
     EXPECT_FALSE(QFileInfo::exists(previousFolder()));
     EXPECT_TRUE(alerts.empty());
+}
+
+// What the person reads on the way: the save and open panels' titles and buttons, the question
+// before the store is replaced, and the progress panel shown while the archive is written or
+// unpacked (seen with every worker held, so the panel stands until the test looks at it).
+TEST_F(WholeStoreE2E, ExportAndImportNameWhatTheyDoInTheirPanelsAndTheirQuestion)
+{
+    start();
+    placeFile("one.txt");
+    QDir().mkpath(home + "/Exports");
+    const QString archive = home + "/Exports/all.zip";
+
+    // The progress panel on screen: its window title and its message.
+    const auto progressShown = [](const QString& title, QString* message) {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w->windowTitle() == title) {
+                for (QLabel* label : w->findChildren<QLabel*>())
+                    if (message && label->isVisible() && !label->text().isEmpty())
+                        *message = label->text();
+                return true;
+            }
+        return false;
+    };
+    // The menu item clicked while the workers are held, so the work waits behind them.
+    const auto chooseWhileHeld = [this, &progressShown](const QString& title, const QString& panelTitle, QString* message) {
+        QMenu* m = openMenu(KELMainMenu::kMenuApplication);
+        ASSERT_NE(m, nullptr);
+        QAction* item = nullptr;
+        for (QAction* a : m->actions())
+            if (a->text().remove('&') == title)
+                item = a;
+        ASSERT_NE(item, nullptr) << title.toStdString();
+        HeldPool held(workPool());
+        ASSERT_TRUE(held.held());
+        QTest::mouseClick(m, Qt::LeftButton, {}, m->actionGeometry(item).center());
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            return progressShown(panelTitle, message);
+        })) << panelTitle.toStdString() << " was not shown";
+        held.release();
+        waitForWholeStore();
+    };
+
+    std::vector<ZEVFilePanelRequest> asked;
+    {
+        ScopedFilePanelAnswerer panel([&](const ZEVFilePanelRequest& r) { return asked.push_back(r), archive; });
+        QString message;
+        chooseWhileHeld(QStringLiteral("Export Tallomer\u2026"), QStringLiteral("Exporting\u2026"), &message);
+        EXPECT_EQ(message, QStringLiteral("Exporting the current Tallomer\u2026"));
+    }
+    ASSERT_TRUE(QFileInfo::exists(archive));
+    EXPECT_FALSE(progressShown(QStringLiteral("Exporting\u2026"), nullptr)) << "the panel stays after the export";
+
+    alertAnswer = 0;
+    alerts.clear();
+    stops.clear();
+    {
+        ScopedFilePanelAnswerer panel([&](const ZEVFilePanelRequest& r) { return asked.push_back(r), archive; });
+        QString message;
+        chooseWhileHeld(QStringLiteral("Import Tallomer\u2026"), QStringLiteral("Importing\u2026"), &message);
+        EXPECT_EQ(message, QStringLiteral("Importing a previous Tallomer\u2026"));
+    }
+    advance(0.1);
+    EXPECT_EQ(stops.size(), 1u) << "the import quits";
+
+    struct Panel {
+        ZEVFilePanelRequest::Kind kind;
+        const char* title;
+        const char* prompt;
+    };
+    const std::vector<Panel> expected = {
+        {ZEVFilePanelRequest::Kind::Save, "Export the current Tallomer\u2026", "Export"},
+        {ZEVFilePanelRequest::Kind::Open, "Import a previous Tallomer\u2026", "Import\u2026"},
+    };
+    ASSERT_EQ(asked.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE(expected[i].title);
+        EXPECT_EQ(asked[i].kind, expected[i].kind);
+        EXPECT_EQ(asked[i].title, QString::fromUtf8(expected[i].title));
+        EXPECT_EQ(asked[i].prompt, QString::fromUtf8(expected[i].prompt));
+        EXPECT_EQ(QDir(asked[i].directory).canonicalPath(), QDir(home).canonicalPath());
+        EXPECT_EQ(asked[i].suffix, "zip");
+    }
+
+    ASSERT_FALSE(alerts.empty());
+    const ZEVAlertRequest& question = alerts.front();
+    EXPECT_EQ(question.windowTitle, "all.zip");
+    EXPECT_EQ(question.message, "Import a new Tallomer?");
+    EXPECT_EQ(question.informative, "All current Objects in Tallomer will be replaced!");
+    EXPECT_EQ(question.buttons, (QStringList{"Yes", "Cancel"}));
+    graph.reset();
 }
 
 // Another computer: the first home's store is gone, and the imported one lies below another
@@ -1030,7 +1121,8 @@ TEST_F(WholeStoreE2E, UninstallKeepsADropFolderWithFilesInItAndSaysSo)
     EXPECT_EQ(readAll(home + "/Tallomer/mine.txt"), "mine");
     ASSERT_FALSE(alerts.empty());
     EXPECT_EQ(alerts.back().message, "Uninstall Tallomer");
-    EXPECT_TRUE(alerts.back().informative.contains("not empty"));
+    EXPECT_EQ(alerts.back().informative,
+              "The folder \"Tallomer\" in your home directory has not been deleted because it is not empty");
     EXPECT_TRUE(QFileInfo::exists(home + "/.config/Tallomer")) << "the preferences stay unless asked";
 }
 
