@@ -6,7 +6,7 @@
 #include "engine/KELLien.h"
 #include "inspectors/base/ZEVInspectGeometry.h"
 #include "inspectors/base/ZEVInspectView.h"
-#include "inspectors/table/ZEVTableSteps.h"
+#include "platform/ItemViewSteps.h"
 #include "ruler/ZEVRulerViewer.h"
 #include "ruler/ZEVTlineView.h"
 #include "runtime/Log.h"
