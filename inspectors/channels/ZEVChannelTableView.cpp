@@ -6,6 +6,7 @@
 #include "inspectors/channels/ZEVChannelStrip.h"
 #include "inspectors/table/ZEVTableModel.h"
 #include "platform/Events.h"
+#include "platform/ItemViewSteps.h"
 #include "platform/Keys.h"
 #include "platform/MenuText.h"
 #include "ruler/ZEVRulerViewer.h"
@@ -510,6 +511,7 @@ void ZEVChannelTableView::keyPressEvent(QKeyEvent* event)
             if (space)
                 space->menuHistoryNext();
         } else {
+            startStepAtTheSelection(*this, event->key() == Qt::Key_Down);
             QTableView::keyPressEvent(event);
         }
         return;
@@ -518,6 +520,7 @@ void ZEVChannelTableView::keyPressEvent(QKeyEvent* event)
             if (space)
                 space->menuHistoryPrevious();
         } else {
+            startStepAtTheSelection(*this, event->key() == Qt::Key_Down);
             QTableView::keyPressEvent(event);
         }
         return;

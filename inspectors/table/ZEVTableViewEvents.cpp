@@ -6,6 +6,7 @@
 #include "engine/KELLien.h"
 #include "inspectors/base/ZEVInspectGeometry.h"
 #include "inspectors/base/ZEVInspectView.h"
+#include "platform/ItemViewSteps.h"
 #include "ruler/ZEVRulerViewer.h"
 #include "ruler/ZEVTlineView.h"
 #include "runtime/Log.h"
@@ -254,16 +255,7 @@ void ZEVTableView::keyPressEvent(QKeyEvent* event)
             if (space_)
                 event->key() == Qt::Key_Up ? space_->menuHistoryNext() : space_->menuHistoryPrevious();
         } else {
-            // Every reload of the rows forgets the current row: the step starts from the
-            // selection the user sees, not from the top.
-            const QModelIndexList rows = selectionModel() ? selectionModel()->selectedRows() : QModelIndexList();
-            if (!rows.isEmpty() && !(currentIndex().isValid() && selectionModel()->isSelected(currentIndex()))) {
-                int row = rows.first().row();
-                for (const QModelIndex& i : rows)
-                    row = event->key() == Qt::Key_Down ? std::max(row, i.row()) : std::min(row, i.row());
-                selectionModel()->setCurrentIndex(model()->index(row, std::max(0, currentIndex().column())),
-                                                  QItemSelectionModel::NoUpdate);
-            }
+            startStepAtTheSelection(*this, event->key() == Qt::Key_Down);
             QTableView::keyPressEvent(event);
         }
         return;

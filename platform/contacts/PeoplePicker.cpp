@@ -1,5 +1,6 @@
 #include "platform/contacts/PeoplePicker.h"
 
+#include "platform/ItemViewSteps.h"
 #include "platform/contacts/VCardFolder.h"
 
 #include <QCollator>
@@ -124,6 +125,8 @@ PeoplePicker::PeoplePicker(VCardFolder* book, QWidget* parent)
     list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     list_->setSelectionBehavior(QAbstractItemView::SelectRows);
     list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // A card saved elsewhere reloads the rows, which forgets the current row the keys step from.
+    stepFromTheSelection(*list_);
     list_->header()->setStretchLastSection(true);
     list_->header()->resizeSection(0, 220);
     auto* layout = new QVBoxLayout(this);

@@ -356,6 +356,37 @@ TEST_F(AddPanelFollowsTheBook, WithTheSystemsFileWatchesAllTakenACardRewrittenWh
     advance(1.0);
 }
 
+// A card saved elsewhere while a person is chosen in the list reloads the rows: the next arrow
+// steps from the person chosen, not from the top of the list.
+TEST_F(AddPanelFollowsTheBook, AfterACardSavedElsewhereTheArrowsStepFromThePersonChosen)
+{
+    ZEVPersonAddPanel* panel = openAddPanel();
+    ASSERT_NE(panel, nullptr);
+    QTreeView* list = panel->picker()->listView();
+    struct Case {
+        Qt::Key arrow;
+        const char* uid; // of the card saved, which sorts above every row
+        const char* family;
+        const char* given;
+        const char* reached;
+    };
+    for (const Case& c : {Case{Qt::Key_Down, "aaron-add", "Abbot", "Aaron", "dee-add"},
+                          Case{Qt::Key_Up, "al-add", "Alder", "Al", "bob-add"}}) {
+        SCOPED_TRACE(c.given);
+        clickPerson(panel->picker(), "Cid Cole");
+        ASSERT_EQ(panel->picker()->selectedUids(), QStringList{"cid-add"});
+        ASSERT_TRUE(pumpUntil([list] { return QApplication::focusWidget() == list; }));
+        const QString title = QString::fromLatin1(c.given) + ' ' + QString::fromLatin1(c.family);
+        writeCard(contacts + "/" + c.uid + ".vcf", cardOf(c.uid, c.family, c.given));
+        ASSERT_TRUE(pumpUntil([&] { return listed(panel, title); })) << "the card saved is not listed";
+        ASSERT_EQ(panel->picker()->selectedUids(), QStringList{"cid-add"});
+        QTest::keyClick(list, c.arrow);
+        EXPECT_EQ(panel->picker()->selectedUids(), QStringList{c.reached});
+    }
+    QTest::keyClick(panel, Qt::Key_Escape);
+    advance(1.0);
+}
+
 TEST_F(AddPanelOnABookMadeLater, ItListsTheCardsOfTheBookFolderMadeWhileItIsOpen)
 {
     const QString book = home + "/Contacts made while open";
