@@ -455,8 +455,7 @@ void ZEVItemViewer::leaveOutCovered(std::vector<ZEVItemView*>& painted, const QR
     const QRect area = exposed.boundingRect();
     // Where a view changed, appeared or left, at its old place and its new: the views there are
     // reckoned again, and those elsewhere keep what the last pass found.
-    ZEVCoverMap changed;
-    changed.reset(QRegion(area));
+    std::vector<QRect> moved;
     struct Reckoned {
         ZEVItemView* view;
         CoverMemo::Entry* entry;
@@ -484,8 +483,8 @@ void ZEVItemViewer::leaveOutCovered(std::vector<ZEVItemView*>& painted, const QR
                           entry.corner == now.corner && entry.opaque == now.opaque;
         if (!same) {
             if (!added)
-                changed.take(entry.drawn);
-            changed.take(now.drawn);
+                moved.push_back(entry.drawn);
+            moved.push_back(now.drawn);
             entry = std::move(now);
         }
         entry.pass = pass;
@@ -493,24 +492,37 @@ void ZEVItemViewer::leaveOutCovered(std::vector<ZEVItemView*>& painted, const QR
     }
     for (auto it = memo.entries.begin(); it != memo.entries.end();) {
         if (it->second.pass != pass) {
-            changed.take(it->second.drawn);
+            moved.push_back(it->second.drawn);
             it = memo.entries.erase(it);
         } else {
             ++it;
         }
     }
-    // The cover of a view is needed only where a view reckoned again may lie below it.
+    // While icons glide to their places nearly every view moves at each frame: marking where each
+    // was and is, then where each lies, would cost more than reckoning them all, which finds the
+    // same cuts.
+    bool everywhere = moved.size() >= order.size();
     ZEVCoverMap needed;
-    needed.reset(QRegion(area));
-    std::size_t again = 0;
-    for (Reckoned& r : order) {
-        r.again = r.again || changed.taken(r.entry->drawn);
-        if (r.again) {
-            needed.take(r.entry->drawn);
-            ++again;
+    if (!everywhere) {
+        ZEVCoverMap changed;
+        changed.reset(QRegion(area));
+        for (const QRect& r : moved)
+            changed.take(r);
+        // The cover of a view is needed only where a view reckoned again may lie below it.
+        needed.reset(QRegion(area));
+        std::size_t again = 0;
+        for (Reckoned& r : order) {
+            r.again = r.again || changed.taken(r.entry->drawn);
+            if (r.again) {
+                needed.take(r.entry->drawn);
+                ++again;
+            }
         }
+        everywhere = again == order.size();
     }
-    const bool everywhere = again == order.size();
+    if (everywhere)
+        for (Reckoned& r : order)
+            r.again = true;
     ZEVCoverMap cover;
     cover.reset(exposed);
     long reached = 0, kept = 0; // pixels of the views within the paint's bounds, and those drawn

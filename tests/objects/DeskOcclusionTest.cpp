@@ -257,6 +257,48 @@ TEST_F(DeskOcclusion, AWholeRepaintAfterAChangeAboveShowsWhatAFullRenderDraws)
     EXPECT_TRUE(repaintWhole("the view above hidden"));
 }
 
+TEST_F(DeskOcclusion, WhenNearlyEveryViewMovesAtOnceTheHiddenStayLeftOutAndTheWindowShowsTheRender)
+{
+    // Icons gliding to their places move every view at each frame: such a paint reckons them all
+    // anew, and must find what a paint after a single move finds.
+    ZEVItemView* low = add(1, {100, 850, 64, 0}, Qt::red);
+    ZEVItemView* high = add(2, {90, 840, 84, 0}, Qt::blue, QStringLiteral("Over"));
+    std::vector<ZEVItemView*> others;
+    for (int i = 0; i < 6; ++i)
+        others.push_back(add(KELId(10 + i), {double(220 + 40 * i), double(900 - 30 * i), 48, 0},
+                             QColor(30 * i, 200, 100), QStringLiteral("Other %1").arg(i)));
+    canvas->show();
+    ASSERT_TRUE(painted());
+    auto repaintWhole = [&](const char* what) { return repaintWholeDrew(low, what); };
+    EXPECT_FALSE(repaintWhole("unchanged"));
+    auto moveAll = [&](double dx, double dy, bool lowToo) {
+        for (ZEVItemView* v : others) {
+            ZEVIconPosition at = v->iconPosition();
+            at.x += dx;
+            at.y += dy;
+            v->setIconPosition(at, 0);
+        }
+        ZEVIconPosition at = high->iconPosition();
+        at.x += dx;
+        at.y += dy;
+        high->setIconPosition(at, 0);
+        if (lowToo) {
+            at = low->iconPosition();
+            at.x += dx;
+            at.y += dy;
+            low->setIconPosition(at, 0);
+        }
+    };
+    moveAll(12, -8, true);
+    EXPECT_FALSE(repaintWhole("every view moved together, the low one still under the high one"));
+    moveAll(-5, 3, true);
+    EXPECT_FALSE(repaintWhole("moved together again"));
+    moveAll(120, 0, false);
+    EXPECT_TRUE(repaintWhole("every view but the low one moved away from it"));
+    moveAll(-120, 0, false);
+    EXPECT_FALSE(repaintWhole("all back over it"));
+}
+
 // Draws nothing over the whole scene, and keeps the clip of the viewport's pixels it was painted
 // under, each time (empty: no clip but the paint's own region).
 class ClipProbe final : public QGraphicsItem {
