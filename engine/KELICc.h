@@ -109,6 +109,7 @@ public:
         const KELDate avant = inDate();
         if (!(date > avant) && !(date < avant))
             return;
+        KELGrandTableau::enOrdre(tableau_);
         assignerInDate(date);
         porterLeBord(this, avant, date, curseur);
     }
@@ -117,6 +118,7 @@ public:
         const KELDate avant = outDate();
         if (!(date > avant) && !(date < avant))
             return;
+        KELGrandTableau::enOrdre(tableau_);
         assignerOutDate(date);
         porterLeBord(lienOut(), avant, date, curseur);
     }

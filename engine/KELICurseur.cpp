@@ -70,6 +70,7 @@ template <class Accepte = ToutSimple>
     const KELGrandTableau* gt = bord->grandTableau();
     if (!gt)
         return nullptr;
+    KELGrandTableau::enOrdre(gt);
     const std::size_t j = simpleApres(*gt, bord->gtIndexInt(), [date](const KELLien* e) { return e->date() > date; });
     return j != kAucun ? gt->at(j) : nullptr;
 }
@@ -88,6 +89,7 @@ double distancePrecedente(const KELLien* bord, KELDate date)
     const KELGrandTableau* gt = bord->grandTableau();
     if (!gt)
         return 0.0;
+    KELGrandTableau::enOrdre(gt);
     const std::size_t j = simpleAvant(*gt, bord->gtIndexInt(), 1, [date](const KELLien* e) { return e->date() - date < 0; });
     return j != kAucun ? gt->at(j)->date() - date : 0.0;
 }
@@ -99,6 +101,7 @@ double delaiJusquAuSuivant(const KELLien* bord, KELDate t, bool surPlace)
 {
     double delai = kSommeil;
     const KELGrandTableau* gt = bord->grandTableau();
+    KELGrandTableau::enOrdre(gt);
     if (const std::size_t j = gt ? simpleApres(*gt, bord->gtIndexInt()) : kAucun; j != kAucun) {
         const double d = gt->at(j)->date() - t;
         if (d < kSommeil && !surPlace)
@@ -348,6 +351,7 @@ public:
         : bord_(bord), gt_(bord->grandTableau()), actif_(gt_ && gt_->count() >= seuil_), curseur_(curseur),
           contexte_(contexte ? contexte : curseur)
     {
+        KELGrandTableau::enOrdre(gt_);
     }
 
     // After each step of the move.
@@ -545,6 +549,7 @@ namespace {
 [[gnu::always_inline]] inline KELDate evenementAvant(const KELLien* bord)
 {
     const KELGrandTableau* gt = bord->grandTableau();
+    KELGrandTableau::enOrdre(gt);
     const std::size_t j = gt ? simpleAvant(*gt, bord->gtIndexInt()) : kAucun;
     return j != kAucun ? gt->at(j)->date() : -kInfini;
 }

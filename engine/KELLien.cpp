@@ -346,6 +346,7 @@ void KELI::scannToiAGaucheCurseur(KELICc* curseur)
     if (!gt)
         return;
     if (siCurseur()) {
+        gt->fusionnerLesLots();
         for (std::size_t j = gt->count(); j-- > 0;) {
             KELLien* e = gt->at(j);
             if (e == this || e == lienOut())
@@ -382,6 +383,7 @@ void KELO::scannToiAGaucheCurseur(KELICc* curseur)
     if (!gt || gt->count() < 2)
         return;
     if (lien->siCurseur()) {
+        gt->fusionnerLesLots();
         for (std::size_t j = gt->count(); j-- > 0;) {
             KELLien* e = gt->at(j);
             if (e == this || e == lien)
@@ -836,8 +838,10 @@ void KELI::lachePrise()
 
 void KELI::placeInDate(KELDate date, KELICc* curseur)
 {
-    if (KELGrandTableau* gt = grandTableau(); gt && date != inDate_)
+    if (KELGrandTableau* gt = grandTableau(); gt && date != inDate_) {
+        gt->fusionnerLesLots();
         gt->liensChanges();
+    }
     if (date > inDate_) {
         inDate_ = date;
         placeToiADroiteCurseur(curseur);
@@ -850,8 +854,10 @@ void KELI::placeInDate(KELDate date, KELICc* curseur)
 
 void KELI::placeOutDate(KELDate date, KELICc* curseur)
 {
-    if (KELGrandTableau* gt = grandTableau(); gt && date != outDate_)
+    if (KELGrandTableau* gt = grandTableau(); gt && date != outDate_) {
+        gt->fusionnerLesLots();
         gt->liensChanges();
+    }
     if (date > outDate_) {
         outDate_ = date;
         lienOut_.placeToiADroiteCurseur(curseur);
@@ -1251,6 +1257,41 @@ CleDEvenement cleDe(const KELLien* e)
 
 void KELGrandTableau::fusionnerLaFin(std::size_t debut)
 {
+    fusionnerLesLots();
+    const std::size_t bornes[] = {debut, events_.size()};
+    fusionnerLesLotsDe(bornes, 2);
+}
+
+void KELGrandTableau::differerLeLot(std::size_t debut)
+{
+    if (debut >= events_.size())
+        return;
+    if (!lots_.empty() && lots_.back() != debut)
+        fusionnerLesLotsEnAttente();
+    if (lots_.empty())
+        lots_.push_back(debut);
+    lots_.push_back(events_.size());
+    ++versionDesLiens_;
+}
+
+void KELGrandTableau::fusionnerLesLotsEnAttente()
+{
+    std::vector<std::size_t> bornes;
+    bornes.swap(lots_);
+    const std::size_t fin = bornes.back();
+    // Links woken since the last waiting batch are not placed yet: they stay behind, in their order.
+    std::vector<KELLien*> suite(events_.begin() + static_cast<std::ptrdiff_t>(fin), events_.end());
+    events_.resize(fin);
+    fusionnerLesLotsDe(bornes.data(), bornes.size());
+    for (KELLien* e : suite)
+        append(e);
+    if (suite.empty())
+        verifierSiDemande();
+}
+
+void KELGrandTableau::fusionnerLesLotsDe(const std::size_t* bornes, std::size_t n)
+{
+    const std::size_t debut = bornes[0];
     if (debut >= events_.size())
         return;
     ++versionDesLiens_;
@@ -1258,13 +1299,26 @@ void KELGrandTableau::fusionnerLaFin(std::size_t debut)
     const std::size_t k = events_.size() - debut;
     // The keys are read once: a batch can be a whole relation of a large base. Events of equal
     // (date, rank) may come out in any order (see the header); a link's own two events never tie.
+    // Each batch is sorted apart, as when it was merged on its own, and the batches are then merged
+    // in their order, an earlier one's events first among equals: merging them all at once puts
+    // every event where merging each in turn would have.
     KELTemporaire<CleDEvenement> cles;
     cles.reserve(k);
-    for (std::size_t i = debut; i < events_.size(); ++i)
+    for (std::size_t i = debut; i < bornes[1]; ++i)
         cles.push_back(cleDe(events_[i]));
     trierLesCles(cles);
+    for (std::size_t l = 1; l + 1 < n; ++l) {
+        KELTemporaire<CleDEvenement> lot;
+        lot.reserve(bornes[l + 1] - bornes[l]);
+        for (std::size_t i = bornes[l]; i < bornes[l + 1]; ++i)
+            lot.push_back(cleDe(events_[i]));
+        trierLesCles(lot);
+        KELTemporaire<CleDEvenement> ensemble(cles.size() + lot.size());
+        std::merge(cles.begin(), cles.end(), lot.begin(), lot.end(), ensemble.begin(), clesAvant);
+        cles.swap(ensemble);
+    }
     events_.resize(debut);
-    if (k <= 64) {
+    if (k <= kPetitLot) {
         // A few events (a link made by the user): each is inserted on its own.
         for (const CleDEvenement& c : cles)
             insererUn(lienDe(c));
@@ -1496,7 +1550,8 @@ const std::string& KELGrandTableau::premiereErreur() { return g_premiereErreur; 
 
 void KELGrandTableau::verifierSiDemande() const
 {
-    if (!verification_ || !g_premiereErreur.empty())
+    // Waiting batches are checked once merged.
+    if (!verification_ || !g_premiereErreur.empty() || !lots_.empty())
         return;
     g_premiereErreur = verifier();
 }

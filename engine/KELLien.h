@@ -41,7 +41,8 @@
 // in the same order and every window with the same active links as if they had been carried in one
 // at a time; only the order of the activation messages within one batch may differ. Links woken from
 // inside a pass (a crossing that wakes a relation) are carried in one at a time, since the moving
-// event is out of place until its pass ends.
+// event is out of place until its pass ends. A large batch's merge may wait for the next reader of
+// the table (see KELGrandTableau::differerLeLot): until then invariant 2 holds outside it only.
 
 #include "engine/KELTypes.h"
 
@@ -560,6 +561,32 @@ public:
     // Places the events of links already appended at the end of the array (both events of each)
     // into time order in one merge; answers nothing about windows (the server does that).
     void fusionnerLaFin(std::size_t debut);
+
+    // Batches whose links were already given to their windows (which ask the dates, not the table)
+    // may wait unmerged at the end of the table: a start reads relation after relation with nothing
+    // reading the table between, and merging each into the whole table rewrote it every time. The
+    // waiting batches are merged together, into the very order merging each in turn gives, before
+    // anything reads the table: every change of a date, window scan and walk asks for it first
+    // (enOrdre), and KELServeurDeLiens::GrandTableau() for readers elsewhere. An event's date is
+    // changed only once they are merged: a merge takes every other event to stand in order. Links woken after
+    // the last waiting batch stay behind it, unplaced, as before.
+    // The batch [debut, count()) waits. A batch of this many events or fewer is inserted event by
+    // event (fusionnerLaFin), which orders each run of equal (date, rank) its own way: it never waits.
+    static constexpr std::size_t kPetitLot = 64;
+    void differerLeLot(std::size_t debut);
+    bool lotsEnAttente() const { return !lots_.empty(); }
+    // Merges the waiting batches, when there are any.
+    void fusionnerLesLots()
+    {
+        if (!lots_.empty())
+            fusionnerLesLotsEnAttente();
+    }
+    // The same for a reader holding the table as const: there is one table, never const itself.
+    [[gnu::always_inline]] static inline void enOrdre(const KELGrandTableau* gt)
+    {
+        if (gt && !gt->lots_.empty())
+            const_cast<KELGrandTableau*>(gt)->fusionnerLesLotsEnAttente();
+    }
     // Inserts one event at its place (after the events of equal (date, rank)).
     void insererUn(KELLien* e);
     // The first index in [de, jusqua) whose event is strictly later than `e` (jusqua when none);
@@ -642,6 +669,13 @@ private:
 
     // Gives every event its index again from a new origin.
     void renumeroter(std::uint32_t origine);
+
+    // Merges the batches [bornes[i], bornes[i + 1]) at the end of the table, the events from
+    // bornes[n - 1] on excepted, as merging each in turn would.
+    void fusionnerLesLotsDe(const std::size_t* bornes, std::size_t n);
+    void fusionnerLesLotsEnAttente();
+    // The first index of each waiting batch, then the end of the last; empty when none waits.
+    std::vector<std::size_t> lots_;
 
     static inline bool verification_ = false;
 

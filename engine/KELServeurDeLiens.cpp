@@ -347,7 +347,13 @@ void KELServeurDeLiens::placerLesLiensEnAttente()
             e.placeJusquA = e.gt.count();
             continue;
         }
-        e.gt.fusionnerLaFin(e.placeJusquA);
+        // A large batch's links are given to their windows from their dates alone, so its merge
+        // waits for the next reader of the table, and a start's loads are merged together. A few
+        // events (a link made by the user) go straight to their places.
+        if (e.gt.count() - e.placeJusquA > KELGrandTableau::kPetitLot)
+            e.gt.differerLeLot(e.placeJusquA);
+        else
+            e.gt.fusionnerLaFin(e.placeJusquA);
         e.placeJusquA = e.gt.count();
         for (const EnAttente& a : lot)
             activerApresPlacement(a.lien, a.curseur);
@@ -645,11 +651,19 @@ void KELServeurDeLiens::EraseLien(KELI* lien, KELICc* curseur)
 }
 
 void KELServeurDeLiens::SetDelegate(KELProgressDelegate* d) { etat().delegue = d; }
-KELGrandTableau& KELServeurDeLiens::GrandTableau() { return etat().gt; }
+KELGrandTableau& KELServeurDeLiens::GrandTableau()
+{
+    KELGrandTableau& gt = etat().gt;
+    gt.fusionnerLesLots();
+    return gt;
+}
 KELICurseurGlobal* KELServeurDeLiens::CurseurGlobal() { return g ? g->curseurGlobal : nullptr; }
 KELIContexteGlobal* KELServeurDeLiens::ContexteGlobal() { return g ? g->contexteGlobal : nullptr; }
 const std::vector<KELICc*>& KELServeurDeLiens::Fenetres() { return etat().fenetres; }
-bool KELServeurDeLiens::ToutEstPlace() { return !g || (g->enAttente.empty() && g->placeJusquA == g->gt.count()); }
+bool KELServeurDeLiens::ToutEstPlace()
+{
+    return !g || (g->enAttente.empty() && g->placeJusquA == g->gt.count() && !g->gt.lotsEnAttente());
+}
 
 KELI* KELServeurDeLiens::DonneMaintenantLeLienId(KELId id)
 {

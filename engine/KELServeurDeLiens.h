@@ -58,6 +58,7 @@ public:
     static KELI* AssigneLien(std::unique_ptr<KELI> lien, KELId id, KELICc* curseur);
 
     static void SetDelegate(KELProgressDelegate* delegue); // not owned
+    // The event table, every batch merged into it (see KELGrandTableau::differerLeLot).
     static KELGrandTableau& GrandTableau();
     static KELICurseurGlobal* CurseurGlobal();
     static KELIContexteGlobal* ContexteGlobal();
@@ -85,7 +86,7 @@ public:
     // Every cursor and context in memory.
     static const std::vector<KELICc*>& Fenetres();
     // Whether every event in the table stands at its place: none is waiting, appended at its end,
-    // for the group that woke it to end.
+    // for the group that woke it to end, nor in a batch whose merge waits for the table's next reader.
     static bool ToutEstPlace();
 
     // Links woken while a group lives are placed together when it ends (one merge instead of one

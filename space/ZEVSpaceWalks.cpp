@@ -266,6 +266,8 @@ void ZEVSpaceWalks::userGotoPreviousSiDistinct(bool distinct, bool same)
         previousImageItemIndexSet_.insert(long(bId));
     const bool inSpace = canaux->siChannelActif(canal, actif);
     std::optional<EspaceTrouve> trouve;
+    // The table in order (links loaded last may wait to be merged) before an index is read from it.
+    KELServeurDeLiens::GrandTableau();
     marcherVersLePasse(
         actif->gtIndexInt(), c, inSpace, inSpace ? nullptr : b,
         [&](KELId image) {
@@ -302,12 +304,12 @@ void ZEVSpaceWalks::userGotoNextSiDistinct(bool distinct, bool same)
     reveillerLesRelations();
     actif->placeToi();
     const KELDate now0 = actif->now();
+    KELGrandTableau& gt = KELServeurDeLiens::GrandTableau();
     const std::size_t i = actif->gtIndexInt();
     const KELId c = space_.currentChannelInt();
     KELI* b = desk ? desk->currentBackImageItem() : nullptr;
     previousImageItemIndexSet_.clear();
     browsedBackImageInt_ = 0;
-    KELGrandTableau& gt = KELServeurDeLiens::GrandTableau();
     auto siDebutDeFond = [c](KELLien* e) {
         return !e->siOut() && e->relationInt() == KELRELATION_IDENTITY_BACK_ITEM && e->parentInt() == c;
     };

@@ -90,6 +90,8 @@ void ZEVSpacesMenus::addSpacesToMenu(QMenu* menu, ZEVSpacesMenuAction action, in
     std::vector<ZEVSpaceWalks::EspaceTrouve> trouves;
     if (maxPrev > 0 || maxNext > 0) {
         const std::size_t voulus = std::size_t(std::max(0L, maxPrev)) + 1;
+        // The table in order (links loaded last may wait to be merged) before an index is read from it.
+        KELServeurDeLiens::GrandTableau();
         space_.walks().marcherVersLePasse(
             space_.nowCurseur()->gtIndexInt(), c, inSpace, inSpace ? nullptr : b,
             [&](KELId image) { return listees.count(image) != 0; },

@@ -141,7 +141,10 @@ struct Session {
             std::exit(1);
         }
         charge = true;
-        return rel->liens(g).size();
+        const std::size_t n = rel->liens(g).size();
+        // The table's merge of the load waits for its first reader: it is part of the load.
+        KELServeurDeLiens::GrandTableau();
+        return n;
     }
 
     std::size_t actifsSearch()

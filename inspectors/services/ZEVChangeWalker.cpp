@@ -87,6 +87,7 @@ KELDate ZEVChangeWalker::previousDate(KELICc* curseur, const ZEVChangeWalk& walk
     const KELGrandTableau* t = curseur->grandTableau();
     if (!t)
         return 0.0;
+    KELGrandTableau::enOrdre(t);
     const double horloge = Clock::shared().now();
     const bool pasBouge = dernierPas.curseur == curseur &&
                           std::abs(curseur->now() - (dernierPas.arrivee + (horloge - dernierPas.horloge))) < 0.05;
@@ -104,6 +105,7 @@ KELDate ZEVChangeWalker::nextDate(KELICc* curseur, const ZEVChangeWalk& walk)
         return 0.0;
     curseur->placeToi();
     const KELGrandTableau* t = curseur->grandTableau();
+    KELGrandTableau::enOrdre(t);
     return t ? date(*t, curseur->gtIndexInt(), false, walk) : 0.0;
 }
 

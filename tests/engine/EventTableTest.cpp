@@ -225,3 +225,61 @@ TEST(EventInsertion, EventsInFrontAndBehindKeepEveryIndexRight)
         EXPECT_EQ(t.gt.at(l->lienOut()->gtIndexInt()), l->lienOut());
     }
 }
+
+// Loads merged together when the table is next read: batches of many equal dates, "always" and
+// open ends, with a few events inserted alone between them and links woken after the last batch
+// still waiting behind it. The table must end event for event as merging each batch in turn
+// leaves it, every index its event's place, the waiting links still at the end in their order.
+TEST(EventInsertion, BatchesMergedTogetherStandWhereMergingEachInTurnPutsThem)
+{
+    auto remplir = [](bool ensemble) {
+        std::mt19937 rng(5);
+        std::uniform_int_distribution<int> jour(0, 40); // few dates: long runs of equal ones
+        std::uniform_int_distribution<int> sorte(0, 5);
+        auto date = [&] { return 1000.0 + jour(rng); };
+        Table t;
+        for (int i = 0; i < 200; ++i)
+            t.ajouter(date(), KELDateOuverte);
+        t.gt.fusionnerLaFin(0);
+        std::vector<std::size_t> waiting;
+        for (int lot = 0; lot < 8; ++lot) {
+            const std::size_t avant = t.gt.count();
+            const int n = lot % 3 == 2 ? 3 : 40 + 37 * lot; // every third one a few events only
+            for (int i = 0; i < n; ++i) {
+                const int s = sorte(rng);
+                const KELDate in = s == 0 ? KELDateToujours : date();
+                t.ajouter(in, s < 3 ? KELDateOuverte : in + jour(rng));
+            }
+            if (!ensemble || t.gt.count() - avant <= KELGrandTableau::kPetitLot)
+                t.gt.fusionnerLaFin(avant);
+            else
+                t.gt.differerLeLot(avant);
+        }
+        EXPECT_EQ(t.gt.lotsEnAttente(), ensemble);
+        // Two links woken after the last batch, not placed yet.
+        const std::size_t avant = t.gt.count();
+        t.ajouter(date(), KELDateOuverte);
+        t.ajouter(KELDateToujours, date());
+        t.gt.fusionnerLesLots();
+        EXPECT_FALSE(t.gt.lotsEnAttente());
+        // The two links woken last stand behind every merged event, in the order they came.
+        const std::size_t n = t.gt.count();
+        KELI* avantDernier = t.liens[t.liens.size() - 2].get();
+        KELI* dernier = t.liens.back().get();
+        EXPECT_TRUE(t.gt.at(n - 4) == avantDernier && t.gt.at(n - 3) == avantDernier->lienOut() &&
+                    t.gt.at(n - 2) == dernier && t.gt.at(n - 1) == dernier->lienOut());
+        std::vector<std::pair<KELId, bool>> ordre;
+        for (std::size_t i = 0; i < t.gt.count(); ++i) {
+            EXPECT_EQ(t.gt.at(i)->gtIndexInt(), i);
+            ordre.emplace_back(t.gt.at(i)->idInt(), t.gt.at(i)->siOut());
+        }
+        t.gt.fusionnerLaFin(avant);
+        EXPECT_EQ(t.gt.verifier(), "");
+        EXPECT_EQ(t.cles(), attendu(t));
+        return ordre;
+    };
+    const auto chacun = remplir(false);
+    const auto ensemble = remplir(true);
+    ASSERT_EQ(chacun.size(), ensemble.size());
+    EXPECT_TRUE(chacun == ensemble);
+}

@@ -69,6 +69,91 @@ protected:
         checkTable();
         return vu;
     }
+
+    // A start on a fresh copy of the desk, on a virtual clock of its own: the Objects' and the
+    // icons' relations loaded one after the other for the Now and the Search windows, the Search
+    // cursor moved into the past first; with `ecrire`, a link's end written between two loads. Then
+    // the Search cursor goes back and forth over the loaded links. Answers what both windows heard,
+    // in order, the table event by event after the loads, and what each window lists at the end.
+    // `lireApresChaque`: the table is read after every load, which merges each load on its own.
+    std::vector<std::string> demarrer(bool lireApresChaque, bool ecrire)
+    {
+        tallomer::ManualScheduler s{kStart};
+        SchedulerClock horloge{s};
+        tallomer::Clock::setShared(&horloge);
+        tallomer::Scheduler::setShared(&s);
+        path = storetest::copyTemplate();
+        storetest::run(path, desk(KELIdSpace::minId() + 1, 150, kStart));
+        reopen();
+        KELDemarrage::ReveillerLesModelsEtLancer(kel::kCurseurTimeline);
+        s.runUntilIdle();
+        s.advance(0.5);
+
+        std::vector<std::string> vu;
+        auto* now = wake<KELICurseur>(2000090);
+        auto* search = wake<KELICurseur>(2000094);
+        EXPECT_TRUE(now && search);
+        if (!now || !search)
+            return vu;
+        KELICc* wn = now->fenetre();
+        KELICc* ws = search->fenetre();
+        Recorder rn(wn, {kRelIcone, kRelObjets});
+        Recorder rs(ws, {kRelIcone, kRelObjets});
+        auto deplacer = [&](double d) {
+            search->initierDeplacementCurseur();
+            search->decalerCurseur(d);
+            search->terminerDeplacementCurseur();
+        };
+        deplacer(-3000.0);
+        auto charger = [&](KELId rel, KELICc* w) {
+            auto* r = wake<KELIElemRelation>(rel, w);
+            EXPECT_NE(r, nullptr);
+            if (r)
+                r->liens(w);
+            if (lireApresChaque)
+                KELServeurDeLiens::GrandTableau();
+            return r;
+        };
+        KELIElemRelation* icones = charger(kRelIcone, wn);
+        // (A later load that wakes only a few links merges what waits before placing them.)
+        EXPECT_NE(KELServeurDeLiens::ToutEstPlace(), !lireApresChaque) << "the first load is merged when read";
+        charger(kRelObjets, ws);
+        if (ecrire && icones) {
+            const std::vector<KELI*> liens = icones->liens(wn);
+            EXPECT_FALSE(liens.empty());
+            if (!liens.empty())
+                liens[liens.size() / 2]->placeOutDate(kStart + 50.0, wn);
+        }
+        charger(kRelIcone, ws);
+        charger(kRelObjets, wn);
+
+        auto entendu = [&] {
+            for (std::string& e : rn.take())
+                vu.push_back("now " + e);
+            for (std::string& e : rs.take())
+                vu.push_back("search " + e);
+        };
+        entendu();
+        const KELGrandTableau& gt = KELServeurDeLiens::GrandTableau();
+        for (std::size_t i = 0; i < gt.count(); ++i)
+            vu.push_back((gt.at(i)->siOut() ? "out " : "in ") + std::to_string(gt.at(i)->idInt()));
+        for (double d : {2500.0, -4000.0, 6000.0, -1500.0}) {
+            deplacer(d);
+            entendu();
+        }
+        for (KELId rel : {kRelIcone, kRelObjets})
+            for (KELICc* w : {wn, ws})
+                if (auto* r = wake<KELIElemRelation>(rel, w))
+                    for (KELI* l : r->liens(w))
+                        vu.push_back("lien " + std::to_string(rel) + "@" + std::to_string(w->idInt()) + " " +
+                                     std::to_string(l->idInt()));
+        checkTable();
+        KELServeurDeLiens::reset();
+        tallomer::Scheduler::setShared(&sched);
+        tallomer::Clock::setShared(&clock);
+        KELServeurDeLiens::initialize();
+        return vu;
+    }
 };
 
 TEST_F(RelationRead, ReadAheadWakesWhatTheSharedConnectionWakesInTheSameOrder)
@@ -289,5 +374,21 @@ TEST_F(RelationRead, NumbersReadAheadAreTheFilesUntilOneIsWritten)
         std::map<KELId, double> lus;
         chercheur.nombresAvecBasesInt(demandes, [&](KELId id, double n) { lus[id] = n; });
         EXPECT_EQ(lus, fichier) << quoi;
+    }
+}
+
+// A start's loads wait to be merged into the table until it is next read, and are then merged
+// together: the windows hear what they hear when each load is merged at once, in the same order,
+// during the loads (one while the Search cursor stands in the past) and in the moves after them,
+// the table ends event for event the same, and so does what each window lists; also when a
+// link's end is written between two loads.
+TEST_F(RelationRead, LoadsMergedTogetherTellTheWindowsWhatMergingEachAtOnceTells)
+{
+    for (bool ecrire : {false, true}) {
+        const std::vector<std::string> chacun = demarrer(true, ecrire);
+        const std::vector<std::string> ensemble = demarrer(false, ecrire);
+        EXPECT_GT(std::count_if(chacun.begin(), chacun.end(), [](const std::string& e) { return e.rfind("search act", 0) == 0; }), 100)
+            << "the windows heard too little for the test to mean anything";
+        EXPECT_TRUE(chacun == ensemble) << (ecrire ? "with" : "without") << " a write between two loads";
     }
 }
