@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <optional>
 #include <random>
 
 using namespace enginetest;
@@ -97,8 +98,10 @@ protected:
             return vu;
         KELICc* wn = now->fenetre();
         KELICc* ws = search->fenetre();
-        Recorder rn(wn, {kRelIcone, kRelObjets});
-        Recorder rs(ws, {kRelIcone, kRelObjets});
+        // Held apart so they stop listening before the server and its windows go.
+        std::optional<Recorder> rn, rs;
+        rn.emplace(wn, std::initializer_list<KELId>{kRelIcone, kRelObjets});
+        rs.emplace(ws, std::initializer_list<KELId>{kRelIcone, kRelObjets});
         auto deplacer = [&](double d) {
             search->initierDeplacementCurseur();
             search->decalerCurseur(d);
@@ -128,9 +131,9 @@ protected:
         charger(kRelObjets, wn);
 
         auto entendu = [&] {
-            for (std::string& e : rn.take())
+            for (std::string& e : rn->take())
                 vu.push_back("now " + e);
-            for (std::string& e : rs.take())
+            for (std::string& e : rs->take())
                 vu.push_back("search " + e);
         };
         entendu();
@@ -148,6 +151,8 @@ protected:
                         vu.push_back("lien " + std::to_string(rel) + "@" + std::to_string(w->idInt()) + " " +
                                      std::to_string(l->idInt()));
         checkTable();
+        rn.reset();
+        rs.reset();
         KELServeurDeLiens::reset();
         tallomer::Scheduler::setShared(&sched);
         tallomer::Clock::setShared(&clock);
