@@ -236,6 +236,21 @@ std::array<KELId, 2> E2E::seedTwoSpaces(KELI* channel, const std::array<std::str
     return made;
 }
 
+QMenu* E2E::mainMenuWithTag(int menuTag) const
+{
+    return adapter() && adapter()->mainMenu() ? adapter()->mainMenu()->menuWithTag(menuTag) : nullptr;
+}
+
+QAction* E2E::itemTitled(QMenu* menu, const QString& title)
+{
+    QAction* item = nullptr;
+    // The last of that title, as a person finds the item nearest the menu's foot when two share it.
+    for (QAction* a : menu->actions())
+        if (a->text().remove('&') == title)
+            item = a;
+    return item;
+}
+
 QMenu* E2E::openMenu(int menuTag)
 {
     if (!window()) {
@@ -275,10 +290,7 @@ void E2E::chooseMenuItemTitled(int menuTag, const QString& title)
 {
     QMenu* m = openMenu(menuTag);
     ASSERT_NE(m, nullptr);
-    QAction* item = nullptr;
-    for (QAction* a : m->actions())
-        if (a->text().remove('&') == title)
-            item = a;
+    QAction* item = itemTitled(m, title);
     ASSERT_NE(item, nullptr) << title.toStdString();
     ASSERT_TRUE(item->isEnabled()) << title.toStdString() << " is disabled";
     QTest::mouseClick(m, Qt::LeftButton, {}, m->actionGeometry(item).center());

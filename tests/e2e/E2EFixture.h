@@ -36,6 +36,8 @@
 #include <QGuiApplication>
 #include <QDBusConnection>
 #include <QDir>
+#include <QKeySequence>
+#include <QMenu>
 #include <QMimeData>
 #include <QFile>
 #include <QFileInfo>
@@ -594,6 +596,10 @@ protected:
     void chooseSubmenuItemTitled(int menuTag, const QString& submenu, const QString& item);
     // A menu of the main menu bar opened with the mouse; nullptr (and a failure) when it did not open.
     QMenu* openMenu(int menuTag);
+    // The menu of the main menu bar of that tag, open or not; nullptr when there is none.
+    QMenu* mainMenuWithTag(int menuTag) const;
+    // The item of a menu whose text, without its Alt marks, is `title`; nullptr when none is.
+    static QAction* itemTitled(QMenu* menu, const QString& title);
     // Pressed, dragged and released on the time strip, away from the cursors' bands.
     void scrubStrip(ZEVTlineView* strip, KELDate from, KELDate to);
     // A file given to the program as a second start would give it, whose icon then stays on the Now
@@ -784,6 +790,32 @@ protected:
             target = QApplication::focusWidget();
         ASSERT_NE(target, nullptr) << "the keys go nowhere";
         QTest::keyClick(target, k, modifiers);
+    }
+    // A menu of the bar opened by its Alt letter typed where the keys go; nullptr when it did not open.
+    QMenu* openByLetter(int menuTag)
+    {
+        QMenu* m = this->mainMenuWithTag(menuTag);
+        if (!m)
+            return nullptr;
+        const QKeySequence letter = QKeySequence::mnemonic(m->menuAction()->text());
+        EXPECT_FALSE(letter.isEmpty()) << m->title().toStdString() << " has no Alt letter";
+        if (letter.isEmpty())
+            return nullptr;
+        typed(Qt::Key(letter[0].key()), Qt::AltModifier);
+        return this->pumpUntil([m] { return m->isVisible(); }) ? m : nullptr;
+    }
+    // The item of that title reached with Down in the open menu and chosen with Return; false when
+    // the arrows never reached it or the menu stayed open.
+    bool chooseWithTheArrows(QMenu* m, const QString& title)
+    {
+        for (int i = 0; i < m->actions().size() + 1; ++i) {
+            if (m->activeAction() && QString(m->activeAction()->text()).remove('&') == title) {
+                typed(Qt::Key_Return);
+                return this->pumpUntil([m] { return !m->isVisible(); });
+            }
+            typed(Qt::Key_Down);
+        }
+        return false;
     }
 };
 

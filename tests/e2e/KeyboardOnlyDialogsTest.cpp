@@ -52,28 +52,6 @@ protected:
                   nullptr);
         return c;
     }
-    QMenu* openByLetter(int menuTag)
-    {
-        QMenu* m = mainMenu()->menuWithTag(menuTag);
-        if (!m)
-            return nullptr;
-        const QKeySequence letter = QKeySequence::mnemonic(m->menuAction()->text());
-        if (letter.isEmpty())
-            return nullptr;
-        typed(Qt::Key(letter[0].key()), Qt::AltModifier);
-        return pumpUntil([m] { return m->isVisible(); }) ? m : nullptr;
-    }
-    bool chooseWithTheArrows(QMenu* m, const QString& title)
-    {
-        for (int i = 0; i < m->actions().size() + 1; ++i) {
-            if (m->activeAction() && QString(m->activeAction()->text()).remove('&') == title) {
-                typed(Qt::Key_Return);
-                return pumpUntil([m] { return !m->isVisible(); });
-            }
-            typed(Qt::Key_Down);
-        }
-        return false;
-    }
     // The Channels list opened by its key and given the keys by a click on the Channel shown,
     // as the person does when the window had none.
     ZEVChannelTableView* openList()

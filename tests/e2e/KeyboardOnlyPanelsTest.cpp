@@ -213,32 +213,6 @@ TEST_F(KeyboardOnlyPanels, AMenuLeftWithEscapeGivesTheKeysBackToTheTypeToSelectF
 class KeyboardOnlyChannels : public E2EClosingPopups<> {
 protected:
     KELMainMenu* mainMenu() const { return adapter()->mainMenu(); }
-    // A menu of the bar opened by its Alt letter typed where the keys go; nullptr when it did not open.
-    QMenu* openByLetter(int menuTag)
-    {
-        QMenu* m = mainMenu()->menuWithTag(menuTag);
-        if (!m)
-            return nullptr;
-        const QKeySequence letter = QKeySequence::mnemonic(m->menuAction()->text());
-        EXPECT_FALSE(letter.isEmpty()) << m->title().toStdString() << " has no Alt letter";
-        if (letter.isEmpty())
-            return nullptr;
-        typed(Qt::Key(letter[0].key()), Qt::AltModifier);
-        return pumpUntil([m] { return m->isVisible(); }) ? m : nullptr;
-    }
-    // The item of that title reached with Down in the open menu and chosen with Return; false when
-    // the arrows never reached it.
-    bool chooseWithTheArrows(QMenu* m, const QString& title)
-    {
-        for (int i = 0; i < m->actions().size() + 1; ++i) {
-            if (m->activeAction() && QString(m->activeAction()->text()).remove('&') == title) {
-                typed(Qt::Key_Return);
-                return true;
-            }
-            typed(Qt::Key_Down);
-        }
-        return false;
-    }
     // The class and name of the widget with the Space window's keys, for a message.
     std::string keysAt() const
     {

@@ -329,10 +329,7 @@ TEST_F(WholeStoreE2E, ExportAndImportNameWhatTheyDoInTheirPanelsAndTheirQuestion
     const auto chooseWhileHeld = [this, &progressShown](const QString& title, const QString& panelTitle, QString* message) {
         QMenu* m = openMenu(KELMainMenu::kMenuApplication);
         ASSERT_NE(m, nullptr);
-        QAction* item = nullptr;
-        for (QAction* a : m->actions())
-            if (a->text().remove('&') == title)
-                item = a;
+        QAction* item = itemTitled(m, title);
         ASSERT_NE(item, nullptr) << title.toStdString();
         HeldPool held(workPool());
         ASSERT_TRUE(held.held());
