@@ -123,6 +123,27 @@ public:
         porterLeBord(lienOut(), avant, date, curseur);
     }
 
+    // The same at a step of a cursor's move, in a table the move put in order before its first step.
+    // Nothing merges links into the table while a pass is under way (links woken by a crossing are
+    // carried in one at a time), and a move's callbacks all come from inside its passes: the table
+    // stays in order from step to step without being asked at every edge, four times a step.
+    [[gnu::always_inline]] inline void placeInDateAuPas(KELDate date, KELICc* curseur)
+    {
+        const KELDate avant = inDate();
+        if (!(date > avant) && !(date < avant))
+            return;
+        assignerInDate(date);
+        porterLeBord(this, avant, date, curseur);
+    }
+    [[gnu::always_inline]] inline void placeOutDateAuPas(KELDate date, KELICc* curseur)
+    {
+        const KELDate avant = outDate();
+        if (!(date > avant) && !(date < avant))
+            return;
+        assignerOutDate(date);
+        porterLeBord(lienOut(), avant, date, curseur);
+    }
+
     // The crossings that carry a link into or out of the window; the window's edges are carried by
     // KELGrandTableau::passerLeBord, which calls these directly.
     void inEstPlaceDansOut(KELLien* e, KELICc* curseur) final;

@@ -612,11 +612,11 @@ void KELICurseur::avancerJusquA(KELDate cible)
         const double r = cible - outDate();
         if (!(s + kPas < r)) {
             if (ctx)
-                ctx->placeOutDate(ctx->outDate() + r, this);
-            placeOutDate(cible, this);
-            placeInDate(cible, this);
+                ctx->placeOutDateAuPas(ctx->outDate() + r, this);
+            placeOutDateAuPas(cible, this);
+            placeInDateAuPas(cible, this);
             if (ctx)
-                ctx->placeInDate(ctx->inDate() + r, this);
+                ctx->placeInDateAuPas(ctx->inDate() + r, this);
             return;
         }
         const double pas = s + kPas;
@@ -625,11 +625,11 @@ void KELICurseur::avancerJusquA(KELDate cible)
             return distance == s && !(n > evenement) ? std::nextafter(evenement, kInfini) : n;
         };
         if (ctx)
-            ctx->placeOutDate(fin(ctx->outDate(), dOut, eOut), this);
-        placeOutDate(fin(outDate(), dCurseur, eCurseur), this);
-        placeInDate(outDate(), this);
+            ctx->placeOutDateAuPas(fin(ctx->outDate(), dOut, eOut), this);
+        placeOutDateAuPas(fin(outDate(), dCurseur, eCurseur), this);
+        placeInDateAuPas(outDate(), this);
         if (ctx)
-            ctx->placeInDate(fin(ctx->inDate(), dIn, eIn), this);
+            ctx->placeInDateAuPas(fin(ctx->inDate(), dIn, eIn), this);
     }
 }
 
@@ -653,11 +653,11 @@ void KELICurseur::reculerJusquA(KELDate cible)
         const double r = cible - inDate();
         if (!(s - kPas > r)) {
             if (ctx)
-                ctx->placeInDate(ctx->inDate() + r, this);
-            placeInDate(cible, this);
-            placeOutDate(cible, this);
+                ctx->placeInDateAuPas(ctx->inDate() + r, this);
+            placeInDateAuPas(cible, this);
+            placeOutDateAuPas(cible, this);
             if (ctx)
-                ctx->placeOutDate(ctx->outDate() + r, this);
+                ctx->placeOutDateAuPas(ctx->outDate() + r, this);
             return;
         }
         const double pas = s - kPas;
@@ -666,12 +666,12 @@ void KELICurseur::reculerJusquA(KELDate cible)
             return distance == s && !(n < evenement) ? std::nextafter(evenement, -kInfini) : n;
         };
         if (ctx)
-            ctx->placeInDate(fin(ctx->inDate(), dIn, eIn), this);
+            ctx->placeInDateAuPas(fin(ctx->inDate(), dIn, eIn), this);
         // The cursor's two events share one date: it ends past whichever of them met the event.
-        placeInDate(std::min(fin(inDate(), dCurseurIn, eCurseurIn), fin(outDate(), dCurseurOut, eCurseurOut)), this);
-        placeOutDate(inDate(), this);
+        placeInDateAuPas(std::min(fin(inDate(), dCurseurIn, eCurseurIn), fin(outDate(), dCurseurOut, eCurseurOut)), this);
+        placeOutDateAuPas(inDate(), this);
         if (ctx)
-            ctx->placeOutDate(fin(ctx->outDate(), dOut, eOut), this);
+            ctx->placeOutDateAuPas(fin(ctx->outDate(), dOut, eOut), this);
     }
 }
 

@@ -255,6 +255,9 @@ void passeDeBordParRecherche(KELGrandTableau& gt, KELLien* bord, KELICc* fenetre
             }
             k = m;
         }
+        // Past the event that needs a callback too: see passeDeBord.
+        if (e)
+            k = kGauche ? k - 1 : k + 1;
         if (k != i)
             gt.deplacer(i, k);
         if (memeSorte)
@@ -262,10 +265,6 @@ void passeDeBordParRecherche(KELGrandTableau& gt, KELLien* bord, KELICc* fenetre
         if (!e)
             return;
         croiserLeBord<kGauche>(e, out, fenetre, curseur);
-        // The callback may have moved either event.
-        const std::size_t n = bord->gtIndexInt();
-        if (kGauche ? (n > 0 && gt.at(n - 1) == e) : (n + 1 < gt.count() && gt.at(n + 1) == e))
-            gt.echanger(kGauche ? n - 1 : n, kGauche ? n : n + 1);
     }
 }
 
@@ -313,11 +312,12 @@ void passeDeBord(KELLien* bord, KELICc* fenetre, KELICc* curseur, bool lienVoisi
         }
         if (kGauche ? i >= 2 : i + 2 < gt->count())
             KELGrandTableau::prefetch(gt->at(kGauche ? i - 2 : i + 2));
+        // The edge goes past the link's event before the window hears of it: a callback that moves
+        // a link's events (a delegate closing the link that left, say) carries them past the edge
+        // by its date, and an edge still standing before the event it crosses, already at its new
+        // date, would stop them short of the events beyond it.
+        gt->echanger(kGauche ? j : i, kGauche ? i : j);
         croiserLeBord<kGauche>(e, out, fenetre, curseur);
-        // The callback may have moved either event.
-        const std::size_t k = bord->gtIndexInt();
-        if (kGauche ? (k > 0 && gt->at(k - 1) == e) : (k + 1 < gt->count() && gt->at(k + 1) == e))
-            gt->echanger(kGauche ? k - 1 : k, kGauche ? k : k + 1);
     }
 }
 

@@ -1134,6 +1134,80 @@ TEST_F(Oracle, AWindowJumpingAcrossLinksMadeAndMovedAheadOfItAgreesWithBruteForc
     EXPECT_GT(perturbateur.faits.size(), 10u);
 }
 
+// A cursor jumping across links whose crossings make links just ahead of its edges and move others
+// across its path, or onto their own end (a zero-length link whose two events must swap): the
+// events a callback moves are carried past the edge that is crossing by its date, so the edge must
+// already stand past the event it crosses when the window hears of it. Every window must still hold
+// exactly its links after each jump, there and back.
+TEST_F(Oracle, ACursorJumpingWhileItsCrossingsMakeAndMoveLinksAheadOfItAgreesWithBruteForce)
+{
+    sched.advance(100.0); // away from the Objects' own events
+    KELIContexte* ctx = search->contexte();
+    search->placeToi();
+    ctx->placeToi();
+    const KELDate t = search->inDate();
+    for (int i = 0; i < 120; ++i) {
+        const KELDate in = t + 200.0 + 2.0 * i;
+        KELI* l = KELServeurDeLiens::CreerLienRelInt(kRel, objets[i % 6], objets[(i + 1) % 6], in,
+                                                      i % 4 == 0 ? KELDateOuverte : in + 1.0 + i % 7, global());
+        ASSERT_NE(l, nullptr);
+        tous.push_back(l);
+        vivants.push_back(l);
+    }
+    ASSERT_EQ(verifierTout(), "");
+
+    struct Perturbateur final : KELDelegueDeMaj {
+        void activationDuLien(KELI* l, KELICc* c) override { agir(l, c); }
+        void desactivationDuLien(KELI* l, KELICc* c) override { agir(l, c); }
+        void agir(KELI* l, KELICc* c)
+        {
+            ++entendus;
+            const KELDate ici = avant ? c->outDate() : c->inDate();
+            const double sens = avant ? 1.0 : -1.0;
+            if (entendus % 3 == 1 && faits.size() < 30) {
+                const KELDate a = ici + sens * 0.25, b = ici + sens * 40.0;
+                if (KELI* n = KELServeurDeLiens::CreerLienRelInt(kRel, objets[0], objets[1], std::min(a, b),
+                                                                std::max(a, b), global))
+                    faits.push_back(n);
+            } else if (entendus % 3 == 2) {
+                // Far ahead, behind the edge, or the link just crossed onto its own end.
+                KELI* m = entendus % 9 == 8 ? l : deplacable[entendus % deplacable.size()];
+                if (m->inDate() != KELDateToujours && m->outDate() != KELDateOuverte) {
+                    const KELDate vers = entendus % 9 == 8 ? m->outDate() : ici + sens * (entendus % 2 ? 30.0 : -15.0);
+                    m->placeInDate(std::min(vers, m->outDate()), global);
+                    ++deplaces;
+                }
+            }
+        }
+        bool avant = true;
+        int entendus = 0;
+        int deplaces = 0;
+        std::vector<KELI*> objets;
+        KELICc* global = nullptr;
+        std::vector<KELI*> deplacable;
+        std::vector<KELI*> faits;
+    } perturbateur;
+    perturbateur.objets = {objets[2], objets[3]};
+    perturbateur.global = global();
+    perturbateur.deplacable.assign(tous.end() - 60, tous.end());
+    search->ajouterLeDelegueDeMaj(&perturbateur, kRel);
+    std::size_t connus = 0;
+    for (double d : {600.0, -650.0, 420.0, -300.0}) {
+        perturbateur.avant = d > 0;
+        search->initierDeplacementCurseur();
+        search->decalerCurseur(d);
+        search->terminerDeplacementCurseur();
+        for (; connus < perturbateur.faits.size(); ++connus) {
+            tous.push_back(perturbateur.faits[connus]);
+            vivants.push_back(perturbateur.faits[connus]);
+        }
+        ASSERT_EQ(verifierTout(), "") << "jump " << d;
+    }
+    search->enleverLeDelegueDeMaj(&perturbateur, kRel);
+    EXPECT_GT(perturbateur.faits.size(), 10u);
+    EXPECT_GT(perturbateur.deplaces, 20);
+}
+
 // ---- The edges of time
 
 // ---- The edges of time
