@@ -6,6 +6,7 @@
 #include "engine/KELModels.h"
 #include "runtime/Clock.h"
 #include "runtime/Log.h"
+#include "runtime/Scheduler.h"
 #include "engine/store/KELChercheurDe.h"
 #include "engine/store/KELChercheurDeLiens.h"
 #include "engine/store/KELChercheurDeMots.h"
@@ -227,6 +228,26 @@ std::unique_ptr<KELI> lienDeLaRangee(const KELRow& row)
     return lien;
 }
 
+// Batches left unmerged by a start are merged once the loads have stopped for this long, past
+// the first paint of the desks: the merge (tens of milliseconds on a large store) then falls
+// neither into the start nor into the first move of a cursor, whose reader would otherwise pay it.
+constexpr double kFusionAuRepos = 1.0;
+constexpr const char* kFusionAuReposNom = "fusionnerLesLotsAuRepos";
+const char cleDeLaFusion = 0;
+
+void programmerLaFusionAuRepos()
+{
+    if (!tallomer::Scheduler::hasShared())
+        return;
+    tallomer::Scheduler& s = tallomer::Scheduler::shared();
+    s.cancel(&cleDeLaFusion, kFusionAuReposNom);
+    s.perform(&cleDeLaFusion, kFusionAuReposNom, kFusionAuRepos, [] {
+        // The server it was asked for may be gone (a test, the quit): a new one merges its own.
+        if (g)
+            g->gt.fusionnerLesLots();
+    });
+}
+
 // What carrying a newly placed link in from the end of the table tells the windows and the
 // link's relation (see KELLien.h, "Batches").
 void activerApresPlacement(KELI* lien, KELICc* curseur)
@@ -350,9 +371,10 @@ void KELServeurDeLiens::placerLesLiensEnAttente()
         // A large batch's links are given to their windows from their dates alone, so its merge
         // waits for the next reader of the table, and a start's loads are merged together. A few
         // events (a link made by the user) go straight to their places.
-        if (e.gt.count() - e.placeJusquA > KELGrandTableau::kPetitLot)
+        if (e.gt.count() - e.placeJusquA > KELGrandTableau::kPetitLot) {
             e.gt.differerLeLot(e.placeJusquA);
-        else
+            programmerLaFusionAuRepos();
+        } else
             e.gt.fusionnerLaFin(e.placeJusquA);
         e.placeJusquA = e.gt.count();
         for (const EnAttente& a : lot)

@@ -725,7 +725,10 @@ const char* verdict(bool met) { return met ? "met" : "MISSED"; }
 // ".1"). TALLOMER_BENCH_COLLECT_STEPS=1 under callgrind also counts the Search steps, each from the
 // cursor's move to its last paint, in the last file; the repaints go to the one before; with
 // TALLOMER_BENCH_COLLECT_STEPS=short, only the steps of about 1,000 events are counted.
-// TALLOMER_BENCH_COLLECT_MOVES=1 does the same for the icon moves. TALLOMER_BENCH_PERF_CTL=FIFO
+// TALLOMER_BENCH_COLLECT_MOVES=1 does the same for the icon moves. Callgrind counts calls (its
+// "calls=" lines, and the call counts its tools show) whether or not it collects: a steps file
+// lists every call made since the dump before it, the glides' paints among them, while
+// its costs are those of the steps alone. Read a step's costs, not its call counts. TALLOMER_BENCH_PERF_CTL=FIFO
 // enables perf (started with --delay=-1 --control=fifo:FIFO) for the steps of about 1,000 events
 // and disables it after each. TALLOMER_BENCH_SERIAL=1 paints
 // every image on the GUI thread, as before paints handed them to other threads; under valgrind

@@ -397,3 +397,24 @@ TEST_F(RelationRead, LoadsMergedTogetherTellTheWindowsWhatMergingEachAtOnceTells
         EXPECT_TRUE(chacun == ensemble) << (ecrire ? "with" : "without") << " a write between two loads";
     }
 }
+
+// The loads of a start wait to be merged, but not for a reader: once the loads have stopped for a
+// while, the table is merged with nothing reading it, so that the first move of a cursor after the
+// start does not pay for the merge; nor is it merged at once, which would put it back in the start.
+TEST_F(RelationRead, LoadsLeftWaitingAreMergedOnceTheLoadsStopWithoutAReader)
+{
+    storetest::run(path, desk(KELIdSpace::minId() + 1, 150, kStart));
+    reopen();
+    startUp();
+    auto* now = wake<KELICurseur>(2000090);
+    ASSERT_NE(now, nullptr);
+    auto* icones = wake<KELIElemRelation>(kRelIcone, now->fenetre());
+    ASSERT_NE(icones, nullptr);
+    icones->liens(now->fenetre());
+    ASSERT_FALSE(KELServeurDeLiens::ToutEstPlace()) << "a load this large no longer waits: the test means nothing";
+    sched.runUntilIdle();
+    sched.advance(0.5);
+    EXPECT_FALSE(KELServeurDeLiens::ToutEstPlace()) << "merged at once, within the start";
+    sched.advance(0.6);
+    EXPECT_TRUE(KELServeurDeLiens::ToutEstPlace()) << "still waiting for a reader after the loads stopped";
+}
