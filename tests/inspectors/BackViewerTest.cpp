@@ -15,6 +15,7 @@
 #include "widgets/ZEVAlert.h"
 #include "platform/SystemColours.h"
 
+#include <QTest>
 #include <QComboBox>
 #include <QLabel>
 #include <QMenu>
@@ -186,7 +187,8 @@ TEST_F(BackViewer, ThePreviewWaitsForAThumbnailAndClearsForNone)
     // colour alone rather than keep row 0's picture.
     m.backObjectForRow(1)->setThumbnailImage(QImage());
     KELI* second = viewer->backTableView()->element(1)->item;
-    ASSERT_TRUE(m.siThumbnailFailed(second));
+    // The worker that found no file to render tells the main thread when it gets to it.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m.siThumbnailFailed(second); }));
     viewer->displayImageFromRow(1);
     EXPECT_EQ(viewer->previewRow(), 1);
     EXPECT_TRUE(vue().backImageView()->pixmap().isNull());
