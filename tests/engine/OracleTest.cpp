@@ -599,6 +599,36 @@ protected:
         return v;
     }
 
+    // The Search window placed away from the Objects' own events; answers its context.
+    KELIContexte* rechercheAuLarge()
+    {
+        sched.advance(100.0);
+        KELIContexte* ctx = search->contexte();
+        search->placeToi();
+        ctx->placeToi();
+        return ctx;
+    }
+    // A link of the test's relation between two neighbouring Objects of the ring, checked from then on.
+    KELI* lierEnRond(int i, KELDate in, KELDate out)
+    {
+        KELI* l = KELServeurDeLiens::CreerLienRelInt(kRel, objets[i % 6], objets[(i + 1) % 6], in, out, global());
+        EXPECT_NE(l, nullptr) << i;
+        if (l) {
+            tous.push_back(l);
+            vivants.push_back(l);
+        }
+        return l;
+    }
+    // The links a test's delegate made during a jump are checked from then on; `connus` counts
+    // those already taken.
+    void suivreLesFaits(const std::vector<KELI*>& faits, std::size_t& connus)
+    {
+        for (; connus < faits.size(); ++connus) {
+            tous.push_back(faits[connus]);
+            vivants.push_back(faits[connus]);
+        }
+    }
+
     // The mix of links made: how many live at once, how many start "always", how many never end.
     std::size_t vivantsVises = 60;
     double partDeToujours = 0.0;
@@ -813,10 +843,7 @@ TEST_F(Oracle, EdgesPassingLongRunsOfEqualDatesAgreeWithBruteForce)
 // window there) leaving before it tells of links entering at earlier dates.
 TEST_F(Oracle, BackwardMoveTellsTheLinkAtTheWindowsEndFirst)
 {
-    sched.advance(100.0); // away from the Objects' own events
-    KELIContexte* ctx = search->contexte();
-    search->placeToi();
-    ctx->placeToi();
+    KELIContexte* ctx = rechercheAuLarge();
     const KELDate fin = ctx->outDate();
     const KELDate debut = ctx->inDate();
     KELI* aLaFin = KELServeurDeLiens::CreerLienRelInt(kRel, objets[0], objets[1], fin, KELDateOuverte, global());
@@ -1075,17 +1102,10 @@ TEST_F(Oracle, ANarrowWindowJumpingAcrossOtherWindowsAndRunsOfEqualDatesAgreesWi
 // exactly where the links' dates say, whichever way it jumps and however the run changed under it.
 TEST_F(Oracle, AWindowJumpingAcrossLinksMadeAndMovedAheadOfItAgreesWithBruteForce)
 {
-    sched.advance(100.0); // away from the Objects' own events
-    KELIContexte* ctx = search->contexte();
-    search->placeToi();
-    ctx->placeToi();
+    KELIContexte* ctx = rechercheAuLarge();
     const KELDate bord = ctx->outDate();
     for (int i = 0; i < 80; ++i) {
-        KELI* l = KELServeurDeLiens::CreerLienRelInt(kRel, objets[i % 6], objets[(i + 1) % 6], bord + 1.0 + i,
-                                                      KELDateOuverte, global());
-        ASSERT_NE(l, nullptr);
-        tous.push_back(l);
-        vivants.push_back(l);
+        ASSERT_NE(lierEnRond(i, bord + 1.0 + i, KELDateOuverte), nullptr);
     }
     ASSERT_EQ(verifierTout(), "");
 
@@ -1124,10 +1144,7 @@ TEST_F(Oracle, AWindowJumpingAcrossLinksMadeAndMovedAheadOfItAgreesWithBruteForc
     for (double d : {95.0, -130.0, 60.0, -45.0}) {
         perturbateur.avant = d > 0;
         search->decalerContexte(d);
-        for (; connus < perturbateur.faits.size(); ++connus) {
-            tous.push_back(perturbateur.faits[connus]);
-            vivants.push_back(perturbateur.faits[connus]);
-        }
+        suivreLesFaits(perturbateur.faits, connus);
         ASSERT_EQ(verifierTout(), "") << "jump " << d;
     }
     ctx->enleverLeDelegueDeMaj(&perturbateur, kRel);
@@ -1141,18 +1158,11 @@ TEST_F(Oracle, AWindowJumpingAcrossLinksMadeAndMovedAheadOfItAgreesWithBruteForc
 // exactly its links after each jump, there and back.
 TEST_F(Oracle, ACursorJumpingWhileItsCrossingsMakeAndMoveLinksAheadOfItAgreesWithBruteForce)
 {
-    sched.advance(100.0); // away from the Objects' own events
-    KELIContexte* ctx = search->contexte();
-    search->placeToi();
-    ctx->placeToi();
+    rechercheAuLarge();
     const KELDate t = search->inDate();
     for (int i = 0; i < 120; ++i) {
         const KELDate in = t + 200.0 + 2.0 * i;
-        KELI* l = KELServeurDeLiens::CreerLienRelInt(kRel, objets[i % 6], objets[(i + 1) % 6], in,
-                                                      i % 4 == 0 ? KELDateOuverte : in + 1.0 + i % 7, global());
-        ASSERT_NE(l, nullptr);
-        tous.push_back(l);
-        vivants.push_back(l);
+        ASSERT_NE(lierEnRond(i, in, i % 4 == 0 ? KELDateOuverte : in + 1.0 + i % 7), nullptr);
     }
     ASSERT_EQ(verifierTout(), "");
 
@@ -1197,18 +1207,13 @@ TEST_F(Oracle, ACursorJumpingWhileItsCrossingsMakeAndMoveLinksAheadOfItAgreesWit
         search->initierDeplacementCurseur();
         search->decalerCurseur(d);
         search->terminerDeplacementCurseur();
-        for (; connus < perturbateur.faits.size(); ++connus) {
-            tous.push_back(perturbateur.faits[connus]);
-            vivants.push_back(perturbateur.faits[connus]);
-        }
+        suivreLesFaits(perturbateur.faits, connus);
         ASSERT_EQ(verifierTout(), "") << "jump " << d;
     }
     search->enleverLeDelegueDeMaj(&perturbateur, kRel);
     EXPECT_GT(perturbateur.faits.size(), 10u);
     EXPECT_GT(perturbateur.deplaces, 20);
 }
-
-// ---- The edges of time
 
 // ---- The edges of time
 
