@@ -180,7 +180,9 @@ void KELICc::sortieDuLien(KELI* lien, KELICc* passe, bool futur)
     if (relationDuPassage(lien->relationInt(), passe, repRelation))
         if (KELIRepRelation* r = repRelation ? repRelation->commeRelation() : nullptr)
             r->enleverAuxLiens(lien);
-    lien->enleverLeCurseur(this);
+    // Those told of the leaving may have dated the link back inside, and it entered again.
+    if (!siIncluLeLien(lien))
+        lien->enleverLeCurseur(this);
 }
 
 void KELICc::inEstPlaceDansOut(KELLien* e, KELICc* curseur)

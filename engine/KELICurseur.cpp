@@ -605,9 +605,12 @@ void KELICurseur::avancerJusquA(KELDate cible)
         const KELDate eCurseur = pCurseur.date(lienOut(), outDate(), version);
         const KELDate eOut = ctx ? pOut.date(ctx->lienOut(), ctx->outDate(), version) : kInfini;
         const KELDate eIn = ctx ? pIn.date(ctx, ctx->inDate(), version) : kInfini;
-        const double dCurseur = eCurseur - outDate();
-        const double dOut = ctx ? eOut - ctx->outDate() : kInfini;
-        const double dIn = ctx ? eIn - ctx->inDate() : kInfini;
+        // A cursor moved from inside another window's crossing may find that window's edge halfway
+        // through a run of events of one date: at its new date already, short of the run's rest.
+        // An event on the wrong side of the edge's date is met at once, never walked towards.
+        const double dCurseur = std::max(0.0, eCurseur - outDate());
+        const double dOut = ctx ? std::max(0.0, eOut - ctx->outDate()) : kInfini;
+        const double dIn = ctx ? std::max(0.0, eIn - ctx->inDate()) : kInfini;
         const double s = std::min({dCurseur, dOut, dIn});
         const double r = cible - outDate();
         if (!(s + kPas < r)) {
@@ -645,10 +648,11 @@ void KELICurseur::reculerJusquA(KELDate cible)
         const KELDate eCurseurOut = pCurseurOut.date(lienOut(), outDate(), version);
         const KELDate eIn = ctx ? pIn.date(ctx, ctx->inDate(), version) : -kInfini;
         const KELDate eOut = ctx ? pOut.date(ctx->lienOut(), ctx->outDate(), version) : -kInfini;
-        const double dCurseurIn = eCurseurIn - inDate();
-        const double dCurseurOut = eCurseurOut - outDate();
-        const double dIn = ctx ? eIn - ctx->inDate() : -kInfini;
-        const double dOut = ctx ? eOut - ctx->outDate() : -kInfini;
+        // As avancerJusquA: an event standing on the wrong side of its date is met at once.
+        const double dCurseurIn = std::min(0.0, eCurseurIn - inDate());
+        const double dCurseurOut = std::min(0.0, eCurseurOut - outDate());
+        const double dIn = ctx ? std::min(0.0, eIn - ctx->inDate()) : -kInfini;
+        const double dOut = ctx ? std::min(0.0, eOut - ctx->outDate()) : -kInfini;
         const double s = std::max({dCurseurIn, dCurseurOut, dIn, dOut});
         const double r = cible - inDate();
         if (!(s - kPas > r)) {

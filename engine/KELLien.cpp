@@ -57,80 +57,6 @@ void croiser(KELLien* moving, KELLien* e, bool versLaGauche, KELICc* curseur)
     }
 }
 
-// Carries an event left while its left neighbour is strictly later. A callback may re-enter the
-// engine and move other events, so positions are read again after each one.
-void passeAGaucheUnParUn(KELLien* moving, KELICc* curseur)
-{
-    KELGrandTableau* gt = moving->grandTableau();
-    if (!gt)
-        return;
-    const KELGrandTableau::Passe enCours(gt);
-    for (;;) {
-        std::size_t i = moving->gtIndexInt();
-        if (i == 0)
-            return;
-        KELLien* e = gt->at(i - 1);
-        if (!KELGrandTableau::avant(moving, e))
-            return;
-        // The next neighbour is read once this crossing is told: fetch it while it is.
-        if (i >= 2)
-            KELGrandTableau::prefetch(gt->at(i - 2));
-        croiser(moving, e, true, curseur);
-        i = moving->gtIndexInt();
-        if (i > 0 && gt->at(i - 1) == e)
-            gt->echanger(i - 1, i);
-    }
-}
-
-void passeADroiteUnParUn(KELLien* moving, KELICc* curseur)
-{
-    KELGrandTableau* gt = moving->grandTableau();
-    if (!gt)
-        return;
-    const KELGrandTableau::Passe enCours(gt);
-    for (;;) {
-        std::size_t i = moving->gtIndexInt();
-        if (i + 1 >= gt->count())
-            return;
-        KELLien* e = gt->at(i + 1);
-        if (!KELGrandTableau::avant(e, moving))
-            return;
-        if (i + 2 < gt->count())
-            KELGrandTableau::prefetch(gt->at(i + 2));
-        croiser(moving, e, false, curseur);
-        i = moving->gtIndexInt();
-        if (i + 1 < gt->count() && gt->at(i + 1) == e)
-            gt->echanger(i, i + 1);
-    }
-}
-
-constexpr std::size_t kAucun = static_cast<std::size_t>(-1);
-
-// Among the events at [de, jusqua), the one a pass meets first (going left: the highest index)
-// whose crossing can do more than set the moving link's crossing side: a window's edge, or an
-// event of the link's own relation, which takes the link to its windows. kAucun when none.
-std::size_t premierQuiCompte(const KELGrandTableau* gt, KELI* lien, std::size_t de, std::size_t jusqua,
-                             bool versLaGauche)
-{
-    std::size_t trouve = kAucun;
-    auto voir = [&](const KELLien* e) {
-        if (e->grandTableau() != gt)
-            return;
-        const std::size_t k = e->gtIndexInt();
-        if (k >= de && k < jusqua && (trouve == kAucun || (versLaGauche ? k > trouve : k < trouve)))
-            trouve = k;
-    };
-    for (KELICc* f : KELServeurDeLiens::Fenetres()) {
-        voir(f);
-        voir(f->lienOut());
-    }
-    if (KELI* relation = KELServeurDeLiens::DonneMaintenantLeLienId(lien->relationInt())) {
-        voir(relation);
-        voir(relation->lienOut());
-    }
-    return trouve;
-}
-
 // Whether a pass of this end can leave out the neighbours whose crossing only sets the link's
 // crossing side. Not inside another pass, whose moving event is out of place, nor while woken links
 // wait at the end of the table to be placed: either would mislead a search. Not for a window's own
@@ -146,56 +72,160 @@ bool parBonds(KELLien* moving, bool versLaGauche)
     return !entre || !dynamic_cast<KELIElemRelationMC*>(moving->lienIn());
 }
 
-// A pass that carries the event at once past every run of neighbours that only set its crossing
-// side, and crosses the others one at a time as the neighbour-by-neighbour pass does: the same
-// messages in the same order, and the same crossing side at the end (the last crossing's).
+// The events a pass tells, in the order it meets them: a pass's own few, kept beside it, for most
+// passes meet a handful; a window carried by a date, or a link carried across a table out of order,
+// meets many.
+class ADire {
+public:
+    void ajouter(KELLien* e)
+    {
+        if (n_ < pres_.size())
+            pres_[n_] = e;
+        else
+            loin_.push_back(e);
+        ++n_;
+    }
+    std::size_t size() const { return n_; }
+    KELLien* operator[](std::size_t k) const { return k < pres_.size() ? pres_[k] : loin_[k - pres_.size()]; }
+    // In the order a pass meets them: going left, from the highest slot down.
+    void trierPour(bool versLaGauche)
+    {
+        std::vector<KELLien*> tous(n_);
+        for (std::size_t k = 0; k < n_; ++k)
+            tous[k] = (*this)[k];
+        std::sort(tous.begin(), tous.end(), [versLaGauche](const KELLien* x, const KELLien* y) {
+            return versLaGauche ? x->gtIndexInt() > y->gtIndexInt() : x->gtIndexInt() < y->gtIndexInt();
+        });
+        tous.erase(std::unique(tous.begin(), tous.end()), tous.end());
+        n_ = 0;
+        loin_.clear();
+        for (KELLien* e : tous)
+            ajouter(e);
+    }
+
+private:
+    std::array<KELLien*, 24> pres_{};
+    std::vector<KELLien*> loin_;
+    std::size_t n_ = 0;
+};
+
+// Among the events at [de, jusqua), those whose crossing can do more than set the moving link's
+// crossing side: a window's edge, or an event of the link's own relation, which takes the link to
+// its windows.
+void lesQuiComptent(const KELGrandTableau* gt, KELI* lien, std::size_t de, std::size_t jusqua, bool versLaGauche,
+                    ADire& aDire)
+{
+    auto voir = [&](KELLien* e) {
+        if (e->grandTableau() != gt)
+            return;
+        const std::size_t k = e->gtIndexInt();
+        if (k >= de && k < jusqua)
+            aDire.ajouter(e);
+    };
+    for (KELICc* f : KELServeurDeLiens::Fenetres()) {
+        voir(f);
+        voir(f->lienOut());
+    }
+    if (KELI* relation = KELServeurDeLiens::DonneMaintenantLeLienId(lien->relationInt())) {
+        voir(relation);
+        voir(relation->lienOut());
+    }
+    if (aDire.size() > 1)
+        aDire.trierPour(versLaGauche);
+}
+
+// Carries a link's event, just dated again, past every neighbour it is now strictly earlier (later)
+// than, and tells it of each crossing in the order it meets them: the same messages in the same
+// order, and the same crossing side at the end (the last neighbour's), as passing them one at a
+// time. The event is put in its place first and only then hears of what it passed: a callback may
+// move a cursor, whose walk reads its neighbours' dates and must find the table in order, or date
+// links again, which are carried by their dates past events that must already stand where theirs
+// say. A callback may carry one of those events back across the moving one (a window's walk tells
+// that crossing itself) or the moving one back across them: a crossing is told only while the
+// neighbour still stands on the side the pass left it.
+// `parBonds`: only the neighbours that count are told (see lesQuiComptent); otherwise every one.
 template <bool kGauche>
-void passeParBonds(KELLien* moving, KELICc* curseur)
+void passerEnPlace(KELLien* moving, KELICc* curseur, bool bonds)
 {
     KELGrandTableau* gt = moving->grandTableau();
+    if (!gt)
+        return;
     const KELGrandTableau::Passe enCours(gt);
     KELI* lien = moving->lienIn();
-    for (;;) {
-        const std::size_t i = moving->gtIndexInt();
-        // The neighbours it is to pass: [de, jusqua), on its side.
-        const std::size_t de = kGauche ? gt->premierApres(moving, 0, i) : i + 1;
-        const std::size_t jusqua = kGauche ? i : gt->premierPasAvant(moving, i + 1, gt->count());
-        if (de == jusqua)
-            return;
-        const std::size_t w = premierQuiCompte(gt, lien, de, jusqua, kGauche);
-        // As far as it goes without a callback: up to the one that needs it, or past them all.
-        const std::size_t cible = w == kAucun ? (kGauche ? de : jusqua - 1) : (kGauche ? w + 1 : w - 1);
-        if (cible != i) {
-            const bool futur = gt->at(cible)->siOut();
-            gt->porter(i, cible);
-            lien->setSiCroisementFutur(futur);
+    const std::size_t i = moving->gtIndexInt();
+    const KELDate date = moving->date();
+    // The neighbours it passes: [de, jusqua). A search needs the table in order but for this event;
+    // otherwise they are met one by one as a walk would meet them. Inside another pass, a window's
+    // edge may stand halfway through a run of one date, at its new date already: the run's rest
+    // beyond it is still passed, and so is the edge, untold: by the dates the link is still where
+    // the window says, and the edge's own pass carries it on past the event and tells it then.
+    std::size_t de = kGauche ? i : i + 1;
+    std::size_t jusqua = kGauche ? i : i + 1;
+    if (bonds) {
+        de = kGauche ? gt->premierApres(moving, 0, i) : i + 1;
+        jusqua = kGauche ? i : gt->premierPasAvant(moving, i + 1, gt->count());
+    } else if (kGauche) {
+        for (std::size_t k = de; k > 0;) {
+            const KELLien* x = gt->at(k - 1);
+            if (KELGrandTableau::avant(moving, x))
+                de = --k;
+            else if (x->siCurseur())
+                --k;
+            else
+                break;
         }
-        if (w == kAucun)
-            return;
-        KELLien* e = gt->at(w);
-        croiser(moving, e, kGauche, curseur);
-        // The callback may have moved either event.
-        const std::size_t k = moving->gtIndexInt();
-        if (kGauche ? (k > 0 && gt->at(k - 1) == e) : (k + 1 < gt->count() && gt->at(k + 1) == e))
-            gt->echanger(kGauche ? k - 1 : k, kGauche ? k : k + 1);
+    } else {
+        for (std::size_t k = jusqua; k < gt->count();) {
+            const KELLien* x = gt->at(k);
+            if (KELGrandTableau::avant(x, moving))
+                jusqua = ++k;
+            else if (x->siCurseur())
+                ++k;
+            else
+                break;
+        }
     }
+    if (de == jusqua)
+        return;
+    ADire aDire;
+    if (bonds) {
+        lesQuiComptent(gt, lien, de, jusqua, kGauche, aDire);
+    } else if (kGauche) {
+        for (std::size_t k = jusqua; k-- > de;)
+            if (KELLien* x = gt->at(k); KELGrandTableau::avant(moving, x))
+                aDire.ajouter(x);
+    } else {
+        for (std::size_t k = de; k < jusqua; ++k)
+            if (KELLien* x = gt->at(k); KELGrandTableau::avant(x, moving))
+                aDire.ajouter(x);
+    }
+    KELLien* dernier = gt->at(kGauche ? de : jusqua - 1);
+    const std::size_t place = kGauche ? de : jusqua - 1;
+    // Within runs of equal (date, rank) the order is free, and a search-carried event takes the
+    // shorter way through them; one met neighbour by neighbour keeps the order a walk would leave.
+    if (bonds)
+        gt->porter(i, place);
+    else
+        gt->deplacer(i, place);
+    if (bonds)
+        lien->setSiCroisementFutur(dernier->siOut());
+    for (std::size_t k = 0; k < aDire.size(); ++k) {
+        KELLien* e = aDire[k];
+        if (moving->grandTableau() != gt || e->grandTableau() != gt)
+            continue;
+        const std::size_t m = moving->gtIndexInt(), n = e->gtIndexInt();
+        if (kGauche ? m < n : m > n)
+            croiser(moving, e, kGauche, curseur);
+    }
+    // The last neighbour, when it did not count, set the side; unless a callback dated the event
+    // again. (The run of equal (date, rank) it stood in is all of one kind, whatever its order now.)
+    if (bonds && (aDire.size() == 0 || aDire[aDire.size() - 1] != dernier) && moving->date() == date)
+        lien->setSiCroisementFutur(dernier->siOut());
 }
 
-void passeAGauche(KELLien* moving, KELICc* curseur)
-{
-    if (parBonds(moving, true))
-        passeParBonds<true>(moving, curseur);
-    else
-        passeAGaucheUnParUn(moving, curseur);
-}
+void passeAGauche(KELLien* moving, KELICc* curseur) { passerEnPlace<true>(moving, curseur, parBonds(moving, true)); }
 
-void passeADroite(KELLien* moving, KELICc* curseur)
-{
-    if (parBonds(moving, false))
-        passeParBonds<false>(moving, curseur);
-    else
-        passeADroiteUnParUn(moving, curseur);
-}
+void passeADroite(KELLien* moving, KELICc* curseur) { passerEnPlace<false>(moving, curseur, parBonds(moving, false)); }
 
 // A window's edge meets two kinds of neighbours. A plain link's event on the other side of the
 // window (an end for the start edge, a start for the end edge) makes the link enter or leave the
@@ -893,7 +923,9 @@ void KELI::sortDeLaFenetre(KELLien* e, KELICc* curseur)
     KELI* relation = KELServeurDeLiens::LienForInt(relationInt(), curseur);
     if (relation)
         relation->enleverLeLien(this, fenetre);
-    enleverLeCurseur(fenetre);
+    // Those told of the leaving may have dated the link back inside, and it entered again.
+    if (!fenetre->siIncluLeLien(this))
+        enleverLeCurseur(fenetre);
 }
 
 void KELI::inEstPlaceDansOut(KELLien* e, KELICc* curseur)

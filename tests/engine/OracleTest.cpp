@@ -1174,6 +1174,13 @@ TEST_F(Oracle, ACursorJumpingWhileItsCrossingsMakeAndMoveLinksAheadOfItAgreesWit
             ++entendus;
             const KELDate ici = avant ? c->outDate() : c->inDate();
             const double sens = avant ? 1.0 : -1.0;
+            // Another cursor brought to stand just ahead of the crossing edge, among the events
+            // the links moved below pass on their way.
+            if (autre && entendus % 5 == 0 && !dansAutre) {
+                dansAutre = true;
+                autre->placerCurseur(ici + sens * (entendus % 2 ? 0.5 : 20.0));
+                dansAutre = false;
+            }
             if (entendus % 3 == 1 && faits.size() < 30) {
                 const KELDate a = ici + sens * 0.25, b = ici + sens * 40.0;
                 if (KELI* n = KELServeurDeLiens::CreerLienRelInt(kRel, objets[0], objets[1], std::min(a, b),
@@ -1194,6 +1201,8 @@ TEST_F(Oracle, ACursorJumpingWhileItsCrossingsMakeAndMoveLinksAheadOfItAgreesWit
         int deplaces = 0;
         std::vector<KELI*> objets;
         KELICc* global = nullptr;
+        KELICurseur* autre = nullptr;
+        bool dansAutre = false;
         std::vector<KELI*> deplacable;
         std::vector<KELI*> faits;
     } perturbateur;
@@ -1202,17 +1211,68 @@ TEST_F(Oracle, ACursorJumpingWhileItsCrossingsMakeAndMoveLinksAheadOfItAgreesWit
     perturbateur.deplacable.assign(tous.end() - 60, tous.end());
     search->ajouterLeDelegueDeMaj(&perturbateur, kRel);
     std::size_t connus = 0;
-    for (double d : {600.0, -650.0, 420.0, -300.0}) {
-        perturbateur.avant = d > 0;
-        search->initierDeplacementCurseur();
-        search->decalerCurseur(d);
-        search->terminerDeplacementCurseur();
-        suivreLesFaits(perturbateur.faits, connus);
-        ASSERT_EQ(verifierTout(), "") << "jump " << d;
+    // Then again with the Now cursor moved by the delegate: the links carried past the crossing
+    // edge now also pass that cursor's edges, which stand between them and their dates.
+    for (KELICurseur* autre : {static_cast<KELICurseur*>(nullptr), now}) {
+        perturbateur.autre = autre;
+        for (double d : {600.0, -650.0, 420.0, -300.0}) {
+            perturbateur.avant = d > 0;
+            search->initierDeplacementCurseur();
+            search->decalerCurseur(d);
+            search->terminerDeplacementCurseur();
+            suivreLesFaits(perturbateur.faits, connus);
+            ASSERT_EQ(verifierTout(), "") << "jump " << d << (autre ? " moving Now" : "");
+        }
     }
     search->enleverLeDelegueDeMaj(&perturbateur, kRel);
     EXPECT_GT(perturbateur.faits.size(), 10u);
     EXPECT_GT(perturbateur.deplaces, 20);
+}
+
+// A window's delegate told that a link left it dates the link back inside, at once: the link
+// enters again while its leaving is still being told, and the window must end holding it, with
+// the representation its relation lists it by. Going forward the link's end is passed; going
+// back its start. Every window must hold exactly its links after each move.
+TEST_F(Oracle, ALinkDatedBackInsideWhileItsLeavingIsToldStaysInTheWindow)
+{
+    KELIContexte* ctx = rechercheAuLarge();
+    const KELDate t = search->inDate();
+    std::vector<KELI*> liens;
+    for (int i = 0; i < 12; ++i)
+        liens.push_back(lierEnRond(i, t - 50.0 + i, t + 5.0 + i));
+    ASSERT_EQ(verifierTout(), "");
+
+    struct Rappel final : KELDelegueDeMaj {
+        void desactivationDuLien(KELI* l, KELICc* c) override
+        {
+            if (c != fenetre || rappeles.size() >= 6 || std::find(rappeles.begin(), rappeles.end(), l) != rappeles.end())
+                return;
+            rappeles.push_back(l);
+            // Stretched to cover the window again: the end past its end, the start before its start.
+            if (l->outDate() <= c->inDate())
+                l->placeOutDate(c->outDate() + 1000.0, global);
+            else
+                l->placeInDate(c->inDate() - 1000.0, global);
+        }
+        KELICc* fenetre = nullptr;
+        KELICc* global = nullptr;
+        std::vector<KELI*> rappeles;
+    } rappel;
+    rappel.fenetre = search;
+    rappel.global = global();
+    search->ajouterLeDelegueDeMaj(&rappel, kRel);
+    for (double d : {30.0, -90.0}) {
+        rappel.rappeles.clear();
+        search->initierDeplacementCurseur();
+        search->decalerCurseur(d);
+        search->terminerDeplacementCurseur();
+        ASSERT_EQ(verifierTout(), "") << "move " << d;
+        ASSERT_FALSE(rappel.rappeles.empty()) << "move " << d;
+        for (KELI* l : rappel.rappeles)
+            EXPECT_TRUE(search->siIncluLeLien(l)) << "move " << d;
+    }
+    search->enleverLeDelegueDeMaj(&rappel, kRel);
+    (void)ctx;
 }
 
 // ---- The edges of time
