@@ -382,7 +382,7 @@ void ZEVBlitBatch::flush(const QPainter& painter)
 void ZEVBlitBatch::drawImage(QPainter& painter, const QPointF& at, const QImage& image)
 {
     if (holds(painter))
-        hold(painter, QRectF(at, image.deviceIndependentSize()), image, QRectF());
+        hold(painter, QRectF(at, image.deviceIndependentSize()), image, QRectF(), false);
     else
         painter.drawImage(at, image);
 }
@@ -390,12 +390,28 @@ void ZEVBlitBatch::drawImage(QPainter& painter, const QPointF& at, const QImage&
 void ZEVBlitBatch::drawImage(QPainter& painter, const QRectF& target, const QImage& image, const QRectF& source)
 {
     if (holds(painter))
-        hold(painter, target, image, source);
+        hold(painter, target, image, source, false);
     else
         painter.drawImage(target, image, source);
 }
 
-void ZEVBlitBatch::hold(QPainter& painter, const QRectF& target, const QImage& image, const QRectF& source)
+void ZEVBlitBatch::drawKeptImage(QPainter& painter, const QPointF& at, const QSizeF& size, const QImage& image)
+{
+    if (holds(painter))
+        hold(painter, QRectF(at, size), image, QRectF(), true);
+    else
+        painter.drawImage(at, image);
+}
+
+void ZEVBlitBatch::drawKeptImage(QPainter& painter, const QRectF& target, const QImage& image, const QRectF& source)
+{
+    if (holds(painter))
+        hold(painter, target, image, source, true);
+    else
+        painter.drawImage(target, image, source);
+}
+
+void ZEVBlitBatch::hold(QPainter& painter, const QRectF& target, const QImage& image, const QRectF& source, bool kept)
 {
     if (image.isNull())
         return;
@@ -425,13 +441,17 @@ void ZEVBlitBatch::hold(QPainter& painter, const QRectF& target, const QImage& i
         s.chunks.push_back(std::move(chunk));
     }
     Blit& b = s.chunkAt[s.count / kChunk][s.count % kChunk];
-    const qint64 key = image.cacheKey();
-    Stream::Seen& seen = s.seen[std::size_t((quint64(key) * 0x9E3779B97F4A7C15ull) >> 55) % kSeen];
-    if (!seen.image || seen.key != key) {
-        s.images.push_back(image);
-        seen = {key, &s.images.back()};
+    if (kept) {
+        b.image = &image;
+    } else {
+        const qint64 key = image.cacheKey();
+        Stream::Seen& seen = s.seen[std::size_t((quint64(key) * 0x9E3779B97F4A7C15ull) >> 55) % kSeen];
+        if (!seen.image || seen.key != key) {
+            s.images.push_back(image);
+            seen = {key, &s.images.back()};
+        }
+        b.image = seen.image;
     }
-    b.image = seen.image;
     const qreal opacity = painter.opacity();
     const QPainter::CompositionMode mode = painter.compositionMode();
     const QPainter::RenderHints hints = painter.renderHints();

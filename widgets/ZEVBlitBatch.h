@@ -37,6 +37,13 @@ public:
     // As QPainter::drawImage does, at once or held back.
     static void drawImage(QPainter& painter, const QPointF& at, const QImage& image);
     static void drawImage(QPainter& painter, const QRectF& target, const QImage& image, const QRectF& source);
+    // The same for an image whose owner keeps it, unchanged and at the same address, until the
+    // paint's batch ends, and tells its size in points: a blit held back points to the owner's
+    // image rather than to a copy, and the paint never reads the image's shared data. A full desk
+    // blits thousands of titles, each an image of its own, whose data the paint's threads and the
+    // last paint's release left in other cores' caches: reading each cost the paint a trip there.
+    static void drawKeptImage(QPainter& painter, const QPointF& at, const QSizeF& size, const QImage& image);
+    static void drawKeptImage(QPainter& painter, const QRectF& target, const QImage& image, const QRectF& source);
 
     // Whether paints may hold blits back at all; on by default.
     static void setEnabled(bool enabled);
@@ -53,7 +60,8 @@ private:
     };
     // Small, as thousands are written a paint while other cores read those written before.
     struct Blit {
-        // Held once a paint by the stream, however many blits draw it (see Stream::images).
+        // Held once a paint by the stream, however many blits draw it (see Stream::images), or
+        // kept by its owner until the batch ends.
         const QImage* image = nullptr;
         const State* state = nullptr;
         QRectF target;
@@ -65,7 +73,8 @@ private:
     // The blits of one paint and the bands drawing them, shared with the threads.
     struct Stream;
 
-    static void hold(QPainter& painter, const QRectF& target, const QImage& image, const QRectF& source);
+    // `kept`: the image outlives the batch (see drawKeptImage), and is pointed to as it is.
+    static void hold(QPainter& painter, const QRectF& target, const QImage& image, const QRectF& source, bool kept);
     // Waits until every band has drawn every blit held so far; with `last`, the bands stop.
     void catchUp(bool last);
 

@@ -103,6 +103,8 @@ void ZEVItemTitleCell::adopt(Drawn drawn, const QStaticText& shown, const QStrin
                              const ZEVItemTitleLook& look, qreal scale)
 {
     image_ = std::move(drawn.image);
+    pixels_ = image_.size();
+    ratio_ = image_.devicePixelRatio();
     origin_ = drawn.origin;
     drawn_ = true;
     scale_ = scale;
@@ -148,8 +150,9 @@ void ZEVItemTitleCell::paint(QPainter& painter, std::optional<qreal> scale, cons
     }
     if (!current(shown, fontKey, look, *scale))
         adopt(render(shown, font, look, *scale), shown, fontKey, look, *scale);
+    // The cell keeps its image until it is next painted, after the paint's blits are drawn.
     if (!image_.isNull())
-        drawImageCut(painter, corner + origin_, image_, cut);
+        drawKeptImageCut(painter, corner + origin_, image_, pixels_, ratio_, cut);
 }
 
 } // namespace tallomer

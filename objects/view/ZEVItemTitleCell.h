@@ -75,6 +75,7 @@ public:
     void clear()
     {
         image_ = QImage();
+        pixels_ = QSize();
         drawn_ = false;
     }
     // How often the cell was drawn into its image.
@@ -88,6 +89,10 @@ public:
 
 private:
     QImage image_;
+    // The image's size and pixel ratio, read when it is adopted: a paint blits the image without
+    // reading its data, which another core has mostly touched last.
+    QSize pixels_;
+    qreal ratio_ = 1;
     bool drawn_ = false;
     QPointF origin_;
     ZEVItemTitleLook look_;

@@ -10,12 +10,21 @@
 
 namespace tallomer {
 
-void drawImageCut(QPainter& painter, const QPointF& at, const QImage& image, const ZEVPaintCut* cut)
+namespace {
+
+void drawCut(QPainter& painter, const QPointF& at, const QImage& image, const QSize& pixels, qreal ratio,
+             const ZEVPaintCut* cut, bool kept)
 {
+    const auto whole = [&] {
+        if (kept)
+            ZEVBlitBatch::drawKeptImage(painter, at, QSizeF(pixels) / ratio, image);
+        else
+            ZEVBlitBatch::drawImage(painter, at, image);
+    };
     const QTransform& t = painter.transform();
     // The parts are cut in the image's pixels, which are points only at a ratio of 1.
-    if (!cut || t.type() > QTransform::TxTranslate || image.devicePixelRatio() != 1.0) {
-        ZEVBlitBatch::drawImage(painter, at, image);
+    if (!cut || t.type() > QTransform::TxTranslate || ratio != 1.0) {
+        whole();
         return;
     }
     // The engine sets a whole image's corner on the nearest device pixel, and a part given that
@@ -24,18 +33,35 @@ void drawImageCut(QPainter& painter, const QPointF& at, const QImage& image, con
     const double x = at.x() + t.dx(), y = at.y() + t.dy();
     const auto nearHalf = [](double v) { return std::abs(v - std::floor(v) - 0.5) < 1.0 / 32; };
     if (nearHalf(x) || nearHalf(y)) {
-        ZEVBlitBatch::drawImage(painter, at, image);
+        whole();
         return;
     }
     const int x0 = int(std::floor(x + 0.5)), y0 = int(std::floor(y + 0.5));
-    const int x1 = x0 + image.width(), y1 = y0 + image.height();
+    const int x1 = x0 + pixels.width(), y1 = y0 + pixels.height();
     for (const QRect& r : *cut) {
         const int l = std::max(x0, r.x()), top = std::max(y0, r.y());
         const int w = std::min(x1, r.x() + r.width()) - l, h = std::min(y1, r.y() + r.height()) - top;
-        if (w > 0 && h > 0)
-            ZEVBlitBatch::drawImage(painter, QRectF(l - t.dx(), top - t.dy(), w, h), image,
-                                    QRectF(l - x0, top - y0, w, h));
+        if (w <= 0 || h <= 0)
+            continue;
+        const QRectF target(l - t.dx(), top - t.dy(), w, h), source(l - x0, top - y0, w, h);
+        if (kept)
+            ZEVBlitBatch::drawKeptImage(painter, target, image, source);
+        else
+            ZEVBlitBatch::drawImage(painter, target, image, source);
     }
+}
+
+} // namespace
+
+void drawImageCut(QPainter& painter, const QPointF& at, const QImage& image, const ZEVPaintCut* cut)
+{
+    drawCut(painter, at, image, image.size(), image.devicePixelRatio(), cut, false);
+}
+
+void drawKeptImageCut(QPainter& painter, const QPointF& at, const QImage& image, const QSize& pixels, qreal ratio,
+                      const ZEVPaintCut* cut)
+{
+    drawCut(painter, at, image, pixels, ratio, cut, true);
 }
 
 } // namespace tallomer

@@ -4,6 +4,7 @@
 // the views above it, which would overwrite them.
 
 #include <QRect>
+#include <QSize>
 
 #include <vector>
 
@@ -20,5 +21,10 @@ using ZEVPaintCut = std::vector<QRect>;
 // `cut` alone, or the whole image without a cut, on a turned or scaled painter, or where the
 // corner falls about half way between device pixels.
 void drawImageCut(QPainter& painter, const QPointF& at, const QImage& image, const ZEVPaintCut* cut);
+// The same for an image its owner keeps unchanged until the paint's batch of blits ends, whose
+// size in pixels and pixel ratio it holds: the paint reads nothing of the image itself (see
+// ZEVBlitBatch::drawKeptImage).
+void drawKeptImageCut(QPainter& painter, const QPointF& at, const QImage& image, const QSize& pixels, qreal ratio,
+                      const ZEVPaintCut* cut);
 
 } // namespace tallomer

@@ -15,6 +15,7 @@
 #include <QPainter>
 #include <QScreen>
 
+#include <functional>
 #include <memory>
 #include <random>
 
@@ -531,26 +532,44 @@ TEST(ZEVPaintCut, PartsOfAnImageLandWhereTheWholeImageDoes)
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
             image.setPixel(x, y, qPremultiply(qRgba(x * 7, y * 9, (x * y) % 256, (x + y) * 4 % 256)));
+    QImage dense = image.copy();
+    dense.setDevicePixelRatio(2);
     const ZEVPaintCut cut{QRect(0, 0, 200, 12), QRect(30, 30, 12, 40)};
+    // Tall enough for the blits to be held back and drawn by bands of rows.
+    const QSize canvas(100, 240);
+    const auto onGrey = [&] {
+        QImage device(canvas, QImage::Format_ARGB32_Premultiplied);
+        device.fill(Qt::darkGray);
+        return device;
+    };
     // On a pixel, between pixels, and about half way, where the image is drawn whole.
     for (const QPointF at : {QPointF(20, 5), QPointF(20.3, 5.25), QPointF(-4.8, -3.1), QPointF(21.5, 4.2)}) {
-        QImage whole(100, 100, QImage::Format_ARGB32_Premultiplied), parts = whole;
-        whole.fill(Qt::darkGray);
-        parts.fill(Qt::darkGray);
-        {
-            QPainter p(&whole);
+        QImage whole = onGrey(), parts = onGrey(), kept = onGrey(), denseWhole = onGrey(), denseKept = onGrey();
+        const auto paint = [&](QImage& device, bool held, const std::function<void(QPainter&)>& draw) {
+            QPainter p(&device);
+            if (held) {
+                ZEVBlitBatch::begin(p);
+                EXPECT_TRUE(ZEVBlitBatch::holds(p));
+            }
             p.translate(3.3, 2);
-            p.drawImage(at - QPointF(3.3, 2), image);
-        }
-        {
-            QPainter p(&parts);
-            p.translate(3.3, 2);
-            drawImageCut(p, at - QPointF(3.3, 2), image, &cut);
-        }
+            draw(p);
+            ZEVBlitBatch::end(p);
+        };
+        const QPointF local = at - QPointF(3.3, 2);
+        paint(whole, false, [&](QPainter& p) { p.drawImage(local, image); });
+        paint(parts, false, [&](QPainter& p) { drawImageCut(p, local, image, &cut); });
+        // An image its owner keeps through the paint, its size and ratio told: the same pixels,
+        // drawn by the paint's threads.
+        paint(kept, true, [&](QPainter& p) { drawKeptImageCut(p, local, image, image.size(), 1, &cut); });
+        paint(denseWhole, false, [&](QPainter& p) { p.drawImage(local, dense); });
+        paint(denseKept, true, [&](QPainter& p) { drawKeptImageCut(p, local, dense, dense.size(), 2, &cut); });
         // Within the cut the same pixels; outside it nothing, but where the image is drawn whole.
         for (const QRect& r : cut)
             EXPECT_EQ(parts.copy(r), whole.copy(r)) << at.x() << "," << at.y();
         EXPECT_EQ(parts == whole, at.x() == 21.5) << at.x() << "," << at.y();
+        EXPECT_TRUE(kept == parts) << at.x() << "," << at.y();
+        // A dense image is not cut in points: drawn whole, where the painter puts it.
+        EXPECT_TRUE(denseKept == denseWhole) << at.x() << "," << at.y();
     }
 }
 

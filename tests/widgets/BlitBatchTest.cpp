@@ -66,10 +66,17 @@ void drawPile(QPainter& p, const std::vector<QImage>& pictures, std::mt19937 ran
             p.setOpacity(0.25 + unit(random) / 2);
         if (plus)
             p.setCompositionMode(QPainter::CompositionMode_Plus);
+        // Some are of images their owner keeps through the paint (the pictures outlive it).
+        const bool kept = batched && i % 5 == 1;
         if (part) {
             const QRectF source(image.width() / 4, image.height() / 3, image.width() / 2, image.height() / 2);
             const QRectF target(at, source.size());
-            batched ? ZEVBlitBatch::drawImage(p, target, image, source) : p.drawImage(target, image, source);
+            if (kept)
+                ZEVBlitBatch::drawKeptImage(p, target, image, source);
+            else
+                batched ? ZEVBlitBatch::drawImage(p, target, image, source) : p.drawImage(target, image, source);
+        } else if (kept) {
+            ZEVBlitBatch::drawKeptImage(p, at, image.deviceIndependentSize(), image);
         } else {
             batched ? ZEVBlitBatch::drawImage(p, at, image) : p.drawImage(at, image);
         }
