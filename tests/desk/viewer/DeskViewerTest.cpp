@@ -290,6 +290,68 @@ TEST_F(DeskViewerBase, ARefreshShowsTheTitleOfTheDateReachedWhateverAskedForTheV
     EXPECT_NEAR(v->iconPosition().x, 200, 0.5);
 }
 
+// A step across many moves crosses several place links of each Object: one pass places each view
+// once, where its Object stands at the date reached, and a pass overdue still runs at the notice.
+TEST_F(DeskViewerBase, AStepAcrossManyMovesPlacesEachViewOnceWhereItsObjectStandsThen)
+{
+    ZEVDeskViewer* d = makeDesk(search);
+    ZEVDeskClass* model = desks.front().get();
+    model->initialiser();
+    const double t = sched.now();
+    std::vector<KELI*> items;
+    for (int n = 0; n < 3; ++n) {
+        KELI* o = newItem("o" + std::to_string(n));
+        const ZEVIconPosition first{400.0 + 100 * n, 300, 80, 0};
+        model->creerIconAttributsForItem(o, first);
+        model->creerIconForItem(o, t + 100, t + 1000);
+        // Each Object moves every ten seconds, all three at the same dates.
+        ZEVIconPosition at = first;
+        for (int i = 1; i < 40; ++i) {
+            const ZEVIconPosition to{400.0 + 100 * n - 3 * i, 300.0 + 2 * i, 80, 0};
+            model->updatePosition(to, at, o, t + 100 + 10 * i);
+            at = to;
+        }
+        items.push_back(o);
+    }
+    deskmodel::relancer(search);
+    sched.advance(0.1);
+    moveSearchTo(search->now() + 105);
+    std::vector<FakeView*> views;
+    std::vector<int> placed(items.size(), 0);
+    for (std::size_t k = 0; k < items.size(); ++k) {
+        views.push_back(fake(d->itemViewForItem(items[k])));
+        ASSERT_NE(views.back(), nullptr);
+        views.back()->onPlace = [&placed, k] { ++placed[k]; };
+    }
+
+    // Twenty moves of each, crossed in one step that starts a drag's refreshes.
+    d->initMajItemViews();
+    std::size_t passes = d->nbDePasses();
+    moveSearchTo(search->now() + 200);
+    EXPECT_EQ(d->nbDePasses(), passes + 1);
+    EXPECT_EQ(d->nbEnAttente(), 0u);
+    for (std::size_t k = 0; k < items.size(); ++k) {
+        EXPECT_EQ(placed[k], 1) << "Object " << k;
+        // The cursor stands five seconds after the twentieth move.
+        EXPECT_NEAR(views[k]->iconPosition().x, 400.0 + 100 * double(k) - 3 * 20, 0.5) << "Object " << k;
+        EXPECT_NEAR(views[k]->iconPosition().y, 300.0 + 2 * 20, 0.5) << "Object " << k;
+        EXPECT_TRUE(views[k]->accepte);
+    }
+
+    // A pass pending and none forced for long: a place notice forces it at once, the view in it.
+    std::fill(placed.begin(), placed.end(), 0);
+    d->initMajItemViews();
+    sched.advance(0.5);
+    passes = d->nbDePasses();
+    d->majItemView(views[1]);
+    EXPECT_EQ(d->nbDePasses(), passes);
+    d->moteurChangeItemViewForItem(items[0]);
+    EXPECT_EQ(d->nbDePasses(), passes + 1);
+    EXPECT_EQ(placed[0], 1);
+    EXPECT_EQ(placed[1], 1);
+    EXPECT_TRUE(views[0]->accepte && views[1]->accepte);
+}
+
 TEST_F(DeskViewerBase, AnIconLinkWithoutAnObjectIsLoggedAndMakesNoView)
 {
     ZEVDeskViewer* d = makeDesk(now);
