@@ -90,12 +90,19 @@ public:
     // In the order a pass meets them: going left, from the highest slot down.
     void trierPour(bool versLaGauche)
     {
+        const auto ordre = [versLaGauche](const KELLien* x, const KELLien* y) {
+            return versLaGauche ? x->gtIndexInt() > y->gtIndexInt() : x->gtIndexInt() < y->gtIndexInt();
+        };
+        if (loin_.empty()) {
+            const auto fin = pres_.begin() + static_cast<std::ptrdiff_t>(n_);
+            std::sort(pres_.begin(), fin, ordre);
+            n_ = static_cast<std::size_t>(std::unique(pres_.begin(), fin) - pres_.begin());
+            return;
+        }
         std::vector<KELLien*> tous(n_);
         for (std::size_t k = 0; k < n_; ++k)
             tous[k] = (*this)[k];
-        std::sort(tous.begin(), tous.end(), [versLaGauche](const KELLien* x, const KELLien* y) {
-            return versLaGauche ? x->gtIndexInt() > y->gtIndexInt() : x->gtIndexInt() < y->gtIndexInt();
-        });
+        std::sort(tous.begin(), tous.end(), ordre);
         tous.erase(std::unique(tous.begin(), tous.end()), tous.end());
         n_ = 0;
         loin_.clear();
