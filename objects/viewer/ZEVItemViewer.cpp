@@ -595,9 +595,21 @@ bool ZEVItemViewer::siCoveredByViewsAbove(const ZEVItemView& view) const
         return false;
     ZEVCoverMap cover;
     cover.reset(QRegion(drawn));
+    // A view that only its position moves stands in the scene where its frame says: the views
+    // whose frames lie apart are passed over before Qt is asked where they stand. One whose
+    // position and frame part for a moment is left out of the cover, which only repaints it.
+    const double height = deskViewer_ ? deskViewer_->deskHeight() : 0;
+    const double left = drawn.x() - 1.0, right = drawn.x() + drawn.width() + 1.0;
+    const double top = drawn.y() - 1.0, bottom = drawn.y() + drawn.height() + 1.0;
     for (ZEVItemView* v : views_) {
-        if (v == &view || v->scene() != scene || !v->isVisible() || !view.stacksBelow(*v) ||
-            v->sceneTransform().type() > QTransform::TxTranslate || !v->sceneBoundingRect().intersects(drawn))
+        if (v == &view || v->scene() != scene || !v->isVisible())
+            continue;
+        const QRectF f = v->frame();
+        const double y = height - f.y() - f.height();
+        if (f.x() > right || f.x() + f.width() < left || y > bottom || y + f.height() < top)
+            continue;
+        if (!view.stacksBelow(*v) || v->sceneTransform().type() > QTransform::TxTranslate ||
+            !v->sceneBoundingRect().intersects(drawn))
             continue;
         const QRectF opaque = v->paintReach().opaque;
         if (!opaque.isEmpty())
