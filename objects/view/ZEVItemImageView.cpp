@@ -129,34 +129,21 @@ OwnOpaque opaqueAtOwnSize(const QImage& image)
 
 } // namespace
 
-QRectF ZEVItemImageView::drawnRectInView(double alpha) const
+ZEVItemImageView::Reach ZEVItemImageView::reachInView(double alpha) const
 {
+    Reach reach;
     if (hiddenItself() || alpha <= 0 || image_.isNull() || size_.isEmpty())
-        return {};
-    return target(pos());
-}
-
-QRectF ZEVItemImageView::opaqueRectInView(double alpha) const
-{
-    const QRectF drawn = drawnRectInView(alpha);
-    const QSize pixels = drawn.size().toSize();
+        return reach;
+    reach.drawn = target(pos());
+    const QSize pixels = reach.drawn.size().toSize();
     if (alpha < 1 || pixels.isEmpty())
-        return {};
-    followOpaque(pixels);
-    return opaquePart_.isEmpty() ? QRectF()
-                                 : QRectF(drawn.topLeft() + opaquePart_.topLeft(), QSizeF(opaquePart_.size()));
-}
-
-ZEVItemImageView::OpaqueRows ZEVItemImageView::opaqueRowsInView(double alpha) const
-{
-    const QRectF drawn = drawnRectInView(alpha);
-    const QSize pixels = drawn.size().toSize();
-    if (alpha < 1 || pixels.isEmpty())
-        return {};
+        return reach;
     followOpaque(pixels);
     if (opaquePart_.isEmpty())
-        return {};
-    return {drawn.topLeft(), opaqueRuns_};
+        return reach;
+    reach.opaque = QRectF(reach.drawn.topLeft() + opaquePart_.topLeft(), QSizeF(opaquePart_.size()));
+    reach.opaqueRows = {reach.drawn.topLeft(), opaqueRuns_};
+    return reach;
 }
 
 void ZEVItemImageView::followOpaque(const QSize& pixels) const

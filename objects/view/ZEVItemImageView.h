@@ -37,19 +37,22 @@ public:
     // Between 0 and 1, as an item's opacity: the image's own, under its view's.
     double alphaValue() const { return alpha_; }
     void setOpacity(qreal alpha);
-    // Where a paint in its view at `alpha` draws the image, in the view's coordinates; empty
-    // when it draws nothing.
-    QRectF drawnRectInView(double alpha) const;
-    // Where that paint hides whatever lies beneath, on a painter that only moves; empty when
-    // nowhere (a translucent image, or one without a wholly opaque part).
-    QRectF opaqueRectInView(double alpha) const;
-    // Finer: the opaque run of each row of the image that paint draws, and where the image's
-    // corner stands in the view's coordinates; no runs where it hides nothing.
+    // Where its image's rows hide whatever lies beneath: the opaque run of each row of the image a
+    // paint draws, and where the image's corner stands in the view's coordinates.
     struct OpaqueRows {
         QPointF corner;
         std::shared_ptr<const ZEVOpaqueRuns> runs;
     };
-    OpaqueRows opaqueRowsInView(double alpha) const;
+    // What a paint in its view at `alpha` touches, in the view's coordinates: where it draws the
+    // image (empty when it draws nothing) and where, on a painter that only moves, it hides
+    // whatever lies beneath (empty when nowhere: a translucent image, or one without a wholly
+    // opaque part), with that part's rows.
+    struct Reach {
+        QRectF drawn;
+        QRectF opaque;
+        OpaqueRows opaqueRows;
+    };
+    Reach reachInView(double alpha) const;
 
 private:
     // Where the image stands in a frame of the part's size whose corner is `corner`.

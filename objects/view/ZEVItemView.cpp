@@ -397,6 +397,9 @@ std::optional<ZEVItemTitleColours> ZEVItemView::titleColours() const
     ZEVSpaceForObjectViews* s = space();
     if (!s)
         return std::nullopt;
+    // Read just before the paint for the whole desk, or now.
+    if (forecast_)
+        return titleColoursIn(forecast_->inputs, s->isTitleEditedForItem(item_));
     ZEVItemTitleState st;
     st.time = timeState();
     st.connecting = siConnecting_;
@@ -405,6 +408,18 @@ std::optional<ZEVItemTitleColours> ZEVItemView::titleColours() const
     st.selected = s->isTitleSelectedForItem(item_);
     st.frontMode = s->frontMode();
     return titleColoursFor(st);
+}
+
+ZEVItemTitleColours ZEVItemView::titleColoursIn(const ZEVItemDrawInputs& inputs, bool edited) const
+{
+    ZEVItemTitleState st;
+    st.time = inputs.timeState();
+    st.connecting = inputs.connecting;
+    st.edited = edited;
+    st.modifiable = siModifiableTitle();
+    st.selected = inputs.titleSelected;
+    st.frontMode = inputs.frontMode;
+    return tallomer::titleColoursFor(st);
 }
 
 
@@ -480,28 +495,30 @@ ZEVItemView::PaintReach ZEVItemView::forecastPaint()
 ZEVItemView::PaintReach ZEVItemView::reachFor(const ZEVItemDrawPlan& plan) const
 {
     const double alpha = std::clamp(plan.imageAlpha.value_or(imageView_->alphaValue()), 0.0, 1.0);
+    ZEVItemImageView::Reach image = imageView_->reachInView(alpha);
     PaintReach reach;
-    reach.drawn = imageView_->drawnRectInView(alpha);
+    reach.drawn = image.drawn;
     const bool titleShown = plan.titleHidden ? !*plan.titleHidden : titleView_->isVisible();
     if (titleShown && !titleView_->text().isEmpty())
         // The title's cell, with its antialiasing and its shadow below.
         reach.drawn |= titleView_->rectInView().adjusted(-1, -1, 1, 2);
     reach.drawn |= stickerFrame();
-    const ZEVItemDrawGeometry g = ZEVItemDrawGeometry::forViewSize(frame_.size());
-    const QTransform flip = qtFlip(frame_.height());
-    for (const ZEVDrawOp& op : plan.ops) {
-        if (op.shadow) {
-            // A blurred shadow spreads within the view's margins.
-            reach.drawn = boundingRect();
-            break;
+    if (!plan.ops.empty()) {
+        const ZEVItemDrawGeometry g = ZEVItemDrawGeometry::forViewSize(frame_.size());
+        const QTransform flip = qtFlip(frame_.height());
+        for (const ZEVDrawOp& op : plan.ops) {
+            if (op.shadow) {
+                // A blurred shadow spreads within the view's margins.
+                reach.drawn = boundingRect();
+                break;
+            }
+            const double pen = op.kind == ZEVDrawOp::Kind::Stroke ? op.width / 2 : 0;
+            reach.drawn |= flip.map(ZEVItemPainter::shape(op.shape, g)).boundingRect().adjusted(-pen, -pen, pen, pen);
         }
-        const double pen = op.kind == ZEVDrawOp::Kind::Stroke ? op.width / 2 : 0;
-        reach.drawn |= flip.map(ZEVItemPainter::shape(op.shape, g)).boundingRect().adjusted(-pen, -pen, pen, pen);
     }
     if (effectiveOpacity() >= 1) {
-        reach.opaque = imageView_->opaqueRectInView(alpha);
-        if (!reach.opaque.isEmpty())
-            reach.opaqueRows = imageView_->opaqueRowsInView(alpha);
+        reach.opaque = image.opaque;
+        reach.opaqueRows = std::move(image.opaqueRows);
     }
     return reach;
 }
@@ -526,21 +543,22 @@ ZEVItemDrawPlan ZEVItemView::drawRect(QPainter& painter)
     forecast_.reset();
     const ZEVItemDrawInputs inputs = forecast ? forecast->inputs : drawInputs();
     ZEVSpaceForObjectViews* s = space();
-    drawn_ = DrawnState{inputs, s && s->isTitleEditedForItem(item_)};
+    const bool edited = s && s->isTitleEditedForItem(item_);
+    drawn_ = DrawnState{inputs, edited};
     const ZEVItemDrawPlan plan = forecast ? std::move(forecast->plan) : ZEVItemDrawing::decide(inputs);
-    const ZEVItemDrawGeometry g = ZEVItemDrawGeometry::forViewSize(frame_.size());
-    if (itemViewer_) {
+    if (itemViewer_ && !plan.ops.empty()) {
         // Drawn over the blits of the views below, which must land first.
-        if (!plan.ops.empty())
-            ZEVBlitBatch::flush(painter);
-        ZEVItemPainter::paint(painter, plan, g, itemViewer_->palette());
+        ZEVBlitBatch::flush(painter);
+        ZEVItemPainter::paint(painter, plan, ZEVItemDrawGeometry::forViewSize(frame_.size()), itemViewer_->palette());
     }
     if (plan.titleHidden && titleView_->isVisible() == *plan.titleHidden)
         titleView_->setVisible(!*plan.titleHidden);
     // Written only on a change, so an unchanged redraw starts no new fade.
     if (auto alpha = ZEVItemDrawing::alphaToWrite(imageView_->alphaValue(), plan))
         imageView_->setOpacity(*alpha);
-    titleView_->setColours(titleColours());
+    // The selections and the state it was drawn from hold its title's colours too: a full desk
+    // would ask them twice.
+    titleView_->setColours(s ? std::optional(titleColoursIn(inputs, edited)) : std::nullopt);
     return plan;
 }
 
@@ -550,11 +568,10 @@ void ZEVItemView::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWid
         return;
     ++drawnCount_;
     drawRect(*painter);
-    const ZEVPaintCut* cut = paintCut_.empty() ? nullptr : &paintCut_;
-    titleView_->paintInView(*painter, cut);
-    imageView_->paintInView(*painter, cut);
+    titleView_->paintInView(*painter, paintCut_);
+    imageView_->paintInView(*painter, paintCut_);
     if (dragView_)
-        dragView_->paintStickerInView(*painter, cut);
+        dragView_->paintStickerInView(*painter, paintCut_);
 }
 
 } // namespace tallomer

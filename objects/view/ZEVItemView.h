@@ -211,7 +211,8 @@ public:
     QLineEdit* titleEditor() const { return titleEditor_.editor(); }
     // Ends the edit: `keep` sends a changed text to the item viewer.
     void endTitleEdit(bool keep) { titleEditor_.end(keep); }
-    // The title's colours as the state of the view gives them now.
+    // The title's colours as the state of the view gives them now (or as the paint about to run
+    // read it).
     std::optional<ZEVItemTitleColours> titleColours() const;
 
     void downloadBegin() override {}
@@ -332,10 +333,11 @@ public:
     // The canvas's paint under way need not draw the view: views above it hide all it would draw
     // there. Holds for that paint only.
     void setCoveredInPaint(bool covered) { coveredInPaint_ = covered; }
-    // The viewport's pixels the paint under way needs from its images, filled by the canvas's
-    // viewer; outside them views above hide them. Empty: the whole of each. Holds for that paint
+    // The viewport's pixels the paint under way needs from its images, kept by the canvas's
+    // viewer; outside them views above hide them. None: the whole of each. Holds for that paint
     // only (the canvas's viewer clears it).
-    ZEVPaintCut& paintCut() { return paintCut_; }
+    void setPaintCut(const ZEVPaintCut* cut) { paintCut_ = cut; }
+    const ZEVPaintCut* paintCut() const { return paintCut_; }
     // How many paints drew the view (a covered one draws nothing).
     int drawnCount() const { return drawnCount_; }
     // The views of a scene stack by their z, then in the order they entered it: ordered so.
@@ -376,6 +378,8 @@ private:
     void setStickerImage(const QString& name);
     void disposerLesParties();
     PaintReach reachFor(const ZEVItemDrawPlan& plan) const;
+    // The title's colours in the state `inputs` read, with its title `edited` or not.
+    ZEVItemTitleColours titleColoursIn(const ZEVItemDrawInputs& inputs, bool edited) const;
     ZEVSpaceForObjectViews* space() const;
     bool siChannelActif() const;
     void restack(bool toFront);
@@ -441,7 +445,7 @@ private:
     };
     std::optional<Forecast> forecast_;
     bool coveredInPaint_ = false;
-    ZEVPaintCut paintCut_;
+    const ZEVPaintCut* paintCut_ = nullptr; // not owned; never empty
     int drawnCount_ = 0;
     // When it entered its scene, counted for the whole program: among views of one z the later
     // lies above.

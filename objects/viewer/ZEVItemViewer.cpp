@@ -502,8 +502,11 @@ void ZEVItemViewer::leaveOutCovered(std::vector<ZEVItemView*>& painted, const QR
     // was and is, then where each lies, would cost more than reckoning them all, which finds the
     // same cuts.
     bool everywhere = moved.size() >= order.size();
+    // Nothing changed, appeared or left (a repaint of the same desk, or a new wallpaper under
+    // views that stand still): every view keeps what the last pass found, and no cover is needed.
+    const bool reckon = everywhere || !moved.empty();
     ZEVCoverMap needed;
-    if (!everywhere) {
+    if (reckon && !everywhere) {
         ZEVCoverMap changed;
         changed.reset(QRegion(area));
         for (const QRect& r : moved)
@@ -524,7 +527,8 @@ void ZEVItemViewer::leaveOutCovered(std::vector<ZEVItemView*>& painted, const QR
         for (Reckoned& r : order)
             r.again = true;
     ZEVCoverMap cover;
-    cover.reset(exposed);
+    if (reckon)
+        cover.reset(exposed);
     long reached = 0, kept = 0; // pixels of the views within the paint's bounds, and those drawn
     for (const Reckoned& r : order) {
         ZEVItemView* v = r.view;
@@ -532,9 +536,9 @@ void ZEVItemViewer::leaveOutCovered(std::vector<ZEVItemView*>& painted, const QR
         const QRect& drawn = entry.drawn;
         const QRect within = drawn.intersected(area);
         reached += long(within.width()) * within.height();
-        ZEVPaintCut& cut = v->paintCut();
-        cut.clear();
         if (r.again) {
+            ZEVPaintCut& cut = entry.cut;
+            cut.clear();
             if (!cutImages) {
                 if (!cover.hidden(drawn))
                     cut.push_back(within);
@@ -548,17 +552,16 @@ void ZEVItemViewer::leaveOutCovered(std::vector<ZEVItemView*>& painted, const QR
             // All it draws in one part: drawn whole.
             if (cut.size() == 1 && cut.front().contains(within))
                 cut.clear();
-            entry.cut = cut;
-        } else {
-            cut = entry.cut;
         }
+        // The memo's own: its entry stays until this viewer's next pass, which follows the paint.
+        v->setPaintCut(entry.cut.empty() ? nullptr : &entry.cut);
         if (entry.hidden) {
             v->setCoveredInPaint(true);
             coveredInPaint_.push_back(v);
             continue;
         }
         kept += entry.kept;
-        if (everywhere || needed.taken(drawn)) {
+        if (everywhere || (reckon && needed.taken(drawn))) {
             if (entry.runs)
                 cover.cover(entry.corner, *entry.runs);
             else if (!entry.opaque.isEmpty())
@@ -578,7 +581,7 @@ void ZEVItemViewer::didPaint()
     coveredInPaint_.clear();
     for (ZEVItemView* v : forecast_) {
         v->forgetForecast();
-        v->paintCut().clear();
+        v->setPaintCut(nullptr);
     }
     forecast_.clear();
 }

@@ -16,6 +16,7 @@
 #include <QScreen>
 
 #include <functional>
+#include <optional>
 #include <memory>
 #include <random>
 
@@ -425,6 +426,93 @@ TEST_F(DeskOcclusion, EachPieceOfAWholePaintShowsAChangeAboveInThePaintThatFollo
     QPainter(&framed).fillRect(QRect(20, 20, 56, 56), Qt::blue);
     high->setItemImage(framed);
     EXPECT_TRUE(repaintWhole("the image above hides less"));
+}
+
+TEST_F(DeskOcclusion, APassOverAnUnchangedDeskGivesEachViewWhatAPassReckoningItAfreshFinds)
+{
+    // Under a larger view one view lies wholly, another in part; a fourth stands apart.
+    ZEVItemView* low = add(1, {100, 850, 64, 0}, Qt::red);
+    ZEVItemView* partly = add(2, {150, 850, 64, 0}, Qt::green, QStringLiteral("Partly"));
+    ZEVItemView* high = add(3, {90, 840, 84, 0}, Qt::blue, QStringLiteral("Over"));
+    ZEVItemView* apart = add(4, {320, 850, 64, 0}, Qt::yellow);
+    canvas->show();
+    ASSERT_TRUE(painted());
+    // A region no paint of the canvas has had yet, so that the first pass reckons every view.
+    const QRegion region(QRect(0, 0, 470, 300));
+    const QTransform toViewport = canvas->viewportTransform();
+    struct Found {
+        bool lowDrawn = false;
+        std::optional<ZEVPaintCut> partlyCut, highCut, apartCut;
+    };
+    auto pass = [&] {
+        d.viewer->willPaint(d.desk.scene, region, toViewport, 1);
+        Found f;
+        auto cutOf = [](const ZEVItemView* v) {
+            return v->paintCut() ? std::optional(*v->paintCut()) : std::nullopt;
+        };
+        f.partlyCut = cutOf(partly);
+        f.highCut = cutOf(high);
+        f.apartCut = cutOf(apart);
+        QImage image(480, 300, QImage::Format_ARGB32_Premultiplied);
+        QPainter p(&image);
+        const int before = low->drawnCount();
+        low->paint(&p, nullptr, nullptr);
+        f.lowDrawn = low->drawnCount() > before;
+        d.viewer->didPaint();
+        EXPECT_EQ(partly->paintCut(), nullptr) << "a cut outlived its paint";
+        return f;
+    };
+    const Found fresh = pass();
+    EXPECT_FALSE(fresh.lowDrawn);
+    ASSERT_TRUE(fresh.partlyCut);
+    EXPECT_FALSE(fresh.partlyCut->empty());
+    for (const QRect& part : *fresh.partlyCut)
+        EXPECT_TRUE(onCanvas(partly).adjusted(-2, -2, 2, 2).contains(part));
+    EXPECT_FALSE(fresh.highCut) << "the top view draws whole";
+    EXPECT_FALSE(fresh.apartCut);
+    for (int i = 0; i < 2; ++i) {
+        const Found again = pass();
+        EXPECT_FALSE(again.lowDrawn) << "pass " << i;
+        EXPECT_EQ(again.partlyCut, fresh.partlyCut) << "pass " << i;
+        EXPECT_EQ(again.highCut, fresh.highCut) << "pass " << i;
+        EXPECT_EQ(again.apartCut, fresh.apartCut) << "pass " << i;
+    }
+}
+
+TEST_F(DeskOcclusion, ATitleReadsTheColoursOfItsStateWhileThePaintAboutToRunHoldsIt)
+{
+    // Two views: a paint of one alone reads nothing ahead.
+    ZEVItemView* v = add(1, {100, 850, 64, 0}, Qt::red, QStringLiteral("Notes"));
+    add(2, {320, 850, 64, 0}, Qt::yellow, QStringLiteral("Apart"));
+    KELI* object = v->item();
+    canvas->show();
+    ASSERT_TRUE(painted());
+    const QRegion region(canvas->viewport()->rect());
+    auto duringPass = [&] {
+        d.viewer->willPaint(d.desk.scene, region, canvas->viewportTransform(), 1);
+        const std::optional<ZEVItemTitleColours> c = v->titleColours();
+        d.viewer->didPaint();
+        return c;
+    };
+    auto same = [](const std::optional<ZEVItemTitleColours>& a, const std::optional<ZEVItemTitleColours>& b) {
+        return a && b && a->text == b->text && a->fill == b->fill && a->stroke == b->stroke &&
+               a->wholeCell == b->wholeCell && a->titlesShadow == b->titlesShadow && a->shadow == b->shadow;
+    };
+    const std::optional<ZEVItemTitleColours> plain = v->titleColours();
+    EXPECT_TRUE(same(duringPass(), plain));
+    // Selected in the Titles mode, in the future: another plate.
+    d.space.titles = {object};
+    d.space.mode = ZEVFrontModeTitles;
+    v->setSiActif(false);
+    v->setSiFutur(true);
+    const std::optional<ZEVItemTitleColours> selected = v->titleColours();
+    ASSERT_TRUE(selected && selected->fill);
+    EXPECT_TRUE(same(duringPass(), selected));
+    // Connecting comes before the selection.
+    v->setSiConnecting(true);
+    const std::optional<ZEVItemTitleColours> connecting = v->titleColours();
+    EXPECT_FALSE(same(connecting, selected));
+    EXPECT_TRUE(same(duringPass(), connecting));
 }
 
 TEST(ZEVCoverMap, TheUncoveredPartsHoldEveryExposedPixelNotCovered)
