@@ -21,19 +21,65 @@ void Scheduler::setShared(Scheduler* scheduler) { g_scheduler = scheduler; }
 bool Scheduler::hasShared() { return g_scheduler != nullptr; }
 double Scheduler::steadyNow() { return g_scheduler ? g_scheduler->steadyTime() : Clock::shared().steady(); }
 
-void Scheduler::perform(Target target, std::string name, double delay, std::function<void()> fn,
-                        bool commonModes)
+namespace {
+// Beyond these, nodes are freed as before: a burst of performs leaves no lasting heap behind.
+constexpr std::size_t kSpareEntries = 1024;
+constexpr std::size_t kSpareTargets = 1024;
+} // namespace
+
+void Scheduler::perform(Target target, std::string_view name, double delay, std::function<void()> fn, bool commonModes)
 {
     if (!(delay > 0.0) || !std::isfinite(delay))
         delay = 0.0;
     const Key key{currentTime() + delay, nextOrder_++};
-    const auto at = queue_.emplace(key, Entry{target, std::move(name), std::move(fn), commonModes}).first;
-    byTarget_[target].push_back(key);
+    // Performs mostly come in due order (a frame of every moving view, each one delay on): placed
+    // at the end, such a key is not compared down the whole queue.
+    Queue::iterator at;
+    if (spareEntries_.empty()) {
+        at = queue_.emplace_hint(queue_.end(), key, Entry{target, std::string(name), std::move(fn), commonModes});
+    } else {
+        Queue::node_type node = std::move(spareEntries_.back());
+        spareEntries_.pop_back();
+        node.key() = key;
+        Entry& entry = node.mapped();
+        entry.target = target;
+        entry.name.assign(name);
+        entry.fn = std::move(fn);
+        entry.commonModes = commonModes;
+        at = queue_.insert(queue_.end(), std::move(node));
+    }
+    auto keys = byTarget_.find(target);
+    if (keys == byTarget_.end()) {
+        if (spareTargets_.empty()) {
+            keys = byTarget_.try_emplace(target).first;
+        } else {
+            ByTarget::node_type node = std::move(spareTargets_.back());
+            spareTargets_.pop_back();
+            node.key() = target;
+            keys = byTarget_.insert(std::move(node)).position;
+        }
+    }
+    keys->second.push_back(key);
     // Hundreds of animated views schedule their next frame at each frame: only the one that
     // comes first moves the earliest due date, and rearming a timer for each would cost more
     // than the frames' work.
     if (at == queue_.begin())
         queueChanged();
+}
+
+void Scheduler::recycle(Queue::node_type node)
+{
+    // What the work holds goes now, as it would with the node.
+    node.mapped().fn = nullptr;
+    if (spareEntries_.size() < kSpareEntries)
+        spareEntries_.push_back(std::move(node));
+}
+
+void Scheduler::recycle(ByTarget::node_type node)
+{
+    node.mapped().clear();
+    if (spareTargets_.size() < kSpareTargets)
+        spareTargets_.push_back(std::move(node));
 }
 
 void Scheduler::changedIfFirstWas(const std::optional<Key>& first)
@@ -56,7 +102,7 @@ void Scheduler::forget(Target target, const Key& key)
         }
     }
     if (keys.empty())
-        byTarget_.erase(it);
+        recycle(byTarget_.extract(it));
 }
 
 void Scheduler::cancel(Target target, std::string_view name)
@@ -69,7 +115,7 @@ void Scheduler::cancel(Target target, std::string_view name)
     for (std::size_t i = 0; i < keys.size();) {
         auto q = queue_.find(keys[i]);
         if (q != queue_.end() && q->second.name == name) {
-            queue_.erase(q);
+            recycle(queue_.extract(q));
             keys[i] = keys.back();
             keys.pop_back();
         } else {
@@ -77,7 +123,7 @@ void Scheduler::cancel(Target target, std::string_view name)
         }
     }
     if (keys.empty())
-        byTarget_.erase(it);
+        recycle(byTarget_.extract(it));
     changedIfFirstWas(first);
 }
 
@@ -88,8 +134,9 @@ void Scheduler::cancelAll(Target target)
         return;
     const std::optional<Key> first = earliest();
     for (const Key& key : it->second)
-        queue_.erase(key);
-    byTarget_.erase(it);
+        if (auto q = queue_.find(key); q != queue_.end())
+            recycle(queue_.extract(q));
+    recycle(byTarget_.extract(it));
     changedIfFirstWas(first);
 }
 
@@ -118,11 +165,11 @@ std::size_t Scheduler::runNow(std::string_view name)
         auto it = queue_.find(key);
         if (it == queue_.end())
             continue;
-        Entry entry = std::move(it->second);
-        queue_.erase(it);
-        forget(entry.target, key);
+        Queue::node_type node = queue_.extract(it);
+        forget(node.mapped().target, key);
         ++ran;
-        entry.fn();
+        node.mapped().fn();
+        recycle(std::move(node));
     }
     if (ran)
         queueChanged();
@@ -148,15 +195,15 @@ std::size_t Scheduler::runDueAt(double time)
             ++it;
         if (it == queue_.end() || std::get<0>(it->first) > time)
             break;
-        Entry entry = std::move(it->second);
         const Key key = it->first;
-        queue_.erase(it);
-        forget(entry.target, key);
+        Queue::node_type node = queue_.extract(it);
+        forget(node.mapped().target, key);
         ++ran;
         // The perform may wait in a modal loop for as long as the user likes (an alert): the
         // driver is told what is due next first, or what was already pending waits with it.
         queueChanged();
-        entry.fn();
+        node.mapped().fn();
+        recycle(std::move(node));
     }
     queueChanged();
     return ran;

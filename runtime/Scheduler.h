@@ -29,7 +29,7 @@ class Scheduler {
 public:
     virtual ~Scheduler() = default;
 
-    void perform(Target target, std::string name, double delay, std::function<void()> fn,
+    void perform(Target target, std::string_view name, double delay, std::function<void()> fn,
                  bool commonModes = false);
     // Drops every pending perform of target under name.
     void cancel(Target target, std::string_view name);
@@ -74,7 +74,14 @@ protected:
     std::size_t runDueAt(double time);
 
 private:
+    using Queue = std::map<Key, Entry>;
+    using ByTarget = std::unordered_map<Target, std::vector<Key>>;
+
     void forget(Target target, const Key& key);
+    // Keeps the node of a perform that ran or was cancelled for the next perform, its work
+    // dropped now as erasing it would.
+    void recycle(Queue::node_type node);
+    void recycle(ByTarget::node_type node);
     std::optional<Key> earliest() const
     {
         return queue_.empty() ? std::nullopt : std::optional<Key>(queue_.begin()->first);
@@ -82,9 +89,14 @@ private:
     // Tells the driver when a cancel took away the earliest perform.
     void changedIfFirstWas(const std::optional<Key>& first);
 
-    std::map<Key, Entry> queue_;
+    Queue queue_;
     // The keys of each target's pending performs, so that cancelling does not scan the queue.
-    std::unordered_map<Target, std::vector<Key>> byTarget_;
+    ByTarget byTarget_;
+    // Hundreds of views each schedule a frame, and cancel or run the one before: their nodes are
+    // used again rather than each perform allocating a queue node, a target's entry and its list
+    // of keys, and its name when that is too long to be held inline.
+    std::vector<Queue::node_type> spareEntries_;
+    std::vector<ByTarget::node_type> spareTargets_;
     std::uint64_t nextOrder_ = 0;
 };
 

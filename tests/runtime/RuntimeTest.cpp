@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 using namespace tallomer;
@@ -158,6 +159,60 @@ TEST(Scheduler, TargetDestroyedBeforeItsPerformFires)
     EXPECT_EQ(fired, 0);
     EXPECT_EQ(s.pendingCount(), 0u);
     Scheduler::setShared(nullptr);
+}
+
+// Performs that take the place of ones that ran or were cancelled keep their own target, name,
+// due date and work: a cancel reaches only its own key, whatever perform stood there before, and
+// what a perform's work holds goes when it runs or is cancelled.
+TEST(Scheduler, PerformsReusingThoseThatWentKeepTheirOwnKeysAndReleaseTheirWork)
+{
+    ManualScheduler s;
+    int a = 0, b = 0, c = 0;
+    std::string ran;
+    auto held = std::make_shared<int>(0);
+    // A long name and a short one, run and cancelled, so that what follows takes their places.
+    s.perform(&a, "a name longer than any held inline", 0, [&ran, held] { ran += "L"; });
+    s.perform(&b, "frame", 0.1, [&ran, held] { ran += "x"; });
+    EXPECT_EQ(held.use_count(), 3);
+    s.runTurn();
+    EXPECT_EQ(ran, "L");
+    s.cancel(&b, "frame");
+    EXPECT_EQ(held.use_count(), 1) << "a perform that ran or was cancelled keeps nothing of its work";
+    EXPECT_EQ(s.pendingCount(), 0u);
+
+    // The same name on two targets, one due while the other is moved to another date.
+    s.perform(&b, "frame", 0.2, [&] { ran += "b"; });
+    s.perform(&a, "frame", 0.1, [&] { ran += "a1"; });
+    s.cancel(&a, "frame");
+    s.perform(&a, "frame", 0.3, [&] { ran += "a2"; });
+    s.perform(&c, "frame with a long name, too", 0.15, [&] { ran += "c"; });
+    EXPECT_TRUE(s.isPending(&b, "frame"));
+    EXPECT_FALSE(s.isPending(&a, "a name longer than any held inline"));
+    EXPECT_FALSE(s.isPending(&c, "frame"));
+    EXPECT_EQ(s.pendingCount(), 3u);
+    s.advance(0.25);
+    EXPECT_EQ(ran, "Lcb");
+    EXPECT_TRUE(s.isPending(&a, "frame"));
+    EXPECT_FALSE(s.isPending(&b, "frame"));
+    s.cancelAll(&a);
+    s.advance(1);
+    EXPECT_EQ(ran, "Lcb");
+    EXPECT_EQ(s.pendingCount(), 0u);
+
+    // Many at once, then again: each still runs once, in its order.
+    for (int round = 0; round < 2; ++round) {
+        std::vector<int> order;
+        std::vector<int> targets(2000);
+        for (int i = 0; i < 2000; ++i)
+            s.perform(&targets[std::size_t(i)], "frame", 0.01 * (i % 7), [&order, i] { order.push_back(i); });
+        for (int i = 0; i < 2000; i += 2)
+            s.cancel(&targets[std::size_t(i)], "frame");
+        s.advance(1);
+        ASSERT_EQ(order.size(), 1000u);
+        EXPECT_TRUE(std::is_sorted(order.begin(), order.end(),
+                                   [](int x, int y) { return x % 7 < y % 7 || (x % 7 == y % 7 && x < y); }));
+        EXPECT_TRUE(std::all_of(order.begin(), order.end(), [](int i) { return i % 2 == 1; }));
+    }
 }
 
 TEST(Clock, ReferenceDateIs2001InUtc)
