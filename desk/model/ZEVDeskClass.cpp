@@ -7,6 +7,7 @@
 #include "services/ZEVSpaceForDeskModels.h"
 #include "desk/model/ZEVModelSupport.h"
 #include "engine/KELICurseur.h"
+#include "engine/KELIRep.h"
 #include "engine/KELModels.h"
 #include "engine/KELServeurDeLiens.h"
 #include "runtime/Log.h"
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace tallomer {
 
@@ -212,11 +214,22 @@ std::vector<ZEVIconPosition> ZEVDeskClass::rectsCurseurForItems(const std::vecto
     std::vector<Nombres> nombres(items.size());
     const std::pair<KELIElemRelation*, float Nombres::*> lus[] = {
         {xRelation_, &Nombres::x}, {yRelation_, &Nombres::y}, {sRelation_, &Nombres::s}, {angleRelation_, &Nombres::angle}};
-    for (const auto& [relation, nombre] : lus)
+    for (const auto& [relation, nombre] : lus) {
+        // The relation's representation at the cursor is found once for all the Objects, and
+        // again only if a read took one away (or none was there).
+        KELIRepRelation* rep = relation->rep(curseur_);
+        std::uint64_t enlevees = KELIRepRelation::enlevees();
         for (std::size_t k = 0; k < items.size(); ++k)
-            if (KELI* item = items[k])
-                nombres[k].*nombre =
-                    static_cast<float>(valeurDuNombre(deskmodel::premierLienDuParent(relation, item, curseur_), curseur_));
+            if (KELI* item = items[k]) {
+                if (!rep || KELIRepRelation::enlevees() != enlevees) {
+                    rep = relation->rep(curseur_);
+                    enlevees = KELIRepRelation::enlevees();
+                }
+                const std::vector<KELI*>* liens = rep ? rep->liensDuParent(item) : nullptr;
+                KELI* lien = liens && !liens->empty() ? liens->front() : nullptr;
+                nombres[k].*nombre = static_cast<float>(valeurDuNombre(lien, curseur_));
+            }
+    }
     const ZEVDeskGeometry& g = geometrie();
     for (std::size_t k = 0; k < items.size(); ++k)
         if (items[k])

@@ -23,8 +23,8 @@ double maintenant() { return Scheduler::steadyNow(); }
 
 } // namespace
 
-ZEVDeskViewRegistry::ZEVDeskViewRegistry(ZEVDeskViewer& desk, double maintenant)
-    : desk_(desk), currentTimeDeskView_(maintenant)
+ZEVDeskViewRegistry::ZEVDeskViewRegistry(ZEVDeskViewer& desk)
+    : desk_(desk)
 {
     lienViewMap_.reserve(7000);
     itemViewSet_.reserve(200);
@@ -39,18 +39,22 @@ ZEVDeskViewRegistry::~ZEVDeskViewRegistry()
     placeSeulement_.clear();
     itemViewSet_.clear();
     itemViewIndex_.clear();
+    dernier_ = {};
     lienViewMap_.clear();
 }
 
-ZEVItemViewForDesks* ZEVDeskViewRegistry::itemViewForItem(KELI* item) const
+ZEVItemViewForDesks* ZEVDeskViewRegistry::chercherItemView(KELI* item) const
 {
     auto it = lienViewMap_.find(item);
-    return it == lienViewMap_.end() ? nullptr : it->second.get();
+    ZEVItemViewForDesks* view = it == lienViewMap_.end() ? nullptr : it->second.get();
+    dernier_ = {item, view};
+    return view;
 }
 
 ZEVItemViewForDesks* ZEVDeskViewRegistry::enregistrer(KELI* item, std::unique_ptr<ZEVItemViewForDesks> view)
 {
     ZEVItemViewForDesks* raw = view.get();
+    dernier_ = {};
     lienViewMap_[item] = std::move(view);
     return raw;
 }
@@ -59,6 +63,7 @@ void ZEVDeskViewRegistry::deleteItemView(ZEVItemViewForDesks* view)
 {
     if (!view)
         return;
+    dernier_ = {};
     enleverDuSet(view);
     for (std::size_t k = toDisplayItemViewSet_.size(); k-- > 0;)
         if (toDisplayItemViewSet_[k] == view) {
@@ -115,17 +120,19 @@ void ZEVDeskViewRegistry::majPlaceDeItemView(ZEVItemViewForDesks* view)
 
 bool ZEVDeskViewRegistry::demander(ZEVItemViewForDesks* view, bool placeSeulement)
 {
-    const double t = maintenant();
     const bool nouvelle = view->siItemViewAccepteMaj();
     if (nouvelle) {
         view->itemViewRefuseMaj();
         toDisplayItemViewSet_.push_back(view);
         placeSeulement_.push_back(placeSeulement);
-        currentTimeDeskView_ = t;
     }
     if (siAccepteDisplayDeskView_) {
         programmerPasse();
-    } else if (t - maxTimeDeskView_ > kForceMaj) {
+        return nouvelle;
+    }
+    // Only a pending pass can be forced: the clock is not read for the ask that schedules one.
+    const double t = maintenant();
+    if (t - maxTimeDeskView_ > kForceMaj) {
         Scheduler::shared().cancel(this, kDifferer);
         _differerDisplayItemViews();
         maxTimeDeskView_ = t;

@@ -34,12 +34,17 @@ public:
     using LienViewMap = std::unordered_map<KELI*, std::unique_ptr<ZEVItemViewForDesks>>;
 
     // `desk` is the viewer that owns this registry (its desk model, item viewer and front viewer).
-    ZEVDeskViewRegistry(ZEVDeskViewer& desk, double maintenant);
+    explicit ZEVDeskViewRegistry(ZEVDeskViewer& desk);
     ~ZEVDeskViewRegistry();
     ZEVDeskViewRegistry(const ZEVDeskViewRegistry&) = delete;
     ZEVDeskViewRegistry& operator=(const ZEVDeskViewRegistry&) = delete;
 
-    ZEVItemViewForDesks* itemViewForItem(KELI* item) const;
+    ZEVItemViewForDesks* itemViewForItem(KELI* item) const
+    {
+        // A step's notices about one Object come one after another (its place's numbers change
+        // together), thousands of them: the map is asked once for them.
+        return item && item == dernier_.item ? dernier_.view : chercherItemView(item);
+    }
     // Keeps the view as the Object's; an older view of the Object must have been deleted first.
     ZEVItemViewForDesks* enregistrer(KELI* item, std::unique_ptr<ZEVItemViewForDesks> view);
     // Forgets and destroys the view, also out of a refresh pass under way.
@@ -73,6 +78,7 @@ public:
     std::size_t nbDePasses() const { return nbDePasses_; }
 
 private:
+    ZEVItemViewForDesks* chercherItemView(KELI* item) const;
     void _differerDisplayItemViews();
     void programmerPasse();
     // Queues the view; answers whether it was not queued yet.
@@ -96,6 +102,12 @@ private:
     ZEVDeskViewer& desk_; // not owned: owns this registry
 
     LienViewMap lienViewMap_;
+    // The last Object looked up and its view (or none); forgotten whenever the map changes.
+    struct DernierLu {
+        KELI* item = nullptr;
+        ZEVItemViewForDesks* view = nullptr;
+    };
+    mutable DernierLu dernier_;
     std::vector<ZEVItemViewForDesks*> itemViewSet_;
     std::unordered_set<ZEVItemViewForDesks*> itemViewIndex_;
     std::vector<ZEVItemViewForDesks*> toDisplayItemViewSet_;
@@ -113,7 +125,6 @@ private:
     bool siEnPasse_ = false;
     bool premierePasse_ = false; // while the desk's first pass places its views
     double maxTimeDeskView_ = kJamais;
-    double currentTimeDeskView_ = 0;
     std::size_t nbDePasses_ = 0;
 
     ScheduledTarget guard_{this};

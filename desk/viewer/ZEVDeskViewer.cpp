@@ -46,7 +46,7 @@ ZEVDeskViewer::ZEVDeskViewer(KELICurseur* curseur, ZEVDeskClass* deskClass, ZEVS
     auto back = std::make_unique<ZEVDeskBackImageView>(deskView_->frame(), deskView_.get(), frontViewer_);
     deskBackImageView_ = back.get();
     deskView_->addItem(back.release()); // the scene owns it
-    views_ = std::make_unique<ZEVDeskViewRegistry>(*this, t);
+    views_ = std::make_unique<ZEVDeskViewRegistry>(*this);
     tabWalk_ = std::make_unique<ZEVDeskTabWalk>(*this);
     drop_ = std::make_unique<ZEVDeskDrop>(*this);
     downloads_ = std::make_unique<ZEVDeskDownloads>(*this);

@@ -123,6 +123,61 @@ TEST_F(DeskViewerBase, RefreshingEveryViewNeverForcesAPass)
     EXPECT_EQ(d->nbDePasses(), passes + 1);
 }
 
+// Notices about one Object come in runs: what they find for it must follow the views made and
+// deleted between them, the view found before as well as the view not found.
+TEST_F(DeskViewerBase, NoticesAboutAnObjectReachTheViewItHasNowAfterItsViewsCameAndWent)
+{
+    ZEVDeskViewer* d = makeDesk(now);
+    KELI* a = newItem("a");
+    EXPECT_EQ(d->itemViewForItem(a), nullptr);
+    d->moteurChangeItemViewForItem(a);
+    FakeView* va = fake(d->creerItemViewWithItem(a, QPointF(100, 100), 0));
+    ASSERT_NE(va, nullptr);
+    EXPECT_EQ(d->itemViewForItem(a), va) << "the Object's view made after a look-up that found none";
+    sched.advance(1.0);
+    ASSERT_EQ(d->nbEnAttente(), 0u);
+
+    d->moteurChangeItemViewForItem(a);
+    EXPECT_EQ(d->nbEnAttente(), 1u);
+    sched.advance(0.06);
+    d->deleteItemView(va);
+    d->moteurChangeItemViewForItem(a);
+    EXPECT_EQ(d->itemViewForItem(a), nullptr) << "a deleted view found for its Object";
+    EXPECT_EQ(d->nbEnAttente(), 0u);
+
+    FakeView* va2 = fake(d->creerItemViewWithItem(a, QPointF(200, 100), 0));
+    ASSERT_NE(va2, nullptr);
+    sched.advance(1.0);
+    d->moteurChangeItemViewForItem(a);
+    EXPECT_EQ(d->itemViewForItem(a), va2);
+    EXPECT_FALSE(va2->accepte) << "the Object's new view not queued";
+}
+
+// A drag keeps telling of the same Object, already queued: past the forcing delay since the last
+// forced pass, its next notice forces the pending pass at once, at that virtual moment.
+TEST_F(DeskViewerBase, NoticesAboutAQueuedObjectStillForceThePendingPassOnTime)
+{
+    ZEVDeskViewer* d = makeDesk(now);
+    KELI* a = newItem("a");
+    FakeView* va = fake(d->creerItemViewWithItem(a, QPointF(100, 100), 0));
+    ASSERT_NE(va, nullptr);
+    sched.advance(1.0);
+    d->initMajItemViews();
+    const std::size_t passes = d->nbDePasses();
+    sched.advance(0.09);
+    d->moteurChangeItemViewForItem(a);
+    d->moteurChangeItemViewForItem(a);
+    EXPECT_EQ(d->nbDePasses(), passes) << "forced before the delay";
+    sched.advance(0.02);
+    EXPECT_EQ(d->nbDePasses(), passes);
+    d->moteurChangeItemViewForItem(a);
+    EXPECT_EQ(d->nbDePasses(), passes + 1) << "a notice about a queued Object did not force the pass";
+    EXPECT_TRUE(va->accepte);
+    // The pending pass went with it: nothing more runs until the next notice.
+    sched.advance(0.1);
+    EXPECT_EQ(d->nbDePasses(), passes + 1);
+}
+
 TEST_F(DeskViewerBase, RelaysRaiseAndLowerTheCountersAndCreateViewsOnlyWhereTheyShould)
 {
     ZEVDeskViewer* d = makeDesk(now);
