@@ -55,21 +55,13 @@ QRectF entre(const QRectF& a, const QRectF& b, double t)
 
 void ZEVItemPlacement::moveTo(const ZEVIconPosition& position, double d)
 {
-    const QRectF to = view_.viewFrameForIconPosition(position);
-    // A Search step re-places thousands of views, most where they already stand: a view at rest
-    // has no frame of its own queued, and its parts lie where its unchanged size put them. Only
-    // the desk's height may have moved its place in the scene since.
-    if (!running_ && to == view_.frame()) {
-        view_.iconPosition_ = position;
-        view_.replacerDansLaScene();
-        return;
-    }
     // A new placement replaces a running one from where that one stands.
     Scheduler* sched = Scheduler::hasShared() ? &Scheduler::shared() : nullptr;
     if (sched) {
         sched->cancel(view_.cible(), kAnimation);
         sched->cancel(view_.cible(), kStopAnimation);
     }
+    const QRectF to = view_.viewFrameForIconPosition(position);
     // A view told to go where it stands (a Search step re-places every Object it shows) has no
     // way to go: a second of frames for it would repaint the desk for nothing.
     if (d <= ZEVItemView::kSnapDuration || !sched || to == view_.frame()) {

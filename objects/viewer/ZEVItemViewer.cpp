@@ -624,13 +624,10 @@ bool ZEVItemViewer::siCoveredByViewsAbove(const ZEVItemView& view) const
         if (toScene.type() > QTransform::TxTranslate || !v->sceneBoundingRect().intersects(drawn))
             continue;
         const QRectF opaque = v->paintReach().opaque;
-        if (opaque.isEmpty())
-            continue;
-        cover.cover(ZEVCoverMap::inside(toScene.mapRect(opaque)));
-        if (cover.hidden(drawn))
-            return true;
+        if (!opaque.isEmpty())
+            cover.cover(ZEVCoverMap::inside(toScene.mapRect(opaque)));
     }
-    return false;
+    return cover.hidden(drawn);
 }
 
 void ZEVItemViewer::delConnexionsForParentIntEnfantInt(KELId parentInt, KELId enfantInt)
