@@ -415,20 +415,28 @@ void ZEVItemViewer::leaveOutCovered(std::vector<ZEVItemView*>& painted, const QR
     // The views the paint reaches, from the top down. Outside the region, or within its bounds but
     // none of its pieces, a view is not painted.
     std::vector<ZEVItemView*> shown;
-    std::vector<std::pair<std::pair<double, std::uint64_t>, ZEVItemView*>> stack;
+    struct Stacked {
+        std::pair<double, std::uint64_t> key;
+        ZEVItemView* view;
+        // Where the view's own coordinates land in the viewport: a move, both transforms being one.
+        QPointF offset;
+    };
+    std::vector<Stacked> stack;
     stack.reserve(painted.size());
+    const QPointF viewportOffset(viewportTransform.dx(), viewportTransform.dy());
     const bool scattered = exposed.rectCount() > 1;
     for (ZEVItemView* v : painted) {
         const QRectF bounds = v->sceneBoundingRect();
         if (!bounds.intersects(sceneRect) ||
             (scattered && !exposed.intersects(viewportTransform.mapRect(bounds).toAlignedRect())))
             continue;
-        if (v->sceneTransform().type() > QTransform::TxTranslate)
+        const QTransform toScene = v->sceneTransform();
+        if (toScene.type() > QTransform::TxTranslate)
             shown.push_back(v);
         else
-            stack.emplace_back(v->stackingKey(), v);
+            stack.push_back({v->stackingKey(), v, QPointF(toScene.dx(), toScene.dy()) + viewportOffset});
     }
-    std::sort(stack.begin(), stack.end(), [](const auto& a, const auto& b) { return b.first < a.first; });
+    std::sort(stack.begin(), stack.end(), [](const Stacked& a, const Stacked& b) { return b.key < a.key; });
     // A whole paint of the desk comes in a few pieces, each a pass of its own: each piece keeps
     // what its last pass found, the one painted least lately making way for another region.
     constexpr std::size_t kPiecesKept = 4;
@@ -463,18 +471,17 @@ void ZEVItemViewer::leaveOutCovered(std::vector<ZEVItemView*>& painted, const QR
     };
     std::vector<Reckoned> order;
     order.reserve(stack.size());
-    for (const auto& [key, v] : stack) {
-        const QTransform toViewport = v->sceneTransform() * viewportTransform;
+    for (const auto& [key, v, offset] : stack) {
         const ZEVItemView::PaintReach reach = v->forecastPaint();
         forecast_.push_back(v);
         CoverMemo::Entry now;
         now.key = key;
-        now.drawn = ZEVCoverMap::touched(toViewport.mapRect(reach.drawn));
+        now.drawn = ZEVCoverMap::touched(reach.drawn.translated(offset));
         if (reach.opaqueRows.runs) {
-            now.corner = toViewport.map(reach.opaqueRows.corner);
+            now.corner = reach.opaqueRows.corner + offset;
             now.runs = reach.opaqueRows.runs;
         } else if (!reach.opaque.isEmpty()) {
-            now.opaque = ZEVCoverMap::inside(toViewport.mapRect(reach.opaque));
+            now.opaque = ZEVCoverMap::inside(reach.opaque.translated(offset));
         }
         now.pass = pass;
         auto [it, added] = memo.entries.try_emplace(v);
@@ -604,19 +611,21 @@ bool ZEVItemViewer::siCoveredByViewsAbove(const ZEVItemView& view) const
     const double height = deskViewer_ ? deskViewer_->deskHeight() : 0;
     const double left = drawn.x() - 1.0, right = drawn.x() + drawn.width() + 1.0;
     const double top = drawn.y() - 1.0, bottom = drawn.y() + drawn.height() + 1.0;
+    // The frame, the view's own, is asked first: of thousands of views only the few nearby are
+    // worth a call into Qt.
     for (ZEVItemView* v : views_) {
-        if (v == &view || v->scene() != scene || !v->isVisible())
-            continue;
         const QRectF f = v->frame();
         const double y = height - f.y() - f.height();
         if (f.x() > right || f.x() + f.width() < left || y > bottom || y + f.height() < top)
             continue;
-        if (!view.stacksBelow(*v) || v->sceneTransform().type() > QTransform::TxTranslate ||
-            !v->sceneBoundingRect().intersects(drawn))
+        if (v == &view || v->scene() != scene || !v->isVisible() || !view.stacksBelow(*v))
+            continue;
+        const QTransform toScene = v->sceneTransform();
+        if (toScene.type() > QTransform::TxTranslate || !v->sceneBoundingRect().intersects(drawn))
             continue;
         const QRectF opaque = v->paintReach().opaque;
         if (!opaque.isEmpty())
-            cover.cover(ZEVCoverMap::inside(v->sceneTransform().mapRect(opaque)));
+            cover.cover(ZEVCoverMap::inside(toScene.mapRect(opaque)));
     }
     return cover.hidden(drawn);
 }

@@ -140,6 +140,28 @@ TEST_F(DeskOcclusion, AViewHiddenUnderOthersIsNotPaintedUntilUncovered)
     ASSERT_TRUE(test::pumpUntil([&] { return shown() == fullRender(); }));
 }
 
+TEST_F(DeskOcclusion, AViewIsHiddenUnderTwoViewsAboveOnlyWhileBothStandThere)
+{
+    // Neither view above hides it alone: only the two together do, whichever is asked first.
+    ZEVItemView* low = add(1, {100, 850, 64, 0}, Qt::red);
+    ZEVItemView* left = add(2, {70, 840, 84, 0}, Qt::blue);
+    ZEVItemView* right = add(3, {120, 840, 84, 0}, Qt::green);
+    add(4, {320, 850, 64, 0}, Qt::yellow, QStringLiteral("Apart"));
+    canvas->show();
+    ASSERT_TRUE(painted());
+    EXPECT_EQ(low->drawnCount(), 0);
+    EXPECT_TRUE(d.viewer->siCoveredByViewsAbove(*low));
+    for (ZEVItemView* gone : {left, right}) {
+        gone->setVisible(false);
+        EXPECT_FALSE(d.viewer->siCoveredByViewsAbove(*low));
+        gone->setVisible(true);
+    }
+    EXPECT_TRUE(d.viewer->siCoveredByViewsAbove(*low));
+    // Raised above them, it is hidden by nothing.
+    low->setZValue(right->zValue() + 1);
+    EXPECT_FALSE(d.viewer->siCoveredByViewsAbove(*low));
+}
+
 TEST_F(DeskOcclusion, ATranslucentOrPartlyCoveringViewHidesNothing)
 {
     ZEVItemView* low = add(1, {100, 850, 64, 0}, Qt::red);
@@ -476,6 +498,56 @@ TEST_F(DeskOcclusion, APassOverAnUnchangedDeskGivesEachViewWhatAPassReckoningItA
         EXPECT_EQ(again.partlyCut, fresh.partlyCut) << "pass " << i;
         EXPECT_EQ(again.highCut, fresh.highCut) << "pass " << i;
         EXPECT_EQ(again.apartCut, fresh.apartCut) << "pass " << i;
+    }
+}
+
+TEST_F(DeskOcclusion, ACanvasScrolledByWholePixelsFindsTheSameCutsMovedWithIt)
+{
+    // The scene stands elsewhere in the viewport: each view's cut moves with it, the view hidden
+    // stays left out, and a view that shows is never left out.
+    ZEVItemView* low = add(1, {100, 850, 64, 0}, Qt::red);
+    ZEVItemView* partly = add(2, {150, 850, 64, 0}, Qt::green, QStringLiteral("Partly"));
+    ZEVItemView* high = add(3, {90, 840, 84, 0}, Qt::blue, QStringLiteral("Over"));
+    canvas->show();
+    ASSERT_TRUE(painted());
+    const QRegion region(QRect(0, 0, 470, 300));
+    struct Found {
+        bool lowLeftOut = false, partlyLeftOut = false, highLeftOut = false;
+        std::optional<ZEVPaintCut> partlyCut;
+    };
+    auto pass = [&](const QPoint& by) {
+        d.viewer->willPaint(d.desk.scene, region.translated(by),
+                            canvas->viewportTransform() * QTransform::fromTranslate(by.x(), by.y()), 1);
+        Found f;
+        QImage image(480, 300, QImage::Format_ARGB32_Premultiplied);
+        QPainter p(&image);
+        auto leftOut = [&](ZEVItemView* v) {
+            const int before = v->drawnCount();
+            v->paint(&p, nullptr, nullptr);
+            return v->drawnCount() == before;
+        };
+        if (partly->paintCut())
+            f.partlyCut = *partly->paintCut();
+        f.lowLeftOut = leftOut(low);
+        f.partlyLeftOut = leftOut(partly);
+        f.highLeftOut = leftOut(high);
+        d.viewer->didPaint();
+        return f;
+    };
+    const Found still = pass({0, 0});
+    ASSERT_TRUE(still.lowLeftOut);
+    ASSERT_TRUE(still.partlyCut);
+    for (const QPoint by : {QPoint(30, 20), QPoint(-60, -40)}) {
+        SCOPED_TRACE(testing::Message() << "scrolled by " << by.x() << ", " << by.y());
+        const Found scrolled = pass(by);
+        EXPECT_TRUE(scrolled.lowLeftOut);
+        EXPECT_FALSE(scrolled.partlyLeftOut);
+        EXPECT_FALSE(scrolled.highLeftOut);
+        ASSERT_TRUE(scrolled.partlyCut);
+        ZEVPaintCut moved;
+        for (const QRect& part : *still.partlyCut)
+            moved.push_back(part.translated(by));
+        EXPECT_EQ(*scrolled.partlyCut, moved);
     }
 }
 
