@@ -493,6 +493,18 @@ void KELI::retenirVuDans(const KELICc* curseur, const KELICc* contexte) const
             return;
         }
     }
+    // A context found shown in itself is answered already by a note of a cursor it is the
+    // context of; such a note answers for the context's own too, and takes its way.
+    for (std::size_t i = 0; i < kVoies; ++i) {
+        if (v[i].lien != this || !contexte || v[i].contexte != contexte)
+            continue;
+        if (contexte == curseur)
+            return;
+        if (v[i].curseur == contexte) {
+            v[i].curseur = curseur;
+            return;
+        }
+    }
     peutEtreVu_ = true;
     // The newest in the first way; the others move down and the oldest goes.
     for (std::size_t i = kVoies - 1; i > 0; --i)

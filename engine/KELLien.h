@@ -264,19 +264,27 @@ public:
     // that asking again (every crossing asks for a link's relation, parent and child) costs no
     // walk of the representations. A link forgets it whenever it loses a representation.
     // siVuDans answers true when the link is known to be shown in `curseur`, and then gives the
-    // context it was found shown in as well.
+    // context it was found shown in as well. A link found shown in a cursor and its context is
+    // known shown in that context too, whose context is itself: one note answers both windows
+    // (the context is then answered as its own), and a note of the window itself comes first.
     bool siVuDans(const KELICc* curseur, const KELICc*& contexte) const
     {
         if (!peutEtreVu_)
             return false;
         const VuDans* v = vus(this);
+        bool commeContexte = false;
         for (std::size_t i = 0; i < kVoies; ++i) {
-            if (v[i].lien == this && v[i].curseur == curseur) {
+            if (v[i].lien != this)
+                continue;
+            if (v[i].curseur == curseur) {
                 contexte = v[i].contexte;
                 return true;
             }
+            commeContexte |= v[i].contexte == curseur;
         }
-        return false;
+        if (commeContexte)
+            contexte = curseur;
+        return commeContexte;
     }
     // The same by id, for a link not yet looked up: the link it holds for `id` in `curseur`, or
     // nullptr. The memory is kept by id, so a crossing that asks the server for a link's child
@@ -286,13 +294,21 @@ public:
     static KELI* vuParId(KELId id, const KELICc* curseur, const KELICc*& contexte)
     {
         const VuDans* v = vusDeLId(id);
+        const VuDans* commeContexte = nullptr;
         for (std::size_t i = 0; i < kVoies; ++i) {
-            if (v[i].id == id && v[i].lien && v[i].curseur == curseur) {
+            if (v[i].id != id || !v[i].lien)
+                continue;
+            if (v[i].curseur == curseur) {
                 contexte = v[i].contexte;
                 return const_cast<KELI*>(v[i].lien);
             }
+            if (v[i].contexte == curseur)
+                commeContexte = &v[i];
         }
-        return nullptr;
+        if (!commeContexte)
+            return nullptr;
+        contexte = curseur;
+        return const_cast<KELI*>(commeContexte->lien);
     }
     void retenirVuDans(const KELICc* curseur, const KELICc* contexte) const;
     static void oublierLesVus();
@@ -387,9 +403,10 @@ private:
         const KELICc* contexte;
         KELId id; // the link's, which places it
     };
-    // Two ways a set, so that a link asked for in a cursor and in its context keeps both. Large
-    // enough to hold the Objects a jump meets between entering and leaving a window: finding one
-    // again otherwise walks its representations, a cache miss each.
+    // Two ways a set: a link asked for in a cursor and in its context takes one (see siVuDans), so
+    // two links whose ids share a set both stay. Large enough to hold the Objects a jump meets
+    // between entering and leaving a window: finding one again otherwise walks its
+    // representations, a cache miss each.
     static constexpr std::size_t kVus = 8192;
     static constexpr std::size_t kVoies = 2;
     // A set is one cache line: unaligned, every other one straddled two, and a probe read both.

@@ -206,6 +206,76 @@ TEST(Representations, TheMemoryOfWhereALinkIsShownIsForgottenWithItsRepresentati
     memesReponses(suivant.get());
 }
 
+// A link noted shown in a cursor and its context is known shown in that context as well, as its
+// own context: one note answers both windows, so that two links whose ids share a set of the
+// memory keep both windows each, whichever window finds them first. Losing the context's
+// representation forgets the note for the cursor too, and a note of the context itself answers
+// before a cursor's note naming it.
+TEST(Representations, OneNoteOfAWindowAndItsContextAnswersForBothUntilEitherIsLost)
+{
+    auto w = fenetre(-10, 10);
+    auto ctx = fenetre(-20, 20);
+    // Two ids that fall into one set of the memory (a set is chosen by the top bits of a hash).
+    auto ensemble = [](KELId id) { return (static_cast<std::uint64_t>(id) * 0x9E3779B97F4A7C15ull) >> 51; };
+    KELId autreId = 201;
+    while (ensemble(autreId) != ensemble(200))
+        ++autreId;
+    auto l = lien(200, 0, 5);
+    auto m = lien(autreId, 0, 5);
+    auto vuDansLesDeux = [&](const KELI* x) {
+        const KELICc* a = nullptr;
+        const KELICc* b = nullptr;
+        const KELICc* c = nullptr;
+        const KELICc* d = nullptr;
+        const bool dansW = x->siVuDans(w.get(), a) && a == ctx.get();
+        const bool dansCtx = x->siVuDans(ctx.get(), b) && b == ctx.get();
+        // Asked by id, the memory answers alike.
+        EXPECT_EQ(KELI::vuParId(x->idInt(), w.get(), c), dansW ? x : nullptr);
+        EXPECT_EQ(KELI::vuParId(x->idInt(), ctx.get(), d), dansCtx ? x : nullptr);
+        if (dansW) {
+            EXPECT_EQ(c, ctx.get());
+        }
+        if (dansCtx) {
+            EXPECT_EQ(d, ctx.get());
+        }
+        return dansW && dansCtx;
+    };
+    for (KELI* x : {l.get(), m.get()}) {
+        ASSERT_TRUE(x->ajouterLeCurseur(w.get()));
+        ASSERT_TRUE(x->ajouterLeCurseur(ctx.get()));
+    }
+    // The server notes a context as its own context; `l` is found in the context first, `m` last.
+    l->retenirVuDans(ctx.get(), ctx.get());
+    l->retenirVuDans(w.get(), ctx.get());
+    m->retenirVuDans(w.get(), ctx.get());
+    m->retenirVuDans(ctx.get(), ctx.get());
+    EXPECT_TRUE(vuDansLesDeux(l.get()));
+    EXPECT_TRUE(vuDansLesDeux(m.get()));
+
+    // The context's representation goes: neither window answers for `l`, `m` is untouched.
+    l->enleverLeCurseur(ctx.get());
+    const KELICc* contexte = nullptr;
+    EXPECT_FALSE(l->siVuDans(w.get(), contexte));
+    EXPECT_FALSE(l->siVuDans(ctx.get(), contexte));
+    EXPECT_TRUE(vuDansLesDeux(m.get()));
+    ASSERT_TRUE(l->ajouterLeCurseur(ctx.get()));
+    EXPECT_FALSE(vuDansLesDeux(l.get()));
+
+    // The cursor's representation goes: the context's answer goes with it.
+    m->enleverLeCurseur(w.get());
+    EXPECT_FALSE(m->siVuDans(ctx.get(), contexte));
+    EXPECT_EQ(KELI::vuParId(m->idInt(), ctx.get(), contexte), nullptr);
+
+    // A note of the context alone, beside a cursor's note naming it, answers first.
+    l->retenirVuDans(w.get(), ctx.get());
+    l->retenirVuDans(ctx.get(), nullptr);
+    ASSERT_TRUE(l->siVuDans(ctx.get(), contexte));
+    EXPECT_EQ(contexte, nullptr);
+    EXPECT_EQ(KELI::vuParId(l->idInt(), ctx.get(), contexte), l.get());
+    EXPECT_EQ(contexte, nullptr);
+    KELI::oublierLesVus();
+}
+
 // Whether a link's child listens to its parent links is learnt once and kept in the link: a link
 // given another child must ask the new one, or a context element would miss its messages (or a
 // plain Object be told for nothing).
