@@ -407,6 +407,52 @@ TEST_F(DeskViewerBase, AStepAcrossManyMovesPlacesEachViewOnceWhereItsObjectStand
     EXPECT_TRUE(views[0]->accepte && views[1]->accepte);
 }
 
+// Views whose icons begin past the cursor but inside its window stand where their Objects stand at
+// the window's end: a step that carries that end across many moves places each of them there, and
+// a title changed inside the crossed range shows.
+TEST_F(DeskViewerBase, AStepCarryingTheWindowsEndAcrossManyMovesPlacesItsViewsWhereTheyStandThere)
+{
+    ZEVDeskViewer* d = makeDesk(search);
+    ZEVDeskClass* model = desks.front().get();
+    model->initialiser();
+    const double t = sched.now();
+    std::vector<KELI*> items;
+    for (int n = 0; n < 3; ++n) {
+        KELI* o = newItem("o" + std::to_string(n));
+        const ZEVIconPosition first{400.0 + 100 * n, 300, 80, 0};
+        model->creerIconAttributsForItem(o, first);
+        model->creerIconForItem(o, t + 300, t + 2000);
+        // Each Object moves every ten seconds from its icon's start, all three at the same dates.
+        ZEVIconPosition at = first;
+        for (int i = 1; i < 40; ++i) {
+            const ZEVIconPosition to{400.0 + 100 * n - 3 * i, 300.0 + 2 * i, 80, 0};
+            model->updatePosition(to, at, o, t + 300 + 10 * i);
+            at = to;
+        }
+        items.push_back(o);
+    }
+    model->updateItemTitle("renamed", items[0], t + 402);
+    deskmodel::relancer(search);
+    sched.advance(0.1);
+    moveSearchTo(t + 155);
+    KELIContexte* fenetre = search->contexte();
+    ASSERT_NE(fenetre, nullptr);
+    search->decalerContexteOut(200 - fenetre->offsetOut());
+    sched.advance(0.1);
+
+    // The window's end from five moves past the icons' start to fifteen.
+    moveSearchTo(t + 255);
+    for (std::size_t k = 0; k < items.size(); ++k) {
+        SCOPED_TRACE(k);
+        FakeView* v = fake(d->itemViewForItem(items[k]));
+        ASSERT_NE(v, nullptr);
+        EXPECT_EQ(presence(d, v), std::tuple(false, false, true));
+        EXPECT_NEAR(v->iconPosition().x, 400.0 + 100 * double(k) - 3 * 15, 0.5);
+        EXPECT_NEAR(v->iconPosition().y, 300.0 + 2 * 15, 0.5);
+        EXPECT_EQ(v->title.toStdString(), k == 0 ? "renamed" : "o" + std::to_string(k));
+    }
+}
+
 TEST_F(DeskViewerBase, AnIconLinkWithoutAnObjectIsLoggedAndMakesNoView)
 {
     ZEVDeskViewer* d = makeDesk(now);
