@@ -17,7 +17,6 @@ namespace tallomer {
 
 namespace {
 constexpr char kAnimation[] = "_animationStep";
-constexpr char kStopAnimation[] = "_stopSiAnimationRun";
 constexpr char kBlink[] = "retablirItemViewAmation";
 
 // The views of every desk whose placement is running.
@@ -55,12 +54,11 @@ QRectF entre(const QRectF& a, const QRectF& b, double t)
 
 void ZEVItemPlacement::moveTo(const ZEVIconPosition& position, double d)
 {
-    // A new placement replaces a running one from where that one stands.
+    // A new placement replaces a running one from where that one stands. Only a running move has
+    // a frame pending: a Search step places thousands of views at rest, which have none to cancel.
     Scheduler* sched = Scheduler::hasShared() ? &Scheduler::shared() : nullptr;
-    if (sched) {
+    if (sched && running_)
         sched->cancel(view_.cible(), kAnimation);
-        sched->cancel(view_.cible(), kStopAnimation);
-    }
     const QRectF to = view_.viewFrameForIconPosition(position);
     // A view told to go where it stands (a Search step re-places every Object it shows) has no
     // way to go: a second of frames for it would repaint the desk for nothing.

@@ -363,6 +363,42 @@ TEST_F(ObjectInput, APlacementWhereTheViewStandsRunsNoFrames)
     EXPECT_DOUBLE_EQ(v->iconPositionForCurrentFrame().x, here.x);
 }
 
+// A Search step places again every view whose glide still runs, most of them where they already
+// go: each takes its whole duration again from where it stands, with one frame pending, as a
+// view sent elsewhere turns from where it stands.
+TEST_F(ObjectInput, AViewPlacedAgainMidMoveGoesOnFromWhereItStandsForTheWholeDuration)
+{
+    space().animation = true;
+    const double frame = ZEVItemView::kAnimationStep;
+    auto eased = [](double from, double to, double t) { return from + (to - from) * (t * t * (3 - 2 * t)); };
+    ZEVItemView* v = d->desk.add(d->objects.objet(10), {0, 0, 64, 0});
+    v->setIconPosition({100, 100, 64, 0}, 0);
+    const std::size_t idle = sched.pendingCount();
+    for (const double target : {300.0, 100.0}) {
+        SCOPED_TRACE(target == 300.0 ? "to the same place" : "elsewhere");
+        v->setIconPosition({100, 100, 64, 0}, 0);
+        v->setIconPosition({300, 100, 64, 0}, 1.0);
+        sched.advance(0.4);
+        const double here = v->iconPositionForCurrentFrame().x;
+        ASSERT_GT(here, 100);
+        ASSERT_LT(here, 300);
+        const std::size_t pending = sched.pendingCount();
+        v->setIconPosition({target, 100, 64, 0}, 1.0);
+        EXPECT_TRUE(v->siAnimationRun());
+        EXPECT_EQ(sched.pendingCount(), pending) << "the replaced move's frame left pending beside the new one's";
+        EXPECT_DOUBLE_EQ(v->iconPositionForCurrentFrame().x, here);
+        EXPECT_DOUBLE_EQ(v->iconPosition().x, target);
+        sched.advance(frame);
+        EXPECT_NEAR(v->iconPositionForCurrentFrame().x, eased(here, target, frame), 1e-9);
+        sched.advance(1.0 - frame - frame / 2);
+        EXPECT_TRUE(v->siAnimationRun()) << "it ended before its whole duration";
+        sched.advance(frame);
+        EXPECT_FALSE(v->siAnimationRun());
+        EXPECT_DOUBLE_EQ(v->iconPositionForCurrentFrame().x, target);
+        EXPECT_EQ(sched.pendingCount(), idle);
+    }
+}
+
 TEST_F(ObjectInput, PlacementsAnimateUnlessFirstOrSwitchedOffAndAPressStopsThemWhereTheyStand)
 {
     space().animation = true;
