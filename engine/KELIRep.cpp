@@ -276,6 +276,15 @@ inline KELI* KELIRepRelation::objetDuLien(KELI* lien, KELIRep* rep, KELId id, KE
         // The server would answer it and change nothing: the representation takes it as from there.
         if (KELI* o = retenu.siConnu(id, curseur_))
             return (rep->*retenir)(o);
+        // An object the server's memory holds shown in this window and its context is the server's
+        // first answer as well, read here by id alone: links entering one after another mostly name
+        // other objects than the last (a child Object each), and asking the server for that same
+        // answer cost twice this probe.
+        const KELICc* contexteVu = nullptr;
+        if (KELI* o = KELI::vuParId(id, curseur_, contexteVu); o && contexteVu == curseur_->contexte()) {
+            retenu.noter(id, curseur_, o);
+            return (rep->*retenir)(o);
+        }
     }
     KELI* o = (lien->*chercher)(rep, curseur_);
     if (o)
@@ -307,7 +316,8 @@ void KELIRepRelation::ajouterAuxLiens(KELI* lien, KELIRep* connu)
     revoir();
     KELI* e = objetDuLien<&KELIRep::enfantSiConnu, &KELIRep::enfantConnu, &KELI::enfantDe>(lien, rep, lien->enfantInt(),
                                                                                          enfantRetenu_);
-    charger();
+    if (!liensCharges_)
+        charger();
     if (!p || !e)
         return;
     revoir();

@@ -140,6 +140,62 @@ TEST_F(WindowJump, ARelationThatLeftTheWindowComesBackWithTheNextCrossing)
     checkTable();
 }
 
+// A link entering the window takes its child from the server's memory of where links are shown
+// only where the server itself would: a child noted shown in the window under a context the window
+// does not have, or one that lost its representation there, is asked of the server, which shows it
+// there again and notes it with the window's own context. Either way the window's index of the
+// relation names the child while the link is inside, and the delegates hear what any jump tells.
+TEST_F(WindowJump, ALinkEnteringTakesItsChildFromTheServersMemoryOnlyWhereTheServerWould)
+{
+    const double t = search->inDate();
+    KELI* parent = objets[0];
+    KELI* enfant = objets[1];
+    const KELId id = enfant->idInt();
+    // Both Objects were there long before their links: the window meets neither of them.
+    parent->placeInDate(t - 10000.0, global());
+    enfant->placeInDate(t - 10000.0, global());
+    ASSERT_NE(static_cast<KELICc*>(search), ctx->contexte());
+    std::vector<KELI*> liens;
+    for (int i = 0; i < 3; ++i) {
+        const double debut = t - 2000.0 + 100.0 * i;
+        liens.push_back(relier(parent, enfant, debut, debut + 7.0));
+        ASSERT_NE(liens.back(), nullptr);
+    }
+    auto* relation = wake<KELIElemRelation>(kRel, search);
+    ASSERT_NE(relation, nullptr);
+    const double avantIn = ctx->inDate() - t;
+    // Just past the moment the window's start passes the first link's end, going back.
+    const double jusquAuPremier = t - (liens[0]->outDate() - avantIn) + 1.0;
+    Recorder rec(ctx, {kRel});
+    const KELICc* contexteVu = nullptr;
+    for (int tour = 0; tour < 2; ++tour) {
+        SCOPED_TRACE(tour ? "representation lost" : "noted under another context");
+        ASSERT_EQ(KELServeurDeLiens::LienForInt(id, ctx), enfant);
+        ASSERT_TRUE(enfant->siContientLeCurseur(ctx));
+        if (tour == 0) {
+            enfant->retenirVuDans(ctx, search);
+            ASSERT_EQ(KELI::vuParId(id, ctx, contexteVu), enfant);
+            ASSERT_EQ(contexteVu, search);
+        } else {
+            enfant->enleverLeCurseur(ctx);
+            ASSERT_EQ(KELI::vuParId(id, ctx, contexteVu), nullptr);
+        }
+        search->initierDeplacementCurseur();
+        search->decalerCurseur(-jusquAuPremier);
+        ASSERT_TRUE(ctx->siIncluLeLien(liens[0]));
+        EXPECT_TRUE(enfant->siContientLeCurseur(ctx));
+        EXPECT_EQ(KELI::vuParId(id, ctx, contexteVu), enfant);
+        EXPECT_EQ(contexteVu, ctx->contexte());
+        EXPECT_EQ(contenu(relation->enfantsDuParent(parent, ctx)), std::vector<KELI*>{enfant});
+        EXPECT_EQ(liens[0]->enfant(ctx), enfant);
+        search->decalerCurseur(jusquAuPremier - 2500.0);
+        search->decalerCurseur(2500.0);
+        search->terminerDeplacementCurseur();
+        EXPECT_EQ(rec.take(), attendu(liens, 2500.0));
+    }
+    checkTable();
+}
+
 // A window jumping across a long run of short links lets each in and out: its relation's list
 // gains a place at every entry and a hole at every exit, and is closed up again and again while
 // links are still inside. Stopped anywhere on the way, the list holds exactly the links the window
