@@ -31,12 +31,14 @@ void Scheduler::perform(Target target, std::string_view name, double delay, std:
 {
     if (!(delay > 0.0) || !std::isfinite(delay))
         delay = 0.0;
-    const Key key{currentTime() + delay, nextOrder_++};
-    // Performs mostly come in due order (a frame of every moving view, each one delay on): placed
-    // at the end, such a key is not compared down the whole queue.
+    const double due = currentTime() + delay;
+    const Key key{due, nextOrder_++};
+    // Every pending key is earlier than this one at its due date, so it goes right after the last
+    // placed at that date when that is still pending: the map then takes it without a search.
+    const Queue::const_iterator hint = hintFor(due);
     Queue::iterator at;
     if (spareEntries_.empty()) {
-        at = queue_.emplace_hint(queue_.end(), key, Entry{target, std::string(name), std::move(fn), commonModes});
+        at = queue_.emplace_hint(hint, key, Entry{target, std::string(name), std::move(fn), commonModes});
     } else {
         Queue::node_type node = std::move(spareEntries_.back());
         spareEntries_.pop_back();
@@ -46,8 +48,9 @@ void Scheduler::perform(Target target, std::string_view name, double delay, std:
         entry.name.assign(name);
         entry.fn = std::move(fn);
         entry.commonModes = commonModes;
-        at = queue_.insert(queue_.end(), std::move(node));
+        at = queue_.insert(hint, std::move(node));
     }
+    rememberPlaced(at);
     auto keys = byTarget_.find(target);
     if (keys == byTarget_.end()) {
         if (spareTargets_.empty()) {
@@ -59,12 +62,58 @@ void Scheduler::perform(Target target, std::string_view name, double delay, std:
             keys = byTarget_.insert(std::move(node)).position;
         }
     }
-    keys->second.push_back(key);
+    keys->second.push_back(at);
     // Hundreds of animated views schedule their next frame at each frame: only the one that
     // comes first moves the earliest due date, and rearming a timer for each would cost more
     // than the frames' work.
     if (at == queue_.begin())
         queueChanged();
+}
+
+Scheduler::Queue::const_iterator Scheduler::hintFor(double due) const
+{
+    // The map takes a hint at the key just before the new one as well as at the one just after.
+    for (const Queue::iterator& tail : tails_)
+        if (tail != queue_.end() && std::get<0>(tail->first) == due)
+            return tail;
+    return queue_.end();
+}
+
+void Scheduler::rememberPlaced(Queue::iterator at)
+{
+    const double due = std::get<0>(at->first);
+    for (Queue::iterator& tail : tails_)
+        if (tail != queue_.end() && std::get<0>(tail->first) == due) {
+            tail = at;
+            return;
+        }
+    tails_[nextTail_] = at;
+    nextTail_ = (nextTail_ + 1) % kTails;
+}
+
+Scheduler::Queue::node_type Scheduler::take(Queue::iterator it)
+{
+    auto t = byTarget_.find(it->second.target);
+    if (t != byTarget_.end()) {
+        auto& list = t->second;
+        for (std::size_t i = 0; i < list.size(); ++i)
+            if (list[i] == it) {
+                list[i] = list.back();
+                list.pop_back();
+                break;
+            }
+        if (list.empty())
+            recycle(byTarget_.extract(t));
+    }
+    return extract(it);
+}
+
+Scheduler::Queue::node_type Scheduler::extract(Queue::iterator it)
+{
+    for (Queue::iterator& tail : tails_)
+        if (tail == it)
+            tail = queue_.end();
+    return queue_.extract(it);
 }
 
 void Scheduler::recycle(Queue::node_type node)
@@ -88,41 +137,24 @@ void Scheduler::changedIfFirstWas(const std::optional<Key>& first)
         queueChanged();
 }
 
-void Scheduler::forget(Target target, const Key& key)
-{
-    auto it = byTarget_.find(target);
-    if (it == byTarget_.end())
-        return;
-    auto& keys = it->second;
-    for (std::size_t i = 0; i < keys.size(); ++i) {
-        if (keys[i] == key) {
-            keys[i] = keys.back();
-            keys.pop_back();
-            break;
-        }
-    }
-    if (keys.empty())
-        recycle(byTarget_.extract(it));
-}
-
 void Scheduler::cancel(Target target, std::string_view name)
 {
     auto it = byTarget_.find(target);
     if (it == byTarget_.end())
         return;
     const std::optional<Key> first = earliest();
-    auto& keys = it->second;
-    for (std::size_t i = 0; i < keys.size();) {
-        auto q = queue_.find(keys[i]);
-        if (q != queue_.end() && q->second.name == name) {
-            recycle(queue_.extract(q));
-            keys[i] = keys.back();
-            keys.pop_back();
+    auto& pending = it->second;
+    for (std::size_t i = 0; i < pending.size();) {
+        const Queue::iterator q = pending[i];
+        if (q->second.name == name) {
+            recycle(extract(q));
+            pending[i] = pending.back();
+            pending.pop_back();
         } else {
             ++i;
         }
     }
-    if (keys.empty())
+    if (pending.empty())
         recycle(byTarget_.extract(it));
     changedIfFirstWas(first);
 }
@@ -133,9 +165,9 @@ void Scheduler::cancelAll(Target target)
     if (it == byTarget_.end())
         return;
     const std::optional<Key> first = earliest();
-    for (const Key& key : it->second)
-        if (auto q = queue_.find(key); q != queue_.end())
-            recycle(queue_.extract(q));
+    for (const Queue::iterator& q : it->second) {
+        recycle(extract(q));
+    }
     recycle(byTarget_.extract(it));
     changedIfFirstWas(first);
 }
@@ -145,11 +177,9 @@ bool Scheduler::isPending(Target target, std::string_view name) const
     auto it = byTarget_.find(target);
     if (it == byTarget_.end())
         return false;
-    for (const Key& key : it->second) {
-        auto q = queue_.find(key);
-        if (q != queue_.end() && q->second.name == name)
+    for (const Queue::iterator& q : it->second)
+        if (q->second.name == name)
             return true;
-    }
     return false;
 }
 
@@ -165,8 +195,7 @@ std::size_t Scheduler::runNow(std::string_view name)
         auto it = queue_.find(key);
         if (it == queue_.end())
             continue;
-        Queue::node_type node = queue_.extract(it);
-        forget(node.mapped().target, key);
+        Queue::node_type node = take(it);
         ++ran;
         node.mapped().fn();
         recycle(std::move(node));
@@ -195,9 +224,7 @@ std::size_t Scheduler::runDueAt(double time)
             ++it;
         if (it == queue_.end() || std::get<0>(it->first) > time)
             break;
-        const Key key = it->first;
-        Queue::node_type node = queue_.extract(it);
-        forget(node.mapped().target, key);
+        Queue::node_type node = take(it);
         ++ran;
         // The perform may wait in a modal loop for as long as the user likes (an alert): the
         // driver is told what is due next first, or what was already pending waits with it.

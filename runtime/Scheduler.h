@@ -10,6 +10,7 @@
 // Performs flagged `commonModes` must also run while menus are tracked or a drag is under way;
 // with Qt's timers every perform already does, so the flag is only kept for callers to state it.
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -27,7 +28,11 @@ using Target = const void*;
 
 class Scheduler {
 public:
+    Scheduler() { tails_.fill(queue_.end()); }
     virtual ~Scheduler() = default;
+    // Its bookkeeping points into its own queue.
+    Scheduler(const Scheduler&) = delete;
+    Scheduler& operator=(const Scheduler&) = delete;
 
     void perform(Target target, std::string_view name, double delay, std::function<void()> fn,
                  bool commonModes = false);
@@ -75,9 +80,17 @@ protected:
 
 private:
     using Queue = std::map<Key, Entry>;
-    using ByTarget = std::unordered_map<Target, std::vector<Key>>;
+    // Map positions stay put while their perform waits: a cancel reaches it without a search.
+    using ByTarget = std::unordered_map<Target, std::vector<Queue::iterator>>;
 
-    void forget(Target target, const Key& key);
+    // Takes a pending perform out of the queue and of its target's list.
+    Queue::node_type take(Queue::iterator it);
+    // Takes it out of the queue alone, its target's list left to the caller.
+    Queue::node_type extract(Queue::iterator it);
+    // The hint for a perform due at `due`: the last one placed at that due date when it is still
+    // pending (the new one goes right after it), else the queue's end.
+    Queue::const_iterator hintFor(double due) const;
+    void rememberPlaced(Queue::iterator at);
     // Keeps the node of a perform that ran or was cancelled for the next perform, its work
     // dropped now as erasing it would.
     void recycle(Queue::node_type node);
@@ -90,13 +103,19 @@ private:
     void changedIfFirstWas(const std::optional<Key>& first);
 
     Queue queue_;
-    // The keys of each target's pending performs, so that cancelling does not scan the queue.
+    // The pending performs of each target, so that cancelling does not scan the queue.
     ByTarget byTarget_;
     // Hundreds of views each schedule a frame, and cancel or run the one before: their nodes are
     // used again rather than each perform allocating a queue node, a target's entry and its list
     // of keys, and its name when that is too long to be held inline.
     std::vector<Queue::node_type> spareEntries_;
     std::vector<ByTarget::node_type> spareTargets_;
+    // The last perform placed at each of a few due dates (queue_.end() when none): a pass gives
+    // hundreds of views their frames at one date, amid others' later performs, and each frame
+    // goes right after the one before it instead of being searched for down the tree.
+    static constexpr std::size_t kTails = 4;
+    std::array<Queue::iterator, kTails> tails_{};
+    std::size_t nextTail_ = 0;
     std::uint64_t nextOrder_ = 0;
 };
 

@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <cmath>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 namespace tallomer {
@@ -19,12 +18,12 @@ namespace {
 constexpr char kAnimation[] = "_animationStep";
 constexpr char kBlink[] = "retablirItemViewAmation";
 
-// The views of every desk whose placement is running.
-std::size_t placementsEnCours = 0;
-std::unordered_set<ZEVItemPlacement*>& enCours()
+// The views of every desk whose placement is running, each knowing its own index here: hundreds
+// start together at a Search step, and each takes its place and leaves it without a hash.
+std::vector<ZEVItemPlacement*>& enCours()
 {
-    static std::unordered_set<ZEVItemPlacement*> set;
-    return set;
+    static std::vector<ZEVItemPlacement*> list;
+    return list;
 }
 
 // For each desk with moving views, the tiles covered by where each stood and where its next frame
@@ -81,16 +80,22 @@ void ZEVItemPlacement::moveTo(const ZEVIconPosition& position, double d)
         view_.cible(), kAnimation, delay_, [this] { step(); }, true);
 }
 
-std::size_t ZEVItemPlacement::runningCount() { return placementsEnCours; }
+std::size_t ZEVItemPlacement::runningCount() { return enCours().size(); }
 
 void ZEVItemPlacement::setRunning(bool running)
 {
     if (running != running_) {
-        running ? ++placementsEnCours : --placementsEnCours;
-        if (running)
-            enCours().insert(this);
-        else
-            enCours().erase(this);
+        std::vector<ZEVItemPlacement*>& list = enCours();
+        if (running) {
+            index_ = list.size();
+            list.push_back(this);
+        } else {
+            // The last one takes its place.
+            ZEVItemPlacement* last = list.back();
+            list[index_] = last;
+            last->index_ = index_;
+            list.pop_back();
+        }
     }
     running_ = running;
     if (!running)
@@ -166,7 +171,7 @@ bool ZEVItemPlacement::frameCoversMostOf(const QGraphicsScene& scene)
 
 void ZEVItemPlacement::step()
 {
-    if (placementsEnCours > kZEVVuesDeMasse)
+    if (enCours().size() > kZEVVuesDeMasse)
         if (QGraphicsScene* s = view_.scene(); s && frameCoversMostOf(*s))
             s->update();
     ++step_;

@@ -43,6 +43,8 @@ private:
 
     ZEVItemView& view_;
     bool running_ = false;
+    // Its place in the list of running moves, while it runs.
+    std::size_t index_ = 0;
     QRectF from_;
     QRectF to_;
     ZEVIconPosition target_;

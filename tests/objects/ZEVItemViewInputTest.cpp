@@ -399,6 +399,64 @@ TEST_F(ObjectInput, AViewPlacedAgainMidMoveGoesOnFromWhereItStandsForTheWholeDur
     }
 }
 
+// Hundreds of views start, stop or go in any order: those still moving, and only they, are
+// counted, and a frame asking whether the moving views cover the desk reaches none that stopped
+// or went.
+TEST_F(ObjectInput, ViewsStoppingOrGoingInAnyOrderLeaveTheOthersCountedAsMoving)
+{
+    space().animation = true;
+    QGraphicsScene& scene = d->desk.scene;
+    scene.setSceneRect(0, 0, 1000, 1000);
+    KELId next = 10;
+    std::vector<ZEVItemView*> column, grid;
+    auto restingAt = [&](double x, double y) {
+        ZEVItemView* v = d->desk.add(d->objects.objet(next++), {0, 0, 64, 0});
+        v->setIconPosition({x, y, 64, 0}, 0);
+        return v;
+    };
+    for (int i = 0; i < 120; ++i)
+        column.push_back(restingAt(8 * (i % 4), 8 * i));
+    for (double x = 0; x < 1000; x += 40)
+        for (double y = 0; y < 1000; y += 40)
+            grid.push_back(restingAt(x, y));
+    auto startAll = [](const std::vector<ZEVItemView*>& views) {
+        for (ZEVItemView* v : views) {
+            const ZEVIconPosition p = v->iconPosition();
+            v->setIconPosition({p.x, p.y + 4, 64, 0}, 1.0);
+        }
+    };
+    // The column first: its moves stop or go while the grid's, started after, run on.
+    startAll(column);
+    startAll(grid);
+    std::size_t moving = column.size() + grid.size();
+    ASSERT_EQ(ZEVItemView::nbDePlacementsEnCours(), moving);
+    // From the column's middle outwards, so that each stop moves another view's place.
+    for (std::size_t k = 0; k < column.size(); ++k) {
+        const std::size_t i = k % 2 ? column.size() / 2 + k / 2 : column.size() / 2 - 1 - k / 2;
+        if (k % 3 == 0)
+            d->desk.deleteItemView(column[i]);
+        else
+            column[i]->setIconPosition(column[i]->iconPosition(), 0);
+        ASSERT_EQ(ZEVItemView::nbDePlacementsEnCours(), --moving);
+    }
+    EXPECT_TRUE(ZEVItemPlacement::frameCoversMostOf(scene)) << "the grid moves over the whole desk";
+    sched.advance(0.5);
+    // Every other view of the grid goes, then the others are snapped to their places.
+    for (std::size_t i = 0; i < grid.size(); i += 2) {
+        d->desk.deleteItemView(grid[i]);
+        --moving;
+    }
+    EXPECT_EQ(ZEVItemView::nbDePlacementsEnCours(), moving);
+    sched.advance(ZEVItemView::kAnimationStep);
+    for (std::size_t i = 1; i < grid.size(); i += 2) {
+        ASSERT_TRUE(grid[i]->siAnimationRun());
+        grid[i]->setIconPosition(grid[i]->iconPosition(), 0);
+    }
+    EXPECT_EQ(ZEVItemView::nbDePlacementsEnCours(), 0u);
+    EXPECT_FALSE(ZEVItemPlacement::frameCoversMostOf(scene));
+    sched.advance(2);
+}
+
 TEST_F(ObjectInput, PlacementsAnimateUnlessFirstOrSwitchedOffAndAPressStopsThemWhereTheyStand)
 {
     space().animation = true;

@@ -215,6 +215,75 @@ TEST(Scheduler, PerformsReusingThoseThatWentKeepTheirOwnKeysAndReleaseTheirWork)
     }
 }
 
+// Frames of many views fall due at a few dates, amid later performs and cancels: each perform
+// keeps its place by due date and then by when it was scheduled, whichever performs at its date
+// ran, were cancelled or were scheduled last, and a cancel reaches its own key alone.
+TEST(Scheduler, PerformsAtAFewRecurringDueDatesRunInDueOrderWhateverWentAmongThem)
+{
+    ManualScheduler s;
+    struct Done {
+        double due;
+        int order;
+    };
+    std::vector<Done> ran;
+    std::vector<int> expected;
+    std::vector<int> targets(600);
+    int order = 0;
+    auto schedule = [&](std::size_t target, const char* name, double delay) {
+        const int mine = order++;
+        const double due = s.now() + delay;
+        s.perform(&targets[target], name, delay, [&ran, due, mine] { ran.push_back({due, mine}); });
+        return mine;
+    };
+    // Six due dates, more than are remembered at once, taken in turn so that each comes back
+    // after the others pushed it out; some targets hold two performs under two names.
+    const double delays[] = {0.375, 0.125, 0.625, 0.25, 0.5, 0.75};
+    std::vector<std::pair<std::size_t, int>> frames;
+    for (std::size_t i = 0; i < 600; ++i) {
+        frames.emplace_back(i, schedule(i, "frame", delays[i % 6]));
+        if (i % 5 == 0)
+            schedule(i, "image", delays[(i + 3) % 6]);
+    }
+    // Cancels of the last frame scheduled at a date, then more at that date: they go after every
+    // frame still pending there.
+    s.cancel(&targets[599], "frame");
+    s.cancel(&targets[594], "frame");
+    const int after599 = schedule(599, "frame", delays[599 % 6]);
+    // Half the images go; their frames stay.
+    for (std::size_t i = 5; i < 600; i += 10)
+        s.cancel(&targets[i], "image");
+    EXPECT_FALSE(s.isPending(&targets[594], "frame"));
+    EXPECT_TRUE(s.isPending(&targets[595], "frame"));
+    EXPECT_FALSE(s.isPending(&targets[595], "image"));
+    EXPECT_TRUE(s.isPending(&targets[590], "image"));
+    EXPECT_TRUE(s.isPending(&targets[599], "frame"));
+
+    // The first date's frames run; each schedules its next at a date already pending, where they
+    // go after those already there.
+    s.advance(0.125);
+    EXPECT_EQ(ran.size(), 100u + 20u) << "the frames and images due first";
+    for (std::size_t i = 0; i < 600; i += 6)
+        schedule(i, "frame", 0.25);
+    // And at the date whose performs all ran.
+    for (std::size_t i = 1; i < 4; ++i)
+        schedule(i, "now", 0);
+    s.advance(1);
+
+    ASSERT_EQ(ran.size(), 600u + 120u - 60u - 1u + 100u + 3u);
+    EXPECT_TRUE(std::is_sorted(ran.begin(), ran.end(), [](const Done& a, const Done& b) {
+        return a.due < b.due || (a.due == b.due && a.order < b.order);
+    })) << "out of due order";
+    std::vector<int> orders;
+    for (const Done& d : ran)
+        orders.push_back(d.order);
+    std::sort(orders.begin(), orders.end());
+    EXPECT_TRUE(std::adjacent_find(orders.begin(), orders.end()) == orders.end()) << "a perform ran twice";
+    EXPECT_TRUE(std::find(orders.begin(), orders.end(), frames[599].second) == orders.end());
+    EXPECT_TRUE(std::find(orders.begin(), orders.end(), frames[594].second) == orders.end());
+    EXPECT_TRUE(std::find(orders.begin(), orders.end(), after599) != orders.end());
+    EXPECT_EQ(s.pendingCount(), 0u);
+}
+
 TEST(Clock, ReferenceDateIs2001InUtc)
 {
     EXPECT_DOUBLE_EQ(dateFromUnix(978307200.0), 0.0);
