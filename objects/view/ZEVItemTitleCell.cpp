@@ -150,6 +150,11 @@ void ZEVItemTitleCell::paint(QPainter& painter, std::optional<qreal> scale, cons
     }
     if (!current(shown, fontKey, look, *scale))
         adopt(render(shown, font, look, *scale), shown, fontKey, look, *scale);
+    paintHeld(painter, corner, cut);
+}
+
+void ZEVItemTitleCell::paintHeld(QPainter& painter, const QPointF& corner, const ZEVPaintCut* cut) const
+{
     // The cell keeps its image until it is next painted, after the paint's blits are drawn.
     if (!image_.isNull())
         drawKeptImageCut(painter, corner + origin_, image_, pixels_, ratio_, cut);

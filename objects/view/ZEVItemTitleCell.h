@@ -54,6 +54,9 @@ public:
     void paint(QPainter& painter, std::optional<qreal> scale, const QStaticText& shown, const QFont& font,
                const QString& fontKey, const ZEVItemTitleLook& look, const QPointF& corner,
                const ZEVPaintCut* cut = nullptr);
+    // Blits the image held, found current for the painter's scale and the look to draw just
+    // before, within `cut` if any.
+    void paintHeld(QPainter& painter, const QPointF& corner, const ZEVPaintCut* cut) const;
     // The device pixels per point a painter with this transform, on a device of `pixelRatio`,
     // blits cells at; none for a turned or stretched one, which gets the straight drawing.
     static std::optional<qreal> blitScale(const QTransform& transform, qreal pixelRatio);

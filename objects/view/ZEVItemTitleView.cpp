@@ -13,19 +13,24 @@
 #include <algorithm>
 #include <atomic>
 #include <memory>
+#include <utility>
 
 namespace tallomer {
 
 void ZEVItemTitleView::setSize(const QSizeF& size)
 {
-    if (resize(size))
+    if (resize(size)) {
         layout_.reset();
+        readyAt_.reset();
+    }
 }
 
 void ZEVItemTitleView::setText(const QString& text)
 {
-    if (text != text_)
+    if (text != text_) {
         layout_.reset();
+        readyAt_.reset();
+    }
     text_ = text;
     update();
 }
@@ -37,8 +42,10 @@ void ZEVItemTitleView::followFont() const
     // Another system font: laid out anew only when the title's font is really another.
     if (layout_ && fontGeneration_ != systemfont::generation()) {
         fontGeneration_ = systemfont::generation();
-        if (ZEVItemTitleText::fontKey() != fontKey_)
+        if (ZEVItemTitleText::fontKey() != fontKey_) {
             layout_.reset();
+            readyAt_.reset();
+        }
     }
 }
 
@@ -65,8 +72,10 @@ void ZEVItemTitleView::setColours(const std::optional<ZEVItemTitleColours>& colo
                                     colours_->stroke == colours->stroke && colours_->wholeCell == colours->wholeCell &&
                                     colours_->titlesShadow == colours->titlesShadow));
     colours_ = colours;
-    if (!same)
+    if (!same) {
+        readyAt_.reset();
         update();
+    }
 }
 
 ZEVItemTitleLook ZEVItemTitleView::look(const std::optional<ZEVItemTitleColours>& colours) const
@@ -103,8 +112,13 @@ void ZEVItemTitleView::paintAt(QPainter& painter, const QPointF& corner, const Z
     const QStaticText& shown = layout();
     if (shownEmpty_)
         return;
-    const ZEVItemTitleLook look = this->look(colours_);
     const std::optional<qreal> scale = ZEVItemTitleCell::blitScale(painter);
+    const std::optional<qreal> ready = std::exchange(readyAt_, std::nullopt);
+    if (ready && scale == ready) {
+        cell_.paintHeld(painter, corner, cut);
+        return;
+    }
+    const ZEVItemTitleLook look = this->look(colours_);
     if (!prepared_ && (!scale || !cell_.current(shown, fontKey_, look, *scale))) {
         layout_->prepare(QTransform(), font_);
         prepared_ = true;
@@ -217,8 +231,11 @@ void ZEVItemTitleView::prepareForPaint(const std::vector<ZEVItemTitleView*>& tit
             continue;
         // In the colours its Object view's paint gives it just before drawing it.
         const ZEVItemTitleLook look = title->look(view->titleColours());
-        if (laidOut && title->cell_.current(*title->layout_, title->fontKey_, look, *scale))
+        if (laidOut && title->cell_.current(*title->layout_, title->fontKey_, look, *scale)) {
+            if (view->forecasting())
+                title->readyAt_ = scale;
             continue;
+        }
         jobs.push_back({title, laidOut ? title->layout_->text() : title->text_, laidOut, look, *scale, {}, {}});
     }
     if (jobs.size() < kTitlesWorthThreads)
@@ -258,8 +275,11 @@ void ZEVItemTitleView::prepareForPaint(const std::vector<ZEVItemTitleView*>& tit
             title->fontKey_ = work->key;
             title->fontGeneration_ = generation;
         }
-        if (!title->shownEmpty_)
+        if (!title->shownEmpty_) {
             title->cell_.adopt(std::move(job.drawn), *title->layout_, work->key, job.look, job.scale);
+            if (title->itemView()->forecasting())
+                title->readyAt_ = job.scale;
+        }
     }
 }
 

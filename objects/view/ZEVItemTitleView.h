@@ -47,6 +47,8 @@ public:
                                 qreal pixelRatio);
     // How many titles were drawn so, ahead of their paint, in this run.
     static quint64 drawnAhead();
+    // The paint made ready for is over, or will not come: the next paint asks its cell again.
+    void forgetReady() { readyAt_.reset(); }
 
 private:
     // The shown text laid out once for its width: thousands of titles paint in one frame.
@@ -69,6 +71,10 @@ private:
     // shown text alone until a paint must draw from it (another look or scale, a turned desk).
     mutable bool prepared_ = false;
     ZEVItemTitleCell cell_;
+    // The scale its cell was found current at, in the colours and layout it holds, by the
+    // preparation of the paint under way: that paint blits it without asking again. Any change
+    // of those, and the end of that paint, forget it.
+    mutable std::optional<qreal> readyAt_;
 };
 
 } // namespace tallomer

@@ -398,8 +398,11 @@ std::optional<ZEVItemTitleColours> ZEVItemView::titleColours() const
     if (!s)
         return std::nullopt;
     // Read just before the paint for the whole desk, or now.
-    if (forecast_)
-        return titleColoursIn(forecast_->inputs, s->isTitleEditedForItem(item_));
+    if (forecast_) {
+        if (!forecast_->titleColours)
+            forecast_->titleColours = titleColoursIn(forecast_->inputs, forecast_->titleEdited);
+        return forecast_->titleColours;
+    }
     ZEVItemTitleState st;
     st.time = timeState();
     st.connecting = siConnecting_;
@@ -423,7 +426,21 @@ ZEVItemTitleColours ZEVItemView::titleColoursIn(const ZEVItemDrawInputs& inputs,
 }
 
 
-ZEVItemDrawInputs ZEVItemView::drawInputs() const
+ZEVItemView::SharedInputs ZEVItemView::sharedInputs(ZEVSpaceForObjectViews* space)
+{
+    SharedInputs shared;
+    if (!space)
+        return shared;
+    shared.frontMode = space->frontMode();
+    shared.anyFilterSelected = !space->selectedFilterItems().empty();
+    shared.anyNodeSelected = !space->selectedNodeItems().empty();
+    shared.dragged = space->draggingItem();
+    return shared;
+}
+
+ZEVItemDrawInputs ZEVItemView::drawInputs() const { return drawInputs(sharedInputs(space())); }
+
+ZEVItemDrawInputs ZEVItemView::drawInputs(const SharedInputs& shared) const
 {
     ZEVItemDrawInputs in;
     in.ajouteCount = siAjouteCount_;
@@ -441,15 +458,15 @@ ZEVItemDrawInputs ZEVItemView::drawInputs() const
         in.frontMode = ZEVFrontModeIcons;
         return in;
     }
-    in.frontMode = s->frontMode();
+    in.frontMode = shared.frontMode;
     in.iconSelected = s->isIconSelectedForItem(item_);
     in.titleSelected = s->isTitleSelectedForItem(item_);
     in.filterSelected = s->isFilterSelectedForItem(item_);
     in.nodeSelected = s->isNodeSelectedForItem(item_);
     in.hideItemTitle = s->siHideItemTitle(item_);
-    in.anyFilterSelected = !s->selectedFilterItems().empty();
-    in.anyNodeSelected = !s->selectedNodeItems().empty();
-    KELI* dragged = s->draggingItem();
+    in.anyFilterSelected = shared.anyFilterSelected;
+    in.anyNodeSelected = shared.anyNodeSelected;
+    KELI* dragged = shared.dragged;
     in.dragging = dragged != nullptr;
     in.isDraggedItem = dragged && dragged == item_;
     if (itemViewer_) {
@@ -483,19 +500,39 @@ QRectF ZEVItemView::lastDrawnRect() const
     return drawn_ ? reachFor(ZEVItemDrawing::decide(drawn_->inputs)).drawn : QRectF();
 }
 
-ZEVItemView::PaintReach ZEVItemView::forecastPaint()
+QRectF ZEVItemView::opaqueReach(const SharedInputs& shared) const
 {
-    ZEVItemDrawInputs inputs = drawInputs();
+    // A translucent view hides nothing: its state need not be read.
+    if (effectiveOpacity() < 1)
+        return QRectF();
+    return imageView_->reachInView(imageAlphaFor(ZEVItemDrawing::decide(drawInputs(shared)))).opaque;
+}
+
+ZEVItemView::PaintReach ZEVItemView::forecastPaint(const SharedInputs& shared)
+{
+    ZEVItemDrawInputs inputs = drawInputs(shared);
     ZEVItemDrawPlan plan = ZEVItemDrawing::decide(inputs);
     const PaintReach reach = reachFor(plan);
-    forecast_ = Forecast{std::move(inputs), std::move(plan)};
+    ZEVSpaceForObjectViews* s = space();
+    forecast_ = Forecast{std::move(inputs), std::move(plan), s && s->isTitleEditedForItem(item_), std::nullopt};
     return reach;
+}
+
+void ZEVItemView::forgetForecast()
+{
+    forecast_.reset();
+    // What its title made ready for the paint holds for that paint only.
+    titleView_->forgetReady();
+}
+
+double ZEVItemView::imageAlphaFor(const ZEVItemDrawPlan& plan) const
+{
+    return std::clamp(plan.imageAlpha.value_or(imageView_->alphaValue()), 0.0, 1.0);
 }
 
 ZEVItemView::PaintReach ZEVItemView::reachFor(const ZEVItemDrawPlan& plan) const
 {
-    const double alpha = std::clamp(plan.imageAlpha.value_or(imageView_->alphaValue()), 0.0, 1.0);
-    ZEVItemImageView::Reach image = imageView_->reachInView(alpha);
+    ZEVItemImageView::Reach image = imageView_->reachInView(imageAlphaFor(plan));
     PaintReach reach;
     reach.drawn = image.drawn;
     const bool titleShown = plan.titleHidden ? !*plan.titleHidden : titleView_->isVisible();
@@ -543,7 +580,7 @@ ZEVItemDrawPlan ZEVItemView::drawRect(QPainter& painter)
     forecast_.reset();
     const ZEVItemDrawInputs inputs = forecast ? forecast->inputs : drawInputs();
     ZEVSpaceForObjectViews* s = space();
-    const bool edited = s && s->isTitleEditedForItem(item_);
+    const bool edited = forecast ? forecast->titleEdited : s && s->isTitleEditedForItem(item_);
     drawn_ = DrawnState{inputs, edited};
     const ZEVItemDrawPlan plan = forecast ? std::move(forecast->plan) : ZEVItemDrawing::decide(inputs);
     if (itemViewer_ && !plan.ops.empty()) {
@@ -558,7 +595,12 @@ ZEVItemDrawPlan ZEVItemView::drawRect(QPainter& painter)
         imageView_->setOpacity(*alpha);
     // The selections and the state it was drawn from hold its title's colours too: a full desk
     // would ask them twice.
-    titleView_->setColours(s ? std::optional(titleColoursIn(inputs, edited)) : std::nullopt);
+    if (!s)
+        titleView_->setColours(std::nullopt);
+    else if (forecast && forecast->titleColours)
+        titleView_->setColours(forecast->titleColours);
+    else
+        titleView_->setColours(titleColoursIn(inputs, edited));
     return plan;
 }
 

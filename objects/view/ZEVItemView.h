@@ -308,8 +308,19 @@ public:
     bool isFilterActif() const;
     bool isFilterMode() const;
 
+    // What the inputs of every view of one item viewer share: read once for a pass over many.
+    struct SharedInputs {
+        int frontMode = ZEVFrontModeIcons;
+        bool anyFilterSelected = false;
+        bool anyNodeSelected = false;
+        KELI* dragged = nullptr;
+    };
+    // As `space` (of the item viewer) gives them now.
+    static SharedInputs sharedInputs(ZEVSpaceForObjectViews* space);
     // What the next redraw draws, and its title and alpha, from the current flags and selections.
     ZEVItemDrawInputs drawInputs() const;
+    // The same with what all views share read for this moment by its item viewer.
+    ZEVItemDrawInputs drawInputs(const SharedInputs& shared) const;
     // One redraw: paints the marks and then sets the title's hidden flag and, only when it
     // changes, the image's alpha. Answers the plan it followed.
     ZEVItemDrawPlan drawRect(QPainter& painter);
@@ -323,10 +334,14 @@ public:
         ZEVItemImageView::OpaqueRows opaqueRows;
     };
     PaintReach paintReach() const;
+    // Its `opaque` alone, with what all views share read by its item viewer.
+    QRectF opaqueReach(const SharedInputs& shared) const;
     // The same for the paint about to run, which then draws from the state read here rather than
     // read it again; kept until that paint or forgotten.
-    PaintReach forecastPaint();
-    void forgetForecast() { forecast_.reset(); }
+    PaintReach forecastPaint(const SharedInputs& shared);
+    void forgetForecast();
+    // Whether the paint about to run draws it from a forecast.
+    bool forecasting() const { return forecast_.has_value(); }
     // What the last paint that drew the view touched, in its own coordinates: all it may still
     // show of an earlier state.
     QRectF lastDrawnRect() const;
@@ -378,6 +393,8 @@ private:
     void setStickerImage(const QString& name);
     void disposerLesParties();
     PaintReach reachFor(const ZEVItemDrawPlan& plan) const;
+    // The alpha its image is drawn at by a redraw following `plan`.
+    double imageAlphaFor(const ZEVItemDrawPlan& plan) const;
     // The title's colours in the state `inputs` read, with its title `edited` or not.
     ZEVItemTitleColours titleColoursIn(const ZEVItemDrawInputs& inputs, bool edited) const;
     ZEVSpaceForObjectViews* space() const;
@@ -442,6 +459,9 @@ private:
     struct Forecast {
         ZEVItemDrawInputs inputs;
         ZEVItemDrawPlan plan;
+        bool titleEdited = false;
+        // Its title's colours, once asked: the title's preparation and the paint read them both.
+        mutable std::optional<ZEVItemTitleColours> titleColours;
     };
     std::optional<Forecast> forecast_;
     bool coveredInPaint_ = false;

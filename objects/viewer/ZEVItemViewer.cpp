@@ -471,8 +471,10 @@ void ZEVItemViewer::leaveOutCovered(std::vector<ZEVItemView*>& painted, const QR
     };
     std::vector<Reckoned> order;
     order.reserve(stack.size());
+    // What every view's state shares, read once for them all.
+    const ZEVItemView::SharedInputs shared = ZEVItemView::sharedInputs(space_);
     for (const auto& [key, v, offset] : stack) {
-        const ZEVItemView::PaintReach reach = v->forecastPaint();
+        const ZEVItemView::PaintReach reach = v->forecastPaint(shared);
         forecast_.push_back(v);
         CoverMemo::Entry now;
         now.key = key;
@@ -609,6 +611,7 @@ bool ZEVItemViewer::siCoveredByViewsAbove(const ZEVItemView& view) const
     // whose frames lie apart are passed over before Qt is asked where they stand. One whose
     // position and frame part for a moment is left out of the cover, which only repaints it.
     const double height = deskViewer_ ? deskViewer_->deskHeight() : 0;
+    const ZEVItemView::SharedInputs shared = ZEVItemView::sharedInputs(space_);
     const double left = drawn.x() - 1.0, right = drawn.x() + drawn.width() + 1.0;
     const double top = drawn.y() - 1.0, bottom = drawn.y() + drawn.height() + 1.0;
     // The frame, the view's own, is asked first: of thousands of views only the few nearby are
@@ -623,7 +626,7 @@ bool ZEVItemViewer::siCoveredByViewsAbove(const ZEVItemView& view) const
         const QTransform toScene = v->sceneTransform();
         if (toScene.type() > QTransform::TxTranslate || !v->sceneBoundingRect().intersects(drawn))
             continue;
-        const QRectF opaque = v->paintReach().opaque;
+        const QRectF opaque = v->opaqueReach(shared);
         if (!opaque.isEmpty())
             cover.cover(ZEVCoverMap::inside(toScene.mapRect(opaque)));
     }

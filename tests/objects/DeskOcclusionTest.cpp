@@ -587,6 +587,59 @@ TEST_F(DeskOcclusion, ATitleReadsTheColoursOfItsStateWhileThePaintAboutToRunHold
     EXPECT_TRUE(same(duringPass(), connecting));
 }
 
+TEST_F(DeskOcclusion, ATitleChangedAfterItsPaintWasMadeReadyIsDrawnAsItIsWhenPainted)
+{
+    // Two views: a paint of one alone makes nothing ready ahead.
+    ZEVItemView* v = add(1, {100, 850, 64, 0}, Qt::red, QStringLiteral("Before"));
+    add(2, {320, 850, 64, 0}, Qt::yellow, QStringLiteral("Apart"));
+    canvas->show();
+    ASSERT_TRUE(painted());
+    const QRegion region(canvas->viewport()->rect());
+    // A paint made ready, the title then changed before the paint draws it: what the paint draws
+    // is what a render of the scene as it now stands draws.
+    auto paintedAfter = [&](const std::function<void()>& change) {
+        d.viewer->willPaint(d.desk.scene, region, canvas->viewportTransform(), 1);
+        change();
+        QImage image = fullRender();
+        d.viewer->didPaint();
+        return image;
+    };
+    const QImage renamed = paintedAfter([&] { v->setItemTitle(QStringLiteral("After, longer")); });
+    EXPECT_EQ(renamed, fullRender()) << "the renamed title drew its old cell";
+    const QImage narrowed = paintedAfter([&] { v->titleView()->setSize(QSizeF(40, v->titleView()->boundingRect().height())); });
+    EXPECT_EQ(narrowed, fullRender()) << "the narrowed title drew its old cell";
+    // A paint made ready that never came leaves nothing for a later one: selected in the Titles
+    // mode, the title is drawn on its plate.
+    d.viewer->willPaint(d.desk.scene, region, canvas->viewportTransform(), 1);
+    d.viewer->didPaint();
+    d.space.mode = ZEVFrontModeTitles;
+    d.space.titles = {v->item()};
+    const QImage plate = fullRender();
+    EXPECT_NE(plate, renamed);
+    canvas->viewport()->update();
+    ASSERT_TRUE(painted());
+    EXPECT_TRUE(showsTheRender());
+}
+
+TEST_F(DeskOcclusion, TheViewsAboveHideByTheSelectionsOfTheMomentOfTheCheck)
+{
+    // In the past, the view above is translucent; selected as a filter it is drawn opaque.
+    ZEVItemView* low = add(1, {100, 850, 64, 0}, Qt::red);
+    ZEVItemView* high = add(2, {90, 840, 84, 0}, Qt::blue);
+    high->setSiActif(false);
+    ASSERT_TRUE(low->stacksBelow(*high));
+    d.space.mode = ZEVFrontModeFilters;
+    EXPECT_FALSE(d.viewer->siCoveredByViewsAbove(*low));
+    d.space.filters = {high->item()};
+    EXPECT_TRUE(d.viewer->siCoveredByViewsAbove(*low));
+    d.space.filters.clear();
+    EXPECT_FALSE(d.viewer->siCoveredByViewsAbove(*low));
+    // Drawn at half its opacity, it hides nothing whatever its state.
+    d.space.filters = {high->item()};
+    high->setOpacity(0.5);
+    EXPECT_FALSE(d.viewer->siCoveredByViewsAbove(*low));
+}
+
 TEST(ZEVCoverMap, TheUncoveredPartsHoldEveryExposedPixelNotCovered)
 {
     ZEVCoverMap map;
