@@ -517,6 +517,27 @@ protected:
         return itemClasses.front()->creerItemWithChannelInt(KELOBJECT_HOME_CHANNEL, title, "file", "txt", 0);
     }
 
+    // Three Objects whose icons span [from, to), each moving every ten seconds from `from` on, all
+    // three at the same dates: a Search step crosses several place links of each.
+    std::vector<KELI*> threeObjectsMovingEveryTenSeconds(ZEVDeskClass* model, KELDate from, KELDate to)
+    {
+        std::vector<KELI*> items;
+        for (int n = 0; n < 3; ++n) {
+            KELI* o = newItem("o" + std::to_string(n));
+            const ZEVIconPosition first{400.0 + 100 * n, 300, 80, 0};
+            model->creerIconAttributsForItem(o, first);
+            model->creerIconForItem(o, from, to);
+            ZEVIconPosition at = first;
+            for (int i = 1; i < 40; ++i) {
+                const ZEVIconPosition next{400.0 + 100 * n - 3 * i, 300.0 + 2 * i, 80, 0};
+                model->updatePosition(next, at, o, from + 10 * i);
+                at = next;
+            }
+            items.push_back(o);
+        }
+        return items;
+    }
+
     // Moves the Search cursor to t as a drag on the ruler does, and lets its desk follow.
     void moveSearchTo(KELDate t)
     {

@@ -353,21 +353,7 @@ TEST_F(DeskViewerBase, AStepAcrossManyMovesPlacesEachViewOnceWhereItsObjectStand
     ZEVDeskClass* model = desks.front().get();
     model->initialiser();
     const double t = sched.now();
-    std::vector<KELI*> items;
-    for (int n = 0; n < 3; ++n) {
-        KELI* o = newItem("o" + std::to_string(n));
-        const ZEVIconPosition first{400.0 + 100 * n, 300, 80, 0};
-        model->creerIconAttributsForItem(o, first);
-        model->creerIconForItem(o, t + 100, t + 1000);
-        // Each Object moves every ten seconds, all three at the same dates.
-        ZEVIconPosition at = first;
-        for (int i = 1; i < 40; ++i) {
-            const ZEVIconPosition to{400.0 + 100 * n - 3 * i, 300.0 + 2 * i, 80, 0};
-            model->updatePosition(to, at, o, t + 100 + 10 * i);
-            at = to;
-        }
-        items.push_back(o);
-    }
+    const std::vector<KELI*> items = threeObjectsMovingEveryTenSeconds(model, t + 100, t + 1000);
     deskmodel::relancer(search);
     sched.advance(0.1);
     moveSearchTo(search->now() + 105);
@@ -416,21 +402,7 @@ TEST_F(DeskViewerBase, AStepCarryingTheWindowsEndAcrossManyMovesPlacesItsViewsWh
     ZEVDeskClass* model = desks.front().get();
     model->initialiser();
     const double t = sched.now();
-    std::vector<KELI*> items;
-    for (int n = 0; n < 3; ++n) {
-        KELI* o = newItem("o" + std::to_string(n));
-        const ZEVIconPosition first{400.0 + 100 * n, 300, 80, 0};
-        model->creerIconAttributsForItem(o, first);
-        model->creerIconForItem(o, t + 300, t + 2000);
-        // Each Object moves every ten seconds from its icon's start, all three at the same dates.
-        ZEVIconPosition at = first;
-        for (int i = 1; i < 40; ++i) {
-            const ZEVIconPosition to{400.0 + 100 * n - 3 * i, 300.0 + 2 * i, 80, 0};
-            model->updatePosition(to, at, o, t + 300 + 10 * i);
-            at = to;
-        }
-        items.push_back(o);
-    }
+    const std::vector<KELI*> items = threeObjectsMovingEveryTenSeconds(model, t + 300, t + 2000);
     model->updateItemTitle("renamed", items[0], t + 402);
     deskmodel::relancer(search);
     sched.advance(0.1);
