@@ -8,10 +8,14 @@
 #include <QDBusContext>
 #include <QDBusError>
 #include <QDBusMessage>
+#include <QDBusPendingCall>
+#include <QDBusPendingCallWatcher>
+#include <QEventLoop>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
+#include <QTimer>
 #include <QUrl>
 
 #include <atomic>
@@ -51,6 +55,8 @@ private:
 namespace {
 std::atomic<bool> g_loggedNoBus{false};
 const char* const kMethod = "Open";
+// How long past the call's own timeout a forward still waits for the bus to end it.
+constexpr int kForwardGraceMs = 1000;
 
 // The folder the program was started in. One removed since has no path to ask for: it is named
 // as the system names it ("… (deleted)"), so that a name given there is said to be missing
@@ -130,8 +136,27 @@ bool SingleInstance::forward(const QStringList& arguments, int timeoutMs)
 {
     QDBusMessage call = QDBusMessage::createMethodCall(serviceName(), objectPath(), interfaceName(), kMethod);
     call << arguments;
-    // Events keep flowing while we wait, so a receiver on this same thread can answer.
-    const QDBusMessage reply = connection_.call(call, QDBus::BlockWithGui, timeoutMs);
+    // Events keep flowing while we wait, so a receiver on this same thread can answer. Qt's own
+    // blocking call with events looks for the answer before it starts listening for it, without
+    // a lock: an answer that comes in between is never seen, and the start then waits forever
+    // (its timeout has already been spent on that answer). A watcher hears an answer whenever
+    // it came.
+    QDBusPendingCall pending = connection_.asyncCall(call, timeoutMs);
+    if (!pending.isFinished()) {
+        QEventLoop loop;
+        QDBusPendingCallWatcher watcher(pending);
+        QObject::connect(&watcher, &QDBusPendingCallWatcher::finished, &loop, &QEventLoop::quit);
+        // The bus ends the call at its timeout; this bounds the wait should that end never come.
+        QTimer::singleShot(timeoutMs + kForwardGraceMs, &loop, &QEventLoop::quit);
+        if (!pending.isFinished())
+            loop.exec(QEventLoop::ExcludeUserInputEvents);
+    }
+    if (!pending.isFinished()) {
+        logFormat("SingleInstance: %s did not answer within %d ms", qPrintable(serviceName()),
+                  timeoutMs + kForwardGraceMs);
+        return false;
+    }
+    const QDBusMessage reply = pending.reply();
     if (reply.type() == QDBusMessage::ReplyMessage)
         return true;
     logFormat("SingleInstance: forwarding to %s failed: %s", qPrintable(serviceName()),

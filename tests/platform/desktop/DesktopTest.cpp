@@ -7,6 +7,7 @@
 #include "tests/platform/PlatformFixture.h"
 
 #include <QDBusConnectionInterface>
+#include <QDBusVirtualObject>
 #include <QProcess>
 
 #include <chrono>
@@ -226,6 +227,47 @@ TEST_F(SingleInstanceTest, NameIsFreeAgainWhenTheFirstInstanceEndsAndWithoutABus
     EXPECT_EQ(SingleInstance(none).start({}), Role::Standalone);
     EXPECT_EQ(SingleInstance(none).start({}), Role::Standalone);
     EXPECT_LE(log.sink.count("no session bus"), 1u) << "said more than once";
+}
+
+namespace {
+// An instance that holds the name and takes every call without ever answering it.
+class MuteReceiver : public QDBusVirtualObject {
+public:
+    QString introspect(const QString&) const override { return {}; }
+    bool handleMessage(const QDBusMessage&, const QDBusConnection&) override
+    {
+        ++calls;
+        return true;
+    }
+    int calls = 0;
+};
+} // namespace
+
+// A start whose call is refused at once, or never answered, comes back each time: a refusal that
+// arrives before the caller starts listening for it must not leave the caller waiting forever.
+TEST_F(SingleInstanceTest, AForwardComesBackWhetherItIsRefusedAtOnceOrNeverAnswered)
+{
+    QDBusConnection holder = connect();
+    ASSERT_TRUE(holder.registerService(SingleInstance::serviceName()));
+    SingleInstance second(connect());
+    ScopedLogCapture log;
+    // No object is exported: the holder's side refuses each call as soon as it reads it. The
+    // refusal wins the race with the caller only now and then (about once in 10^5 calls on a
+    // loaded machine), so the calls are many.
+    constexpr int kTries = 2000;
+    for (int i = 0; i < kTries; ++i)
+        ASSERT_FALSE(second.forward({QStringLiteral("/tmp/notes.txt")}, 5000)) << "try " << i;
+    EXPECT_EQ(log.sink.count("forwarding to"), std::size_t(kTries));
+    EXPECT_EQ(second.start({QStringLiteral("/tmp/notes.txt")}), Role::Failed);
+
+    MuteReceiver mute;
+    ASSERT_TRUE(holder.registerVirtualObject(SingleInstance::objectPath(), &mute));
+    EXPECT_FALSE(second.forward({QStringLiteral("/tmp/notes.txt")}, 200));
+    EXPECT_TRUE(test::pumpUntil([&] { return mute.calls == 1; }))
+        << "the call reached the holder";
+    EXPECT_TRUE(log.sink.contains("forwarding to " + SingleInstance::serviceName().toStdString() + " failed"));
+    holder.unregisterObject(SingleInstance::objectPath());
+    holder.unregisterService(SingleInstance::serviceName());
 }
 
 TEST(SingleInstanceDispatch, SortsUrlsFromFiles)
