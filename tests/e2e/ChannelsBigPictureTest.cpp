@@ -537,8 +537,10 @@ TEST_F(ChannelsBigPicture, APictureOfManyMillionPixelsChosenToRenameASpaceIsRead
         okWhileReading = okWhileReading || p->okButton()->isEnabled();
     });
     look.start(10);
-    BigPictureLoopWatch watch;
     choose(QStringLiteral("Harbour.png"));
+    // Watched from the file dialog's end: making that dialog is not the picture's reading, and
+    // under the sanitizers on a busy machine it alone can hold the loop for half a second.
+    BigPictureLoopWatch watch;
     ASSERT_TRUE(QTest::qWaitFor([&] { return !c->reading(); }, 20000)) << "the picture was read";
     look.stop();
     EXPECT_TRUE(p->okButton()->isEnabled());
