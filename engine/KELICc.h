@@ -183,11 +183,11 @@ public:
 
 protected:
     void entreeDuLien(KELI* lien, KELICc* passe, bool futur);
+    void sortieDuLien(KELI* lien, KELICc* passe, bool futur);
 
     // The context once found: a cursor's (found on first request, forgotten with its element), a
     // context itself.
     KELIContexte* contexte_ = nullptr;
-    void sortieDuLien(KELI* lien, KELICc* passe, bool futur);
 
 private:
     // Whether the window's start event stands in the table right before its end event.
