@@ -114,7 +114,7 @@ KELI* KELLienRetenu::siToujoursVu(KELICc* curseur) const
     const KELICc* contexteVu = nullptr;
     if (!lien_->siVuDans(curseur, contexteVu))
         return nullptr;
-    const KELICc* contexte = curseur->contexte();
+    const KELICc* contexte = curseur->contexteConnu();
     return contexteVu == contexte ? lien_ : nullptr;
 }
 
@@ -129,7 +129,7 @@ KELI* KELLienRetenu::siToujoursVu(KELICc* curseur) const
 {
     for (const RelationRetenue& r : relationsRetenues_) {
         if (r.id == id && r.passe == passe && r.relation && r.enleveesVues == KELIRepRelation::enlevees() &&
-            passe->contexte() == r.contexte) {
+            passe->contexteConnu() == r.contexte) {
             repRelation = r.rep;
             return r.relation;
         }
@@ -143,7 +143,7 @@ KELI* KELICc::relationDuPassageCherchee(KELId id, KELICc* passe, KELIRep*& repRe
     repRelation = relation ? relation->representant(this) : nullptr;
     const KELICc* contexteVu = nullptr;
     if (repRelation && repRelation->commeRelation() && relation->siVuDans(passe, contexteVu) &&
-        contexteVu == passe->contexte()) {
+        contexteVu == passe->contexteConnu()) {
         relationsRetenues_[1] = relationsRetenues_[0].id != id ? relationsRetenues_[0] : RelationRetenue{};
         relationsRetenues_[0] = RelationRetenue{id, passe, contexteVu, relation, repRelation, KELIRepRelation::enlevees()};
     }
@@ -187,7 +187,7 @@ void KELICc::sortieDuLien(KELI* lien, KELICc* passe, bool futur)
 
 void KELICc::inEstPlaceDansOut(KELLien* e, KELICc* curseur)
 {
-    KELI* lien = e->lienIn();
+    KELI* lien = e->lienDeLEvenement();
     if (lien->siCurseur())
         return;
     if (relationInt() == lien->idInt()) {
@@ -197,6 +197,6 @@ void KELICc::inEstPlaceDansOut(KELLien* e, KELICc* curseur)
     entreeDuLien(lien, curseur, false);
 }
 
-void KELICc::outEstPlaceDansIn(KELLien* e, KELICc* curseur) { entreeDuLien(e->lienIn(), curseur, true); }
-void KELICc::outEstPlaceHorsIn(KELLien* e, KELICc* curseur) { sortieDuLien(e->lienIn(), curseur, true); }
-void KELICc::inEstPlaceHorsOut(KELLien* e, KELICc* curseur) { sortieDuLien(e->lienIn(), curseur, false); }
+void KELICc::outEstPlaceDansIn(KELLien* e, KELICc* curseur) { entreeDuLien(e->lienDeLEvenement(), curseur, true); }
+void KELICc::outEstPlaceHorsIn(KELLien* e, KELICc* curseur) { sortieDuLien(e->lienDeLEvenement(), curseur, true); }
+void KELICc::inEstPlaceHorsOut(KELLien* e, KELICc* curseur) { sortieDuLien(e->lienDeLEvenement(), curseur, false); }

@@ -98,6 +98,9 @@ public:
     bool siVoitLeLien(const KELI* lien);
     virtual KELICurseur* curseur() { return nullptr; }
     virtual KELIContexte* contexte() { return nullptr; }
+    // The same, answered without a call once the window knows it: crossings ask it of the pass's
+    // cursor several times each.
+    KELIContexte* contexteConnu() { return contexte_ ? contexte_ : contexte(); }
     void reveilleToi(KELICc*) override {}
     virtual void addOffset(double) {}
 
@@ -144,6 +147,29 @@ public:
         porterLeBord(lienOut(), avant, date, curseur);
     }
 
+    // A cursor's two edges share one date. At a step of a move its start follows its end to the
+    // end's new date (later), or its end follows its start (earlier); most steps carry neither past
+    // anything, and the follower then stands right next to the other, which it never passes (same
+    // date, and the end's rank is the higher): it takes the date without looking at its neighbour.
+    [[gnu::always_inline]] inline void suivreAuPasLaFin(KELICc* curseur)
+    {
+        const KELDate date = outDate();
+        if (date > inDate() && siJusteAvantLaFin()) {
+            assignerInDate(date);
+            return;
+        }
+        placeInDateAuPas(date, curseur);
+    }
+    [[gnu::always_inline]] inline void suivreAuPasLeDebut(KELICc* curseur)
+    {
+        const KELDate date = inDate();
+        if (date < outDate() && siJusteAvantLaFin()) {
+            assignerOutDate(date);
+            return;
+        }
+        placeOutDateAuPas(date, curseur);
+    }
+
     // The crossings that carry a link into or out of the window; the window's edges are carried by
     // KELGrandTableau::passerLeBord, which calls these directly.
     void inEstPlaceDansOut(KELLien* e, KELICc* curseur) final;
@@ -159,7 +185,18 @@ protected:
     void entreeDuLien(KELI* lien, KELICc* passe, bool futur);
     void sortieDuLien(KELI* lien, KELICc* passe, bool futur);
 
+    // The context once found: a cursor's (found on first request, forgotten with its element), a
+    // context itself.
+    KELIContexte* contexte_ = nullptr;
+
 private:
+    // Whether the window's start event stands in the table right before its end event.
+    bool siJusteAvantLaFin()
+    {
+        const std::uint32_t i = gtIndexInt_ & kIndex;
+        return i != kHorsTableau && lienOut()->gtIndexInt() == gtIndexInt() + 1;
+    }
+
     // After one of the window's edges moved from `avant` to `date` (not equal): the pass, when it
     // has something to pass.
     [[gnu::always_inline]] inline void porterLeBord(KELLien* bord, KELDate avant, KELDate date, KELICc* curseur)

@@ -443,7 +443,7 @@ private:
     KELI* lien(std::size_t i, std::size_t d) const
     {
         KELLien* e = const_cast<KELLien*>(aDistance(i, d));
-        return e && !e->siCurseur() ? e->lienIn() : nullptr;
+        return e && !e->siCurseur() ? e->lienDeLEvenement() : nullptr;
     }
 
     const KELLien* bord_; // the move's leading edge
@@ -630,7 +630,7 @@ void KELICurseur::avancerJusquA(KELDate cible)
         if (ctx)
             ctx->placeOutDateAuPas(fin(ctx->outDate(), dOut, eOut), this);
         placeOutDateAuPas(fin(outDate(), dCurseur, eCurseur), this);
-        placeInDateAuPas(outDate(), this);
+        suivreAuPasLaFin(this);
         if (ctx)
             ctx->placeInDateAuPas(fin(ctx->inDate(), dIn, eIn), this);
     }
@@ -673,7 +673,7 @@ void KELICurseur::reculerJusquA(KELDate cible)
             ctx->placeInDateAuPas(fin(ctx->inDate(), dIn, eIn), this);
         // The cursor's two events share one date: it ends past whichever of them met the event.
         placeInDateAuPas(std::min(fin(inDate(), dCurseurIn, eCurseurIn), fin(outDate(), dCurseurOut, eCurseurOut)), this);
-        placeOutDateAuPas(inDate(), this);
+        suivreAuPasLeDebut(this);
         if (ctx)
             ctx->placeOutDateAuPas(fin(ctx->outDate(), dOut, eOut), this);
     }
@@ -837,7 +837,7 @@ double KELICurseurGlobal::delaiDAvance(KELDate t) { return delaiJusquAuSuivant(l
 // ---------------------------------------------------------------------------------------------
 // KELIContexte
 
-KELIContexte::KELIContexte() = default;
+KELIContexte::KELIContexte() { contexte_ = this; }
 KELIContexte::~KELIContexte() { ordonnanceur().cancelAll(this); }
 
 KELICurseur* KELIContexte::curseur()

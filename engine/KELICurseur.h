@@ -113,7 +113,6 @@ protected:
     KELI* elemCurseurSup_ = nullptr; // links live for the run
     KELICurseur* curseurSup_ = nullptr;
     KELI* elemContexte_ = nullptr;
-    KELIContexte* contexte_ = nullptr;
     unsigned typeInt_ = kRelatifTR;
     unsigned typeIntPrecedent_ = kPasLance;
     double offsetDouble_ = 0.0;

@@ -281,7 +281,7 @@ inline KELI* KELIRepRelation::objetDuLien(KELI* lien, KELIRep* rep, KELId id, KE
         // other objects than the last (a child Object each), and asking the server for that same
         // answer cost twice this probe.
         const KELICc* contexteVu = nullptr;
-        if (KELI* o = KELI::vuParId(id, curseur_, contexteVu); o && contexteVu == curseur_->contexte()) {
+        if (KELI* o = KELI::vuParId(id, curseur_, contexteVu); o && contexteVu == curseur_->contexteConnu()) {
             retenu.noter(id, curseur_, o);
             return (rep->*retenir)(o);
         }

@@ -42,7 +42,7 @@ namespace {
 // Sends the crossing callback for `moving` passing `e` to the moving link.
 void croiser(KELLien* moving, KELLien* e, bool versLaGauche, KELICc* curseur)
 {
-    KELI* lien = moving->lienIn();
+    KELI* lien = moving->lienDeLEvenement();
     const bool eOut = e->siOut();
     if (!moving->siOut()) {
         if (versLaGauche)
@@ -158,7 +158,7 @@ void passerEnPlace(KELLien* moving, KELICc* curseur, bool bonds)
     if (!gt)
         return;
     const KELGrandTableau::Passe enCours(gt);
-    KELI* lien = moving->lienIn();
+    KELI* lien = moving->lienDeLEvenement();
     const std::size_t i = moving->gtIndexInt();
     const KELDate date = moving->date();
     // The neighbours it passes: [de, jusqua). A search needs the table in order but for this event;
@@ -920,7 +920,7 @@ void KELI::placeOutDate(KELDate date, KELICc* curseur)
 // The link meets a window edge: it enters the window `fenetre` if its relation watches it.
 void KELI::entreDansLaFenetre(KELLien* e, KELICc* curseur)
 {
-    KELI* c = e->lienIn();
+    KELI* c = e->lienDeLEvenement();
     if (c->siCurseur()) {
         KELI* relation = KELServeurDeLiens::LienForInt(relationInt(), curseur);
         auto* fenetre = static_cast<KELICc*>(c);
@@ -935,7 +935,7 @@ void KELI::entreDansLaFenetre(KELLien* e, KELICc* curseur)
 
 void KELI::sortDeLaFenetre(KELLien* e, KELICc* curseur)
 {
-    KELI* c = e->lienIn();
+    KELI* c = e->lienDeLEvenement();
     if (!c->siCurseur())
         return;
     auto* fenetre = static_cast<KELICc*>(c);

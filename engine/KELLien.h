@@ -84,6 +84,8 @@ public:
 
     virtual std::string kelClasse() const = 0;
     virtual KELI* lienIn() { return nullptr; }
+    // The same without a call: every event is a link's start or its end. Asked at every crossing.
+    inline KELI* lienDeLEvenement();
     virtual KELO* lienOut() { return nullptr; }
     virtual KELId parentInt() const { return 0; }
     virtual KELId enfantInt() const { return 0; }
@@ -467,6 +469,11 @@ inline KELI* KELO::duLien() const
 #if defined(__GNUC__)
 #pragma GCC diagnostic pop
 #endif
+
+inline KELI* KELLien::lienDeLEvenement()
+{
+    return siOut() ? static_cast<const KELO*>(this)->duLien() : static_cast<KELI*>(this);
+}
 
 inline KELDate KELLien::date() const
 {

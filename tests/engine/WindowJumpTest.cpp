@@ -323,3 +323,38 @@ TEST_F(WindowJump, JumpsThatAskAheadTellWhatTheWindowIncludes)
     KELICurseur::anticiperDesLe(KELICurseur::kAnticipationParDefaut);
     checkTable();
 }
+
+// The cursor stopping exactly where links start and end: its start then stands among events of its
+// own date and rank, no longer right before its end, and the next move must carry it past them
+// rather than let it take its new date where it stands. Forward and back, in steps that land on the
+// links' dates and between them, the cursor shows exactly the links whose span holds its moment,
+// hears one word for each change and keeps the table in order.
+TEST_F(WindowJump, ACursorStoppingOnTheDatesOfLinksShowsWhatItsMomentHolds)
+{
+    const double t = search->inDate();
+    auto* relation = wake<KELIElemRelation>(kRel, search);
+    ASSERT_NE(relation, nullptr);
+    relation->liens(search);
+    std::vector<KELI*> liens;
+    for (const auto& [in, out] : std::vector<std::pair<double, double>>{
+             {-100.0, -50.0}, {-100.0, -20.0}, {-120.0, -100.0}, {-100.0, -100.0}, {-60.0, -50.0}, {-50.0, -20.0}}) {
+        liens.push_back(relier(objets[0], objets[1], t + in, t + out));
+        ASSERT_NE(liens.back(), nullptr);
+    }
+    Recorder rec(search, {kRel});
+    std::map<std::string, int> solde;
+    for (double d : {-100.0, -99.995, -100.0, -120.0, -50.0, -100.0, -20.0, -50.0, -60.0, -100.0, -121.0, 0.0}) {
+        SCOPED_TRACE(d);
+        search->placerCurseur(t + d);
+        ASSERT_EQ(search->inDate(), t + d);
+        for (const std::string& e : rec.take())
+            solde[e.substr(4)] += e.compare(0, 4, "act ") == 0 ? 1 : -1;
+        for (KELI* l : liens) {
+            const bool dedans = l->inDate() <= t + d && t + d < l->outDate();
+            EXPECT_EQ(l->siContientLeCurseur(search), dedans) << l->idInt();
+            const int s = solde[std::to_string(l->idInt()) + "@" + std::to_string(search->idInt())];
+            EXPECT_EQ(s, dedans ? 1 : 0) << l->idInt();
+        }
+        checkTable();
+    }
+}
