@@ -134,6 +134,9 @@ void ZEVFrontViewer::userEditTitle()
 
 void ZEVFrontViewer::endTitleEdits()
 {
+    // Every cursor move asks it: with no edit running, the views of both desks are not searched.
+    if (ZEVItemView::nbDeTitresEnEdition() == 0)
+        return;
     // Gathered first: the title written refreshes the desk, whose set of views may change with it.
     std::vector<ZEVItemView*> open;
     for (KELICurseur* c : {space_.nowCurseur(), space_.searchCurseur()})

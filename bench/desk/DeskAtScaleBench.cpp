@@ -608,6 +608,10 @@ int measure(const QString& home, int objects, double stepDays)
         ruler->userPlaceCurseurEtRulerOffset(-30 * kDay);
         ruler->userTermineDeplacementCurseur();
         p.advance(2);
+        // Counted apart from the steps that reach today: those repaint the whole desk, these only
+        // what they change.
+        if (collectSteps)
+            CALLGRIND_DUMP_STATS_AT("before the steps a month back");
         searchPast = step(stepDays);
         // Back where the store had it, so that the next run on a kept store steps across the same
         // wallpaper change as this one did.
@@ -725,6 +729,7 @@ const char* verdict(bool met) { return met ? "met" : "MISSED"; }
 // ".1"). TALLOMER_BENCH_COLLECT_STEPS=1 under callgrind also counts the Search steps, each from the
 // cursor's move to its last paint, in the last file; the repaints go to the one before; with
 // TALLOMER_BENCH_COLLECT_STEPS=short, only the steps of about 1,000 events are counted.
+// The steps a month back (search_past) go to the last file, those before them to the one before.
 // TALLOMER_BENCH_COLLECT_MOVES=1 does the same for the icon moves. Callgrind counts calls (its
 // "calls=" lines, and the call counts its tools show) whether or not it collects: a steps file
 // lists every call made since the dump before it, the glides' paints among them, while

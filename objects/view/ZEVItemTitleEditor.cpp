@@ -74,6 +74,7 @@ bool ZEVItemTitleEditor::start()
     view_.orderToFront();
     const QRect r = canvas->mapFromScene(view_.titleView()->sceneBoundingRect()).boundingRect();
     editor_ = new QLineEdit(canvas->viewport()); // owned by the viewport; deleted at the end
+    ++running_;
     editor_->setObjectName(QStringLiteral("ZEVItemTitleEditor"));
     editor_->setAlignment(Qt::AlignCenter);
     editor_->setFrame(false);
@@ -96,6 +97,7 @@ void ZEVItemTitleEditor::end(bool keep)
     if (!editor)
         return;
     editor_ = nullptr;
+    --running_;
     // The editor goes later, once its events are out: its keys must not reach this view by then
     // (the view may be gone when the window closes).
     delete editor->findChild<QObject*>(QStringLiteral("ZEVItemTitleKeys"), Qt::FindDirectChildrenOnly);

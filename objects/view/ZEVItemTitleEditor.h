@@ -6,6 +6,7 @@
 
 #include "runtime/Date.h"
 
+#include <cstddef>
 #include <limits>
 
 class QLineEdit;
@@ -26,12 +27,16 @@ public:
     void end(bool keep);
     // The line editor while an edit runs; nullptr otherwise.
     QLineEdit* editor() const { return editor_; }
+    // How many edits run, on every desk: a cursor move ends them all, and with none running it
+    // need not look at each of thousands of views for one.
+    static std::size_t running() { return running_; }
 
 private:
     ZEVItemView& view_;
     QLineEdit* editor_ = nullptr; // owned by the canvas' viewport while an edit runs
     // The desk's moment when the edit began; not a number without a desk cursor.
     KELDate typedAt_ = std::numeric_limits<KELDate>::quiet_NaN();
+    static inline std::size_t running_ = 0;
 };
 
 } // namespace tallomer

@@ -211,6 +211,8 @@ public:
     QLineEdit* titleEditor() const { return titleEditor_.editor(); }
     // Ends the edit: `keep` sends a changed text to the item viewer.
     void endTitleEdit(bool keep) { titleEditor_.end(keep); }
+    // How many titles are edited in place, on every desk.
+    static std::size_t nbDeTitresEnEdition() { return ZEVItemTitleEditor::running(); }
     // The title's colours as the state of the view gives them now (or as the paint about to run
     // read it).
     std::optional<ZEVItemTitleColours> titleColours() const;

@@ -341,6 +341,41 @@ TEST_F(BestImage, ATitleEditKeepsAChangedTextOnReturnAndEscapeRestores)
         EXPECT_FALSE(e->isVisible());
 }
 
+// A cursor move ends every title edit only when the count says one runs: it must follow each
+// way an edit starts and ends, the view's going included.
+TEST_F(BestImage, TitleEditsRunningAreCountedFromTheirStartToWhicheverEndTheyMeet)
+{
+    QGraphicsView canvas(&d->desk.scene);
+    canvas.resize(800, 800);
+    canvas.show();
+    const std::size_t before = ZEVItemView::nbDeTitresEnEdition();
+    ZEVItemView* a = view(10, {200, 500, 64, 0});
+    ZEVItemView* b = view(11, {400, 500, 64, 0});
+    a->setItemTitle(QStringLiteral("a"));
+    b->setItemTitle(QStringLiteral("b"));
+    ASSERT_TRUE(a->editTitle());
+    ASSERT_TRUE(a->editTitle()) << "asked again while it runs";
+    EXPECT_EQ(ZEVItemView::nbDeTitresEnEdition(), before + 1);
+    ASSERT_TRUE(b->editTitle());
+    EXPECT_EQ(ZEVItemView::nbDeTitresEnEdition(), before + 2);
+    QTest::keyClick(a->titleEditor(), Qt::Key_Escape);
+    EXPECT_EQ(ZEVItemView::nbDeTitresEnEdition(), before + 1) << "put back";
+    b->endTitleEdit(true);
+    b->endTitleEdit(true);
+    EXPECT_EQ(ZEVItemView::nbDeTitresEnEdition(), before) << "kept, then ended again";
+    ASSERT_TRUE(a->editTitle());
+    QTest::keyClick(a->titleEditor(), Qt::Key_Return);
+    EXPECT_EQ(ZEVItemView::nbDeTitresEnEdition(), before) << "kept on Return";
+    ASSERT_TRUE(a->editTitle());
+    a->setHidden(true);
+    EXPECT_EQ(ZEVItemView::nbDeTitresEnEdition(), before) << "the view left the desk";
+    EXPECT_FALSE(a->editTitle()) << "a hidden title is not edited";
+    EXPECT_EQ(ZEVItemView::nbDeTitresEnEdition(), before);
+    ASSERT_TRUE(b->editTitle());
+    d.reset();
+    EXPECT_EQ(ZEVItemView::nbDeTitresEnEdition(), before) << "the view went with its title open";
+}
+
 TEST(ViewCopySourceFrame, ASquareIconInItsCellAndEmptyFramesForNoRatioOrNoCell)
 {
     EXPECT_EQ(ZEVItemViewCopy::sourceFrameInCell(QSizeF(100, 40), 1.0f, 2), QRectF(32, 2, 36, 36));
