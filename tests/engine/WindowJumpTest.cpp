@@ -5,6 +5,8 @@
 #include "tests/engine/EngineFixture.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <map>
 
 using namespace enginetest;
@@ -357,4 +359,100 @@ TEST_F(WindowJump, ACursorStoppingOnTheDatesOfLinksShowsWhatItsMomentHolds)
         }
         checkTable();
     }
+}
+
+// A window's delegates run at the crossings of a move, in the middle of its steps, and read the
+// window there: each message must agree with the dates it is read against (a link told entering is
+// inside the window, one told leaving is not), and every edge must stand where the window's shape
+// puts it relative to the cursor, give or take the step under way: no further off than the farthest
+// any edge went since the window last looked different. A move that let the edges crossing nothing
+// fall behind, or told a crossing before its edge stood past the event, breaks one or the other.
+// The links' events are spread unevenly around the cursor, a few sharing a date, and some starts
+// stand as far from some ends as the window is wide, so that two edges meet events at the same
+// distance.
+TEST_F(WindowJump, EveryCrossingToldInAJumpSeesTheWindowWhereItsStepsPutIt)
+{
+    const double t = search->inDate();
+    constexpr double kLarge = 40.0; // the wide window's width; the narrow one is the window's own
+    auto* relation = wake<KELIElemRelation>(kRel, search);
+    ASSERT_NE(relation, nullptr);
+    relation->liens(search);
+    std::vector<KELI*> liens;
+    double debut = t - 3.0 * kLarge;
+    for (int i = 0; debut < t + 2.0 * kLarge; ++i) {
+        debut += i % 7 == 3 ? 0.0 : 0.5 + (i % 5) * 0.25;
+        const double fin = i % 4 == 0 ? debut + kLarge : debut + 0.5 + (i % 3) * 0.5;
+        liens.push_back(relier(objets[i % 2], objets[2], debut, fin));
+        ASSERT_NE(liens.back(), nullptr);
+    }
+    struct Temoin final : KELDelegueDeMaj {
+        KELICurseur* curseur = nullptr;
+        KELIContexte* contexte = nullptr;
+        double avantIn = 0, apresOut = 0;
+        std::array<double, 4> vu{}, avant{};
+        std::vector<std::string> fautes;
+        std::size_t messages = 0;
+        bool enSaut = false; // the window is narrowed or widened between jumps
+        std::array<double, 4> bords() const
+        {
+            return {contexte->inDate(), curseur->inDate(), curseur->outDate(), contexte->outDate()};
+        }
+        void depart() { vu = avant = bords(); }
+        void voir(KELI* l, KELICc* w, bool entre)
+        {
+            if (!enSaut)
+                return;
+            ++messages;
+            const std::string quoi = std::string(entre ? "act " : "des ") + std::to_string(l->idInt()) + "@" +
+                                     std::to_string(w->idInt());
+            if (w->siIncluLeLien(l) != entre)
+                fautes.push_back(quoi + ": the window's dates say otherwise");
+            const std::array<double, 4> b = bords();
+            if (b != vu) {
+                avant = vu;
+                vu = b;
+            }
+            double pas = 0;
+            for (std::size_t k = 0; k < 4; ++k)
+                pas = std::max(pas, std::abs(b[k] - avant[k]));
+            const double c = b[1];
+            const double ecart = std::max({std::abs(b[2] - c), std::abs(b[0] - c - avantIn), std::abs(b[3] - c - apresOut)});
+            if (ecart > pas + 1e-3)
+                fautes.push_back(quoi + ": an edge stands " + std::to_string(ecart) + " s off, after a step of " +
+                                 std::to_string(pas) + " s");
+        }
+        void activationDuLien(KELI* l, KELICc* w) override { voir(l, w, true); }
+        void desactivationDuLien(KELI* l, KELICc* w) override { voir(l, w, false); }
+    } temoin;
+    temoin.curseur = search;
+    temoin.contexte = ctx;
+    search->ajouterLeDelegueDeMaj(&temoin, kRel);
+    ctx->ajouterLeDelegueDeMaj(&temoin, kRel);
+    const double etroit = ctx->offsetOut();
+    for (const double demi : {kLarge / 2.0, etroit}) {
+        SCOPED_TRACE("half width " + std::to_string(demi));
+        ctx->setOffsetInOffsetOut(-demi, demi);
+        ASSERT_NEAR(ctx->outDate() - ctx->inDate(), 2.0 * demi, 1e-6);
+        temoin.avantIn = ctx->inDate() - search->inDate();
+        temoin.apresOut = ctx->outDate() - search->outDate();
+        const double recul = 6.0 * kLarge;
+        search->initierDeplacementCurseur();
+        for (const double d : {-recul, recul / 2.0, recul / 2.0}) {
+            temoin.depart();
+            temoin.enSaut = true;
+            search->decalerCurseur(d);
+            temoin.enSaut = false;
+        }
+        search->terminerDeplacementCurseur();
+        for (KELI* l : liens) {
+            EXPECT_EQ(l->siContientLeCurseur(ctx), ctx->siIncluLeLien(l)) << l->idInt();
+            EXPECT_EQ(l->siContientLeCurseur(search), search->siIncluLeLien(l)) << l->idInt();
+        }
+    }
+    search->enleverLeDelegueDeMaj(&temoin, kRel);
+    ctx->enleverLeDelegueDeMaj(&temoin, kRel);
+    // Each link left both windows on the way back and came into them again on the way forth.
+    EXPECT_GE(temoin.messages, 2u * 4u * liens.size());
+    EXPECT_EQ(temoin.fautes, std::vector<std::string>{});
+    checkTable();
 }
