@@ -267,6 +267,8 @@ std::size_t KELIRepRelation::nbDeLiens()
     return nbLiens_;
 }
 
+// Forced inline: left out of line (as the compiler left it once it asked the server itself), each
+// entering link paid more for the calls than the second look at the memory they save.
 template <KELI* (KELIRep::*siConnu)() const, KELI* (KELIRep::*retenir)(KELI*), KELI* (KELI::*chercher)(KELIRep*, KELICc*)>
 [[gnu::always_inline]] inline KELI* KELIRepRelation::objetDuLien(KELI* lien, KELIRep* rep, KELId id, KELLienRetenu& retenu)
 {
