@@ -267,8 +267,10 @@ std::size_t KELIRepRelation::nbDeLiens()
     return nbLiens_;
 }
 
+// Forced inline: left out of line (as the compiler left it once it asked the server itself), each
+// entering link paid more for the calls than the second look at the memory they save.
 template <KELI* (KELIRep::*siConnu)() const, KELI* (KELIRep::*retenir)(KELI*), KELI* (KELI::*chercher)(KELIRep*, KELICc*)>
-inline KELI* KELIRepRelation::objetDuLien(KELI* lien, KELIRep* rep, KELId id, KELLienRetenu& retenu)
+[[gnu::always_inline]] inline KELI* KELIRepRelation::objetDuLien(KELI* lien, KELIRep* rep, KELId id, KELLienRetenu& retenu)
 {
     if (rep) {
         if (KELI* o = (rep->*siConnu)())
@@ -281,10 +283,23 @@ inline KELI* KELIRepRelation::objetDuLien(KELI* lien, KELIRep* rep, KELId id, KE
         // other objects than the last (a child Object each), and asking the server for that same
         // answer cost twice this probe.
         const KELICc* contexteVu = nullptr;
-        if (KELI* o = KELI::vuParId(id, curseur_, contexteVu); o && contexteVu == curseur_->contexteConnu()) {
-            retenu.noter(id, curseur_, o);
-            return (rep->*retenir)(o);
+        KELI* vu = KELI::vuParId(id, curseur_, contexteVu);
+        if (vu && contexteVu == curseur_->contexteConnu()) {
+            retenu.noter(id, curseur_, vu);
+            return (rep->*retenir)(vu);
         }
+        // The server is asked what the memory could not answer, without asking the memory again,
+        // and the representation keeps the object unless waking it took representations away
+        // (the link may have lost this one): that rare case asks again the long way.
+        const std::uint64_t enleves = KELI::repsEnleves();
+        KELI* o = KELServeurDeLiens::LienForIntApresLaMemoire(id, curseur_, vu, contexteVu);
+        if (KELI::repsEnleves() == enleves) {
+            o = (rep->*retenir)(o);
+            if (o)
+                retenu.noter(id, curseur_, o);
+            return o;
+        }
+        rep = nullptr;
     }
     KELI* o = (lien->*chercher)(rep, curseur_);
     if (o)
@@ -311,10 +326,13 @@ void KELIRepRelation::ajouterAuxLiens(KELI* lien, KELIRep* connu)
             enleves = KELI::repsEnleves();
         }
     };
-    KELI* p = objetDuLien<&KELIRep::parentSiConnu, &KELIRep::parentConnu, &KELI::parentDe>(lien, rep, lien->parentInt(),
+    // The ends' ids are unpacked once: the messages name them again.
+    const KELId parentInt = lien->parentInt();
+    const KELId enfantInt = lien->enfantInt();
+    KELI* p = objetDuLien<&KELIRep::parentSiConnu, &KELIRep::parentConnu, &KELI::parentDe>(lien, rep, parentInt,
                                                                                          parentRetenu_);
     revoir();
-    KELI* e = objetDuLien<&KELIRep::enfantSiConnu, &KELIRep::enfantConnu, &KELI::enfantDe>(lien, rep, lien->enfantInt(),
+    KELI* e = objetDuLien<&KELIRep::enfantSiConnu, &KELIRep::enfantConnu, &KELI::enfantDe>(lien, rep, enfantInt,
                                                                                          enfantRetenu_);
     if (!liensCharges_)
         charger();
@@ -351,8 +369,8 @@ void KELIRepRelation::ajouterAuxLiens(KELI* lien, KELIRep* connu)
     p->majDActivationDuLienParent(lien, c);
     if (lien->enfantEcoute(e))
         e->majDActivationDuLienEnfant(lien, c);
-    c->informerActivationParent(lien->parentInt(), lien);
-    c->informerActivationEnfant(lien->enfantInt(), lien);
+    c->informerActivationParent(parentInt, lien);
+    c->informerActivationEnfant(enfantInt, lien);
     c->informerActivation(lien_->idInt(), lien);
     if (selCtrlR_)
         selCtrlR_->majDActivationDuLien(lien);
@@ -459,10 +477,31 @@ void KELIRepRelation::Index::redimensionner()
 
 KELIRepRelation::Voisins& KELIRepRelation::Index::entree(KELI* cle)
 {
-    if (Case* c = chercher(cle))
-        return voisins(c->numero);
-    if ((occupees_ + 1) * 2 > cases_.size())
-        redimensionner();
+    // One walk finds the object's entry or, failing that, the place a new one takes: the first
+    // freed entry met, else the empty case that ended the walk.
+    Case* libre = nullptr;
+    if (!cases_.empty()) {
+        const std::size_t masque = cases_.size() - 1;
+        for (std::size_t i = hacherObjet(cle, masque);; i = (i + 1) & masque) {
+            Case& c = cases_[i];
+            if (c.cle == cle)
+                return voisins(c.numero);
+            if (!c.cle) {
+                if (!libre)
+                    libre = &c;
+                break;
+            }
+            if (!libre && c.cle == tombe())
+                libre = &c;
+        }
+    }
+    // A freed entry is taken back without growing the table; an empty one grows it first when
+    // the table would be more than half occupied.
+    if (!libre || (!libre->cle && (occupees_ + 1) * 2 > cases_.size())) {
+        if ((occupees_ + 1) * 2 > cases_.size())
+            redimensionner();
+        libre = nullptr;
+    }
     std::uint32_t numero;
     if (!libres_.empty()) {
         numero = libres_.back();
@@ -472,22 +511,34 @@ KELIRepRelation::Voisins& KELIRepRelation::Index::entree(KELI* cle)
         if (const std::size_t b = blocDe(numero); b >= blocs_.size())
             blocs_.push_back(std::make_unique<Voisins[]>(tailleDuBloc(b)));
     }
-    const std::size_t masque = cases_.size() - 1;
-    std::size_t i = hacherObjet(cle, masque);
-    while (cases_[i].cle && cases_[i].cle != tombe())
-        i = (i + 1) & masque;
-    if (!cases_[i].cle)
+    if (!libre) {
+        const std::size_t masque = cases_.size() - 1;
+        std::size_t i = hacherObjet(cle, masque);
+        while (cases_[i].cle && cases_[i].cle != tombe())
+            i = (i + 1) & masque;
+        libre = &cases_[i];
+    }
+    if (!libre->cle)
         ++occupees_;
-    cases_[i] = Case{cle, numero};
+    *libre = Case{cle, numero};
     ++taille_;
     return voisins(numero);
 }
 
-void KELIRepRelation::Index::liberer(const KELI* cle)
+void KELIRepRelation::Index::retirer(const KELI* cle, KELI* autre, KELI* lien)
 {
     Case* c = chercher(cle);
     if (!c)
         return;
+    Voisins& v = voisins(c->numero);
+    v.autres.removeOne(autre);
+    v.liens.removeOne(lien);
+    if (v.liens.empty() && v.autres.empty())
+        liberer(c);
+}
+
+void KELIRepRelation::Index::liberer(Case* c)
+{
     Voisins& v = voisins(c->numero);
     if (v.autres.emplacements() > kGardeAuPlus)
         v.autres = Bag();
@@ -512,17 +563,6 @@ void KELIRepRelation::Index::clear()
     blocs_.clear();
     suivant_ = 0;
     libres_.clear();
-}
-
-void KELIRepRelation::retirer(Index& map, KELI* cle, KELI* autre, KELI* lien)
-{
-    Voisins* v = map.trouver(cle);
-    if (!v)
-        return;
-    v->autres.removeOne(autre);
-    v->liens.removeOne(lien);
-    if (v->liens.empty() && v->autres.empty())
-        map.liberer(cle);
 }
 
 void KELIRepRelation::enleverAuxLiens(KELI* lien)
@@ -551,9 +591,9 @@ inline void KELIRepRelation::desactiver(KELI* lien, KELI* p, KELI* e)
         selCtrlR_->majDeDesactivationDuLien(lien);
     --nbLiens_;
     if (enfantVivant_)
-        retirer(mapDeLEnfant_, e, p, lien);
+        mapDeLEnfant_.retirer(e, p, lien);
     if (parentVivant_)
-        retirer(mapDuParent_, p, e, lien);
+        mapDuParent_.retirer(p, e, lien);
     p->majDeDesactivationDuLienParent(lien, c);
     if (lien->enfantEcoute(e))
         e->majDeDesactivationDuLienEnfant(lien, c);

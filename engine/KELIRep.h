@@ -161,8 +161,9 @@ private:
     public:
         Voisins* trouver(const KELI* cle) const;
         Voisins& entree(KELI* cle);
-        // Frees the object's entry (its lists are empty).
-        void liberer(const KELI* cle);
+        // Takes one occurrence of `autre` and of `lien` out of the object's lists, and frees its
+        // entry once both are empty: one probe for all of it.
+        void retirer(const KELI* cle, KELI* autre, KELI* lien);
         void clear();
 
     private:
@@ -180,6 +181,8 @@ private:
         }
         static std::size_t tailleDuBloc(std::size_t b) { return b < 4 ? std::size_t{4} << b : 64; }
         Case* chercher(const KELI* cle) const;
+        // Frees the entry (its lists are empty).
+        void liberer(Case* c);
         void redimensionner();
         Voisins& voisins(std::uint32_t n) const
         {
@@ -200,7 +203,6 @@ private:
     void indexer(bool duParent);
     void indexerLeLien(KELI* lien, KELI* p, KELI* e);
     static const std::vector<KELI*>* listeDe(const Index& map, KELI* cle, Bag Voisins::*liste);
-    static void retirer(Index& map, KELI* cle, KELI* autre, KELI* lien);
 
     void compacter();
     void desactiver(KELI* lien, KELI* p, KELI* e);

@@ -430,18 +430,26 @@ KELI* KELServeurDeLiens::LienForInt(KELId id, KELICc* curseur)
 {
     if (id == 0)
         return nullptr;
-    Etat& e = etat();
+    if (!curseur)
+        return etat().cache.trouver(id);
     // Most calls find the link already shown in the cursor and its context (a crossing asks for
     // the relation, the parent and the child of every link it passes): answer those at once, from
     // the memory of where links were found shown.
-    if (curseur) {
-        const KELICc* contexteVu = nullptr;
-        if (KELI* vu = KELI::vuParId(id, curseur, contexteVu); vu && contexteVu == curseur->contexte())
-            return vu;
-    }
-    KELI* lien = e.cache.trouver(id);
-    if (!curseur)
-        return lien;
+    const KELICc* contexteVu = nullptr;
+    KELI* vu = KELI::vuParId(id, curseur, contexteVu);
+    if (vu && contexteVu == curseur->contexte())
+        return vu;
+    return LienForIntApresLaMemoire(id, curseur, vu, contexteVu);
+}
+
+KELI* KELServeurDeLiens::LienForIntApresLaMemoire(KELId id, KELICc* curseur, KELI* vu, const KELICc* contexteVu)
+{
+    if (id == 0)
+        return nullptr;
+    Etat& e = etat();
+    // The memory notes only links the server holds, under their own id, and asking the link
+    // itself (siVuDans) would read the same notes again: what it answered stands for both.
+    KELI* lien = vu ? vu : e.cache.trouver(id);
     if (!lien) {
         std::optional<KELRow> row;
         if (auto lu = e.lus.find(id); lu != e.lus.end()) {
@@ -452,8 +460,6 @@ KELI* KELServeurDeLiens::LienForInt(KELId id, KELICc* curseur)
         }
         return row ? reveillerDepuisLaRangee(*row, curseur) : nullptr;
     }
-    const KELICc* contexteVu = nullptr;
-    const bool vu = lien->siVuDans(curseur, contexteVu);
     if (vu || lien->representant(curseur)) {
         KELICc* contexte = curseur->contexte();
         if (vu && contexteVu == contexte)

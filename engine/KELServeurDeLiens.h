@@ -38,6 +38,10 @@ public:
     static void reset();
 
     static KELI* LienForInt(KELId id, KELICc* curseur);
+    // The same, for a caller that has just asked the memory of shown links (KELI::vuParId) for
+    // `id` at `curseur` and not found it there with the cursor's context: `vu` and `contexteVu`
+    // are what the memory answered (nullptr when nothing). `curseur` is not nullptr.
+    static KELI* LienForIntApresLaMemoire(KELId id, KELICc* curseur, KELI* vu, const KELICc* contexteVu);
     // Stores a prepared link. Answers the element to use: the link itself once stored, or the
     // existing value element with an equal value (the given link is then dropped); nullptr when it
     // could not be stored (no id left), in which case nothing was registered or written.

@@ -456,3 +456,138 @@ TEST_F(WindowJump, EveryCrossingToldInAJumpSeesTheWindowWhereItsStepsPutIt)
     EXPECT_EQ(temoin.fautes, std::vector<std::string>{});
     checkTable();
 }
+
+// The server asked after its memory of shown links (by a crossing that read the memory and found
+// nothing it could use) answers what it answers when asked from the start, and leaves the same
+// behind: the link woken in the window and its context, and noted there with the window's context.
+// The cases: nothing noted, noted under a context the window does not have, the window's
+// representation lost, a link the server has not read since it opened, and no id.
+TEST_F(WindowJump, TheServerAskedAfterItsMemoryAnswersAsWhenAskedFromTheStart)
+{
+    KELI* objet = objets[0];
+    const KELId id = objet->idInt();
+    ASSERT_TRUE(objet->siContientLeCurseur(ctx));
+    const KELICc* contexteVu = nullptr;
+    auto apres = [&](KELId quel) {
+        const KELICc* vuDans = nullptr;
+        KELI* vu = KELI::vuParId(quel, ctx, vuDans);
+        return KELServeurDeLiens::LienForIntApresLaMemoire(quel, ctx, vu, vuDans);
+    };
+    auto noteDansLaFenetre = [&] {
+        EXPECT_EQ(KELI::vuParId(id, ctx, contexteVu), objet);
+        EXPECT_EQ(contexteVu, ctx->contexte());
+        EXPECT_TRUE(objet->siContientLeCurseur(ctx));
+    };
+
+    KELI::oublierLesVus();
+    ASSERT_EQ(KELI::vuParId(id, ctx, contexteVu), nullptr);
+    EXPECT_EQ(apres(id), objet);
+    noteDansLaFenetre();
+
+    objet->retenirVuDans(ctx, search);
+    ASSERT_EQ(KELI::vuParId(id, ctx, contexteVu), objet);
+    ASSERT_EQ(contexteVu, search);
+    EXPECT_EQ(apres(id), objet);
+    noteDansLaFenetre();
+
+    objet->enleverLeCurseur(ctx);
+    ASSERT_FALSE(objet->siContientLeCurseur(ctx));
+    EXPECT_EQ(apres(id), objet);
+    noteDansLaFenetre();
+    EXPECT_EQ(KELServeurDeLiens::LienForInt(id, ctx), objet);
+
+    EXPECT_EQ(apres(0), nullptr);
+
+    // The next run of the program: the Object is read from the store.
+    reopen();
+    startUp();
+    search = wake<KELICurseur>(kSearch);
+    ASSERT_TRUE(search && search->contexte());
+    ctx = search->contexte();
+    objet = apres(id);
+    ASSERT_NE(objet, nullptr);
+    EXPECT_EQ(objet->idInt(), id);
+    EXPECT_TRUE(objet->siContientLeCurseur(ctx));
+    EXPECT_EQ(KELServeurDeLiens::LienForInt(id, ctx), objet);
+}
+
+// Links of many parents enter and leave a window whose relation keeps its index by parent and by
+// child, with the server's memory of shown links forgotten before each jump, so that every
+// crossing finds its objects through the server. Each parent's entry in the index is freed when its
+// last link leaves and taken back, or another parent's taken, when the next enters: stopped
+// anywhere, each parent lists the children of its links the window includes and nothing else, and
+// the delegates hear what a window with its memory intact hears.
+TEST_F(WindowJump, AnIndexWhoseEntriesAreFreedAndTakenBackListsWhatTheWindowIncludes)
+{
+    const double t = search->inDate();
+    const double largeur = ctx->outDate() - ctx->inDate();
+    ASSERT_GT(largeur, 0.0);
+    std::vector<KELI*> parents;
+    for (int i = 0; i < 120; ++i) {
+        parents.push_back(newObject());
+        ASSERT_NE(parents.back(), nullptr);
+    }
+    // About sixty links inside the window at once, each of another parent than the last: the
+    // index holds dozens of parents while entries are freed and taken back around them.
+    const double pas = largeur / 40.0;
+    std::vector<KELI*> liens;
+    for (int i = 0; i < 600; ++i) {
+        const double debut = t - 2.0 * largeur - pas * (600 - i);
+        liens.push_back(relier(parents[(i * 7) % parents.size()], objets[i % 3], debut, debut + 20.5 * pas));
+        ASSERT_NE(liens.back(), nullptr);
+    }
+    auto* relation = wake<KELIElemRelation>(kRel, search);
+    ASSERT_NE(relation, nullptr);
+    auto verifier = [&](const char* sens, int k) {
+        for (KELI* p : parents) {
+            std::vector<KELI*> enfants, inclus;
+            for (KELI* l : liens)
+                if (ctx->siIncluLeLien(l) && l->parentInt() == p->idInt())
+                    inclus.push_back(l);
+            for (KELI* l : inclus)
+                enfants.push_back(l->enfant(ctx));
+            std::vector<KELI*> lus = contenu(relation->liensDuParent(p, ctx));
+            std::sort(lus.begin(), lus.end());
+            std::sort(inclus.begin(), inclus.end());
+            ASSERT_EQ(lus, inclus) << sens << " stop " << k << ", parent " << p->idInt();
+            std::vector<KELI*> autres = contenu(relation->enfantsDuParent(p, ctx));
+            std::sort(autres.begin(), autres.end());
+            std::sort(enfants.begin(), enfants.end());
+            ASSERT_EQ(autres, enfants) << sens << " stop " << k << ", parent " << p->idInt();
+        }
+        for (KELI* o : objets) {
+            std::vector<KELI*> inclus;
+            for (KELI* l : liens)
+                if (ctx->siIncluLeLien(l) && l->enfantInt() == o->idInt())
+                    inclus.push_back(l);
+            std::vector<KELI*> lus = contenu(relation->liensDeLEnfant(o, ctx));
+            std::sort(lus.begin(), lus.end());
+            std::sort(inclus.begin(), inclus.end());
+            ASSERT_EQ(lus, inclus) << sens << " stop " << k << ", child " << o->idInt();
+        }
+    };
+    verifier("start", 0);
+    const double recul = 2.0 * largeur + pas * 601;
+    Recorder rec(ctx, {kRel});
+    auto allerRetour = [&](bool oublier) {
+        search->initierDeplacementCurseur();
+        for (int k = 0; k < 5; ++k) {
+            if (oublier)
+                KELI::oublierLesVus();
+            search->decalerCurseur(-recul / 5.0);
+            verifier("back", k);
+        }
+        for (int k = 0; k < 5; ++k) {
+            if (oublier)
+                KELI::oublierLesVus();
+            search->decalerCurseur(recul / 5.0);
+            verifier("forth", k);
+        }
+        search->terminerDeplacementCurseur();
+        return rec.take();
+    };
+    const std::vector<std::string> sansMemoire = allerRetour(true);
+    EXPECT_GT(sansMemoire.size(), 2u * liens.size()); // most links entered and left both ways
+    EXPECT_EQ(allerRetour(false), sansMemoire);
+    checkTable();
+}
