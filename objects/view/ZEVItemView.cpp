@@ -487,8 +487,14 @@ void ZEVItemView::updateIfDrawChanged()
     // anyway (a Search step changes the wallpaper under hundreds of changed views): its own
     // repaint then adds nothing to that paint.
     const auto* paint = dynamic_cast<const ZEVScenePaint*>(scene());
-    if (!itemViewer_ || (paint && paint->paintsWholeNext()) || !itemViewer_->siCoveredByViewsAbove(*this))
+    if (!itemViewer_ || (paint && paint->paintsWholeNext())) {
         update();
+        return;
+    }
+    if (itemViewer_->siCoveredByViewsAbove(*this))
+        return;
+    update();
+    itemViewer_->drawChangeAsked(*this);
 }
 
 ZEVItemView::PaintReach ZEVItemView::paintReach() const { return reachFor(ZEVItemDrawing::decide(drawInputs())); }

@@ -11,6 +11,7 @@
 #include "objects/view/ZEVItemViewCopy.h"
 #include "objects/viewer/ZEVCoverMap.h"
 #include "objects/viewer/ZEVItemViewerModels.h"
+#include "widgets/ZEVRepaintExtent.h"
 
 #include <QGraphicsScene>
 #include <unordered_map>
@@ -583,8 +584,44 @@ void ZEVItemViewer::leaveOutCovered(std::vector<ZEVItemView*>& painted, const QR
     painted.swap(shown);
 }
 
+void ZEVItemViewer::drawChangeAsked(const ZEVItemView& view)
+{
+    QGraphicsScene* scene = view.scene();
+    if (!scene)
+        return;
+    if (scene != changedScene_) {
+        changedScene_ = scene;
+        changedPlaces_.clear();
+        changedExtent_.reset();
+        wholeAsked_ = false;
+    }
+    if (wholeAsked_)
+        return;
+    const QRectF place = view.sceneBoundingRect();
+    if (!changedExtent_) {
+        changedPlaces_.push_back(place);
+        if (changedPlaces_.size() <= kZEVVuesDeMasse)
+            return;
+        changedExtent_ = std::make_unique<ZEVRepaintExtent>(scene->sceneRect());
+        for (const QRectF& p : changedPlaces_)
+            changedExtent_->add(p);
+        changedPlaces_.clear();
+    } else {
+        changedExtent_->add(place);
+    }
+    // The views' own repaints, asked before and not yet gathered, are then dropped for it.
+    if (changedExtent_->mostOfTheArea()) {
+        wholeAsked_ = true;
+        scene->update();
+    }
+}
+
 void ZEVItemViewer::didPaint()
 {
+    changedScene_ = nullptr;
+    changedPlaces_.clear();
+    changedExtent_.reset();
+    wholeAsked_ = false;
     for (ZEVItemView* v : coveredInPaint_)
         v->setCoveredInPaint(false);
     coveredInPaint_.clear();

@@ -17,6 +17,7 @@
 #include "runtime/Scheduler.h"
 
 #include <QPointF>
+#include <QRectF>
 #include <QString>
 
 #include <map>
@@ -38,6 +39,7 @@ class ZEVItemView;
 class ZEVItemViewerModels;
 class ZEVFileJobs;
 class ZEVItemViewerHost;
+class ZEVRepaintExtent;
 
 // The retrieve panel's answers.
 inline constexpr int ZEVItemRetrieveSelect = 1;
@@ -140,6 +142,10 @@ public:
     void didPaint() override;
     // Whether the views above `view` hide all it would draw now, wherever it is painted.
     bool siCoveredByViewsAbove(const ZEVItemView& view) const;
+    // `view` asked the repaint of its changed drawing. Beyond kZEVVuesDeMasse of them between two
+    // paints whose places cover most of the desk, the whole scene is repainted: the region of
+    // hundreds of places, built a place at a time, costs more than the paint it spares.
+    void drawChangeAsked(const ZEVItemView& view);
     ZEVItemConnexion* selectedConnexionForPoint(const QPointF& point);
     // `commande`: the Ctrl key is held (toggles the Link in the selection).
     bool siSelectConnexionForPoint(const QPointF& point, bool commande);
@@ -303,6 +309,12 @@ private:
     // lately, the latest first.
     struct CoverMemo;
     std::vector<std::unique_ptr<CoverMemo>> coverMemos_;
+    // The places of the views that asked a repaint of their drawing since the last paint, on
+    // `changedScene_`: a few kept as they are, many counted by tiles.
+    const QGraphicsScene* changedScene_ = nullptr;
+    std::vector<QRectF> changedPlaces_;
+    std::unique_ptr<ZEVRepaintExtent> changedExtent_;
+    bool wholeAsked_ = false; // the scene repaints whole: the next changes add nothing
     std::vector<ZEVItemView*> selectedItemViews_;
     std::set<ZEVItemConnexion*> connexionsExistantes_;
     std::map<KELId, std::vector<std::unique_ptr<ZEVItemConnexion>>> parentConnexionsMap_;

@@ -855,6 +855,91 @@ TEST(ZEVCoverMap, ATakenCellIsFoundByEveryRectangleThatTouchesItAndNoOther)
     }
 }
 
+// Views whose drawing changes together between two paints: beyond a few dozen over most of the
+// desk they repaint the whole canvas at once, and fewer, or many over a small part of it, only
+// their places; either way the window then shows what a full render draws.
+class DeskManyChanges : public DeskOcclusion {
+protected:
+    // `n` icons of 40 points, the i-th at `at(i)`, shown and painted.
+    void lay(int n, const std::function<QPointF(int)>& at)
+    {
+        const QColor colours[] = {Qt::red, Qt::blue, Qt::green, Qt::yellow};
+        for (int i = 0; i < n; ++i)
+            views.push_back(add(KELId(i + 1), {at(i).x(), at(i).y(), 40, 0}, colours[i % 4]));
+        canvas->show();
+        ASSERT_TRUE(painted());
+        ASSERT_TRUE(test::pumpUntil([&] { return shown() == fullRender(); }));
+    }
+    // A grid of 8 by 6 over most of the canvas, whose places leave a strip at its right bare:
+    // a whole repaint is told from the repaint of their places.
+    void layGrid()
+    {
+        lay(48, [](int i) { return QPointF(50.0 + 40 * (i % 8), 720.0 + 40 * (i / 8)); });
+        QRegion places;
+        for (ZEVItemView* v : views)
+            places += onCanvas(v);
+        ASSERT_FALSE((QRegion(canvas->viewport()->rect()) - places).isEmpty());
+    }
+    // Changes the views `from` to `to` (excluded) as a Search step does, and says whether the paint
+    // that follows drew each of them and the canvas whole; the window must show the render.
+    std::pair<bool, bool> change(std::size_t from, std::size_t to)
+    {
+        paints.painted = QRegion();
+        std::vector<int> before;
+        for (ZEVItemView* v : views)
+            before.push_back(v->drawnCount());
+        for (std::size_t i = from; i < to; ++i) {
+            views[i]->setSiActif(false);
+            views[i]->updateIfDrawChanged();
+        }
+        EXPECT_TRUE(painted());
+        EXPECT_TRUE(test::pumpUntil([&] { return shown() == fullRender(); }));
+        bool everyChangedDrawn = true;
+        for (std::size_t i = from; i < to; ++i)
+            everyChangedDrawn = everyChangedDrawn && views[i]->drawnCount() > before[i];
+        const bool whole = (QRegion(canvas->viewport()->rect()) - paints.painted).isEmpty();
+        return {everyChangedDrawn, whole};
+    }
+    std::vector<ZEVItemView*> views;
+};
+
+TEST_F(DeskManyChanges, ManyChangesOverMostOfTheDeskRepaintItWhole)
+{
+    layGrid();
+    const auto [drawn, whole] = change(0, views.size());
+    EXPECT_TRUE(drawn) << "a changed view was left out of the whole paint";
+    EXPECT_TRUE(whole) << "48 changed views over most of the canvas repainted only their places";
+    for (ZEVItemView* v : views)
+        EXPECT_DOUBLE_EQ(v->itemImageView()->alphaValue(), 0.3) << "painted in the state it is in now";
+    // The next changes, after that paint, are counted anew: a few repaint their places alone.
+    const std::size_t few = 6;
+    for (std::size_t i = 0; i < few; ++i)
+        views[i]->setSiActif(true);
+    paints.painted = QRegion();
+    for (std::size_t i = 0; i < few; ++i)
+        views[i]->updateIfDrawChanged();
+    ASSERT_TRUE(painted());
+    ASSERT_TRUE(test::pumpUntil([&] { return shown() == fullRender(); }));
+    EXPECT_FALSE((QRegion(canvas->viewport()->rect()) - paints.painted).isEmpty());
+}
+
+TEST_F(DeskManyChanges, AFewChangesRepaintOnlyTheirPlaces)
+{
+    layGrid();
+    const auto [drawn, whole] = change(0, 12);
+    EXPECT_TRUE(drawn);
+    EXPECT_FALSE(whole) << "a row of changed views repainted the whole canvas";
+}
+
+TEST_F(DeskManyChanges, ManyChangesOverAPartOfTheDeskRepaintOnlyTheirPlaces)
+{
+    // Forty views a point apart, each showing a strip beside the next: none is hidden.
+    lay(40, [](int i) { return QPointF(20.0 + i, 800.0); });
+    const auto [drawn, whole] = change(0, views.size());
+    EXPECT_TRUE(drawn);
+    EXPECT_FALSE(whole) << "views over a corner of the canvas repainted all of it";
+}
+
 TEST(ZEVInkedPixels, TheOpaquePartIsTheLargestWhollyOpaqueRectangle)
 {
     QImage icon(40, 30, QImage::Format_ARGB32_Premultiplied);
