@@ -17,6 +17,13 @@ namespace tallomer {
 namespace {
 constexpr char kAnimation[] = "_animationStep";
 constexpr char kBlink[] = "retablirItemViewAmation";
+// A pass starts hundreds of moves within a few hundred microseconds of one another, and each of
+// their frames schedules the next one: frames falling due this close after a group's are run
+// with it, by its one perform, rather than each by a perform of its own. A frame may so run this
+// much before its own due date, well within the precision of the timer that runs it.
+constexpr double kEnsemble = 0.001;
+// Only the latest few groups are looked at for a frame to join.
+constexpr std::size_t kConvoisExamines = 4;
 
 // The views of every desk whose placement is running, each knowing its own index here: hundreds
 // start together at a Search step, and each takes its place and leaves it without a hash.
@@ -39,6 +46,13 @@ std::unordered_map<const QGraphicsScene*, Couverture>& couvertures()
     return map;
 }
 
+// The groups frames may still join, the latest last.
+std::vector<ZEVPlacementConvoi*>& convoisOuverts()
+{
+    static std::vector<ZEVPlacementConvoi*> list;
+    return list;
+}
+
 // Ease in and out: slow at both ends.
 double adoucir(double t) { return t * t * (3 - 2 * t); }
 
@@ -49,6 +63,22 @@ QRectF entre(const QRectF& a, const QRectF& b, double t)
 }
 } // namespace
 
+struct ZEVPlacementConvoi {
+    ZEVPlacementConvoi(const Scheduler* s, double d) : scheduler(s), due(d) {}
+    // The scheduler its perform waits on.
+    const Scheduler* scheduler;
+    double due;
+    bool enCours = false;
+    // In the order they joined, which is the order they run in; a move that left is blanked out.
+    std::vector<ZEVItemPlacement*> membres;
+    std::size_t restants = 0;
+};
+
+namespace {
+// Frames join it no more: its perform runs, or no frame is left in it.
+void fermer(ZEVPlacementConvoi* convoi) { std::erase(convoisOuverts(), convoi); }
+} // namespace
+
 // ---- the move ----
 
 void ZEVItemPlacement::moveTo(const ZEVIconPosition& position, double d)
@@ -56,8 +86,7 @@ void ZEVItemPlacement::moveTo(const ZEVIconPosition& position, double d)
     // A new placement replaces a running one from where that one stands. Only a running move has
     // a frame pending: a Search step places thousands of views at rest, which have none to cancel.
     Scheduler* sched = Scheduler::hasShared() ? &Scheduler::shared() : nullptr;
-    if (sched && running_)
-        sched->cancel(view_.cible(), kAnimation);
+    quitterLeConvoi();
     const QRectF to = view_.viewFrameForIconPosition(position);
     // A view told to go where it stands (a Search step re-places every Object it shows) has no
     // way to go: a second of frames for it would repaint the desk for nothing.
@@ -76,8 +105,69 @@ void ZEVItemPlacement::moveTo(const ZEVIconPosition& position, double d)
     delay_ = d / steps_;
     view_.iconPosition_ = position;
     recount();
-    sched->perform(
-        view_.cible(), kAnimation, delay_, [this] { step(); }, true);
+    attendreLaFrame();
+}
+
+void ZEVItemPlacement::attendreLaFrame()
+{
+    Scheduler& sched = Scheduler::shared();
+    const double due = sched.time() + delay_;
+    std::vector<ZEVPlacementConvoi*>& ouverts = convoisOuverts();
+    ZEVPlacementConvoi* convoi = nullptr;
+    for (std::size_t k = ouverts.size(), vus = 0; k-- > 0 && vus < kConvoisExamines; ++vus) {
+        ZEVPlacementConvoi* c = ouverts[k];
+        if (c->scheduler != &sched || due < c->due || due - c->due > kEnsemble)
+            continue;
+        // A scheduler that went (a test's) took the group's perform with it, and another may
+        // stand where it stood: only a group still pending on this one is joined.
+        if (!sched.isPending(c, kAnimation)) {
+            fermer(c);
+            continue;
+        }
+        convoi = c;
+        break;
+    }
+    if (!convoi) {
+        convoi = new ZEVPlacementConvoi(&sched, due);
+        ouverts.push_back(convoi);
+        sched.perform(
+            convoi, kAnimation, delay_, [convoi] { lancer(convoi); }, true);
+    }
+    convoi_ = convoi;
+    rang_ = convoi->membres.size();
+    convoi->membres.push_back(this);
+    ++convoi->restants;
+}
+
+void ZEVItemPlacement::quitterLeConvoi()
+{
+    ZEVPlacementConvoi* c = convoi_;
+    if (!c)
+        return;
+    convoi_ = nullptr;
+    c->membres[rang_] = nullptr;
+    if (--c->restants > 0 || c->enCours)
+        return;
+    fermer(c);
+    // Its perform is taken back, as a move's own frame was, from the scheduler running now.
+    if (Scheduler::hasShared())
+        Scheduler::shared().cancel(c, kAnimation);
+    delete c;
+}
+
+void ZEVItemPlacement::lancer(ZEVPlacementConvoi* convoi)
+{
+    // Each frame asks its move's next one, due later: those go to another group.
+    fermer(convoi);
+    convoi->enCours = true;
+    for (std::size_t k = 0; k < convoi->membres.size(); ++k)
+        if (ZEVItemPlacement* p = convoi->membres[k]) {
+            convoi->membres[k] = nullptr;
+            --convoi->restants;
+            p->convoi_ = nullptr;
+            p->step();
+        }
+    delete convoi;
 }
 
 std::size_t ZEVItemPlacement::runningCount() { return enCours().size(); }
@@ -98,8 +188,10 @@ void ZEVItemPlacement::setRunning(bool running)
         }
     }
     running_ = running;
-    if (!running)
+    if (!running) {
+        quitterLeConvoi();
         uncount();
+    }
 }
 
 void ZEVItemPlacement::uncount()
@@ -187,8 +279,7 @@ void ZEVItemPlacement::step()
     // The view's place is where it goes: a recall or a copy taken while it moves takes that place,
     // not a point on the way.
     view_.iconPosition_ = target_;
-    Scheduler::shared().perform(
-        view_.cible(), kAnimation, delay_, [this] { step(); }, true);
+    attendreLaFrame();
 }
 
 // ---- the restore blink ----

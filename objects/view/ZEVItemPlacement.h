@@ -14,6 +14,8 @@ class QGraphicsScene;
 namespace tallomer {
 
 class ZEVItemView;
+// The moves whose next frames fall due together, stepped by one perform.
+struct ZEVPlacementConvoi;
 
 class ZEVItemPlacement {
 public:
@@ -34,6 +36,11 @@ public:
 
 private:
     void step();
+    // The next frame, due `delay_` from now, with the frames due then; out of its group again
+    // (a move replaced, ended, or gone), its group's perform is dropped once no move is left in it.
+    void attendreLaFrame();
+    void quitterLeConvoi();
+    static void lancer(ZEVPlacementConvoi* convoi);
     // Keeps the count of running moves with the flag.
     void setRunning(bool running);
     // Takes back the places this move counted on its desk and, while it runs and a frame has
@@ -51,6 +58,9 @@ private:
     int steps_ = 0;
     int step_ = 0;
     double delay_ = 0;
+    // The group its next frame is in, and its place there, while a frame is pending.
+    ZEVPlacementConvoi* convoi_ = nullptr;
+    std::size_t rang_ = 0;
     // The desk and places counted for this move, as they were counted.
     const QGraphicsScene* countedOn_ = nullptr;
     QRectF countedHere_;

@@ -14,6 +14,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include <QMimeData>
 
@@ -693,4 +694,101 @@ TEST_F(ObjectInput, AViewThatGoesMidMoveBlinkAndFlickerLeavesNothingScheduled)
     d->desk.deleteItemView(v);
     EXPECT_EQ(sched.pendingCount(), before);
     sched.advance(2);
+}
+
+// A Search step starts hundreds of moves in one pass: their frames, due together, are run by one
+// perform, and each move still takes its own path to its own end.
+TEST_F(ObjectInput, MovesStartedTogetherShareOnePerformAndEachEndsOnItsOwn)
+{
+    space().animation = true;
+    const double frame = ZEVItemView::kAnimationStep;
+    auto eased = [](double from, double to, double t) { return from + (to - from) * (t * t * (3 - 2 * t)); };
+    std::vector<ZEVItemView*> views;
+    for (KELId id = 10; id < 16; ++id)
+        views.push_back(view(id, {0, 100.0 * double(id - 10), 64, 0}));
+    auto target = [](std::size_t i) { return 100.0 + 50.0 * double(i); };
+    const std::size_t idle = sched.pendingCount();
+    for (std::size_t i = 0; i < views.size(); ++i)
+        views[i]->setIconPosition({target(i), 100.0 * double(i), 64, 0}, 1.0);
+    EXPECT_EQ(sched.pendingCount(), idle + 1);
+    sched.advance(frame);
+    for (std::size_t i = 0; i < views.size(); ++i)
+        EXPECT_NEAR(views[i]->iconPositionForCurrentFrame().x, eased(0, target(i), frame), 1e-9) << i;
+
+    // One sent back between two frames goes on alone; one that goes takes nothing of the others
+    // with it.
+    sched.advance(0.4 + frame / 2);
+    views[0]->setIconPosition({0, 0, 64, 0}, 1.0);
+    d->desk.deleteItemView(views[1]);
+    EXPECT_EQ(sched.pendingCount(), idle + 2);
+    sched.advance(1.0 - 2 * frame - 0.4);
+    for (std::size_t i = 2; i < views.size(); ++i)
+        ASSERT_TRUE(views[i]->siAnimationRun()) << "it ended before its whole duration";
+    sched.advance(frame);
+    for (std::size_t i = 2; i < views.size(); ++i) {
+        EXPECT_FALSE(views[i]->siAnimationRun());
+        EXPECT_DOUBLE_EQ(views[i]->iconPositionForCurrentFrame().x, target(i));
+    }
+    EXPECT_TRUE(views[0]->siAnimationRun());
+    EXPECT_EQ(sched.pendingCount(), idle + 1);
+    sched.advance(1.0);
+    EXPECT_DOUBLE_EQ(views[0]->iconPositionForCurrentFrame().x, 0);
+    EXPECT_EQ(sched.pendingCount(), idle);
+}
+
+// A move started a hair after another (the same pass, on a clock that runs) steps with it; one
+// started later than that has frames of its own.
+TEST_F(ObjectInput, AMoveStartedWithinAMillisecondOfAnotherStepsWithIt)
+{
+    space().animation = true;
+    const double frame = ZEVItemView::kAnimationStep;
+    ZEVItemView* a = view(10, {0, 0, 64, 0});
+    ZEVItemView* b = view(11, {0, 100, 64, 0});
+    ZEVItemView* c = view(12, {0, 200, 64, 0});
+    const std::size_t idle = sched.pendingCount();
+    a->setIconPosition({300, 0, 64, 0}, 1.0);
+    sched.advance(0.0004);
+    b->setIconPosition({300, 100, 64, 0}, 1.0);
+    EXPECT_EQ(sched.pendingCount(), idle + 1);
+    sched.advance(0.003);
+    c->setIconPosition({300, 200, 64, 0}, 1.0);
+    EXPECT_EQ(sched.pendingCount(), idle + 2);
+    // Just past a's first frame: b's came with it, c's is still to come.
+    sched.advance(frame - 0.0034 + 1e-6);
+    EXPECT_GT(a->iconPositionForCurrentFrame().x, 0);
+    EXPECT_DOUBLE_EQ(b->iconPositionForCurrentFrame().x, a->iconPositionForCurrentFrame().x);
+    EXPECT_DOUBLE_EQ(c->iconPositionForCurrentFrame().x, 0);
+    sched.advance(2);
+    for (ZEVItemView* v : {a, b, c}) {
+        EXPECT_FALSE(v->siAnimationRun());
+        EXPECT_DOUBLE_EQ(v->iconPositionForCurrentFrame().x, 300);
+    }
+    EXPECT_EQ(sched.pendingCount(), idle);
+}
+
+// A scheduler that goes (a test's) takes the frames pending on it: a move started on the next one,
+// even one standing where the first stood, waits for no frame that will never come.
+TEST_F(ObjectInput, AMoveNeverWaitsOnFramesOfASchedulerThatWent)
+{
+    space().animation = true;
+    ZEVItemView* a = view(10, {0, 0, 64, 0});
+    ZEVItemView* b = view(11, {0, 100, 64, 0});
+    std::optional<ManualScheduler> other;
+    other.emplace(sched.now());
+    const Scheduler* first = &*other;
+    Scheduler::setShared(&*other);
+    a->setIconPosition({300, 0, 64, 0}, 1.0);
+    other.reset();
+    other.emplace(sched.now());
+    ASSERT_EQ(&*other, first);
+    Scheduler::setShared(&*other);
+    b->setIconPosition({300, 100, 64, 0}, 1.0);
+    other->advance(2);
+    EXPECT_FALSE(b->siAnimationRun());
+    EXPECT_DOUBLE_EQ(b->iconPositionForCurrentFrame().x, 300);
+    EXPECT_EQ(other->pendingCount(), 0u);
+    Scheduler::setShared(&sched);
+    // Placed again, the move left waiting goes at once, leaving nothing behind.
+    a->setIconPosition({300, 0, 64, 0}, 0);
+    EXPECT_FALSE(a->siAnimationRun());
 }
