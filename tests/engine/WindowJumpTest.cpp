@@ -23,13 +23,19 @@ using namespace windowjump;
 
 class WindowJump : public LinkBase {
 protected:
+    // The Search cursor and its window, as a start of the program wakes them.
+    void reveillerLaRecherche()
+    {
+        search = wake<KELICurseur>(kSearch);
+        ASSERT_TRUE(search && search->contexte());
+        ctx = search->contexte();
+    }
+
     void SetUp() override
     {
         LinkBase::SetUp();
         startUp();
-        search = wake<KELICurseur>(kSearch);
-        ASSERT_TRUE(search && search->contexte());
-        ctx = search->contexte();
+        ASSERT_NO_FATAL_FAILURE(reveillerLaRecherche());
         channel = wake(kLeChannel);
         ASSERT_NE(channel, nullptr);
         for (int i = 0; i < 3; ++i)
@@ -501,9 +507,7 @@ TEST_F(WindowJump, TheServerAskedAfterItsMemoryAnswersAsWhenAskedFromTheStart)
     // The next run of the program: the Object is read from the store.
     reopen();
     startUp();
-    search = wake<KELICurseur>(kSearch);
-    ASSERT_TRUE(search && search->contexte());
-    ctx = search->contexte();
+    ASSERT_NO_FATAL_FAILURE(reveillerLaRecherche());
     objet = apres(id);
     ASSERT_NE(objet, nullptr);
     EXPECT_EQ(objet->idInt(), id);
