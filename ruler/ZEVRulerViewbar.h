@@ -249,7 +249,8 @@ private:
     void presetsAuReveil();
     void restaurerImage(ZEVRulerPresetButton* button);
     void appelerParClic(ZEVRulerPresetButton* button);
-    void appliquerSauvegarde(ZEVRulerPresetButton* button, bool siSearch);
+    // Whether the store kept the save.
+    bool appliquerSauvegarde(ZEVRulerPresetButton* button, bool siSearch);
     void stopPreset();
     void planifierStopPreset(double delay);
     void finirRenommage(bool siGarder);

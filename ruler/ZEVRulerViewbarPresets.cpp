@@ -183,7 +183,7 @@ void ZEVRulerViewbar::appelerParClic(ZEVRulerPresetButton* b)
     presets.callPresetWithStampInt(tag, kCallDuration);
 }
 
-void ZEVRulerViewbar::appliquerSauvegarde(ZEVRulerPresetButton* b, bool siSearch)
+bool ZEVRulerViewbar::appliquerSauvegarde(ZEVRulerPresetButton* b, bool siSearch)
 {
     const std::optional<ZEVStampServices::Saved> saved = stampClass().savePresetWithStampInt(b->tag(), siSearch);
     if (saved) {
@@ -193,6 +193,7 @@ void ZEVRulerViewbar::appliquerSauvegarde(ZEVRulerPresetButton* b, bool siSearch
     } else {
         restaurerImage(b);
     }
+    return saved.has_value();
 }
 
 void ZEVRulerViewbar::mouseDragOutOfPresetButton(ZEVRulerPresetButton* b)
@@ -358,8 +359,9 @@ void ZEVRulerViewbar::menuPresetSave(bool siSecond)
         viewer_.userPlaceContexteInToZero();
         viewer_.userTermineDeplacementCurseur();
     }
-    appliquerSauvegarde(b, siSecond);
-    Sound::shared().play(QStringLiteral("Bottle"));
+    // "Bottle" says the preset was saved: a save the store refused is told by its alert alone.
+    if (appliquerSauvegarde(b, siSecond))
+        Sound::shared().play(QStringLiteral("Bottle"));
 }
 
 void ZEVRulerViewbar::userPresetSaveHome()
@@ -374,6 +376,11 @@ void ZEVRulerViewbar::menuPresetClear()
     if (!b || b->tag() == kHomeTime)
         return;
     stampClass().clearPresetWithStampInt(b->tag());
+    // A clear the store refused (a full disk) leaves the preset there: its button stays as it is.
+    if (stampClass().siPresetWithStampInt(b->tag())) {
+        restaurerImage(b);
+        return;
+    }
     b->setImageNamed(QStringLiteral("preset_empty.tiff"));
     b->setState(kZEVStateOff);
     b->setSiEnabled(false);
@@ -428,8 +435,11 @@ void ZEVRulerViewbar::finirRenommage(bool siGarder)
         tellTooLongLater(QStringLiteral("The preset was not renamed."), QStringLiteral("preset name"));
     if (!siGarder || vide || tropLong)
         presetTextField_->setText(QString::fromStdString(stampClass().nameWithStampInt(presetTag_)));
-    else if (texte != stampClass().nameWithStampInt(presetTag_))
+    else if (texte != stampClass().nameWithStampInt(presetTag_)) {
         stampClass().setPresetName(texte, presetTag_);
+        // The field shows the name kept: the old one when the store refused the new (a full disk).
+        presetTextField_->setText(QString::fromStdString(stampClass().nameWithStampInt(presetTag_)));
+    }
     siEditPreset_ = false;
     editedPresetTime_ = Scheduler::steadyNow();
     planifierStopPreset(kStopPresetAfterRename);

@@ -9,6 +9,7 @@
 #include "space/ZEVSpaceController.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cmath>
 
 namespace tallomer {
@@ -269,43 +270,50 @@ std::optional<ZEVStampServices::Saved> ZEVStampClass::savePresetWithStampInt(KEL
     if (!bar || !tl || !t || !nc || !sr || !sr->contexte() || !s)
         return std::nullopt;
     std::optional<Saved> saved;
-    // All of a save or none: the kind, five values and their five numbers.
-    KELServeurDeLiens::Acte acte(11, 0, 5);
-    if (!acte.complet())
-        return std::nullopt;
-    if (!siSearch && bar->stateOfNowButton()) {
-        const double cIn = nc->offsetIn(), cOut = nc->offsetOut(), rIn = t->offsetIn(), rOut = t->offsetOut();
-        const KELDate date = tl->placeToi();
-        ecrireGenre(s, n->elemCurseur(), date);
-        ecrireNombre(s, curseurIn_, cIn, date);
-        ecrireNombre(s, curseurOut_, cOut, date);
-        ecrireNombre(s, rulerIn_, rIn, date);
-        ecrireNombre(s, rulerOut_, rOut, date);
-        saved = Saved{stamp == kHomeTime ? QStringLiteral("home.tiff") : QStringLiteral("now.tiff"), 1};
-    } else if (!siSearch && !bar->stateOfSearchButton()) {
-        if (!bar->stateOfRulerButton())
+    const std::uint64_t refusees = KELServeurDeLiens::EcrituresRefusees();
+    {
+        // All of a save or none: the kind, five values and their five numbers.
+        KELServeurDeLiens::Acte acte(11, 0, 5);
+        if (!acte.complet())
             return std::nullopt;
-        const double d = derive();
-        const double rIn = t->offsetIn() + d, rOut = t->offsetOut() + d;
-        const KELDate date = tl->placeToi();
-        ecrireGenre(s, tl->elemCurseur(), date);
-        ecrireNombre(s, rulerIn_, rIn, date);
-        ecrireNombre(s, rulerOut_, rOut, date);
-        saved = Saved{QStringLiteral("ruler.pdf"), 1};
-    } else {
-        const KELDate date = tl->placeToi();
-        KELICurseur* k = siSearch ? n : sr;
-        const double m = k->now();
-        const double cIn = k->contexte()->offsetIn();
-        const double rIn = t->offsetIn() - (m - date), rOut = t->offsetOut() - (m - date);
-        ecrireGenre(s, sr->elemCurseur(), date);
-        ecrireNombre(s, curseurNow_, m, date);
-        ecrireNombre(s, curseurIn_, cIn, date);
-        ecrireNombre(s, rulerIn_, rIn, date);
-        ecrireNombre(s, rulerOut_, rOut, date);
-        saved = Saved{QStringLiteral("search.tiff"), siSearch ? 0 : -1};
+        if (!siSearch && bar->stateOfNowButton()) {
+            const double cIn = nc->offsetIn(), cOut = nc->offsetOut(), rIn = t->offsetIn(), rOut = t->offsetOut();
+            const KELDate date = tl->placeToi();
+            ecrireGenre(s, n->elemCurseur(), date);
+            ecrireNombre(s, curseurIn_, cIn, date);
+            ecrireNombre(s, curseurOut_, cOut, date);
+            ecrireNombre(s, rulerIn_, rIn, date);
+            ecrireNombre(s, rulerOut_, rOut, date);
+            saved = Saved{stamp == kHomeTime ? QStringLiteral("home.tiff") : QStringLiteral("now.tiff"), 1};
+        } else if (!siSearch && !bar->stateOfSearchButton()) {
+            if (!bar->stateOfRulerButton())
+                return std::nullopt;
+            const double d = derive();
+            const double rIn = t->offsetIn() + d, rOut = t->offsetOut() + d;
+            const KELDate date = tl->placeToi();
+            ecrireGenre(s, tl->elemCurseur(), date);
+            ecrireNombre(s, rulerIn_, rIn, date);
+            ecrireNombre(s, rulerOut_, rOut, date);
+            saved = Saved{QStringLiteral("ruler.pdf"), 1};
+        } else {
+            const KELDate date = tl->placeToi();
+            KELICurseur* k = siSearch ? n : sr;
+            const double m = k->now();
+            const double cIn = k->contexte()->offsetIn();
+            const double rIn = t->offsetIn() - (m - date), rOut = t->offsetOut() - (m - date);
+            ecrireGenre(s, sr->elemCurseur(), date);
+            ecrireNombre(s, curseurNow_, m, date);
+            ecrireNombre(s, curseurIn_, cIn, date);
+            ecrireNombre(s, rulerIn_, rIn, date);
+            ecrireNombre(s, rulerOut_, rOut, date);
+            saved = Saved{QStringLiteral("search.tiff"), siSearch ? 0 : -1};
+        }
+        replacerLesContextes();
     }
-    replacerLesContextes();
+    // A save the store did not keep (a full disk) saved nothing: the button must not show a
+    // preset that the store, the Time menu and the next start do not have.
+    if (KELServeurDeLiens::EcrituresRefusees() != refusees)
+        return std::nullopt;
     return saved;
 }
 
@@ -319,6 +327,8 @@ void ZEVStampClass::clearPresetWithStampInt(KELId stamp)
     const std::string nom = nameWithStampInt(stamp);
     const KELDate t = tl->placeToi();
     KELServeurDeLiens::Acte acte(2, 1);
+    if (!acte.complet())
+        return;
     if (stamp > kHomeTime && stamp <= kLastPreset) {
         const std::string parDefaut = "preset " + std::to_string(stamp - kHomeTime + 1);
         auto* mots = dynamic_cast<KELIModelMot*>(motModel_);
@@ -342,6 +352,8 @@ void ZEVStampClass::setPresetName(const std::string& name, KELId stamp)
         return;
     const KELDate t = tl->placeToi();
     KELServeurDeLiens::Acte acte(2, 1);
+    if (!acte.complet())
+        return;
     KELI* mot = mots->ajouterLeMot(name, tl);
     if (!mot)
         return;
