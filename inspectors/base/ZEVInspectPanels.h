@@ -14,15 +14,18 @@ inline constexpr ZEVInspectMetrics kBackMetrics{460, 130, 700, 700, 700, 32};
 inline constexpr ZEVInspectMetrics kPersonMetrics{310, 130, 550, 370, 600, 32};
 inline constexpr ZEVInspectMetrics kChannelMetrics{350, 53, 50, 1200, 73, 23};
 
-#define TALLOMER_INSPECT_PANEL(Class, Kind, Metrics)                                                                   \
+#define TALLOMER_INSPECT_PANEL(Class, Kind, Title, Metrics)                                                            \
     class Class final : public ZEVInspectView {                                                                        \
     public:                                                                                                            \
-        explicit Class(ZEVInspectViewer& viewer) : ZEVInspectView(viewer, QStringLiteral(Kind), Metrics) {}            \
+        explicit Class(ZEVInspectViewer& viewer) : ZEVInspectView(viewer, QStringLiteral(Kind), Metrics)               \
+        {                                                                                                              \
+            setEntityTitle(QStringLiteral(Title));                                                                     \
+        }                                                                                                              \
     };
 
-TALLOMER_INSPECT_PANEL(ZEVLinkView, "Link", kLinkMetrics)
-TALLOMER_INSPECT_PANEL(ZEVFileView, "File", kFileMetrics)
-TALLOMER_INSPECT_PANEL(ZEVPersonView, "Person", kPersonMetrics)
+TALLOMER_INSPECT_PANEL(ZEVLinkView, "Link", "Link", kLinkMetrics)
+TALLOMER_INSPECT_PANEL(ZEVFileView, "File", "File", kFileMetrics)
+TALLOMER_INSPECT_PANEL(ZEVPersonView, "Person", "Contact", kPersonMetrics)
 
 #undef TALLOMER_INSPECT_PANEL
 

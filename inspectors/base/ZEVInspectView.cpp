@@ -464,6 +464,13 @@ bool ZEVInspectView::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
+void ZEVInspectView::setEntityTitle(const QString& title)
+{
+    btnEntity_->setText(title);
+    // The button is as wide as its word.
+    placerLeContenu();
+}
+
 void ZEVInspectView::placerLeContenu()
 {
     // Qt's y-down: the content spans the top of the widget down to the shadow's margin, the bar

@@ -84,6 +84,10 @@ public:
     ZEVButton* btnGotoNext() const { return btnGotoNext_; }
     ZEVButton* btnFind() const { return btnFind_; }
     ZEVButton* btnEntity() const { return btnEntity_; }
+    // The Entity button reads the kind by default; a kind whose keys bear another name than the
+    // one its panel shows (the Images panel's keys say Back) gives the button the shown one, once
+    // its own parts are made: the content is placed again.
+    void setEntityTitle(const QString& title);
     // The four front-mode buttons (0 Icon, 1 Title, 2 Filter, 3 Link) and the five action buttons
     // in a row above the bar, for a kind that has them; nullptr until asked for.
     void ajouterBoutonsDAction();

@@ -19,6 +19,7 @@ ZEVBackView::ZEVBackView(ZEVInspectViewer& viewer)
     : ZEVInspectView(viewer, QStringLiteral("Back"), kBackMetrics,
                      [](ZEVInspectViewer& v, ZEVInspectView* panel) { return new ZEVBackTableView(v, panel); })
 {
+    setEntityTitle(QStringLiteral("Image"));
     splitter_ = new QSplitter(Qt::Horizontal, this);
     splitter_->setObjectName(QStringLiteral("ZEVBackSplitView"));
     splitter_->setChildrenCollapsible(false);
