@@ -105,6 +105,15 @@ ZEVFrontClass::Result ZEVFrontClass::transfer(const QString& source, const QStri
     return r;
 }
 
+QString ZEVFrontClass::weblocStem(const QString& title)
+{
+    QString stem = title.trimmed();
+    stem.replace(QLatin1Char('/'), QLatin1Char('-'));
+    if (stem.isEmpty() || stem.startsWith(QLatin1Char('.')))
+        stem.prepend(QStringLiteral("Web"));
+    return stem;
+}
+
 ZEVFrontClass::Result ZEVFrontClass::writeWebloc(const QString& url, const QString& title, const QString& folder)
 {
     Result r;
@@ -114,12 +123,10 @@ ZEVFrontClass::Result ZEVFrontClass::writeWebloc(const QString& url, const QStri
     }
     if (!siFolder(folder)) {
         r.error = QStringLiteral("%1 is not a folder").arg(folder);
+        r.systemError = ENOENT;
         return r;
     }
-    QString stem = title.trimmed();
-    stem.replace(QLatin1Char('/'), QLatin1Char('-'));
-    if (stem.isEmpty() || stem.startsWith(QLatin1Char('.')))
-        stem.prepend(QStringLiteral("Web"));
+    const QString stem = weblocStem(title);
     for (int attempt = 0; attempt < 100; ++attempt) {
         const QString path = QDir(folder).filePath(freeNameInFolder(folder, stem + QStringLiteral(".webloc")));
         const FileResult written = writeNewWeblocFile(path, url);
@@ -131,6 +138,7 @@ ZEVFrontClass::Result ZEVFrontClass::writeWebloc(const QString& url, const QStri
         // Taken meanwhile: the next free name.
         if (!QFileInfo::exists(path)) {
             r.error = written.error;
+            r.systemError = written.systemError;
             return r;
         }
     }
@@ -267,11 +275,21 @@ bool ZEVFrontClass::startTransfer(KELI* item, ZEVItemViewer* viewer, const QStri
     // so may the Object's: each report looks it up anew.
     ZEVTransferQueue& queue = ZEVTransferQueue::shared();
     if (webloc) {
-        queue.run([url, title, folder, r = std::make_shared<Result>()] { return (*r = writeWebloc(url, title, folder)).ok; },
-                  this, [this, item, viewer, releaseMoved, channel, into](bool ok) {
+        auto written = std::make_shared<Result>();
+        queue.run([url, title, folder, written] { return (*written = writeWebloc(url, title, folder)).ok; }, this,
+                  [this, item, viewer, releaseMoved, channel, into, title, folder, written](bool ok) {
                       Result r;
                       r.ok = ok;
                       r.error = ok ? QString() : QStringLiteral("the web location could not be written");
+                      if (!ok) {
+                          // Told as a file that could not go there, by the name it would have had.
+                          beep();
+                          TransferOutcome out;
+                          out.error = written->error;
+                          out.systemError = written->systemError;
+                          tellTransferFailed(weblocStem(title) + QStringLiteral(".webloc"), folder,
+                                             TransferKind::Copy, out);
+                      }
                       jobEnded(item, viewer, false, r, releaseMoved, channel, into);
                   });
         return true;

@@ -234,11 +234,14 @@ public:
         bool ok = false;
         QString path;  // where the file is now
         QString error;
+        int systemError = 0; // the errno that stopped it, for the user's words
     };
     using Rename = std::function<int(const QString& from, const QString& to)>;
     // Told, on the job's thread, the share of the bytes copied so far.
     static Result transfer(const QString& source, const QString& folder, bool move, const Rename& rename = {});
     // A web address as a new .webloc file in the folder, named after the title, never overwriting.
+    // The name's stem comes from weblocStem, before any number that keeps it free.
+    static QString weblocStem(const QString& title);
     static Result writeWebloc(const QString& url, const QString& title, const QString& folder);
 
     // Whether the file jobs may take the Object: by its option bits and, for the Space's drop
