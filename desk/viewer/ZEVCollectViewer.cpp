@@ -23,6 +23,7 @@
 #include "widgets/FileTypeIcon.h"
 #include "widgets/ZEVAlert.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGraphicsDropShadowEffect>
@@ -276,7 +277,10 @@ bool ZEVCollectViewer::startWithURLs(const QStringList& chosen, double iconSize,
     // A pipe, a socket or a device is nothing to keep, as a drop or an import of one: it is left
     // where it is and said so, and the grid shows the rest.
     QStringList paths, refused;
-    for (const QString& path : chosen) {
+    for (const QString& given : chosen) {
+        // A folder typed or handed on with a closing slash has a name all the same: without the
+        // slash its cell and its Object get it, and its path is the one the store knows it by.
+        const QString path = given.isEmpty() ? given : QDir::cleanPath(QFileInfo(given).absoluteFilePath());
         struct stat st {};
         if (::stat(QFile::encodeName(path).constData(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode))
             refused << QStringLiteral("\u201c%1\u201d is neither a file nor a folder (a pipe, a socket or a device): it "
