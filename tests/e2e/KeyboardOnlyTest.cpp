@@ -13,6 +13,7 @@
 #include "keytime/ZEVKeyWindowController.h"
 #include "objects/view/ZEVItemView.h"
 #include "tests/support/ModalDialogs.h"
+#include "widgets/ZEVButton.h"
 
 #include <QApplication>
 #include <QCheckBox>
