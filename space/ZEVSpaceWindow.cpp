@@ -22,6 +22,7 @@
 #include <QMoveEvent>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
 
@@ -207,8 +208,10 @@ bool ZEVSpaceWindow::event(QEvent* event)
 void ZEVSpaceWindow::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    // On the next turn: shown before the window manager has put this window back, they would
+    // stand under it.
     if (!cacheesAvecElle_.empty())
-        remontrerLesAutresFenetres();
+        QTimer::singleShot(0, this, [this] { remontrerLesAutresFenetres(); });
     // The frame was set while hidden, without the decorations and the menu bar's height; the
     // resize and move events of the show came before the window was visible and settled nothing.
     // Where no window manager sends another (or it keeps the frame as asked), the window would
@@ -615,13 +618,19 @@ void ZEVSpaceWindow::cacherLesAutresFenetres()
 
 void ZEVSpaceWindow::remontrerLesAutresFenetres()
 {
+    // Closed again before this turn came: they stay hidden with it.
+    if (!isVisible())
+        return;
     std::vector<QPointer<QWidget>> cachees = std::exchange(cacheesAvecElle_, {});
     for (const QPointer<QWidget>& w : cachees) {
         if (!w || !siHiddenWithTheWindow(w))
             continue;
         w->setProperty(kCacheeAvecLaFenetre, QVariant());
-        if (!w->isVisible())
-            w->show();
+        if (w->isVisible())
+            continue;
+        placement::keepOverMainWindow(w);
+        w->show();
+        w->raise();
     }
 }
 

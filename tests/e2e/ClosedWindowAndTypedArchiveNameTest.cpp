@@ -77,6 +77,7 @@ TEST_F(ClosedWindowAndArchiveName, PanelsLeaveWithTheClosedWindowAndComeBackWith
 
     EXPECT_EQ(secondStart({}), 0);
     ASSERT_TRUE(pumpUntil([&] { return window()->isVisible(); }));
+    pumpUntil([&] { return goTo->isVisible() && preferences->isVisible(); });
     EXPECT_TRUE(goTo->isVisible()) << "the Go to panel did not come back with the window";
     EXPECT_TRUE(preferences->isVisible()) << "the Preferences did not come back with the window";
     EXPECT_TRUE(space()->siGoToMode());
@@ -90,6 +91,7 @@ TEST_F(ClosedWindowAndArchiveName, PanelsLeaveWithTheClosedWindowAndComeBackWith
     EXPECT_FALSE(preferences->isVisible());
     EXPECT_EQ(secondStart({}), 0);
     ASSERT_TRUE(pumpUntil([&] { return window()->isVisible(); }));
+    pumpUntil([&] { return preferences->isVisible(); });
     EXPECT_TRUE(preferences->isVisible());
     EXPECT_FALSE(goTo->isVisible());
     EXPECT_FALSE(space()->siGoToMode());
