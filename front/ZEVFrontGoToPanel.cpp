@@ -6,6 +6,7 @@
 #include "services/ZEVFrontViewerServices.h"
 #include "space/ZEVSpaceController.h"
 #include "space/ZEVSpaceParts.h"
+#include "space/ZEVSpaceWindow.h"
 #include "widgets/ZEVButton.h"
 #include "platform/SystemColours.h"
 
@@ -305,7 +306,8 @@ void ZEVFrontGoToPanel::closeEvent(QCloseEvent* event)
 void ZEVFrontGoToPanel::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
-    if (onClose_)
+    // Hidden with the Space window, it is still the panel in use and comes back with it.
+    if (onClose_ && !ZEVSpaceWindow::siHiddenWithTheWindow(this))
         onClose_();
 }
 

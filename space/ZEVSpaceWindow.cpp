@@ -22,6 +22,7 @@
 #include <QMoveEvent>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
 
@@ -207,6 +208,10 @@ bool ZEVSpaceWindow::event(QEvent* event)
 void ZEVSpaceWindow::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    // On the next turn: shown before the window manager has put this window back, they would
+    // stand under it.
+    if (!cacheesAvecElle_.empty())
+        QTimer::singleShot(0, this, [this] { remontrerLesAutresFenetres(); });
     // The frame was set while hidden, without the decorations and the menu bar's height; the
     // resize and move events of the show came before the window was visible and settled nothing.
     // Where no window manager sends another (or it keeps the frame as asked), the window would
@@ -581,6 +586,52 @@ void ZEVSpaceWindow::closeEvent(QCloseEvent* event)
 {
     // The window lives as long as the Space: closing only hides it.
     event->accept();
+    // And hides the program: its panels and other windows would otherwise stand alone over the
+    // desktop, acting on a window no longer shown.
+    if (isVisible())
+        cacherLesAutresFenetres();
+}
+
+namespace {
+constexpr char kCacheeAvecLaFenetre[] = "ZEVHiddenWithTheSpaceWindow";
+} // namespace
+
+bool ZEVSpaceWindow::siHiddenWithTheWindow(const QWidget* window)
+{
+    return window && window->property(kCacheeAvecLaFenetre).toBool();
+}
+
+void ZEVSpaceWindow::cacherLesAutresFenetres()
+{
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w == this || !w->isWindow() || !w->isVisible())
+            continue;
+        // Menus and tooltips close by themselves.
+        const Qt::WindowType type = w->windowType();
+        if (type == Qt::Popup || type == Qt::ToolTip || type == Qt::Desktop)
+            continue;
+        w->setProperty(kCacheeAvecLaFenetre, true);
+        cacheesAvecElle_.emplace_back(w);
+        w->hide();
+    }
+}
+
+void ZEVSpaceWindow::remontrerLesAutresFenetres()
+{
+    // Closed again before this turn came: they stay hidden with it.
+    if (!isVisible())
+        return;
+    std::vector<QPointer<QWidget>> cachees = std::exchange(cacheesAvecElle_, {});
+    for (const QPointer<QWidget>& w : cachees) {
+        if (!w || !siHiddenWithTheWindow(w))
+            continue;
+        w->setProperty(kCacheeAvecLaFenetre, QVariant());
+        if (w->isVisible())
+            continue;
+        placement::keepOverMainWindow(w);
+        w->show();
+        w->raise();
+    }
 }
 
 } // namespace tallomer

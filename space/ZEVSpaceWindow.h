@@ -18,6 +18,7 @@
 #include "space/ZEVSpaceView.h"
 
 #include <QMargins>
+#include <QPointer>
 #include <QRectF>
 #include <QWidget>
 
@@ -42,6 +43,11 @@ public:
     // A top-level window, hidden until shown. `spaceController` is not owned and may be null.
     explicit ZEVSpaceWindow(ZEVSpaceController* spaceController = nullptr);
     ~ZEVSpaceWindow() override;
+
+    // Closing this window hides the program: `window`, another of its windows, was hidden with it
+    // and comes back when it shows again. A panel whose work ends when it is hidden asks this
+    // first: hidden with the window, it is still in use.
+    static bool siHiddenWithTheWindow(const QWidget* window);
 
     ZEVSpaceView* spaceView() const { return view_; }
     ZEVSpaceController* spaceController() const { return spaceController_; }
@@ -122,6 +128,9 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // The program's other windows go as this one closes, and come back as it shows again.
+    void cacherLesAutresFenetres();
+    void remontrerLesAutresFenetres();
     void placerLeBouton();
     // A maximised window leaves the state for the largest 8 : 5 frame on the available area.
     void refuserLeMaximum();
@@ -168,6 +177,8 @@ private:
     QPointF dernierPointeur_;
     quint64 dernierInstant_ = 0;
     std::unique_ptr<ZEVSpacePreview> preview_; // made when first asked for
+    // The windows hidden as this one closed; not owned.
+    std::vector<QPointer<QWidget>> cacheesAvecElle_;
     ScheduledTarget guard_{this};
 };
 

@@ -26,6 +26,30 @@ public:
     QStringList chosen_;
 };
 
+// A name typed with a point of its own ("Tallomer 15.12.2026") has a suffix in the dialog's eyes,
+// so the stock dialog would save it as typed: a file of no allowed type, which no panel asking for
+// that type then shows. It is given the type before the dialog asks about a file of that name.
+class PanelDialog final : public QFileDialog {
+public:
+    PanelDialog(const QString& title, const QString& directory, QString suffix)
+        : QFileDialog(nullptr, title, directory), suffix_(std::move(suffix))
+    {
+    }
+    void accept() override
+    {
+        const QStringList typed = selectedFiles();
+        if (typed.size() == 1 && !QFileInfo(typed.first()).isDir()) {
+            const QString named = ZEVFilePanel::withSuffix(typed.first(), suffix_);
+            if (named != typed.first())
+                selectFile(named);
+        }
+        QFileDialog::accept();
+    }
+
+private:
+    QString suffix_;
+};
+
 ZEVFilePanel::Answerer& answerer()
 {
     static ZEVFilePanel::Answerer a;
@@ -41,7 +65,8 @@ QString ZEVFilePanel::run(const ZEVFilePanelRequest& request)
     if (answerer()) {
         chosen = answerer()(request);
     } else {
-        QFileDialog dialog(nullptr, request.title, request.directory);
+        PanelDialog dialog(request.title, request.directory,
+                          request.kind == ZEVFilePanelRequest::Kind::Save ? request.suffix : QString());
         // The same panel on every desktop, which also lets the title and message show.
         dialog.setOption(QFileDialog::DontUseNativeDialog);
         showTypeIconsIn(dialog);
@@ -81,10 +106,19 @@ QString ZEVFilePanel::run(const ZEVFilePanelRequest& request)
     if (chosen.isEmpty())
         return QString();
     chosen = QFileInfo(chosen).absoluteFilePath();
-    if (request.kind == ZEVFilePanelRequest::Kind::Save && !request.suffix.isEmpty() &&
-        QFileInfo(chosen).suffix().isEmpty())
-        chosen += QLatin1Char('.') + request.suffix;
+    if (request.kind == ZEVFilePanelRequest::Kind::Save)
+        chosen = withSuffix(chosen, request.suffix);
     return chosen;
+}
+
+QString ZEVFilePanel::withSuffix(const QString& path, const QString& suffix)
+{
+    if (suffix.isEmpty() || path.isEmpty() || path.endsWith(QLatin1Char('/')))
+        return path;
+    // "Backup.ZIP" is a zip archive already.
+    if (QFileInfo(path).suffix().compare(suffix, Qt::CaseInsensitive) == 0)
+        return path;
+    return path + QLatin1Char('.') + suffix;
 }
 
 QStringList ZEVFilePanel::runMany(const ZEVFilePanelRequest& request)

@@ -28,8 +28,10 @@ public:
     using Answerer = std::function<QString(const ZEVFilePanelRequest&)>;
 
     // The chosen path, absolute; empty when the user cancelled. A saved file gets the suffix
-    // when its name has none.
+    // unless its name ends with it already.
     static QString run(const ZEVFilePanelRequest& request);
+    // `path` ending with ".suffix" (in any letter case): as it is, or with the suffix added.
+    static QString withSuffix(const QString& path, const QString& suffix);
 
     static Answerer setAnswerer(Answerer answerer);
 
