@@ -20,6 +20,7 @@
 #include "widgets/ZEVButton.h"
 #include "platform/pasteboard/BoundedImage.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>

@@ -28,6 +28,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QImage>
+#include <QMenuBar>
 #include <QItemSelectionModel>
 #include <QKeySequence>
 #include <QLineEdit>
