@@ -58,6 +58,27 @@ const bool releaseHeldButtonsRegistered = [] {
 
 } // namespace
 
+void E2E::searchAt(double date)
+{
+    ZEVRulerViewerServices* ruler = space()->rulerViewer();
+    KELICurseur* search = space()->searchCurseur();
+    ASSERT_TRUE(ruler->userChangeActifCurseur(search));
+    ASSERT_TRUE(ruler->userInitieDeplacementCurseur());
+    search->decalerCurseur(date - search->now());
+    ruler->userTermineDeplacementCurseur();
+    advance(1.5);
+}
+
+void E2E::pasteWebAddress(const QUrl& address)
+{
+    auto link = std::make_unique<QMimeData>();
+    link->setText(address.toString());
+    QGuiApplication::clipboard()->setMimeData(link.release());
+    QCursor::setPos(canvas()->mapToGlobal(QPoint(400, 300)));
+    key(Qt::Key_V, Qt::ControlModifier);
+    advance(1.5);
+}
+
 void E2E::key(Qt::Key k, Qt::KeyboardModifiers modifiers)
 {
     QWidget* target = window();

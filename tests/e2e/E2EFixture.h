@@ -577,6 +577,10 @@ protected:
 
     // A key typed into the Space window, as the user types it.
     void key(Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+    // The Search cursor taken to a moment, as a ruler gesture takes it; Search is then active.
+    void searchAt(double date);
+    // A web page's address pasted on the desk with Ctrl+V, the pointer over it, and 1.5 s for it.
+    void pasteWebAddress(const QUrl& address);
     // A left click on a widget, at its centre unless told where.
     void click(QWidget* w, QPoint at = {});
     // Clicks a date or time box of the time bar, selects its first field of `width` characters,

@@ -93,12 +93,7 @@ protected:
     // A web page's address pasted on the desk: its Object, once the page is downloaded.
     KELI* pastedWebObject(const QUrl& address)
     {
-        auto link = std::make_unique<QMimeData>();
-        link->setText(address.toString());
-        QGuiApplication::clipboard()->setMimeData(link.release());
-        QCursor::setPos(canvas()->mapToGlobal(QPoint(400, 300)));
-        key(Qt::Key_V, Qt::ControlModifier);
-        advance(1.5);
+        pasteWebAddress(address);
         settle();
         KELI* web = nullptr;
         for (ZEVItemViewForDesks* v : nowDesk()->itemViewSet())

@@ -45,12 +45,7 @@ protected:
     // A web page's address pasted on the desk: its view, once the page is downloaded.
     ZEVItemViewForDesks* pastedWebPage(const QUrl& address)
     {
-        auto link = std::make_unique<QMimeData>();
-        link->setText(address.toString());
-        QGuiApplication::clipboard()->setMimeData(link.release());
-        QCursor::setPos(canvas()->mapToGlobal(QPoint(400, 300)));
-        key(Qt::Key_V, Qt::ControlModifier);
-        advance(1.5);
+        pasteWebAddress(address);
         ZEVItemViewForDesks* web = nullptr;
         for (ZEVItemViewForDesks* v : nowDesk()->itemViewSet())
             if (v->itemType() == QStringLiteral("http"))

@@ -151,16 +151,6 @@ TEST_F(PresetsOnAFullDisk, AClearOrARenameTheStoreRefusesKeepsThePresetAndItsNam
 
 class KeepPosition : public E2E {
 protected:
-    void searchAt(double date)
-    {
-        ZEVRulerViewerServices* ruler = space()->rulerViewer();
-        KELICurseur* search = space()->searchCurseur();
-        ASSERT_TRUE(ruler->userChangeActifCurseur(search));
-        ASSERT_TRUE(ruler->userInitieDeplacementCurseur());
-        search->decalerCurseur(date - search->now());
-        ruler->userTermineDeplacementCurseur();
-        advance(1.5);
-    }
     // A drag of the icon's picture by (dx, dy) points of the desk, whose y grows upwards.
     void dragBy(ZEVItemView* v, QPoint by)
     {

@@ -89,17 +89,6 @@ protected:
     }
     const ZEVDeskGeometry& geometry() const { return space()->deskGeometry(); }
 
-    // The Search cursor taken to a moment, as a ruler gesture takes it; Search is then active.
-    void searchAt(double date)
-    {
-        ZEVRulerViewerServices* ruler = space()->rulerViewer();
-        KELICurseur* search = space()->searchCurseur();
-        ASSERT_TRUE(ruler->userChangeActifCurseur(search));
-        ASSERT_TRUE(ruler->userInitieDeplacementCurseur());
-        search->decalerCurseur(date - search->now());
-        ruler->userTermineDeplacementCurseur();
-        advance(1.5);
-    }
 
     // The program's drags replayed over the canvas: in where it starts, along, and dropped at `to`.
     void replayDragsTo(QPoint from, QPoint to)
