@@ -124,8 +124,13 @@ KELDate ZEVSpaceBridge::outTimeForGoToTime(KELDate t) { return space_.outTimeFor
 void ZEVSpaceBridge::beep() { Sound::shared().beep(); }
 
 void ZEVSpaceBridge::userDeleteItem(KELI* item) { space_.userDeleteItem(item); }
-// The window title names the background.
-void ZEVSpaceBridge::channelsSpaceDidChange() { space_.majWindowTitle(); }
+// The window title and the Channels panel's field both name the background; the panel, hidden,
+// refreshes when it shows.
+void ZEVSpaceBridge::channelsSpaceDidChange()
+{
+    space_.majWindowTitle();
+    channelsMajInspectView();
+}
 
 void ZEVSpaceBridge::selectChannelInt(KELId channel)
 {

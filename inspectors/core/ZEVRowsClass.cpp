@@ -576,11 +576,13 @@ void ZEVRowsClass::majIndexOfSelectedRowsForTableView(ZEVTableView& table)
                 if (siSelectionneEnMode(item, mode) && selectedItemSet_.insert(item).second)
                     ++n;
     }
-    if (siMemeMode)
-        setNbOfSelectedRows(n);
     for (KELI* item : selectedItemSet_)
         for (const KELId c : channelsListes())
             retainSelectionForItem(item, c);
+    // Told once the selected Objects are rows of every Channel's lists: the count field reads the
+    // rows listed then, and a selection made in another Channel is one of them.
+    if (siMemeMode)
+        setNbOfSelectedRows(n);
     if (siAccepteMajSelectedRows())
         selectionnerRows(table, rowsSelectionnees(mode));
 }
