@@ -551,22 +551,41 @@ int measure(const QString& home, int objects, double stepDays)
                                 : ::open(qgetenv("TALLOMER_BENCH_PERF_CTL").constData(), O_WRONLY | O_CLOEXEC);
     if (!qEnvironmentVariableIsEmpty("TALLOMER_BENCH_PERF_CTL") && perfControl < 0)
         std::fprintf(stderr, "bench: cannot open the perf control fifo %s\n", qgetenv("TALLOMER_BENCH_PERF_CTL").constData());
-    auto tellPerf = [perfControl](const char* command) {
-        if (perfControl >= 0 && ::write(perfControl, command, std::strlen(command)) < 0)
+    // perf reads its control fifo when it gets round to it: on a busy machine, a "disable" is
+    // obeyed well into the glides after the step, whose frames (every view moving, the occlusion
+    // reckoned anew) then pass for the step's own work. With --control=fifo:CTL,ACK and
+    // TALLOMER_BENCH_PERF_ACK=ACK, each command waits for perf's acknowledgement.
+    const int perfAck = perfControl < 0 || qEnvironmentVariableIsEmpty("TALLOMER_BENCH_PERF_ACK")
+                            ? -1
+                            : ::open(qgetenv("TALLOMER_BENCH_PERF_ACK").constData(), O_RDONLY | O_CLOEXEC);
+    if (perfControl >= 0 && !qEnvironmentVariableIsEmpty("TALLOMER_BENCH_PERF_ACK") && perfAck < 0)
+        std::fprintf(stderr, "bench: cannot open the perf acknowledgement fifo %s\n",
+                     qgetenv("TALLOMER_BENCH_PERF_ACK").constData());
+    auto tellPerf = [perfControl, perfAck](const char* command) {
+        if (perfControl < 0)
+            return;
+        if (::write(perfControl, command, std::strlen(command)) < 0) {
             std::fprintf(stderr, "bench: the perf control fifo refused \"%s\"\n", command);
+            return;
+        }
+        // perf answers "ack\n" once the command took effect.
+        char answer[8];
+        if (perfAck >= 0 && ::read(perfAck, answer, sizeof answer) <= 0)
+            std::fprintf(stderr, "bench: no acknowledgement from perf for \"%s\"\n", command);
     };
     auto step = [&](double days) {
         const bool collect = collectSteps && (collectLong || days == stepDays);
         std::vector<double> times;
         for (int i = 0; i < 6; ++i) {
             const double by = (i % 2 == 0 ? -days : days) * kDay;
+            // Before the clock starts: perf's acknowledgement is no part of the step.
+            if (days == stepDays)
+                tellPerf("enable\n");
             QElapsedTimer t;
             t.start();
             stepPaints.start(&t);
             if (collect)
                 CALLGRIND_TOGGLE_COLLECT;
-            if (days == stepDays)
-                tellPerf("enable\n");
             ruler->userChangeActifCurseur(search);
             ruler->userInitieDeplacementCurseur();
             ruler->userPlaceCurseurEtRulerOffset(by);
@@ -735,7 +754,8 @@ const char* verdict(bool met) { return met ? "met" : "MISSED"; }
 // lists every call made since the dump before it, the glides' paints among them, while
 // its costs are those of the steps alone. Read a step's costs, not its call counts. TALLOMER_BENCH_PERF_CTL=FIFO
 // enables perf (started with --delay=-1 --control=fifo:FIFO) for the steps of about 1,000 events
-// and disables it after each. TALLOMER_BENCH_SERIAL=1 paints
+// and disables it after each; with --control=fifo:FIFO,ACK and TALLOMER_BENCH_PERF_ACK=ACK, each
+// waits until perf has obeyed, so that no glide after a step is sampled with it. TALLOMER_BENCH_SERIAL=1 paints
 // every image on the GUI thread, as before paints handed them to other threads; under valgrind
 // it always does, so that the counts hold every blit.
 int main(int argc, char** argv)

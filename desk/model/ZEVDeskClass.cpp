@@ -28,14 +28,17 @@ namespace {
 constexpr std::size_t kNombresDUnePlace = 4;
 constexpr std::size_t kLiensDUnePlace = 2 * kNombresDUnePlace;
 
-double valeurDuNombre(KELI* lien, KELICc* fenetre)
+double valeurDe(const KELI* n)
 {
-    KELI* n = lien ? lien->enfant(fenetre) : nullptr;
-    if (!n)
-        return 0;
     const KELValue v = n->base();
     const auto* d = std::get_if<double>(&v);
     return d ? *d : 0;
+}
+
+double valeurDuNombre(KELI* lien, KELICc* fenetre)
+{
+    KELI* n = lien ? lien->enfant(fenetre) : nullptr;
+    return n ? valeurDe(n) : 0;
 }
 
 std::optional<std::string> valeurDuMot(KELI* lien, KELICc* fenetre)
@@ -214,12 +217,43 @@ std::vector<ZEVIconPosition> ZEVDeskClass::rectsCurseurForItems(const std::vecto
     std::vector<Nombres> nombres(items.size());
     const std::pair<KELIElemRelation*, float Nombres::*> lus[] = {
         {xRelation_, &Nombres::x}, {yRelation_, &Nombres::y}, {sRelation_, &Nombres::s}, {angleRelation_, &Nombres::angle}};
+    std::vector<KELI*> premiers(items.size());
+    std::vector<KELIRep*> repsDesLiens(items.size());
     for (const auto& [relation, nombre] : lus) {
         // The relation's representation at the cursor is found once for all the Objects, and
         // again only if a read took one away (or none was there).
         KELIRepRelation* rep = relation->rep(curseur_);
         std::uint64_t enlevees = KELIRepRelation::enlevees();
-        for (std::size_t k = 0; k < items.size(); ++k)
+        // Each read is a chain of loads (the Objects' links, each link's representation, its
+        // number), nearly all of them misses on a full desk; one Object after another, the chains
+        // wait on each other. Read a stage at a time over all the Objects, their misses overlap.
+        // The stages only read; a link whose number is not known yet at the cursor is read the
+        // ordinary way, which may wake it, and the Objects after it too.
+        std::size_t k = 0;
+        if (rep) {
+            for (std::size_t j = 0; j < items.size(); ++j) {
+                const std::vector<KELI*>* l = items[j] ? rep->liensDuParent(items[j]) : nullptr;
+                premiers[j] = l && !l->empty() ? l->front() : nullptr;
+            }
+            for (std::size_t j = 0; j < items.size(); ++j) {
+                repsDesLiens[j] = premiers[j] ? premiers[j]->representant(curseur_) : nullptr;
+                if (KELI* n = repsDesLiens[j] ? repsDesLiens[j]->enfantSiConnu() : nullptr)
+                    __builtin_prefetch(n);
+            }
+            for (; k < items.size(); ++k) {
+                if (!items[k])
+                    continue;
+                if (!premiers[k]) {
+                    nombres[k].*nombre = 0;
+                    continue;
+                }
+                KELI* n = repsDesLiens[k] ? repsDesLiens[k]->enfantSiConnu() : nullptr;
+                if (!n)
+                    break;
+                nombres[k].*nombre = static_cast<float>(valeurDe(n));
+            }
+        }
+        for (; k < items.size(); ++k)
             if (KELI* item = items[k]) {
                 if (!rep || KELIRepRelation::enlevees() != enlevees) {
                     rep = relation->rep(curseur_);

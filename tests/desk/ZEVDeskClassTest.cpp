@@ -1,5 +1,7 @@
 #include "tests/desk/DeskFixture.h"
 
+#include "engine/KELIRep.h"
+
 #include <random>
 
 using namespace desktest;
@@ -274,4 +276,53 @@ TEST_F(DeskBase, ManyPlacesReadAtOnceAreThoseReadOneByOne)
         EXPECT_EQ(champs(lues[k]), champs(objets[k] ? desk->rectCurseurForItem(objets[k]) : ZEVIconPosition{})) << k;
     EXPECT_NEAR(lues[1].x, 293, 0.5);
     EXPECT_NEAR(lues[4].x, 140, 0.5);
+}
+
+// A link whose representation at the cursor has let its number go is read the ordinary way, which
+// finds the number again; the Objects read after it, and the other numbers, are read as before.
+TEST_F(DeskBase, ManyPlacesReadAtOnceFindTheNumbersTheCursorLetGo)
+{
+    const double now = curseur->placeToi();
+    std::vector<KELI*> objets;
+    for (int i = 0; i < 5; ++i) {
+        KELI* o = newItem();
+        const ZEVIconPosition at{100.0 + 10 * i, 50.0 + 5 * i, 40.0 + i, double(i % 3)};
+        desk->creerIconAttributsForItem(o, at);
+        desk->creerIconForItem(o, KELDateToujours, KELDateOuverte);
+        desk->updatePosition({300.0 - 7 * i, 200.0 + i, 60.0, 1}, at, o, now + 1 + i);
+        objets.push_back(o);
+    }
+    sched.advance(20);
+    curseur->placeToi();
+    auto champs = [](const ZEVIconPosition& p) {
+        return std::make_tuple(p.x, p.y, p.size, p.angle, p.stored.known, p.stored.numX, p.stored.numY, p.stored.numS);
+    };
+    std::vector<decltype(champs(ZEVIconPosition{}))> attendus;
+    for (KELI* o : objets)
+        attendus.push_back(champs(desk->rectCurseurForItem(o)));
+
+    // The x of the second Object and the size of the fourth and the last let go of their numbers.
+    auto lacher = [&](KELId rel, KELI* o) {
+        auto* relation = dynamic_cast<KELIElemRelation*>(linkFor(rel));
+        ASSERT_NE(relation, nullptr);
+        const std::vector<KELI*>* liens = relation->liensDuParent(o, curseur);
+        ASSERT_TRUE(liens && !liens->empty());
+        KELIRep* rep = liens->front()->representant(curseur);
+        ASSERT_NE(rep, nullptr);
+        liens->front()->lachePrise();
+        EXPECT_EQ(rep->enfantSiConnu(), nullptr);
+    };
+    lacher(KELRELATION_ICON_RATIO_X, objets[1]);
+    lacher(KELRELATION_ICON_RATIO_S, objets[3]);
+    lacher(KELRELATION_ICON_RATIO_S, objets[4]);
+
+    const std::vector<ZEVIconPosition> lues = desk->rectsCurseurForItems(objets);
+    ASSERT_EQ(lues.size(), objets.size());
+    for (std::size_t k = 0; k < objets.size(); ++k)
+        EXPECT_EQ(champs(lues[k]), attendus[k]) << k;
+    EXPECT_NEAR(lues[1].x, 293, 0.5);
+    // Read again, with every number known once more.
+    const std::vector<ZEVIconPosition> encore = desk->rectsCurseurForItems(objets);
+    for (std::size_t k = 0; k < objets.size(); ++k)
+        EXPECT_EQ(champs(encore[k]), attendus[k]) << k;
 }
