@@ -1,5 +1,6 @@
 // Places and names that come from outside: a zevp link handed over by another start names what
-// it likes, and may name Objects that are no part of the Channel it opens.
+// it likes, and may name Objects that are no part of the Channel it opens; a folder given or
+// dropped may be the root, which has no name of its own.
 
 #include "tests/e2e/E2EFixture.h"
 
@@ -7,6 +8,9 @@
 #include "objects/view/ZEVItemView.h"
 #include "services/ZEVFrontViewerServices.h"
 #include "space/ZEVSelections.h"
+
+#include <QMimeData>
+#include <QUrl>
 
 #include <string>
 #include <vector>
@@ -63,6 +67,31 @@ TEST_F(BadInputPlaces, AnObjectOfAnotherChannelNamedInALinkStaysItsOwnChannels)
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->item()->channelInt(), workInt);
     EXPECT_EQ(iconLinks(std::to_string(object), workInt).size(), 1u);
+}
+
+// The root folder given as an argument, or dropped, is an Object titled with its path, as a file
+// manager names it, where it was an Object with an empty title.
+TEST_F(BadInputPlaces, TheRootFolderGivenOrDroppedIsAnObjectTitledWithItsPath)
+{
+    start();
+    alerts.clear();
+    EXPECT_EQ(secondStart({QStringLiteral("file:///")}), 0);
+    ASSERT_TRUE(advanceUntil([&] { return placedObjectsOfType("file").size() == 1; }, 0.05, 10.0));
+    EXPECT_EQ(placedObjectsOfType("file").at(0, 1), "/");
+    EXPECT_NE(viewTitled(QStringLiteral("/")), nullptr);
+    EXPECT_TRUE(alerts.empty());
+    quit();
+
+    // Dropped from a file manager, in a new home.
+    moveToANewHome();
+    start();
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QStringLiteral("/"))});
+    dropOnCanvas(data, QPoint(400, 300));
+    advance(1.0);
+    const Rows dropped = placedObjectsOfType("file");
+    ASSERT_EQ(dropped.size(), 1u);
+    EXPECT_EQ(dropped.at(0, 1), "/");
 }
 
 } // namespace
