@@ -222,6 +222,10 @@ void ZEVSpacePlace::appliquerLaSelection(const ZEVZevpReading& lu)
         KELI* o = KELServeurDeLiens::LienForInt(id, space_.tlContexte());
         if (!o || o->relationInt() != KELRELATION_ITEM)
             continue;
+        // A link may name another Channel's Object: it is not on this desk, and taking it for
+        // this Channel's would send every later look for its file to the wrong store.
+        if (const KELId own = o->channelInt(); own != 0 && own != lu.channelInt)
+            continue;
         o->setChannelInt(lu.channelInt);
         items.push_back(o);
     }

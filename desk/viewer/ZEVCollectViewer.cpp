@@ -349,7 +349,7 @@ bool ZEVCollectViewer::startWithURLs(const QStringList& chosen, double iconSize,
         auto* title = new QLabel(cell);
         // A file's name as it is, one that looks like markup included.
         title->setTextFormat(Qt::PlainText);
-        title->setText(QFileInfo(path).fileName());
+        title->setText(ZEVImportLookups::fileTitle(path));
         const double textY = m_.textToImage * m_.grid + 0.5 * m_.grid - 36; // y-up, its lower edge
         title->setGeometry(QRectF(0.25 * m_.grid, m_.protoSize.height() - textY - 18,
                                   m_.protoSize.width() - 0.5 * m_.grid, 18)
@@ -539,7 +539,7 @@ void ZEVCollectViewer::place(bool siCmdKey)
         } else {
             const QFileInfo info(path);
             item = desk->itemClass()->creerItemWithRecord(
-                channel, info.fileName().toStdString(), "file", info.suffix().toStdString(),
+                channel, ZEVImportLookups::fileTitle(path).toStdString(), "file", info.suffix().toStdString(),
                 ZEVPasteboard::ItemOptionsForFileURL(path),
                 [&](KELI* made) { return store.createFileURL(path, QUrl(), made); });
             if (!item) {

@@ -190,7 +190,7 @@ void ZEVDeskDrop::addFile(const QString& path, ZEVItemOption newOptions, ZEVItem
         return;
     }
     const QFileInfo info(path);
-    KELI* item = L::creerWithRecord(desk_, info.fileName(), "file", info.suffix(), newOptions,
+    KELI* item = L::creerWithRecord(desk_, L::fileTitle(path), "file", info.suffix(), newOptions,
                                     [&](KELI* made) { return ZEVItemData::Current().createFileURL(path, QUrl(), made); });
     if (!item) {
         // Gone since the drop began: the user let go of it and must not find it missing unsaid.
@@ -704,7 +704,7 @@ void ZEVDeskDrop::addFilenames(const QStringList& paths)
             continue;
         }
         if (!item) {
-            item = L::creerWithRecord(desk_, info.fileName(), "file", info.suffix(), P::ItemOptionsForFileURL(path),
+            item = L::creerWithRecord(desk_, L::fileTitle(path), "file", info.suffix(), P::ItemOptionsForFileURL(path),
                                       [&](KELI* made) { return ZEVItemData::Current().createFileURL(path, QUrl(), made); });
             if (!item)
                 continue;

@@ -4,6 +4,7 @@
 #include "desk/model/ZEVItemClass.h"
 #include "desk/pasteboard/ZEVPasteboard.h"
 #include "desk/viewer/ZEVDeskViewer.h"
+#include "desk/viewer/ZEVImportLookups.h"
 #include "engine/KELICurseur.h"
 #include "engine/KELServeurDeLiens.h"
 #include "platform/files/FileIdentity.h"
@@ -126,7 +127,7 @@ bool createNewItemWithFileURL(ZEVDeskViewer& desk, const QString& path, const QR
         const KELServeurDeLiens::Acte acte(0);
         if (!acte.complet())
             return false;
-        item = factory->creerItemWithRecord(channel, info.fileName().toStdString(), "file",
+        item = factory->creerItemWithRecord(channel, ZEVImportLookups::fileTitle(path).toStdString(), "file",
                                             info.suffix().toStdString(), ZEVPasteboard::ItemOptionsForFileURL(path),
                                             [&](KELI* made) { return store.createFileURL(path, QUrl(), made); });
         if (item)

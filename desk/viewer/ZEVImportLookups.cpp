@@ -138,6 +138,12 @@ KELI* ZEVImportLookups::fileObject(ZEVDeskViewer& desk, const QString& path, Fou
     return item;
 }
 
+QString ZEVImportLookups::fileTitle(const QString& path)
+{
+    const QString name = QFileInfo(path).fileName();
+    return name.isEmpty() ? QDir::cleanPath(path) : name;
+}
+
 KELI* ZEVImportLookups::creerWithRecord(ZEVDeskViewer& desk, const QString& title, const char* type,
                                         const QString& icon, ZEVItemOption options,
                                         const std::function<bool(KELI* item)>& writeOutside)

@@ -52,6 +52,9 @@ public:
     // nullptr answered: no Object without its record, which no later paste could find again.
     static KELI* creerWithRecord(ZEVDeskViewer& desk, const QString& title, const char* type, const QString& icon,
                                  ZEVItemOption options, const std::function<bool(KELI* item)>& writeOutside);
+    // The title a file's new Object is made with: the file's name, or the path itself for the
+    // root folder, which has no name of its own.
+    static QString fileTitle(const QString& path);
     // A new Object that could not be given its place (its icon or its presence was not stored):
     // its records and the files made for it go, then its links, as if it had never been made.
     static void takeBack(ZEVDeskViewer& desk, KELI* item);
