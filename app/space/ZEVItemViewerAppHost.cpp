@@ -9,6 +9,7 @@
 #include "services/ZEVInspectorServices.h"
 #include "desk/data/ZEVItemDataFiles.h"
 #include "desk/data/ZEVItemFileType.h"
+#include "desk/model/ZEVItemOptions.h"
 #include "desk/viewer/ZEVRetrieveItemPanel.h"
 #include "engine/KELICurseur.h"
 #include "engine/KELLien.h"
@@ -18,6 +19,7 @@
 #include "front/ZEVFrontViewer.h"
 #include "inspectors/ZEVFrontClass.h"
 #include "objects/viewer/ZEVItemConnexion.h"
+#include "objects/view/ZEVItemView.h"
 #include "objects/viewer/ZEVItemViewer.h"
 #include "space/ZEVSelections.h"
 #include "space/ZEVSpaceController.h"
@@ -38,10 +40,36 @@ ZEVItemViewerAppHost::Retriever& retriever()
 
 constexpr const char* kShowLinks = "menuConnectAnimation";
 
+// The host the refused option writes are told to: the latest one made.
+ZEVItemViewerAppHost* toldOfRefusedOptions = nullptr;
+
 } // namespace
 
-ZEVItemViewerAppHost::ZEVItemViewerAppHost(std::function<ZEVSpaceController*()> space) : space_(std::move(space)) {}
-ZEVItemViewerAppHost::~ZEVItemViewerAppHost() = default;
+ZEVItemViewerAppHost::ZEVItemViewerAppHost(std::function<ZEVSpaceController*()> space) : space_(std::move(space))
+{
+    toldOfRefusedOptions = this;
+    ZEVItemOptionWrites::setRefused([this](KELI* item) { showStoredOptions(item); });
+}
+
+ZEVItemViewerAppHost::~ZEVItemViewerAppHost()
+{
+    if (toldOfRefusedOptions != this)
+        return;
+    toldOfRefusedOptions = nullptr;
+    ZEVItemOptionWrites::setRefused({});
+}
+
+// A toggled option the store did not keep: every desk and the inspectors show the stored bits.
+void ZEVItemViewerAppHost::showStoredOptions(KELI* item)
+{
+    for (ZEVItemViewer* viewer : itemViewers()) {
+        if (ZEVItemView* v = viewer->itemViewForItem(item)) {
+            v->setSiShowTitle(siItemOption(item, ZEVOPTION_SHOW_TITLE));
+            v->updateImage();
+        }
+    }
+    updateAllTableViews();
+}
 
 ZEVItemViewerAppHost::Retriever ZEVItemViewerAppHost::setRetriever(Retriever r)
 {

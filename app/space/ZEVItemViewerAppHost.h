@@ -46,6 +46,8 @@ public:
     void runFileJob(FileJob job, KELI* item) override;
 
 private:
+    void showStoredOptions(KELI* item);
+
     std::function<ZEVSpaceController*()> space_;
     ScheduledTarget guard_{this};
 };

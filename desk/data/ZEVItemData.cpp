@@ -627,6 +627,10 @@ bool ZEVItemData::updateFilePathWithItem(KELI* item, const QString& filePath)
         return false;
     }
     const QString& newPath = bookmark->path();
+    // The bits follow the record: one that cannot be written leaves the Object where it was, and
+    // the caller takes the file back there.
+    if (!writeRecord(item->idInt(), kFile, fileFields(*bookmark, record->httpPath)))
+        return false;
     const auto align = [&](ZEVItemOption bit, bool holds) {
         if (holds && !siItemOption(item, bit))
             addItemOption(item, bit);
@@ -640,8 +644,6 @@ bool ZEVItemData::updateFilePathWithItem(KELI* item, const QString& filePath)
     align(ZEVOPTION_HOLD_BY_EXTERN, Channels::IfHoldByExtern(newPath));
     if (siItemOption(item, ZEVOPTION_MASK_GIF_ANIMATION))
         clearItemOption(item, ZEVOPTION_MASK_GIF_ANIMATION);
-    if (!writeRecord(item->idInt(), kFile, fileFields(*bookmark, record->httpPath)))
-        return false;
     replaceKey(pathDico_, record->path, newPath, item->idInt());
     replaceKey(uidDico_, record->uid, bookmark->identity().uid(), item->idInt());
     return true;

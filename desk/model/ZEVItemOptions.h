@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 
 class KELI;
 
@@ -109,6 +110,10 @@ public:
     static void cancel(KELI* item);
     // The deferred write itself (`_majbase`): rewrites the Object's row.
     static void majbase(KELI* item);
+    // Told of an Object whose deferred write the store refused, once it holds the stored bits
+    // again, so that its views show them; answers the hook it replaces.
+    using Refused = std::function<void(KELI* item)>;
+    static Refused setRefused(Refused hook);
 };
 
 } // namespace tallomer
