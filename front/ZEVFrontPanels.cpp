@@ -15,6 +15,7 @@
 #include "space/ZEVSpaceParts.h"
 #include "space/ZEVSpaceWindow.h"
 #include "widgets/FileTypeIcon.h"
+#include "widgets/PanelChoice.h"
 #include "widgets/ZEVAlert.h"
 
 #include <QComboBox>
@@ -156,6 +157,8 @@ void ZEVFrontFilePanel::addAccessory(QWidget* accessory)
     wheel_->watch(accessory);
 }
 
+QStringList ZEVFrontFilePanel::choiceNow() const { return panelChoice(*this); }
+
 void ZEVFrontFilePanel::accept()
 {
     // Files and folders may both be chosen: OK takes whatever is chosen, a folder included, where
@@ -164,29 +167,20 @@ void ZEVFrontFilePanel::accept()
         return;
     // A name typed that names nothing is told, and the panel stays up with it for mending: taken,
     // it would close the panel and come to nothing.
-    QStringList missing;
-    for (const QString& f : selectedFiles())
-        if (const QFileInfo info(f); !info.exists() && !info.isSymLink())
-            missing << info.fileName();
-    if (!missing.isEmpty()) {
-        Sound::shared().beep();
-        ZEVAlert::ShowSimpleAlertWithMessage(
-            missing.size() == 1 ? QStringLiteral("\"%1\" cannot be found.").arg(missing.first())
-                                : QStringLiteral("%1 of the files named cannot be found.").arg(missing.size()),
-            QStringLiteral("Check the name typed, or choose the file in the list."));
+    const QStringList choice = choiceNow();
+    if (!panelChoiceFound(choice))
         return;
-    }
     if (!choosesFolders_) {
         // A folder typed or chosen is opened by the stock panel, which stays up; files only are
         // taken below.
-        for (const QString& f : selectedFiles())
+        for (const QString& f : choice)
             if (!QFileInfo(f).isFile()) {
                 QFileDialog::accept();
                 return;
             }
     }
     chosen_.clear();
-    for (const QString& f : selectedFiles())
+    for (const QString& f : choice)
         chosen_ << QFileInfo(f).absoluteFilePath();
     QDialog::accept();
 }
@@ -412,7 +406,7 @@ void ZEVFrontPanels::panelSelectionDidChange(ZEVFrontFilePanel* panel)
     Scheduler::shared().cancel(this, kFollowUp);
     if (panel != openPanel_.data() && panel != newDirPanel_.data())
         return;
-    for (const QString& f : panel->selectedFiles())
+    for (const QString& f : panel->choiceNow())
         selections_ << QFileInfo(f).absoluteFilePath();
     QPointer<ZEVFrontFilePanel> guarded = panel;
     Scheduler::shared().perform(this, kFollowUp, kFollowUpDelay, [this, guarded] {

@@ -58,6 +58,9 @@ public:
     // Whether OK takes a chosen folder as it takes a file (the default), or opens it to choose
     // files inside, as a panel of files only does.
     void setChoosesFolders(bool chooses) { choosesFolders_ = chooses; }
+    // What OK would take now, absolute: the names typed in the name field when the list's choice
+    // is only the part of them it could find in the folder shown, else the list's choice.
+    QStringList choiceNow() const;
 
 protected:
     void accept() override;

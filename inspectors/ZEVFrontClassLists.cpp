@@ -36,6 +36,7 @@
 #include "space/ZEVSelections.h"
 #include "space/ZEVSpaceController.h"
 #include "widgets/FileTypeIcon.h"
+#include "widgets/TextEntry.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -645,7 +646,7 @@ void ZEVFrontClass::selectItemsWithString(ZEVTableView&, const QString& text, in
     std::vector<KELI*> matches;
     if (model)
         for (KELI* item : model->timeLineItems())
-            if (titleForItem(item).contains(text, Qt::CaseInsensitive))
+            if (holdsTyped(titleForItem(item), text))
                 matches.push_back(item);
     ZEVSelections& s = space_.selections();
     const int mode = front_.frontMode();

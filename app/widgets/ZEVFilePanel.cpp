@@ -1,6 +1,7 @@
 #include "app/widgets/ZEVFilePanel.h"
 
 #include "widgets/FileTypeIcon.h"
+#include "widgets/PanelChoice.h"
 #include "widgets/ZEVWindowPlacement.h"
 
 #include <QFileDialog>
@@ -20,7 +21,11 @@ public:
     void accept() override
     {
         // A double click on a folder still opens it: that goes through the list, not here.
-        chosen_ = selectedFiles();
+        const QStringList choice = panelChoice(*this);
+        // A name typed that names nothing is told, and the panel stays up for it to be mended.
+        if (!panelChoiceFound(choice))
+            return;
+        chosen_ = choice;
         QDialog::accept();
     }
     QStringList chosen_;

@@ -14,6 +14,7 @@
 #include "space/ZEVSpaceController.h"
 #include "space/ZEVSpacePreview.h"
 #include "space/ZEVSpaceWindow.h"
+#include "widgets/PanelChoice.h"
 #include "widgets/ZEVButton.h"
 #include "widgets/ZEVPreviewWindow.h"
 
@@ -60,7 +61,7 @@ QStringList choisis(QFileDialog* panel)
 {
     QStringList out;
     const QString dossier = QDir::cleanPath(panel->directory().absolutePath());
-    for (const QString& f : panel->selectedFiles()) {
+    for (const QString& f : panelChoice(*panel)) {
         // The panel takes files: a folder it would open, or a name that names nothing, is not
         // one of them.
         const QFileInfo info(f);

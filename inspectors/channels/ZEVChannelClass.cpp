@@ -16,6 +16,7 @@
 #include "space/ZEVConstants.h"
 #include "space/ZEVSpaceClass.h"
 #include "space/ZEVSpaceController.h"
+#include "widgets/TextEntry.h"
 
 #include <QClipboard>
 #include <QFont>
@@ -712,7 +713,7 @@ void ZEVChannelClass::selectItemsWithString(ZEVTableView& table, const QString& 
     // Names first: the first Channel whose name holds the text.
     for (std::size_t i = 0; i < rows_.size(); ++i) {
         const std::string nom = motAuCurseur(identityNameRelation_, rows_[i], tlCurseur_, tlCurseur_).value_or("");
-        if (!QString::fromStdString(nom).contains(text, Qt::CaseInsensitive))
+        if (!holdsTyped(QString::fromStdString(nom), text))
             continue;
         if (table.selectionModel() && table.tableModel()) {
             const QModelIndex idx = table.tableModel()->index(int(i), 0);
@@ -734,7 +735,7 @@ void ZEVChannelClass::selectItemsWithString(ZEVTableView& table, const QString& 
             continue;
         image->setChannelInt(lien->parentInt());
         const std::string titre = motAuCurseur(itemTitleRelation_, image, tlCurseur_, tlCurseur_).value_or("");
-        if (QString::fromStdString(titre).contains(text, Qt::CaseInsensitive))
+        if (holdsTyped(QString::fromStdString(titre), text))
             trouves.push_back(lien);
     }
     if (trouves.empty()) {

@@ -26,6 +26,7 @@
 #include "space/ZEVSelections.h"
 #include "space/ZEVSpaceController.h"
 #include "widgets/FileTypeIcon.h"
+#include "widgets/TextEntry.h"
 
 #include <QGuiApplication>
 #include <QItemSelectionModel>
@@ -665,7 +666,7 @@ void ZEVRowsClass::selectItemsWithString(ZEVTableView&, const QString& text, int
             KELI* mot = t ? t->enfant(tlCurseur_) : nullptr;
             const KELValue v = mot ? mot->base() : KELValue{};
             const auto* s = std::get_if<std::string>(&v);
-            if (s && QString::fromStdString(*s).contains(text, Qt::CaseInsensitive)) {
+            if (s && holdsTyped(QString::fromStdString(*s), text)) {
                 found.push_back(item);
                 break;
             }

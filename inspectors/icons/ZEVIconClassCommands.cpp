@@ -30,6 +30,7 @@
 #include "space/ZEVConstants.h"
 #include "space/ZEVSelections.h"
 #include "space/ZEVSpaceController.h"
+#include "widgets/TextEntry.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -198,7 +199,7 @@ void ZEVIconClass::selectItemsWithString(ZEVTableView&, const QString& text, int
 {
     std::vector<KELI*> found;
     for (KELI* item : actifListe().items())
-        if (QString::fromStdString(itemTitleForItem(item).value_or("")).contains(text, Qt::CaseInsensitive))
+        if (holdsTyped(QString::fromStdString(itemTitleForItem(item).value_or("")), text))
             found.push_back(item);
     selectFoundItems(found, operation, false);
 }

@@ -17,6 +17,7 @@
 #include "services/ZEVItemViewForDesks.h"
 #include "space/ZEVSelections.h"
 #include "space/ZEVSpaceController.h"
+#include "widgets/TextEntry.h"
 
 #include <QColor>
 #include <QFont>
@@ -419,7 +420,7 @@ void ZEVLinkClass::selectItemsWithString(ZEVTableView& table, const QString& tex
     std::vector<KELI*> objets;
     std::unordered_set<KELI*> vus;
     auto contient = [&](KELI* o) {
-        return o && QString::fromStdString(itemTitleForItem(o).value_or("")).contains(text, Qt::CaseInsensitive);
+        return o && holdsTyped(QString::fromStdString(itemTitleForItem(o).value_or("")), text);
     };
     auto ajouter = [&](KELI* o) {
         if (o && vus.insert(o).second)
