@@ -1,6 +1,7 @@
 // A search typed into an inspector panel's type-select field and left by Tab instead of Return:
 // the text is searched as Return would, the field goes, and Tab does not walk the desk's
-// selection behind the field. Escape drops the text unsearched.
+// selection behind the field. Escape drops the text unsearched. A letter typed whole finds the name
+// written as a letter and an accent.
 
 #include "tests/e2e/E2EFixture.h"
 
@@ -59,6 +60,17 @@ protected:
             return nullptr;
         return field;
     }
+    // Type to Select with `typed` put into its field (the keyboard's composed letters), then Return.
+    bool search(const QString& typed)
+    {
+        QLineEdit* field = typeToSelect();
+        if (!field)
+            return false;
+        field->insert(typed);
+        QTest::keyClick(field, Qt::Key_Return);
+        pump();
+        return true;
+    }
     std::vector<KELI*> selectedIcons() const
     {
         std::vector<KELI*> v = space()->selections().selectedIconItems();
@@ -108,6 +120,30 @@ TEST_F(TypeToSelectLeaving, TabSearchesTheTextTypedWithoutWalkingTheDeskAndEscap
     ASSERT_TRUE(pumpUntil([&] { return !select->siSearching(); }));
     EXPECT_EQ(selectedIcons(), std::vector<KELI*>{items[1]});
     EXPECT_FALSE(select->recents().contains(QStringLiteral("alp")));
+}
+
+// A name written by a system that spells an accented letter as a letter and an accent is found
+// by the same letter typed whole.
+TEST_F(TypeToSelectLeaving, ALetterTypedWithItsAccentFindsTheNameWrittenAsLetterAndAccent)
+{
+    start();
+    const QString decomposed = QStringLiteral("Cafe\u0301 cre\u0300me.txt");
+    addHomeFiles({decomposed, QStringLiteral("Cafeteria.txt"), QStringLiteral("\u65e5\u672c\u8a9e.txt")});
+    const std::vector<KELI*> cafe = itemsTitled({decomposed});
+    const std::vector<KELI*> other = itemsTitled({QStringLiteral("Cafeteria.txt")});
+    const std::vector<KELI*> japanese = itemsTitled({QStringLiteral("\u65e5\u672c\u8a9e.txt")});
+    ASSERT_EQ(cafe.size(), 1u);
+    ASSERT_EQ(other.size(), 1u);
+    ASSERT_EQ(japanese.size(), 1u);
+    space()->selections().deselectAllIcons();
+    chooseMenuItem(KELMainMenu::kMenuObject, kIcons);
+    advance(1.0);
+    ASSERT_NE(iconsPanel(), nullptr);
+
+    ASSERT_TRUE(search(QStringLiteral("CAF\u00c9")));
+    EXPECT_EQ(selectedIcons(), cafe) << "the name written as letter and accent was not found";
+    ASSERT_TRUE(search(QStringLiteral("\u672c\u8a9e")));
+    EXPECT_EQ(selectedIcons(), japanese);
 }
 
 } // namespace
