@@ -28,31 +28,44 @@ QPushButton* nouveauBouton(QWidget* barre, const QString& titre, int x, int larg
     return b;
 }
 
-// Our own drawings for the cursor buttons: a play triangle and a clock face.
+// Our own drawings for the cursor buttons: a play triangle and a clock face, on a 16-point square
+// drawn at the screen ratios a laptop may have, so that a screen of two pixels a point (or one and
+// a half) shows a picture of its own pixels rather than one made for the points and stretched.
+template <class Draw>
+QIcon iconeDessinee(Draw draw)
+{
+    QIcon icon;
+    for (const qreal ratio : {1.0, 1.25, 1.5, 2.0, 3.0}) {
+        QPixmap pm((QSizeF(16, 16) * ratio).toSize());
+        pm.setDevicePixelRatio(ratio);
+        pm.fill(Qt::transparent);
+        QPainter p(&pm);
+        p.setRenderHint(QPainter::Antialiasing);
+        draw(p);
+        p.end();
+        icon.addPixmap(pm);
+    }
+    return icon;
+}
+
 QIcon iconePlay()
 {
-    QPixmap pm(16, 16);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(40, 40, 40));
-    p.drawPolygon(QPolygon({QPoint(4, 2), QPoint(13, 8), QPoint(4, 14)}));
-    return QIcon(pm);
+    return iconeDessinee([](QPainter& p) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(40, 40, 40));
+        p.drawPolygon(QPolygon({QPoint(4, 2), QPoint(13, 8), QPoint(4, 14)}));
+    });
 }
 
 QIcon iconeHorloge()
 {
-    QPixmap pm(16, 16);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(40, 40, 40), 1.5));
-    p.setBrush(Qt::white);
-    p.drawEllipse(QRectF(1.5, 1.5, 13, 13));
-    p.drawLine(QPointF(8, 8), QPointF(8, 4));
-    p.drawLine(QPointF(8, 8), QPointF(11, 8));
-    return QIcon(pm);
+    return iconeDessinee([](QPainter& p) {
+        p.setPen(QPen(QColor(40, 40, 40), 1.5));
+        p.setBrush(Qt::white);
+        p.drawEllipse(QRectF(1.5, 1.5, 13, 13));
+        p.drawLine(QPointF(8, 8), QPointF(8, 4));
+        p.drawLine(QPointF(8, 8), QPointF(11, 8));
+    });
 }
 } // namespace
 

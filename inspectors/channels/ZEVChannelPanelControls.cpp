@@ -127,7 +127,8 @@ protected:
         if (image_.isNull())
             return;
         QPainter p(this);
-        const QPointF at((width() - image_.width()) / 2.0, (height() - image_.height()) / 2.0);
+        const QSizeF shown = image_.deviceIndependentSize();
+        const QPointF at((width() - shown.width()) / 2.0, (height() - shown.height()) / 2.0);
         p.drawImage(at, image_);
     }
 
@@ -177,9 +178,15 @@ QSize wholePixels(QSizeF size)
     return QSize(std::max(1, int(std::lround(size.width()))), std::max(1, int(std::lround(size.height()))));
 }
 
+double pixelsAPoint(double pixelsPerPoint)
+{
+    return pixelsPerPoint > 0 && std::isfinite(pixelsPerPoint) ? pixelsPerPoint : 1.0;
+}
+
 } // namespace
 
-std::optional<ZEVChannelPanelControls::Picture> ZEVChannelPanelControls::readPicture(const QString& path, QSizeF box)
+std::optional<ZEVChannelPanelControls::Picture> ZEVChannelPanelControls::readPicture(const QString& path, QSizeF box,
+                                                                                     double pixelsPerPoint)
 {
     const std::optional<QByteArray> bytes = boundedBytes(path);
     if (!bytes)
@@ -202,7 +209,7 @@ std::optional<ZEVChannelPanelControls::Picture> ZEVChannelPanelControls::readPic
     if (largest.isEmpty())
         return std::nullopt;
     // Decoded no larger than the preview: a huge picture costs its preview, not its pixels.
-    const std::optional<QImage> decoded = decodeImageBounded(*bytes, {}, wholePixels(largest));
+    const std::optional<QImage> decoded = decodeImageBounded(*bytes, {}, wholePixels(largest * pixelsAPoint(pixelsPerPoint)));
     if (!decoded)
         return std::nullopt;
     picture.declared = *declared;
@@ -210,12 +217,14 @@ std::optional<ZEVChannelPanelControls::Picture> ZEVChannelPanelControls::readPic
     return picture;
 }
 
-std::optional<QImage> ZEVChannelPanelControls::drawPreview(const Picture& picture, QSizeF box, bool fill)
+std::optional<QImage> ZEVChannelPanelControls::drawPreview(const Picture& picture, QSizeF box, bool fill,
+                                                           double pixelsPerPoint)
 {
+    const double ratio = pixelsAPoint(pixelsPerPoint);
     if (picture.pdf) {
         // Drawn by the desk's own renderer: the page lies on the colour as it will on the desk.
-        const ZEVBackRender page =
-            ZEVRenderBackImage(picture.path, box.width(), box.height(), fill ? kScaleFill : kScaleFit);
+        const ZEVBackRender page = ZEVRenderBackImageForScreen(picture.path, box.width(), box.height(),
+                                                               fill ? kScaleFill : kScaleFit, ratio);
         if (page.image.isNull())
             return std::nullopt;
         return page.image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
@@ -223,7 +232,7 @@ std::optional<QImage> ZEVChannelPanelControls::drawPreview(const Picture& pictur
     const QSizeF size = previewSize(QSizeF(picture.declared), box, fill);
     if (size.isEmpty() || picture.pixels.isNull())
         return std::nullopt;
-    const QSize pixels = wholePixels(size);
+    const QSize pixels = wholePixels(size * ratio);
     QImage source = picture.pixels;
     // A painter's smoothing only blends neighbours: shrunk a lot, the picture would alias.
     if (source.width() > pixels.width() + 1 || source.height() > pixels.height() + 1)
@@ -235,6 +244,7 @@ std::optional<QImage> ZEVChannelPanelControls::drawPreview(const Picture& pictur
     p.setCompositionMode(QPainter::CompositionMode_SourceOver);
     p.drawImage(QRectF(QPointF(0, 0), QSizeF(pixels)), source);
     p.end();
+    preview.setDevicePixelRatio(ratio);
     return preview;
 }
 
@@ -425,6 +435,7 @@ void ZEVChannelPanelControls::readPictureAway(const QString& path)
     showPreview(QImage());
     using Read = std::optional<Picture>;
     const QSizeF box(colorView_->size());
+    const double ratio = colorView_->devicePixelRatioF();
     // The worker keeps only its own copies and the promise: a result nobody watches any more is
     // thrown away with it.
     auto promise = std::make_shared<QPromise<Read>>();
@@ -437,7 +448,8 @@ void ZEVChannelPanelControls::readPictureAway(const QString& path)
         dropReading();
         picture_ = std::move(read);
         const QSizeF now(colorView_->size());
-        const std::optional<QImage> image = picture_ ? drawPreview(*picture_, now, fillButton_->isChecked()) : std::nullopt;
+        const std::optional<QImage> image =
+            picture_ ? drawPreview(*picture_, now, fillButton_->isChecked(), colorView_->devicePixelRatioF()) : std::nullopt;
         // Show image turned off meanwhile stays off: the picture is kept for when it is turned on.
         if (image && showImage()) {
             showPreview(*image);
@@ -448,9 +460,9 @@ void ZEVChannelPanelControls::readPictureAway(const QString& path)
     watcher->setFuture(promise->future());
     readingSign_->show();
     readingSign_->raise();
-    workPool().start([promise, path, box] {
+    workPool().start([promise, path, box, ratio] {
         promise->start();
-        promise->addResult(readPicture(path, box));
+        promise->addResult(readPicture(path, box, ratio));
         promise->finish();
     });
 }
@@ -472,9 +484,10 @@ bool ZEVChannelPanelControls::scaleDidChange()
     if (reading())
         return false;
     const QSizeF box(colorView_->size());
+    const double ratio = colorView_->devicePixelRatioF();
     if (!picture_)
-        picture_ = readPicture(imagePath_, box);
-    const std::optional<QImage> image = picture_ ? drawPreview(*picture_, box, fillButton_->isChecked()) : std::nullopt;
+        picture_ = readPicture(imagePath_, box, ratio);
+    const std::optional<QImage> image = picture_ ? drawPreview(*picture_, box, fillButton_->isChecked(), ratio) : std::nullopt;
     if (!image)
         return false;
     showImageBox_->setChecked(true);

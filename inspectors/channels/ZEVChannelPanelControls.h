@@ -65,9 +65,13 @@ public:
         QImage pixels;
         bool pdf = false;
     };
-    // Nothing when the file is not a picture the shared bounds let in or it does not decode.
-    static std::optional<Picture> readPicture(const QString& path, QSizeF box = QSizeF(kPreviewWidth, kPreviewHeight));
-    static std::optional<QImage> drawPreview(const Picture& picture, QSizeF box, bool fill);
+    // Nothing when the file is not a picture the shared bounds let in or it does not decode. The
+    // box is in points; a screen of `pixelsPerPoint` pixels a point is given as many more pixels,
+    // and the preview tells its ratio so that it is drawn at its size in points, sharp.
+    static std::optional<Picture> readPicture(const QString& path, QSizeF box = QSizeF(kPreviewWidth, kPreviewHeight),
+                                              double pixelsPerPoint = 1.0);
+    static std::optional<QImage> drawPreview(const Picture& picture, QSizeF box, bool fill,
+                                             double pixelsPerPoint = 1.0);
     // A picture its header says is this large takes more than a moment to decode, and is read
     // away from the main thread (readPictureAway); a smaller one is read at once.
     static constexpr qint64 kReadAwayPixels = 4LL * 1024 * 1024;

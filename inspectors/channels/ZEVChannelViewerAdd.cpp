@@ -21,6 +21,7 @@
 #include "platform/sound/Sound.h"
 #include "runtime/Log.h"
 #include "runtime/Scheduler.h"
+#include "space/background/ZEVBackImageRenderer.h"
 #include "services/ZEVFileJobs.h"
 #include "services/ZEVFrontViewerServices.h"
 #include "space/ZEVConstants.h"
@@ -126,7 +127,9 @@ bool pictureChosen(const QString& path, std::optional<Picture>* chosen)
 {
     if (ZEVChannelPanelControls::siWorthReadingAway(path))
         return true;
-    *chosen = ZEVChannelPanelControls::readPicture(path);
+    *chosen = ZEVChannelPanelControls::readPicture(
+        path, QSizeF(ZEVChannelPanelControls::kPreviewWidth, ZEVChannelPanelControls::kPreviewHeight),
+        ZEVScreenPixelsPerPoint());
     return chosen->has_value();
 }
 
