@@ -228,6 +228,10 @@ void KELChercheurDe::initialize()
     // refused as it is. Whatever this reading cannot tell is left to the open, as before.
     {
         Sqlite lecture;
+        // A file another process keeps from readers is waited on once, by the open below, for a
+        // time: retried here as well, statement by statement, the wait would grow with the
+        // machine's load.
+        lecture.setBusyRetryTimeout(0);
         if (lecture.openForReading(g_path)) {
             const auto tables = lecture.executeQuery("SELECT name FROM sqlite_master WHERE type = 'table' AND name = ?;",
                                                      {"SETTINGS"});
