@@ -28,6 +28,19 @@ bool taken(const QString& path)
     return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
 }
 
+// A job cut short, by the quit or by a crash, loses its mark. A duplicate's Object was made for
+// the copy alone, which never got its record: it stays as a failed duplicate does, in error,
+// rather than as an Object that looks whole and has no file.
+void endCutShort(KELId itemId, std::uint64_t mark)
+{
+    if (!itemId || !mark)
+        return;
+    KELI* item = KELServeurDeLiens::LienForInt(itemId, nullptr);
+    clearItemOption(item, mark);
+    if (mark & ZEVOPTION_DUPLICATING)
+        addItemOption(item, ZEVOPTION_ERROR);
+}
+
 } // namespace
 
 ZEVTransferQueue& ZEVTransferQueue::shared()
@@ -134,8 +147,7 @@ int ZEVTransferQueue::start(const Job& job, QObject* context, Done done)
                 jobs_.erase(it);
                 // Cut short by quit: no error on the Object, only the mark taken away.
                 if (quitting_ && !out.ok) {
-                    if (job.itemId && job.mark)
-                        clearItemOption(KELServeurDeLiens::LienForInt(job.itemId, nullptr), job.mark);
+                    endCutShort(job.itemId, job.mark);
                     return;
                 }
                 if (guard && done)
@@ -179,10 +191,7 @@ void ZEVTransferQueue::recoverLeftovers()
         // Only a name this queue makes is ever removed.
         if (isTransferTempName(QFileInfo(temp).fileName()) && !removeTree(temp))
             logFormat("ZEVTransferQueue: cannot remove the leftover %s", qPrintable(temp));
-        const KELId item = KELId(row.int64("ITEM_ID"));
-        const ZEVItemOption mark = ZEVItemOption(row.int64("MARK"));
-        if (item && mark)
-            clearItemOption(KELServeurDeLiens::LienForInt(item, nullptr), mark);
+        endCutShort(KELId(row.int64("ITEM_ID")), ZEVItemOption(row.int64("MARK")));
     }
     KELChercheurDe::ZevDataBase().executeNonQuery("DELETE FROM TRANSFER_JOURNAL");
 }
@@ -198,8 +207,7 @@ void ZEVTransferQueue::quit()
     QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
     for (auto& [id, r] : jobs_) {
         removeTree(r.temp);
-        if (r.job.itemId && r.job.mark)
-            clearItemOption(KELServeurDeLiens::LienForInt(r.job.itemId, nullptr), r.job.mark);
+        endCutShort(r.job.itemId, r.job.mark);
         journalRemove(id);
         release(r.job.target);
     }

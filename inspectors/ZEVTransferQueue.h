@@ -7,7 +7,8 @@
 // set for the whole process, so that two jobs never pick the same name, freed when a job ends) and
 // the journal of running jobs in the store (their temporaries, their Objects and the mark each
 // set). After a crash the next start removes the temporaries left and clears the marks no job
-// holds; Quit cancels the running jobs and does the same before the store closes.
+// holds; Quit cancels the running jobs and does the same before the store closes. The Object of a
+// duplicate so cut short is left in error, as a failed duplicate is.
 
 #include "engine/KELTypes.h"
 #include "platform/files/FileTransfer.h"
@@ -59,7 +60,8 @@ public:
     bool quitting() const { return quitting_; }
 
     // ---- crash and quit ----
-    // Removes the temporaries the journal names and clears the marks of their Objects.
+    // Removes the temporaries the journal names and clears the marks of their Objects (a
+    // duplicate's Object is left in error).
     void recoverLeftovers();
     // Cancels the running jobs, waits for them, removes their temporaries and clears their marks.
     void quit();

@@ -228,6 +228,10 @@ void KELChercheurDe::initialize()
     // refused as it is. Whatever this reading cannot tell is left to the open, as before.
     {
         Sqlite lecture;
+        // A file another process keeps from readers is waited on once, by the open below, for a
+        // time: retried here as well, statement by statement, the wait would grow with the
+        // machine's load.
+        lecture.setBusyRetryTimeout(0);
         if (lecture.openForReading(g_path)) {
             const auto tables = lecture.executeQuery("SELECT name FROM sqlite_master WHERE type = 'table' AND name = ?;",
                                                      {"SETTINGS"});
@@ -243,24 +247,33 @@ void KELChercheurDe::initialize()
     }
     // The file must exist (start-up copies the template): creating an empty one here would stand
     // in the way of that copy on every later run.
-    if (!g_connection->open(g_path, false)) {
-        logLine("+ [KELChercheurDe initialize] SQLite Connection failed !!!");
-        // Going on would silently lose every later write.
-        g_lastOpenSystemError = g_connection->openSystemError();
-        g_lastError = "The link base file " + g_path + " cannot be opened (" + g_connection->openError() + ").";
-        alertAndStop("zevDatabase Error!", g_lastError);
-        return;
-    }
     // Another process writing to the file (a backup, a copy, a database tool left open inside a
     // transaction) would make every write of the run fail after its wait: the store is refused
     // before anything is changed, saying who is in the way.
-    if (!g_connection->writeLockFree(kLockWaitMilliseconds)) {
+    const auto refuseLockedStore = [] {
         logFormat("+ [KELChercheurDe initialize] %s is locked by another process", g_path.c_str());
         g_connection->close();
         g_lastError = "Another program is writing to the link base " + g_path +
                       " and keeps it locked: a backup or a copy of the store, or a database tool with the file "
                       "open. Nothing was changed. Close that program or let it finish, then start Tallomer again.";
         alertAndStop("Tallomer cannot open its store.", g_lastError);
+    };
+    if (!g_connection->open(g_path, false, kLockWaitMilliseconds)) {
+        logLine("+ [KELChercheurDe initialize] SQLite Connection failed !!!");
+        // A lock that keeps out readers as well (a database tool in exclusive locking mode) is
+        // met by the open itself.
+        if (g_connection->openRefusedForLock()) {
+            refuseLockedStore();
+            return;
+        }
+        // Going on would silently lose every later write.
+        g_lastOpenSystemError = g_connection->openSystemError();
+        g_lastError = "The link base file " + g_path + " cannot be opened (" + g_connection->openError() + ").";
+        alertAndStop("zevDatabase Error!", g_lastError);
+        return;
+    }
+    if (!g_connection->writeLockFree(kLockWaitMilliseconds)) {
+        refuseLockedStore();
         return;
     }
     // Bytes damaged inside the file are met only when a statement reads their page, at start or

@@ -277,11 +277,12 @@ Sqlite::Sqlite(const std::string& path) { open(path); }
 
 Sqlite::~Sqlite() { close(); }
 
-bool Sqlite::open(const std::string& path, bool create)
+bool Sqlite::open(const std::string& path, bool create, int lockWaitMilliseconds)
 {
     close();
     // A damaged file stays refused after its connection closed, until a file is opened anew.
     damaged_ = false;
+    openLocked_ = false;
     if (path.empty()) {
         // The library would open a private temporary database instead.
         logFormat("SQLite Opening Error: %s at path %s", "no file path", path.c_str());
@@ -294,11 +295,16 @@ bool Sqlite::open(const std::string& path, bool create)
                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0),
                              tallomer::store::vfsGroupeurDeJournal());
     if (rc == SQLITE_OK) {
+        // A process that keeps the file locked even for reading (a database tool in exclusive
+        // locking mode) refuses the first statement at once: the library's own wait, bounded.
+        sqlite3_busy_timeout(db, lockWaitMilliseconds);
         // The first statement reads the header: a file that is no database fails here.
         rc = sqlite3_exec(db, "PRAGMA journal_mode=WAL;", nullptr, nullptr, nullptr);
         if (rc == SQLITE_OK)
             rc = sqlite3_exec(db, "PRAGMA synchronous=NORMAL;", nullptr, nullptr, nullptr);
+        sqlite3_busy_timeout(db, 0);
     }
+    openLocked_ = (rc & 0xff) == SQLITE_BUSY;
     if (rc != SQLITE_OK) {
         logFormat("SQLite Opening Error: %s at path %s", db ? sqlite3_errmsg(db) : sqlite3_errstr(rc),
                   path.c_str());

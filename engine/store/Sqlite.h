@@ -130,8 +130,9 @@ public:
     Sqlite& operator=(const Sqlite&) = delete;
 
     // Closes any open connection first. A file that opens but is no database fails too; so does a
-    // missing file unless create is true.
-    bool open(const std::string& path, bool create = true);
+    // missing file unless create is true. Another process holding the file locked is waited on for
+    // up to lockWaitMilliseconds before the open fails (openRefusedForLock).
+    bool open(const std::string& path, bool create = true, int lockWaitMilliseconds = 0);
     // A second connection that only reads a file the program already has open: no journal mode
     // is set, no merge is run (the writing connection does both), and it may live in another
     // thread than the writing one. False (nothing logged) when it cannot be opened.
@@ -195,6 +196,8 @@ public:
     const std::string& openError() const { return openError_; }
     // The errno behind it, 0 when the library alone refused.
     int openSystemError() const { return openSystemError_; }
+    // Whether the last open failed because another process kept the file locked.
+    bool openRefusedForLock() const { return openLocked_; }
     std::int64_t busyRetryTimeout() const { return busyRetryTimeout_; }
     void setBusyRetryTimeout(std::int64_t retries) { busyRetryTimeout_ = retries; }
     // Once a wait for a busy file has run out, every busy answer until the shared scheduler's next
@@ -246,6 +249,7 @@ private:
     std::string filePath_;
     std::string openError_;
     int openSystemError_ = 0;
+    bool openLocked_ = false;
     sqlite3* db_ = nullptr;
     std::unordered_map<std::string, Cached> cache_;
     std::unique_ptr<Checkpointer> checkpointer_;
