@@ -140,6 +140,36 @@ struct Etat {
     // Links made in a set of writes the store did not keep: no row of theirs is ever written.
     std::unordered_set<KELId> perdus;
 
+    // The last cursor seen asking with each context (see curseurANoter): a few windows.
+    struct Paire {
+        const KELICc* contexte;
+        KELICc* curseur;
+    };
+    static constexpr std::size_t kPaires = 8;
+    std::array<Paire, kPaires> paires{};
+    std::size_t nbPaires = 0;
+    void apprendreLaPaire(KELICc* curseur, const KELICc* contexte)
+    {
+        for (std::size_t i = 0; i < nbPaires; ++i)
+            if (paires[i].contexte == contexte) {
+                paires[i].curseur = curseur;
+                return;
+            }
+        // More contexts than places: the oldest one makes way.
+        if (nbPaires < kPaires)
+            ++nbPaires;
+        for (std::size_t i = nbPaires - 1; i > 0; --i)
+            paires[i] = paires[i - 1];
+        paires[0] = Paire{contexte, curseur};
+    }
+    KELICc* curseurDuContexte(const KELICc* contexte) const
+    {
+        for (std::size_t i = 0; i < nbPaires; ++i)
+            if (paires[i].contexte == contexte)
+                return paires[i].curseur;
+        return nullptr;
+    }
+
     static constexpr std::size_t kEnAttenteInitiale = 300; // links woken at once, before they are placed
     Etat() { enAttente.reserve(kEnAttenteInitiale); }
 };
@@ -442,6 +472,27 @@ KELI* KELServeurDeLiens::LienForInt(KELId id, KELICc* curseur)
     return LienForIntApresLaMemoire(id, curseur, vu, contexteVu);
 }
 
+namespace {
+// The memory notes a link in a window and in that window's context at once, so that one note
+// answers both. A context that asks for itself would note the link in itself alone, and the
+// cursor it is the context of, crossing the same links in the same move, would then miss the
+// memory for each: the note is taken for that cursor too when the link is shown there (its
+// representations are in cache at this point). Only when the memory held nothing for the context:
+// a note of its own under another context is the one to set right. The pairs are those the server
+// was last asked with, so that no window is asked for its context (which may wake links).
+KELICc* curseurANoter(Etat& e, const KELI* lien, KELICc* curseur, KELICc* contexte, const KELI* vu)
+{
+    if (!contexte)
+        return curseur;
+    if (contexte != curseur) {
+        e.apprendreLaPaire(curseur, contexte);
+        return curseur;
+    }
+    KELICc* c = vu ? nullptr : e.curseurDuContexte(contexte);
+    return c && lien->representant(c) ? c : curseur;
+}
+} // namespace
+
 KELI* KELServeurDeLiens::LienForIntApresLaMemoire(KELId id, KELICc* curseur, KELI* vu, const KELICc* contexteVu)
 {
     if (id == 0)
@@ -465,7 +516,7 @@ KELI* KELServeurDeLiens::LienForIntApresLaMemoire(KELId id, KELICc* curseur, KEL
         if (vu && contexteVu == contexte)
             return lien;
         if (!contexte || contexte == curseur || lien->representant(contexte)) {
-            lien->retenirVuDans(curseur, contexte);
+            lien->retenirVuDans(curseurANoter(e, lien, curseur, contexte, vu), contexte);
             return lien;
         }
         if (lien->ajouterLeCurseur(contexte)) {

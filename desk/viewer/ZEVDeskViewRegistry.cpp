@@ -40,13 +40,17 @@ ZEVDeskViewRegistry::~ZEVDeskViewRegistry()
     itemViewSet_.clear();
     itemViewIndex_.clear();
     dernier_ = {};
+    vuesParItem_.vider();
     lienViewMap_.clear();
 }
 
 ZEVItemViewForDesks* ZEVDeskViewRegistry::chercherItemView(KELI* item) const
 {
-    auto it = lienViewMap_.find(item);
-    ZEVItemViewForDesks* view = it == lienViewMap_.end() ? nullptr : it->second.get();
+    ZEVItemViewForDesks* view = vuesParItem_.trouver(item);
+    if (!item) {
+        auto it = lienViewMap_.find(item);
+        view = it == lienViewMap_.end() ? nullptr : it->second.get();
+    }
     dernier_ = {item, view};
     return view;
 }
@@ -56,6 +60,7 @@ ZEVItemViewForDesks* ZEVDeskViewRegistry::enregistrer(KELI* item, std::unique_pt
     ZEVItemViewForDesks* raw = view.get();
     dernier_ = {};
     lienViewMap_[item] = std::move(view);
+    vuesParItem_.mettre(item, raw);
     return raw;
 }
 
@@ -77,8 +82,10 @@ void ZEVDeskViewRegistry::deleteItemView(ZEVItemViewForDesks* view)
     if (it == lienViewMap_.end() || it->second.get() != view)
         it = std::find_if(lienViewMap_.begin(), lienViewMap_.end(),
                           [view](const auto& e) { return e.second.get() == view; });
-    if (it != lienViewMap_.end())
+    if (it != lienViewMap_.end()) {
+        vuesParItem_.enlever(it->first);
         lienViewMap_.erase(it);
+    }
 }
 
 void ZEVDeskViewRegistry::ajouterAuSet(ZEVItemViewForDesks* view)

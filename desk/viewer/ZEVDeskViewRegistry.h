@@ -4,6 +4,7 @@
 // place, title and visibility waits for a pass that collects every view asked for meanwhile: the
 // link base raises hundreds of notices while a cursor moves, and one pass applies them together.
 
+#include "desk/viewer/ZEVTableParAdresse.h"
 #include "runtime/Date.h"
 #include "runtime/Scheduler.h"
 #include "services/ZEVIconPosition.h"
@@ -102,6 +103,8 @@ private:
     ZEVDeskViewer& desk_; // not owned: owns this registry
 
     LienViewMap lienViewMap_;
+    // The same views by Object, for look-ups: the map owns them and keeps its order of walk.
+    ZEVTableParAdresse<KELI, ZEVItemViewForDesks> vuesParItem_;
     // The last Object looked up and its view (or none); forgotten whenever the map changes.
     struct DernierLu {
         KELI* item = nullptr;

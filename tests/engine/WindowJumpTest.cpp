@@ -515,6 +515,58 @@ TEST_F(WindowJump, TheServerAskedAfterItsMemoryAnswersAsWhenAskedFromTheStart)
     EXPECT_EQ(KELServeurDeLiens::LienForInt(id, ctx), objet);
 }
 
+// A context that asks the server for a link it shows has it noted under the cursor it is the
+// context of (the cursor having asked with it before) when that cursor shows the link too, so that
+// the cursor, crossing the same link in the same move, finds it in the memory; and under itself
+// alone when the cursor does not show it: the memory never names a window that does not show the
+// link, and the server shows it in no window it was not asked for.
+TEST_F(WindowJump, AContextNotesALinkForItsCursorOnlyWhereTheCursorShowsIt)
+{
+    KELI* objet = objets[0];
+    KELI* autre = objets[1];
+    const KELId id = objet->idInt();
+    const KELICc* contexteVu = nullptr;
+    // The cursor asks with its context for a link both show, the memory empty: the server learns
+    // the pair.
+    ASSERT_EQ(KELServeurDeLiens::LienForInt(autre->idInt(), search), autre);
+    ASSERT_EQ(KELServeurDeLiens::LienForInt(id, search), objet);
+    ASSERT_TRUE(objet->siContientLeCurseur(search));
+    ASSERT_TRUE(objet->siContientLeCurseur(ctx));
+    KELI::oublierLesVus();
+    ASSERT_EQ(KELServeurDeLiens::LienForInt(autre->idInt(), search), autre);
+
+    KELI::oublierLesVus();
+    EXPECT_EQ(KELServeurDeLiens::LienForInt(id, ctx), objet);
+    EXPECT_EQ(KELI::vuParId(id, search, contexteVu), objet);
+    EXPECT_EQ(contexteVu, ctx);
+    EXPECT_EQ(KELI::vuParId(id, ctx, contexteVu), objet);
+    EXPECT_EQ(contexteVu, ctx);
+    // Asked again by either window, the note stands as it is.
+    EXPECT_EQ(KELServeurDeLiens::LienForInt(id, ctx), objet);
+    EXPECT_EQ(KELServeurDeLiens::LienForInt(id, search), objet);
+    EXPECT_EQ(KELI::vuParId(id, search, contexteVu), objet);
+    EXPECT_EQ(contexteVu, ctx);
+
+    // The cursor no longer shows it.
+    objet->enleverLeCurseur(search);
+    ASSERT_FALSE(objet->siContientLeCurseur(search));
+    KELI::oublierLesVus();
+    EXPECT_EQ(KELServeurDeLiens::LienForInt(id, ctx), objet);
+    EXPECT_EQ(KELI::vuParId(id, search, contexteVu), nullptr);
+    EXPECT_EQ(KELI::vuParId(id, ctx, contexteVu), objet);
+    EXPECT_EQ(contexteVu, ctx);
+    EXPECT_FALSE(objet->siContientLeCurseur(search));
+    EXPECT_TRUE(objet->siContientLeCurseur(ctx));
+    // Asked by the cursor, the server shows it there again, and one note answers both windows.
+    EXPECT_EQ(KELServeurDeLiens::LienForInt(id, search), objet);
+    EXPECT_TRUE(objet->siContientLeCurseur(search));
+    KELI::oublierLesVus();
+    EXPECT_EQ(KELServeurDeLiens::LienForInt(id, ctx), objet);
+    EXPECT_EQ(KELI::vuParId(id, search, contexteVu), objet);
+    EXPECT_EQ(contexteVu, ctx);
+    checkTable();
+}
+
 // Links of many parents enter and leave a window whose relation keeps its index by parent and by
 // child, with the server's memory of shown links forgotten before each jump, so that every
 // crossing finds its objects through the server. Each parent's entry in the index is freed when its
