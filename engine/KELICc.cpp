@@ -177,12 +177,10 @@ void KELICc::sortieDuLien(KELI* lien, KELICc* passe, bool futur)
     lien->setSiCroisementFutur(futur);
     KELIRep* repRelation = nullptr;
     // Only a relation's own representations answer enleverLeLien, as they do here.
-    if (relationDuPassage(lien->relationInt(), passe, repRelation))
-        if (KELIRepRelation* r = repRelation ? repRelation->commeRelation() : nullptr)
-            r->enleverAuxLiens(lien);
-    // Those told of the leaving may have dated the link back inside, and it entered again.
-    if (!siIncluLeLien(lien))
-        lien->enleverLeCurseur(this);
+    KELIRepRelation* r = nullptr;
+    if (relationDuPassage(lien->relationInt(), passe, repRelation) && repRelation)
+        r = repRelation->commeRelation();
+    lien->sortirDeLaFenetre(this, r);
 }
 
 void KELICc::inEstPlaceDansOut(KELLien* e, KELICc* curseur)

@@ -38,6 +38,15 @@ public:
     {
         return id == id_ && curseur == curseur_ && lien_ ? siToujoursVu(curseur) : nullptr;
     }
+    // The same for a caller that has the cursor's context at hand (as contexteConnu answers it):
+    // asked at nearly every link entering a window, so answered inline.
+    KELI* siConnuDans(KELId id, const KELICc* curseur, const KELICc* contexte) const
+    {
+        if (id != id_ || curseur != curseur_ || !lien_)
+            return nullptr;
+        const KELICc* contexteVu = nullptr;
+        return lien_->siVuDans(curseur, contexteVu) && contexteVu == contexte ? lien_ : nullptr;
+    }
     void noter(KELId id, KELICc* curseur, KELI* lien)
     {
         id_ = id;

@@ -275,8 +275,9 @@ template <KELI* (KELIRep::*siConnu)() const, KELI* (KELIRep::*retenir)(KELI*), K
     if (rep) {
         if (KELI* o = (rep->*siConnu)())
             return o;
+        const KELICc* contexte = curseur_->contexteConnu();
         // The server would answer it and change nothing: the representation takes it as from there.
-        if (KELI* o = retenu.siConnu(id, curseur_))
+        if (KELI* o = retenu.siConnuDans(id, curseur_, contexte))
             return (rep->*retenir)(o);
         // An object the server's memory holds shown in this window and its context is the server's
         // first answer as well, read here by id alone: links entering one after another mostly name
@@ -284,7 +285,7 @@ template <KELI* (KELIRep::*siConnu)() const, KELI* (KELIRep::*retenir)(KELI*), K
         // answer cost twice this probe.
         const KELICc* contexteVu = nullptr;
         KELI* vu = KELI::vuParId(id, curseur_, contexteVu);
-        if (vu && contexteVu == curseur_->contexteConnu()) {
+        if (vu && contexteVu == contexte) {
             retenu.noter(id, curseur_, vu);
             return (rep->*retenir)(vu);
         }
@@ -567,11 +568,14 @@ void KELIRepRelation::Index::clear()
 
 void KELIRepRelation::enleverAuxLiens(KELI* lien)
 {
+    if (!curseur_->siIncluLeLien(lien))
+        enleverAuxLiensConnu(lien, lien->representant(curseur_));
+}
+
+void KELIRepRelation::enleverAuxLiensConnu(KELI* lien, KELIRep* rep)
+{
     KELICc* c = curseur_;
-    if (c->siIncluLeLien(lien))
-        return;
-    KELIRep* rep = lien->representant(c);
-    if (!rep || !rep->actifDansLaRelation_)
+    if (c->siIncluLeLien(lien) || !rep || !rep->actifDansLaRelation_)
         return;
     // The objects the activation found are still the link's for this cursor.
     KELI* p = rep->parentSiConnu() ? rep->parentSiConnu() : lien->parent(c);
@@ -584,7 +588,7 @@ void KELIRepRelation::enleverAuxLiens(KELI* lien)
 }
 
 // What a deactivation tells, once the link is out of the list.
-inline void KELIRepRelation::desactiver(KELI* lien, KELI* p, KELI* e)
+[[gnu::always_inline]] inline void KELIRepRelation::desactiver(KELI* lien, KELI* p, KELI* e)
 {
     KELICc* c = curseur_;
     if (selCtrlR_)

@@ -116,6 +116,9 @@ public:
     // `connu`: the link's representation for this cursor, when the caller has just found or made it.
     void ajouterAuxLiens(KELI* lien, KELIRep* connu = nullptr);
     void enleverAuxLiens(KELI* lien);
+    // The same when the caller has just looked for the link's representation for this window
+    // (`rep`; nullptr: it has none).
+    void enleverAuxLiensConnu(KELI* lien, KELIRep* rep);
     bool siActif(KELI* lien) const;
     // A link active here whose representation goes away without a deactivation.
     void oublierLeLien(KELIRep* rep);

@@ -845,35 +845,70 @@ void KELI::enleverLeCurseur(KELICc* curseur)
     } else if ((i = placeDuCurseur(curseur)) != kPasDePlace) {
         trouve = repNo(i);
     }
-    if (trouve) {
-        if (KELIRepRelation* rr = trouve->commeRelation(); rr && !rr->siPartie()) {
-            // A relation leaving a window takes its active links with it; the messages may
-            // change this link's representations, so they are walked again afterwards.
-            if (rr->quitterLaFenetre())
-                static_cast<KELIElemRelation*>(this)->retenirLaFenetre(curseur);
-            enleverLeCurseur(curseur);
-            return;
+    if (trouve)
+        retirerLeRep(curseur, trouve, avant, i);
+}
+
+// The link's representation in the window is looked for once, for the relation's list and for the
+// leaving. The relation's messages may take representations away (then it is looked for again),
+// and none they add can be the window's second; while the link keeps a list, the one before it
+// stays the one before it.
+void KELI::sortirDeLaFenetre(KELICc* fenetre, KELIRepRelation* relation)
+{
+    KELIRep* avant = nullptr;
+    KELIRep* rep = nullptr;
+    const bool enListe = !estUnBloc(reps_);
+    if (enListe) {
+        for (KELIRep* r = reinterpret_cast<KELIRep*>(reps_); r; avant = r, r = r->suivant_) {
+            if (r->curseur_ == fenetre) {
+                rep = r;
+                break;
+            }
         }
-        // Keep the representation alive until it is out of the list: its owner may be asked
-        // about it while it is torn down.
-        std::unique_ptr<KELIRep> rep;
-        if (i != kPasDePlace) {
-            rep = retirerRepNo(i);
-        } else {
-            if (avant)
-                avant->suivant_ = trouve->suivant_;
-            else
-                reps_ = reinterpret_cast<std::uintptr_t>(trouve->suivant_);
-            trouve->suivant_ = nullptr;
-            rep.reset(trouve);
-        }
-        ++repsEnleves_;
-        oublierVu();
-        if (rep->actifDansLaRelation_) {
-            KELI* relation = KELServeurDeLiens::DonneMaintenantLeLienId(relationInt());
-            if (KELIRep* r = relation ? relation->representant(curseur) : nullptr; KELIRepRelation* rr = r ? r->commeRelation() : nullptr)
-                rr->oublierLeLien(rep.get());
-        }
+    } else if (reps_) {
+        rep = trouverRep(reps_, fenetre);
+    }
+    const std::uint64_t enleves = repsEnleves_;
+    if (relation)
+        relation->enleverAuxLiensConnu(this, rep);
+    // Those told of the leaving may have dated the link back inside, and it entered again.
+    if (fenetre->siIncluLeLien(this))
+        return;
+    if (rep && enListe && repsEnleves_ == enleves && !estUnBloc(reps_))
+        retirerLeRep(fenetre, rep, avant, kPasDePlace);
+    else
+        enleverLeCurseur(fenetre);
+}
+
+[[gnu::always_inline]] inline void KELI::retirerLeRep(KELICc* curseur, KELIRep* trouve, KELIRep* avant, std::size_t i)
+{
+    if (KELIRepRelation* rr = trouve->commeRelation(); rr && !rr->siPartie()) {
+        // A relation leaving a window takes its active links with it; the messages may
+        // change this link's representations, so they are walked again afterwards.
+        if (rr->quitterLaFenetre())
+            static_cast<KELIElemRelation*>(this)->retenirLaFenetre(curseur);
+        enleverLeCurseur(curseur);
+        return;
+    }
+    // Keep the representation alive until it is out of the list: its owner may be asked
+    // about it while it is torn down.
+    std::unique_ptr<KELIRep> rep;
+    if (i != kPasDePlace) {
+        rep = retirerRepNo(i);
+    } else {
+        if (avant)
+            avant->suivant_ = trouve->suivant_;
+        else
+            reps_ = reinterpret_cast<std::uintptr_t>(trouve->suivant_);
+        trouve->suivant_ = nullptr;
+        rep.reset(trouve);
+    }
+    ++repsEnleves_;
+    oublierVu();
+    if (rep->actifDansLaRelation_) {
+        KELI* relation = KELServeurDeLiens::DonneMaintenantLeLienId(relationInt());
+        if (KELIRep* r = relation ? relation->representant(curseur) : nullptr; KELIRepRelation* rr = r ? r->commeRelation() : nullptr)
+            rr->oublierLeLien(rep.get());
     }
 }
 

@@ -57,6 +57,7 @@ class KELI;
 class KELO;
 class KELICc;
 class KELIRep;
+class KELIRepRelation;
 class KELGrandTableau;
 class KELSelCtrlModel;
 class KELSelCtrlRelation;
@@ -250,6 +251,10 @@ public:
     // nullptr when it has none and the cursor does not include the link.
     KELIRep* representantAjoute(KELICc* curseur);
     void enleverLeCurseur(KELICc* curseur);
+    // A window's edge passing the link out of the window: the relation's representation there
+    // (nullptr: none) takes the link out of its list, then the link leaves the window unless those
+    // told dated it back inside.
+    void sortirDeLaFenetre(KELICc* fenetre, KELIRepRelation* relation);
     // The cursors and contexts that have a representation of this link, in order of addition.
     std::vector<KELICc*> curseurs() const;
     // The same without a copy: how many, and the i-th (nullptr past the end).
@@ -433,6 +438,9 @@ private:
     KELIRep* ajouterRep(std::unique_ptr<KELIRep> rep);
     std::unique_ptr<KELIRep> retirerRepNo(std::size_t i);
     void detruireLesReps();
+    // enleverLeCurseur once it found the representation: `avant` the one before it in a list, or
+    // its place `i` in a block.
+    void retirerLeRep(KELICc* curseur, KELIRep* trouve, KELIRep* avant, std::size_t i);
 
     friend class KELO;
     friend class KELLien;

@@ -109,30 +109,41 @@ TEST(Representations, ALinkKeptForCrossingsAnswersOnlyWhileKnownShown)
     auto l = lien(7, 0, 5);
     auto autre = lien(8, 0, 5);
     KELLienRetenu r;
-    EXPECT_EQ(r.siConnu(7, w.get()), nullptr);
+    // Asked with the window's context at hand, as a link entering a window asks, it answers alike;
+    // with a context other than the one it was found in, never.
+    auto siConnu = [&](KELId id, KELICc* c) {
+        KELI* connu = r.siConnu(id, c);
+        EXPECT_EQ(r.siConnuDans(id, c, c->contexteConnu()), connu) << id;
+        if (connu) {
+            EXPECT_EQ(r.siConnuDans(id, c, ailleurs.get()), nullptr) << id;
+        }
+        return connu;
+    };
+    EXPECT_EQ(siConnu(7, w.get()), nullptr);
     ASSERT_TRUE(l->ajouterLeCurseur(w.get()));
     l->retenirVuDans(w.get(), nullptr); // as the server notes it when it answers
     r.noter(7, w.get(), l.get());
-    EXPECT_EQ(r.siConnu(7, w.get()), l.get());
-    EXPECT_EQ(r.siConnu(8, w.get()), nullptr);
-    EXPECT_EQ(r.siConnu(7, ailleurs.get()), nullptr);
+    EXPECT_EQ(siConnu(7, w.get()), l.get());
+    EXPECT_EQ(siConnu(8, w.get()), nullptr);
+    EXPECT_EQ(siConnu(7, ailleurs.get()), nullptr);
 
     // Another link's comings and goings change nothing for it.
     ASSERT_TRUE(autre->ajouterLeCurseur(w.get()));
     autre->enleverLeCurseur(w.get());
-    EXPECT_EQ(r.siConnu(7, w.get()), l.get());
+    EXPECT_EQ(siConnu(7, w.get()), l.get());
 
     // Found with a context the cursor does not have.
     l->retenirVuDans(w.get(), ailleurs.get());
-    EXPECT_EQ(r.siConnu(7, w.get()), nullptr);
+    EXPECT_EQ(siConnu(7, w.get()), nullptr);
+    EXPECT_EQ(r.siConnuDans(7, w.get(), ailleurs.get()), l.get());
     l->retenirVuDans(w.get(), nullptr);
-    EXPECT_EQ(r.siConnu(7, w.get()), l.get());
+    EXPECT_EQ(siConnu(7, w.get()), l.get());
 
     // Gone from the window, and back without the server having found it there again.
     l->enleverLeCurseur(w.get());
-    EXPECT_EQ(r.siConnu(7, w.get()), nullptr);
+    EXPECT_EQ(siConnu(7, w.get()), nullptr);
     ASSERT_TRUE(l->ajouterLeCurseur(w.get()));
-    EXPECT_EQ(r.siConnu(7, w.get()), nullptr);
+    EXPECT_EQ(siConnu(7, w.get()), nullptr);
 }
 
 // The server's memory of where a link was found shown is skipped for links it never noted: it

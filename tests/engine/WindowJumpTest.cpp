@@ -3,6 +3,7 @@
 // window's edges meet them.
 
 #include "tests/engine/EngineFixture.h"
+#include "engine/KELIRep.h"
 
 #include <algorithm>
 #include <array>
@@ -645,5 +646,90 @@ TEST_F(WindowJump, AnIndexWhoseEntriesAreFreedAndTakenBackListsWhatTheWindowIncl
     const std::vector<std::string> sansMemoire = allerRetour(true);
     EXPECT_GT(sansMemoire.size(), 2u * liens.size()); // most links entered and left both ways
     EXPECT_EQ(allerRetour(false), sansMemoire);
+    checkTable();
+}
+
+// A link leaving the window is looked for among its windows once, before its relation's delegates
+// hear of the leaving, and taken out after. A delegate may meanwhile take away the window the link
+// listed just before this one, or show the link in so many more that it keeps them in a block: it
+// still leaves this window alone, keeps the others in their order, and the delegates hear what
+// any jump tells.
+TEST_F(WindowJump, ALinkLeavingKeepsTheWindowsItsDelegatesLeftItWhateverTheyChanged)
+{
+    const double t = search->inDate();
+    std::vector<std::unique_ptr<KELICc>> autour;
+    for (int i = 0; i < 4; ++i)
+        autour.push_back(seul<KELICc>(t - 1e6, t + 1e6, 7000 + i));
+    KELICc* c = autour[0].get();
+    const std::vector<KELICc*> ajoutes{autour[1].get(), autour[2].get(), autour[3].get()};
+    std::vector<KELI*> liens;
+    std::map<KELI*, std::vector<KELICc*>> attenduFenetres;
+    for (int i = 0; i < 6; ++i) {
+        const double debut = t - 2000.0 + 50.0 * i;
+        KELI* l = relier(objets[0], objets[1], debut, debut + 7.0);
+        ASSERT_NE(l, nullptr);
+        // Shown where it was made (at most one window), then in one around everything: with the
+        // windows it is to enter, few enough to be kept as a list.
+        std::vector<KELICc*> fenetres = l->curseurs();
+        ASSERT_LE(fenetres.size(), 1u);
+        ASSERT_TRUE(l->ajouterLeCurseur(c));
+        fenetres.insert(fenetres.end(), ajoutes.begin(), ajoutes.end());
+        attenduFenetres[l] = fenetres;
+        liens.push_back(l);
+    }
+    // The first leaving of each link takes away the window just before this one; the second shows
+    // the link in three more, past the most a list holds.
+    struct Brouilleur final : KELDelegueDeMaj {
+        std::map<KELI*, int> sorties;
+        KELICc* fenetre = nullptr;
+        KELICc* enleve = nullptr;
+        std::vector<KELICc*> ajoutes;
+        bool avantLaFenetre = true;
+        void desactivationDuLien(KELI* l, KELICc* w) override
+        {
+            ASSERT_EQ(w, fenetre);
+            const std::vector<KELICc*> vus = l->curseurs();
+            if (++sorties[l] == 1) {
+                avantLaFenetre &= vus.size() >= 2 && vus[vus.size() - 2] == enleve && vus.back() == fenetre;
+                l->enleverLeCurseur(enleve);
+            } else {
+                for (KELICc* x : ajoutes)
+                    EXPECT_TRUE(l->ajouterLeCurseur(x));
+            }
+        }
+    } brouilleur;
+    brouilleur.fenetre = ctx;
+    brouilleur.enleve = c;
+    brouilleur.ajoutes = ajoutes;
+    Recorder rec(ctx, {kRel});
+    ctx->ajouterLeDelegueDeMaj(&brouilleur, kRel);
+    const std::vector<std::string> attenduRec = attendu(liens, 2500.0);
+
+    search->initierDeplacementCurseur();
+    search->decalerCurseur(-2500.0);
+    // Each link that left once kept its first windows only.
+    for (KELI* l : liens) {
+        if (brouilleur.sorties[l] != 1)
+            continue;
+        std::vector<KELICc*> premieres = attenduFenetres[l];
+        premieres.resize(premieres.size() - ajoutes.size());
+        EXPECT_EQ(l->curseurs(), premieres) << l->idInt();
+    }
+    EXPECT_GT(brouilleur.sorties.size(), 0u);
+    search->decalerCurseur(2500.0);
+    search->terminerDeplacementCurseur();
+    ctx->enleverLeDelegueDeMaj(&brouilleur, kRel);
+
+    EXPECT_EQ(rec.events, attenduRec);
+    EXPECT_TRUE(brouilleur.avantLaFenetre);
+    for (KELI* l : liens) {
+        EXPECT_EQ(brouilleur.sorties[l], 2) << l->idInt();
+        EXPECT_EQ(l->representant(ctx), nullptr) << l->idInt();
+        EXPECT_EQ(l->curseurs(), attenduFenetres[l]) << l->idInt();
+        for (KELICc* w : l->curseurs()) {
+            ASSERT_NE(l->representant(w), nullptr);
+            EXPECT_EQ(l->representant(w)->curseur(), w);
+        }
+    }
     checkTable();
 }
