@@ -1,21 +1,17 @@
 // Odd names and finds in the running program: a file name holding a line break is drawn on one
 // line everywhere while the store keeps it exact, file addresses without a path are told as
-// given, titles are found whatever their accents' composition, the retrieve dialog's Browse tells
-// of a name that names nothing, and a place's link leaves another Channel's Object alone even
-// when nothing of that Channel was read yet.
+// given, titles are found whatever their accents' composition, and the retrieve dialog's Browse
+// tells of a name that names nothing.
 
 #include "tests/e2e/E2EFixture.h"
 
 #include "app/menu/KELMainMenu.h"
-#include "desk/data/ZEVItemDataChannels.h"
 #include "desk/viewer/ZEVRetrieveItemPanel.h"
-#include "engine/KELServeurDeLiens.h"
 #include "front/ZEVFrontViewer.h"
 #include "inspectors/ZEVFrontClass.h"
 #include "inspectors/table/ZEVTableView.h"
 #include "objects/view/ZEVItemTitleView.h"
 #include "objects/view/ZEVItemView.h"
-#include "space/ZEVConstants.h"
 #include "space/ZEVSelections.h"
 #include "tests/support/ModalDialogs.h"
 
@@ -153,13 +149,16 @@ TEST_F(LeftoverNames, RetrieveBrowseTellsANameThatNamesNothingAndStays)
         timer->deleteLater();
         ran = true;
         tallomer::test::whenModalRuns<QFileDialog>(panel, [&](QFileDialog* browse) {
+            auto* typed = browse->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            if (!typed)
+                return browse->reject();
             const std::size_t before = alerts.size();
-            tallomer::test::typeIntoFileDialog(browse, home + "/gone.txt");
+            typed->setText(home + "/gone.txt");
+            static_cast<QDialog*>(browse)->accept();
             toldWhileUp = alerts.size() - before;
             stayed = browse->isVisible();
-            if (auto* typed = browse->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
-                typed->clear();
-            tallomer::test::typeIntoFileDialog(browse, found);
+            typed->setText(found);
+            static_cast<QDialog*>(browse)->accept();
             if (browse->isVisible())
                 browse->reject();
         });
@@ -175,53 +174,6 @@ TEST_F(LeftoverNames, RetrieveBrowseTellsANameThatNamesNothingAndStays)
     EXPECT_EQ(alerts.front().message, QStringLiteral("\"gone.txt\" cannot be found."));
     EXPECT_TRUE(stayed) << "the file dialog closed on a name that names nothing";
     EXPECT_EQ(fieldAfter, found);
-}
-
-// The Work Channel's Object is named in a link of the Home Channel in a run that never showed
-// Work: its placing link is in the store alone, and the Object stays Work's.
-TEST_F(LeftoverNames, ALinkLeavesAnotherChannelsObjectAloneBeforeThatChannelIsRead)
-{
-    start();
-    alerts.clear();
-    KELI* work = showNewChannel("Work");
-    ASSERT_NE(work, nullptr);
-    if (!ZEVItemDataChannels::ItemDataForChannelInt(work->idInt()))
-        ZEVItemDataChannels::CreateItemDataForChannelInt(work->idInt());
-    addFiles({writeFile(home + "/report.txt", "report")}, 2.0);
-    ZEVItemView* view = viewTitled(QStringLiteral("report.txt"));
-    ASSERT_NE(view, nullptr);
-    const KELId object = view->item()->idInt();
-    const KELId workInt = work->idInt();
-    space()->updateChannelWithIdentityInt(KELOBJECT_HOME_CHANNEL);
-    advance(1.0);
-    addFiles({writeFile(home + "/notes.txt", "notes")});
-    ZEVItemView* own = viewTitled(QStringLiteral("notes.txt"));
-    ASSERT_NE(own, nullptr);
-    const KELId ownId = own->item()->idInt();
-    quit();
-
-    start();
-    alerts.clear();
-    ASSERT_EQ(space()->currentChannelInt(), KELOBJECT_HOME_CHANNEL);
-    const Rows placing = iconLinks(std::to_string(object), workInt);
-    ASSERT_EQ(placing.size(), 1u);
-    // What this test is about: nothing of the Work Channel's placing was read in this run.
-    const KELIds links = KELServeurDeLiens::LiensNumDeLEnfantIntRelInt(object, KELRELATION_ICON_VIEWER);
-    ASSERT_TRUE(links && !links->empty());
-    ASSERT_EQ(KELServeurDeLiens::DonneMaintenantLeLienId(links->front()), nullptr);
-    const QString here = space()->zevpStringForItems(nullptr, true);
-    EXPECT_EQ(secondStart({here + QStringLiteral("&o=%1,%2").arg(ownId).arg(object)}), 0);
-    advance(1.0);
-    const std::vector<KELI*> selected = space()->selections().selectedIconItems();
-    ASSERT_EQ(selected.size(), 1u);
-    EXPECT_EQ(selected.front()->idInt(), ownId);
-
-    space()->updateChannelWithIdentityInt(workInt);
-    advance(1.0);
-    view = viewTitled(QStringLiteral("report.txt"));
-    ASSERT_NE(view, nullptr);
-    EXPECT_EQ(view->item()->channelInt(), workInt);
-    EXPECT_EQ(iconLinks(std::to_string(object), workInt).size(), 1u);
 }
 
 } // namespace

@@ -6,7 +6,6 @@
 #include "tests/platform/PlatformFixture.h"
 
 #include <QLineEdit>
-#include <QTest>
 
 namespace test = tallomer::test;
 
@@ -45,7 +44,8 @@ protected:
 TEST_F(LeftoverPeopleSearch, AccentsTypedEitherWayFindNamesWrittenEitherWay)
 {
     ASSERT_EQ(listed(), (QStringList{"one", "three", "two"}));
-    QTest::keyClicks(picker.searchField(), QStringLiteral("caf\u00e9"));
+    // Typed as an input method hands it: the field's text changes at once.
+    picker.searchField()->insert(QStringLiteral("caf\u00e9"));
     EXPECT_EQ(listed(), (QStringList{"one", "two"})) << "typed composed";
     picker.setSearchText(QStringLiteral("CAFE\u0301"));
     EXPECT_EQ(listed(), (QStringList{"one", "two"})) << "typed as letter and mark, in capitals";
