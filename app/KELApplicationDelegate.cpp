@@ -22,6 +22,7 @@
 #include <QGuiApplication>
 #include <QLayout>
 #include <QMainWindow>
+#include <QUrl>
 #include <QWidget>
 
 #include <cerrno>
@@ -193,8 +194,10 @@ void KELApplicationDelegate::applicationWillFinishLaunching(SingleInstance* inst
     instance->otherURL = [this](const QString& url) {
         whenReady([this, url] {
             logFormat("KELApplicationDelegate: %s is neither a file nor a zevp link", qUtf8Printable(url));
+            const bool file = QUrl(url).scheme().compare(QLatin1String("file"), Qt::CaseInsensitive) == 0;
             refuse(QStringLiteral("\u201c%1\u201d could not be opened.").arg(shortened(url)), shortened(url),
-                   QStringLiteral("Tallomer opens files, folders and zevp links only."));
+                   file ? QStringLiteral("This file address has no path, so it names no file or folder.")
+                        : QStringLiteral("Tallomer opens files, folders and zevp links only."));
         });
     };
 }

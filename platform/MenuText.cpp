@@ -1,5 +1,7 @@
 #include "platform/MenuText.h"
 
+#include "platform/OneLineText.h"
+
 #include <QTextBoundaryFinder>
 
 #include <algorithm>
@@ -8,7 +10,8 @@ namespace tallomer {
 
 QString menuText(const QString& text)
 {
-    QString shown = text;
+    // An item is one line: a name's breaks are shown as the desk shows them.
+    QString shown = oneLineText(text);
     shown.replace(QLatin1Char('&'), QLatin1String("&&"));
     return shown;
 }

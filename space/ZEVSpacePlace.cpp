@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace tallomer {
 
@@ -204,6 +205,26 @@ void ZEVSpacePlace::menuModePour(int mode)
     space_.majWindowTitle();
 }
 
+namespace {
+// The Object's Channel; one whose placing link sits in the store alone (its Channel not shown
+// yet) is read from there, without waking the link, and the Object keeps it.
+KELId storedChannelOf(KELI* o)
+{
+    if (const KELId known = o->channelInt())
+        return known;
+    for (KELId rel : {KELRELATION_ICON_VIEWER, KELRELATION_FILE_VIEWER, KELRELATION_PERSON_VIEWER, KELRELATION_BACK_VIEWER}) {
+        const KELIds ids = KELServeurDeLiens::LiensNumDeLEnfantIntRelInt(o->idInt(), rel);
+        if (!ids || ids->empty())
+            continue;
+        const std::unique_ptr<KELI> lien = KELServeurDeLiens::FetchLienInt(ids->front());
+        const KELId channel = lien ? lien->parentInt() : 0;
+        o->setChannelInt(channel);
+        return channel;
+    }
+    return 0;
+}
+} // namespace
+
 void ZEVSpacePlace::appliquerLaSelection(const ZEVZevpReading& lu)
 {
     ZEVSelections& sel = space_.selections();
@@ -224,7 +245,7 @@ void ZEVSpacePlace::appliquerLaSelection(const ZEVZevpReading& lu)
             continue;
         // A link may name another Channel's Object: it is not on this desk, and taking it for
         // this Channel's would send every later look for its file to the wrong store.
-        if (const KELId own = o->channelInt(); own != 0 && own != lu.channelInt)
+        if (const KELId own = storedChannelOf(o); own != 0 && own != lu.channelInt)
             continue;
         o->setChannelInt(lu.channelInt);
         items.push_back(o);

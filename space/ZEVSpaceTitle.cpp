@@ -1,6 +1,7 @@
 #include "space/ZEVSpaceTitle.h"
 
 #include "engine/KELICurseur.h"
+#include "platform/OneLineText.h"
 #include "services/ZEVInspectorServices.h"
 #include "space/ZEVSpaceController.h"
 #include "space/ZEVSpaceGoto.h"
@@ -42,7 +43,7 @@ void ZEVSpaceTitle::majWindowTitle()
     siTallomer_ = titre->siTallomer;
     // While "Stay in front…" shows, the title waits for its own turn.
     if (!Scheduler::shared().isPending(&space_, kMajWindowTitle))
-        space_.spaceWindow()->setWindowTitle(titre->title);
+        space_.spaceWindow()->setWindowTitle(oneLineText(titre->title));
 }
 
 } // namespace tallomer

@@ -5,6 +5,7 @@
 #include "engine/KELLien.h"
 #include "runtime/Log.h"
 #include "widgets/FileTypeIcon.h"
+#include "widgets/PanelChoice.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -22,9 +23,25 @@ namespace tallomer {
 
 namespace {
 
+// A name typed that names nothing is told, and the dialog stays up with it, as the other file
+// panels do: AnyFile mode would take it and Browse would close on nothing.
+class BrowseDialog final : public QFileDialog {
+public:
+    using QFileDialog::QFileDialog;
+    void accept() override
+    {
+        const QStringList choice = panelChoice(*this);
+        if (!choice.isEmpty() && !panelChoiceFound(choice.mid(0, 1)))
+            return;
+        chosen_ = choice.isEmpty() ? QString() : choice.first();
+        QFileDialog::accept();
+    }
+    QString chosen_;
+};
+
 QString runBrowseDialog(const QString& directory, const QString& title, const QString& prompt)
 {
-    QFileDialog dialog(nullptr, title, directory);
+    BrowseDialog dialog(nullptr, title, directory);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     showTypeIconsIn(dialog);
     dialog.setOption(QFileDialog::ReadOnly);
@@ -32,10 +49,9 @@ QString runBrowseDialog(const QString& directory, const QString& title, const QS
     // A file or a folder: the accept button takes whatever is selected.
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setLabelText(QFileDialog::Accept, prompt);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    if (dialog.exec() != QDialog::Accepted || dialog.chosen_.isEmpty())
         return QString();
-    const QString chosen = dialog.selectedFiles().first();
-    return QFileInfo::exists(chosen) ? chosen : QString();
+    return dialog.chosen_;
 }
 
 ZEVRetrieveItemPanel::Browser& browser()

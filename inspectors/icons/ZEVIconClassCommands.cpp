@@ -226,7 +226,7 @@ bool ZEVIconClass::findInChannelsForItems(const std::vector<KELI*>& items, bool 
         for (KELI* row : actifListe().items()) {
             const QString titre = QString::fromStdString(itemTitleForItem(row).value_or(""));
             for (const QString& t : titres)
-                if (titre.contains(t, Qt::CaseInsensitive)) {
+                if (holdsTyped(titre, t)) {
                     garder(row);
                     break;
                 }

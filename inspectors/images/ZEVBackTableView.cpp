@@ -2,6 +2,7 @@
 
 #include "inspectors/core/ZEVInspectDrag.h"
 #include "inspectors/table/ZEVTableModel.h"
+#include "platform/OneLineText.h"
 #include "platform/sound/Sound.h"
 #include "platform/SystemColours.h"
 
@@ -114,7 +115,7 @@ void ZEVBackCellDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
     const QRectF title = ZEVBackCellGeometry::titleFrame(interior, fm.height());
     p->setFont(font);
     p->setPen(couleur);
-    p->drawText(title, Qt::AlignLeft | Qt::AlignTop, fm.elidedText(valeur(Qt::DisplayRole).toString(), Qt::ElideRight, title.width()));
+    p->drawText(title, Qt::AlignLeft | Qt::AlignTop, fm.elidedText(oneLineText(valeur(Qt::DisplayRole).toString()), Qt::ElideRight, title.width()));
     if (d) {
         const ZEVBackSwatch s = d->swatchForRow(table_, row);
         QFont petite = option.font;

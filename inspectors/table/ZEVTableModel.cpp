@@ -1,6 +1,7 @@
 #include "inspectors/table/ZEVTableModel.h"
 
 #include "inspectors/table/ZEVTableView.h"
+#include "platform/OneLineText.h"
 
 namespace tallomer {
 
@@ -37,7 +38,11 @@ QVariant ZEVTableModel::data(const QModelIndex& index, int role) const
         return {};
     }
     ZEVTableViewClass* zev = table_.zevClass();
-    return zev ? zev->objectValue(table_, ids_[index.column()], index.row(), role) : QVariant();
+    QVariant value = zev ? zev->objectValue(table_, ids_[index.column()], index.row(), role) : QVariant();
+    // Titles hold what their names hold, line breaks included: a row shows them on its one line.
+    if (role == Qt::DisplayRole && value.typeId() == QMetaType::QString)
+        return oneLineText(value.toString());
+    return value;
 }
 
 Qt::ItemFlags ZEVTableModel::flags(const QModelIndex& index) const

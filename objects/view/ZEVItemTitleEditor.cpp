@@ -103,8 +103,11 @@ void ZEVItemTitleEditor::end(bool keep)
     delete editor->findChild<QObject*>(QStringLiteral("ZEVItemTitleKeys"), Qt::FindDirectChildrenOnly);
     // A line edit keeps the line breaks and tabs of a pasted text, which no title shows: what
     // the lines held is kept on one line, a space between them.
+    // A title left as it was keeps the breaks its name holds (a file named so): unchanged.
     static const QRegularExpression breaks(QStringLiteral("[\\r\\n\\t\\f\\v]+"));
-    const QString text = editor->text().split(breaks, Qt::SkipEmptyParts).join(QLatin1Char(' '));
+    const QString text = editor->text() == view_.itemTitle()
+                             ? editor->text()
+                             : editor->text().split(breaks, Qt::SkipEmptyParts).join(QLatin1Char(' '));
     // Gone from the desk (the moment it shows went past the Object, or another Channel shows):
     // the desk's moment now is not the one the text was typed at, and the Object is not there.
     const bool shown = view_.isVisible() && view_.scene();

@@ -3,6 +3,7 @@
 #include "objects/drawing/ZEVItemTitleText.h"
 #include "objects/view/ZEVItemView.h"
 #include "objects/viewer/ZEVItemViewer.h"
+#include "platform/OneLineText.h"
 #include "platform/SystemFont.h"
 
 #include <QPainter>
@@ -25,8 +26,10 @@ void ZEVItemTitleView::setSize(const QSizeF& size)
     }
 }
 
-void ZEVItemTitleView::setText(const QString& text)
+// The title as drawn on its line: the Object keeps the name as it is (a break and all).
+void ZEVItemTitleView::setText(const QString& title)
 {
+    const QString text = oneLineText(title);
     if (text != text_) {
         layout_.reset();
         readyAt_.reset();

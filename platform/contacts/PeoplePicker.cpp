@@ -21,6 +21,12 @@
 
 namespace tallomer {
 
+namespace {
+// Names and what is typed compared as the inspectors' searches compare them: an accent typed
+// composed finds one stored as a letter and a combining mark, and case aside.
+QString searchForm(const QString& text) { return text.normalized(QString::NormalizationForm_C).toCaseFolded(); }
+} // namespace
+
 // ---- the rows -----------------------------------------------------------------------------------
 
 void PeopleListModel::setPeople(std::vector<Person> people)
@@ -52,7 +58,7 @@ void PeopleListModel::setPeople(std::vector<Person> people)
 
 void PeopleListModel::setSearch(const QString& text)
 {
-    QStringList words = text.toLower().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    QStringList words = searchForm(text).split(QLatin1Char(' '), Qt::SkipEmptyParts);
     for (QString& w : words)
         w = w.trimmed();
     words.removeAll(QString());
@@ -294,11 +300,11 @@ void PeoplePicker::reload()
         const std::vector<const VCard*> cards = book->cards();
         people.reserve(cards.size());
         for (const VCard* card : cards) {
-            QString key = card->givenName.toLower();
+            QString key = searchForm(card->givenName);
             key += QLatin1Char('\n');
-            key += card->familyName.toLower();
+            key += searchForm(card->familyName);
             key += QLatin1Char('\n');
-            key += card->organization.toLower();
+            key += searchForm(card->organization);
             people.push_back({card->uid, vcardTitle(*card), card->organization, std::move(key)});
         }
     }

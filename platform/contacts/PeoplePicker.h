@@ -46,8 +46,8 @@ public:
         QString uid;
         QString title;
         QString organization;
-        // Given, family and organization names folded to lower case, one a line: a search word
-        // never spans two of them.
+        // Given, family and organization names in composed form and case-folded, one a line: a
+        // search word never spans two of them.
         QString key;
     };
 

@@ -302,7 +302,7 @@ void SingleInstance::dispatch(const QStringList& arguments)
         if (scheme == QLatin1String("zevp")) {
             if (getURL)
                 getURL(a);
-        } else if (scheme == QLatin1String("file") && url.isLocalFile()) {
+        } else if (scheme == QLatin1String("file") && url.isLocalFile() && !url.path().isEmpty()) {
             // The desktop hands files over as such URLs, with a name that is not text in percent
             // escapes: read as bytes, as a path argument would be.
             QString error;
@@ -311,6 +311,8 @@ void SingleInstance::dispatch(const QStringList& arguments)
                 logFormat("OutsideNames: %s", error.toUtf8().constData());
             files << (path.isEmpty() ? url.toLocalFile() : path);
         } else if (scheme.size() > 1) {
+            // A file address without a path ("file:", "file://") names no file: told as given,
+            // not as a missing file of an empty name.
             if (otherURL)
                 otherURL(a);
             else

@@ -65,7 +65,7 @@ public:
 
     // Hands each argument to its callback: zevp: URLs one by one to getURL, file paths and file:
     // URLs together to openDocuments, options with their values together to options. Relative paths are taken against the current folder;
-    // an address of another kind goes to otherURL.
+    // an address of another kind, or a file: URL with no path, goes to otherURL.
     void dispatch(const QStringList& arguments);
 
     // Relative paths made absolute against `base` (the forwarding side does this, since the
