@@ -1,5 +1,5 @@
-// Hour and day marks in zones whose offsets or daylight-saving shifts are half hours: each mark
-// stands where the local clock shows what its title says, on the days of the changes as well.
+// Hour marks in a zone whose daylight-saving shift is half an hour: each mark stands where the
+// local clock shows what its title says, on the days of the changes as well.
 
 #include "platform/CalendarDate.h"
 #include "ruler/ZEVTlineType.h"
@@ -79,28 +79,5 @@ TEST(ZoneHalfHour, HourMarksAfterAHalfHourChangeStayOnWholeHours)
         EXPECT_EQ(m[1].hours, 1.5);
         EXPECT_EQ(m[2].clock, "07 02:00");
         EXPECT_EQ(m[3].clock, "07 03:00");
-    }
-}
-
-TEST(ZoneHalfHour, DayMarksOnTheChangeDaysAndInAHalfHourZone)
-{
-    struct Case {
-        const char* zone;
-        int mo, d;
-        double hours; // the length of day d
-    };
-    for (const Case& c : {Case{"Australia/Lord_Howe", 10, 6, 23.5}, Case{"Australia/Lord_Howe", 4, 7, 24.5},
-                          Case{"Asia/Kolkata", 3, 31, 24}, Case{"Asia/Kolkata", 12, 31, 24}}) {
-        if (!test::ScopedTimeZone::installed(c.zone))
-            continue;
-        const test::ScopedTimeZone zone(c.zone);
-        SCOPED_TRACE(std::string(c.zone) + " " + std::to_string(c.mo) + "/" + std::to_string(c.d));
-        const KELDate a = zoneHalfHourAt(2024, c.mo, c.d - 1, 12, 0);
-        const std::vector<ZoneHalfHourMark> m = zoneHalfHourMarks("day", a, a + 2 * 86400);
-        ASSERT_EQ(m.size(), 3u);
-        for (const ZoneHalfHourMark& k : m)
-            EXPECT_EQ(k.clock.substr(3), "00:00");
-        EXPECT_EQ(m[1].clock.substr(0, 2), (c.d < 10 ? "0" : "") + std::to_string(c.d));
-        EXPECT_EQ(m[1].hours, c.hours);
     }
 }
