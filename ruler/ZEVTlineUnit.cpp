@@ -134,6 +134,14 @@ double ZEVTlineUnit::nominalSeconds() const
 
 std::optional<CalendarDate> ZEVTlineUnit::pas(const CalendarDate& from, std::int64_t n) const
 {
+    // An hour mark the change to summer time pushed off its whole hour (02:00 skipped by half an
+    // hour reads 02:30) starts the hour that exists; the marks after it stand on whole hours again,
+    // not half an hour off under their "03:00".
+    if (hourIncrement_ && (from.minute() || from.second()))
+        if (std::optional<CalendarDate> entiere = CalendarDate::fromFields(
+                from.year(), from.month(), from.day(), entier(from.hour() + hourIncrement_ * n), 0, 0);
+            entiere && entiere->date() > from.date())
+            return entiere;
     std::optional<CalendarDate> next =
         from.dateByAdding(entier(yearIncrement_ * n), entier(monthIncrement_ * n), entier(dayIncrement_ * n),
                           entier(hourIncrement_ * n), entier(minuteIncrement_ * n), entier(secondIncrement_ * n));

@@ -76,11 +76,38 @@ std::optional<KELDate> plainRevisionDate(const QString& v)
     return dateFromUnix(double(QDateTime(date, time, QTimeZone::utc()).toSecsSinceEpoch()));
 }
 
+// A time written with its offset from UTC, basic or extended (20240102T030405-0500,
+// 2024-01-02T03:04:05+05:30, 20240102T030405+01): the instant it names. The dashes of an
+// extended date must not be taken for the sign of an offset.
+std::optional<KELDate> revisionDateWithOffset(const QString& v)
+{
+    const qsizetype t = v.indexOf(QLatin1Char('T'));
+    const qsizetype signe = std::max(v.lastIndexOf(QLatin1Char('+')), v.lastIndexOf(QLatin1Char('-')));
+    if (t < 0 || signe <= t)
+        return std::nullopt;
+    QString chiffres = v.mid(signe + 1);
+    chiffres.remove(QLatin1Char(':'));
+    if ((chiffres.size() != 2 && chiffres.size() != 4)
+        || !std::all_of(chiffres.begin(), chiffres.end(), [](QChar c) { return c.isDigit(); }))
+        return std::nullopt;
+    const int heures = chiffres.left(2).toInt();
+    const int minutes = chiffres.size() == 4 ? chiffres.mid(2).toInt() : 0;
+    if (heures > 23 || minutes > 59)
+        return std::nullopt;
+    const std::optional<KELDate> murale = plainRevisionDate(v.left(signe));
+    if (!murale)
+        return std::nullopt;
+    const double decalage = (heures * 3600.0 + minutes * 60.0) * (v.at(signe) == QLatin1Char('-') ? -1 : 1);
+    return *murale - decalage;
+}
+
 std::optional<KELDate> revisionDate(const QString& value)
 {
     const QString v = value.trimmed();
     if (const std::optional<KELDate> plain = plainRevisionDate(v))
         return plain;
+    if (const std::optional<KELDate> decale = revisionDateWithOffset(v))
+        return decale;
     for (const char* format : {"yyyyMMdd'T'HHmmss'Z'", "yyyy-MM-dd'T'HH:mm:ss'Z'", "yyyyMMdd'T'HHmmss",
                                "yyyy-MM-dd'T'HH:mm:ss", "yyyyMMdd", "yyyy-MM-dd"}) {
         QDateTime when = QDateTime::fromString(v, QLatin1String(format));

@@ -86,6 +86,22 @@ std::optional<EncodedWord> encodedWord(const QByteArray& value, qsizetype from, 
     return EncodedWord{charset, bytes};
 }
 
+// The zones older mailers still write by name ("GMT", "EST"), as the offsets Qt reads. A military
+// letter tells nothing sure, and so reads as -0000; "UTC" is no standard name, but common.
+QByteArray zoneEnChiffres(const QByteArray& zone)
+{
+    static const std::pair<const char*, const char*> kNoms[] = {
+        {"UT", "+0000"},  {"GMT", "+0000"}, {"UTC", "+0000"}, {"EST", "-0500"}, {"EDT", "-0400"}, {"CST", "-0600"},
+        {"CDT", "-0500"}, {"MST", "-0700"}, {"MDT", "-0600"}, {"PST", "-0800"}, {"PDT", "-0700"}};
+    const QByteArray nom = zone.toUpper();
+    for (const auto& [n, chiffres] : kNoms)
+        if (nom == n)
+            return chiffres;
+    if (nom.size() == 1 && nom.at(0) >= 'A' && nom.at(0) <= 'Z' && nom.at(0) != 'J')
+        return "-0000";
+    return {};
+}
+
 std::optional<KELDate> mailDate(QByteArray value)
 {
     value = value.trimmed();
@@ -93,6 +109,26 @@ std::optional<KELDate> mailDate(QByteArray value)
     if (value.endsWith(')'))
         if (const qsizetype open = value.lastIndexOf('('); open > 0)
             value = value.left(open).trimmed();
+    QList<QByteArray> mots = value.simplified().split(' ');
+    if (mots.size() > 1)
+        if (const QByteArray chiffres = zoneEnChiffres(mots.last()); !chiffres.isEmpty())
+            mots.last() = chiffres;
+    // Older mailers wrote the year in two or three digits: "1 Dec 99" is 1999, "1 Dec 03" 2003
+    // and "1 Dec 103" 2003, never the first century.
+    static const QByteArray kMois = "jan feb mar apr may jun jul aug sep oct nov dec";
+    for (qsizetype i = 0; i + 1 < mots.size(); ++i) {
+        if (mots[i].size() != 3 || !kMois.contains(mots[i].toLower()))
+            continue;
+        // Names are of any case ("DEC", "dec"); Qt reads "Dec" only.
+        mots[i] = mots[i].left(1).toUpper() + mots[i].mid(1).toLower();
+        QByteArray& annee = mots[i + 1];
+        bool ok = false;
+        const int n = annee.toInt(&ok);
+        if (ok && n >= 0 && (annee.size() == 2 || annee.size() == 3))
+            annee = QByteArray::number(annee.size() == 3 ? 1900 + n : n < 50 ? 2000 + n : 1900 + n);
+        break;
+    }
+    value = mots.join(' ');
     const QDateTime when = QDateTime::fromString(QString::fromLatin1(value), Qt::RFC2822Date);
     if (!when.isValid())
         return std::nullopt;
