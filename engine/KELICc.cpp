@@ -6,9 +6,48 @@
 #include "engine/KELServeurDeLiens.h"
 
 #include <algorithm>
+#include <cstdint>
+
+// A move tells the delegates of a few ids by turns (the relations of an Object's place and title,
+// and its icon) in each of a few windows, so the list found last mostly belonged to another id.
+// The lists found before are kept too, beside the windows, by window and id: a window's entries
+// are forgotten when another window is made at its address (a window's own lists never go while
+// it lives). Like the rest of the link base, used from one thread.
+namespace {
+struct ListeRetenue {
+    const KELICc* fenetre = nullptr;
+    KELId id = 0;
+    std::vector<KELDelegueDeMaj*>* delegues = nullptr;
+};
+constexpr int kBitsDesListes = 5;
+ListeRetenue g_listesRetenues[std::size_t{1} << kBitsDesListes];
+
+ListeRetenue& listeRetenue(const KELICc* fenetre, KELId id)
+{
+    const std::uint64_t h = (id ^ reinterpret_cast<std::uintptr_t>(fenetre)) * 0x9E3779B97F4A7C15ull;
+    return g_listesRetenues[h >> (64 - kBitsDesListes)];
+}
+
+// The map's own look-up, apart from the few instructions that answer most calls.
+[[gnu::noinline]] std::vector<KELDelegueDeMaj*>*
+chercherLaListe(std::unordered_map<KELId, std::vector<KELDelegueDeMaj*>>& listes, KELId id)
+{
+    auto it = listes.find(id);
+    return it == listes.end() ? nullptr : &it->second;
+}
+
+void oublierLesListesDe(const KELICc* fenetre)
+{
+    for (ListeRetenue& l : g_listesRetenues)
+        if (l.fenetre == fenetre)
+            l = ListeRetenue{};
+}
+} // namespace
 
 KELICc::KELICc()
 {
+    // What a window that lived at this address found is no list of this one.
+    oublierLesListesDe(this);
     marquerCurseur();
     lienOut()->marquerCurseur();
 }
@@ -42,16 +81,21 @@ std::size_t KELICc::nbDeDelegues(KELId lienInt) const
 }
 
 // Entries of the map are never erased, and an unordered map keeps its entries where they are: the
-// list found last stays the id's list for the window's life.
-std::vector<KELDelegueDeMaj*>* KELICc::deleguesDe(KELId lienInt)
+// list found last stays the id's list for the window's life. So do those kept beside the windows.
+[[gnu::always_inline]] inline std::vector<KELDelegueDeMaj*>* KELICc::deleguesDe(KELId lienInt)
 {
     if (lienInt == idDesDelegues_ && delegues_)
         return delegues_;
-    auto it = mapLienDelegues_.find(lienInt);
-    if (it == mapLienDelegues_.end())
-        return nullptr;
+    ListeRetenue& retenue = listeRetenue(this, lienInt);
+    if (retenue.fenetre != this || retenue.id != lienInt) {
+        // An id without a list is not kept: one added for it later is found then.
+        std::vector<KELDelegueDeMaj*>* trouvee = chercherLaListe(mapLienDelegues_, lienInt);
+        if (!trouvee)
+            return nullptr;
+        retenue = ListeRetenue{this, lienInt, trouvee};
+    }
     idDesDelegues_ = lienInt;
-    delegues_ = &it->second;
+    delegues_ = retenue.delegues;
     return delegues_;
 }
 

@@ -5,6 +5,7 @@
 #include "engine/KELIRep.h"
 
 #include <algorithm>
+#include <new>
 #include <random>
 
 
@@ -347,6 +348,85 @@ TEST(Delegates, RemovedOrAddedWhileToldTakeEffectFromTheNextCall)
     d->informerActivation(5, l.get());
     EXPECT_EQ(x.fois, 1);
     EXPECT_EQ(y.fois, 0);
+}
+
+// A window tells more ids by turns than it keeps lists for: each message reaches the delegates
+// of its own id only, whichever lists were found before it.
+TEST(Delegates, ManyIdsToldByTurnsReachOnlyTheirOwnDelegates)
+{
+    constexpr KELId kSortie = 10000; // added to the id of a deactivation heard
+    struct Compte final : KELDelegueDeMaj {
+        std::vector<KELId> entendus;
+        KELId id = 0;
+        void activationDuLien(KELI*, KELICc*) override { entendus.push_back(id); }
+        void desactivationDuLien(KELI*, KELICc*) override { entendus.push_back(id + kSortie); }
+    };
+    auto c = fenetre(0, 1);
+    auto l = lien(9, 0, 1);
+    constexpr int kIds = 19;
+    std::vector<Compte> delegues(kIds);
+    for (int i = 0; i < kIds; ++i) {
+        delegues[std::size_t(i)].id = 100 + i;
+        c->ajouterLeDelegueDeMaj(&delegues[std::size_t(i)], 100 + i);
+    }
+    // One id has a second delegate. Told forward, back and by strides.
+    Compte second;
+    second.id = 105;
+    c->ajouterLeDelegueDeMaj(&second, 105);
+    std::vector<std::vector<KELId>> attendus(kIds);
+    std::vector<KELId> attenduSecond;
+    for (int tour = 0; tour < 3; ++tour)
+        for (int k = 0; k < kIds; ++k) {
+            const int i = tour == 0 ? k : tour == 1 ? kIds - 1 - k : (k * 7) % kIds;
+            const KELId id = 100 + i;
+            if (k % 2) {
+                c->informerDesactivation(id, l.get());
+                attendus[std::size_t(i)].push_back(id + kSortie);
+            } else {
+                c->informerActivation(id, l.get());
+                attendus[std::size_t(i)].push_back(id);
+            }
+            if (i == 5)
+                attenduSecond.push_back(attendus[5].back());
+        }
+    for (int i = 0; i < kIds; ++i)
+        EXPECT_EQ(delegues[std::size_t(i)].entendus, attendus[std::size_t(i)]) << "id " << 100 + i;
+    EXPECT_EQ(second.entendus, attenduSecond);
+}
+
+// A window made where another lived (the allocator hands the same address back) has none of the
+// lists the other found: told for the same id, only its own delegates hear.
+TEST(Delegates, AWindowAtTheAddressOfAGoneOneHasNoneOfItsLists)
+{
+    struct Compte final : KELDelegueDeMaj {
+        int fois = 0;
+        void activationDuLien(KELI*, KELICc*) override { ++fois; }
+    };
+    auto l = lien(9, 0, 1);
+    alignas(KELICc) unsigned char place[sizeof(KELICc)];
+    KELICc* premiere = ::new (place) KELICc();
+    Compte ancien;
+    premiere->ajouterLeDelegueDeMaj(&ancien, 5);
+    premiere->ajouterLeDelegueDeMaj(&ancien, 6);
+    // Found by turns, so that the list of 5 is no longer the one found last.
+    premiere->informerActivation(5, l.get());
+    premiere->informerActivation(6, l.get());
+    ASSERT_EQ(ancien.fois, 2);
+    premiere->~KELICc();
+
+    // Lists of other ids first, which take the memory the gone window's lists held.
+    KELICc* seconde = ::new (place) KELICc();
+    Compte autre, nouveau;
+    for (KELId id : {8, 9, 10, 11, 12, 13})
+        seconde->ajouterLeDelegueDeMaj(&autre, id);
+    seconde->ajouterLeDelegueDeMaj(&nouveau, 5);
+    seconde->ajouterLeDelegueDeMaj(&nouveau, 7);
+    seconde->informerActivation(7, l.get());
+    seconde->informerActivation(5, l.get());
+    EXPECT_EQ(nouveau.fois, 2);
+    EXPECT_EQ(autre.fois, 0);
+    EXPECT_EQ(ancien.fois, 2);
+    seconde->~KELICc();
 }
 
 // Objects leave a relation's index and others come in, more than the index keeps for reuse:
