@@ -3,6 +3,7 @@
 // one its record names, and never removes the only one.
 
 #include "tests/e2e/E2EFixture.h"
+#include "tests/e2e/support/RestSharedSteps.h"
 
 #include "desk/data/ZEVItemData.h"
 #include "desk/model/ZEVItemOptions.h"
@@ -48,11 +49,7 @@ protected:
     {
         return ZEVItemData::Current().recordedFilePathForItem(KELServeurDeLiens::LienForInt(id, nullptr));
     }
-    std::int64_t storedOptions(KELId id) const
-    {
-        const Rows r = sql(database(), "SELECT BASE FROM ZEVLETS WHERE ZEVLET_ID = " + std::to_string(id));
-        return r.empty() ? -1 : std::stoll(r.at(0, 0));
-    }
+    std::int64_t storedOptions(KELId id) const { return storedBase(database(), id); }
 };
 
 TEST_F(RestCutShortTransfer, ACopyNamedButNotRecordedIsRemovedAndAMovedOneIsRecorded)
