@@ -352,9 +352,11 @@ void KELVueDe::activerLieMode(int mode)
     QPalette p = entete_->palette();
     p.setColor(QPalette::WindowText, mode ? Qt::red : Qt::black);
     entete_->setPalette(p);
-    static const QCursor fleche = [] {
-        // Our own red arrow, hot spot at its tip.
-        QPixmap pm(16, 16);
+    // Our own red arrow, hot spot at its tip, drawn with the screen's pixels: one drawn for the
+    // points would be stretched, and blurred, on a screen of more pixels than points.
+    const auto fleche = [ratio = std::max<qreal>(1.0, table_->viewport()->devicePixelRatioF())] {
+        QPixmap pm(QSize(16, 16) * ratio);
+        pm.setDevicePixelRatio(ratio);
         pm.fill(Qt::transparent);
         QPainter painter(&pm);
         painter.setRenderHint(QPainter::Antialiasing);
@@ -362,9 +364,10 @@ void KELVueDe::activerLieMode(int mode)
         painter.setPen(Qt::darkRed);
         painter.drawPolygon(QPolygon({QPoint(0, 0), QPoint(0, 13), QPoint(4, 10), QPoint(7, 15), QPoint(9, 14),
                                       QPoint(6, 9), QPoint(11, 9)}));
+        painter.end();
         return QCursor(pm, 0, 0);
-    }();
-    table_->viewport()->setCursor(mode ? fleche : QCursor());
+    };
+    table_->viewport()->setCursor(mode ? fleche() : QCursor());
 }
 
 std::uint32_t KELVueDe::flagsActuels() const

@@ -300,6 +300,7 @@ bool ZEVFrontClass::startTransfer(KELI* item, ZEVItemViewer* viewer, const QStri
     job.move = move;
     job.itemId = item->idInt();
     job.mark = move ? ZEVOPTION_MOVING : ZEVOPTION_COPYING;
+    job.channel = channel;
     TransferRecord record;
     record.itemId = job.itemId;
     record.channel = channel;

@@ -397,6 +397,7 @@ void ZEVFrontClass::folderTransfer(const QString& folder, KELI* item, bool copy,
     job.move = !copy;
     job.itemId = record.itemId;
     job.mark = copy ? ZEVOPTION_COPYING : ZEVOPTION_MOVING;
+    job.channel = record.channel;
     queue.start(job, this, [this, item, copy, source, folder](const TransferOutcome& out) {
         if (out.ok) {
             transferFinish(item, copy, out.sourceLeft);

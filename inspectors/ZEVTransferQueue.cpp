@@ -1,5 +1,6 @@
 #include "inspectors/ZEVTransferQueue.h"
 
+#include "desk/data/ZEVItemData.h"
 #include "desk/data/ZEVItemDataChannels.h"
 #include "desk/model/ZEVItemOptions.h"
 #include "engine/KELServeurDeLiens.h"
@@ -22,6 +23,11 @@ namespace {
 constexpr const char* kCreateJournal =
     "CREATE TABLE IF NOT EXISTS TRANSFER_JOURNAL (TEMP_PATH TEXT PRIMARY KEY, ITEM_ID INTEGER, MARK INTEGER)";
 
+// Beside the journal, in a table of its own so that the journal's rows keep their shape: where
+// each job puts its copy, from where, and which Channel records it.
+constexpr const char* kCreateTargets = "CREATE TABLE IF NOT EXISTS TRANSFER_TARGETS (TEMP_PATH TEXT PRIMARY KEY, "
+                                       "SOURCE_PATH TEXT, TARGET_PATH TEXT, CHANNEL INTEGER)";
+
 bool taken(const QString& path)
 {
     struct stat st {};
@@ -39,6 +45,40 @@ void endCutShort(KELId itemId, std::uint64_t mark)
     clearItemOption(item, mark);
     if (mark & ZEVOPTION_DUPLICATING)
         addItemOption(item, ZEVOPTION_ERROR);
+}
+
+// A job killed after its copy got its final name and before the record named it: the copy is
+// whole (it is renamed only once verified). With the source still there (a copy, or a move by
+// copy) the Object keeps its file and the copy is an extra one, removed; with the source gone (a
+// move by one rename) the copy is the only one, and the record names it.
+void settleNamedCopy(KELId itemId, const QString& source, const QString& target, KELId channel)
+{
+    if (!itemId || target.isEmpty() || source.isEmpty() || source == target)
+        return;
+    const QFileInfo copy(target);
+    if (!copy.exists() || copy.isSymLink() != QFileInfo(source).isSymLink())
+        return;
+    KELI* item = KELServeurDeLiens::LienForInt(itemId, nullptr);
+    ZEVItemData* data = channel ? ZEVItemDataChannels::ItemDataForChannelInt(channel) : &ZEVItemData::Current();
+    if (!item || !data || data->isNone())
+        return;
+    const QString recorded = data->recordedFilePathForItem(item);
+    if (recorded == QDir::cleanPath(target))
+        return;
+    if (taken(source)) {
+        // Only what is surely the copy: the same kind and size as its source.
+        const QFileInfo original(source);
+        if (copy.isDir() != original.isDir() || transferSize(target) != transferSize(source)) {
+            logFormat("ZEVTransferQueue: %s is not the copy of %s; left", qPrintable(target), qPrintable(source));
+            return;
+        }
+        if (!removeTree(target))
+            logFormat("ZEVTransferQueue: cannot remove the extra copy %s", qPrintable(target));
+        return;
+    }
+    if (recorded == QDir::cleanPath(source) && !data->updateFilePathWithItem(item, target))
+        logFormat("ZEVTransferQueue: the record of %llu cannot name %s", static_cast<unsigned long long>(itemId),
+                  qPrintable(target));
 }
 
 } // namespace
@@ -94,7 +134,8 @@ bool ZEVTransferQueue::siJournal()
     if (!db.isOpen())
         return false;
     // Made once a store (tests open many in one run).
-    if (journalReadyFor_ != KELChercheurDe::databasePath() && db.executeNonQuery(kCreateJournal))
+    if (journalReadyFor_ != KELChercheurDe::databasePath() && db.executeNonQuery(kCreateJournal) &&
+        db.executeNonQuery(kCreateTargets))
         journalReadyFor_ = KELChercheurDe::databasePath();
     return journalReadyFor_ == KELChercheurDe::databasePath();
 }
@@ -106,14 +147,21 @@ void ZEVTransferQueue::journalAdd(int, const Job& job, const QString& temp)
             "INSERT OR REPLACE INTO TRANSFER_JOURNAL (TEMP_PATH, ITEM_ID, MARK) VALUES (?, ?, ?)",
             {QFile::encodeName(temp).toStdString(), static_cast<unsigned long long>(job.itemId),
              static_cast<unsigned long long>(job.mark)});
+    if (siJournal())
+        KELChercheurDe::ZevDataBase().executeNonQuery(
+            "INSERT OR REPLACE INTO TRANSFER_TARGETS (TEMP_PATH, SOURCE_PATH, TARGET_PATH, CHANNEL) "
+            "VALUES (?, ?, ?, ?)",
+            {QFile::encodeName(temp).toStdString(), QFile::encodeName(job.source).toStdString(),
+             QFile::encodeName(job.target).toStdString(), static_cast<unsigned long long>(job.channel)});
 }
 
 void ZEVTransferQueue::journalRemove(int id)
 {
     const auto it = jobs_.find(id);
     if (it != jobs_.end() && siJournal())
-        KELChercheurDe::ZevDataBase().executeNonQuery("DELETE FROM TRANSFER_JOURNAL WHERE TEMP_PATH = ?",
-                                                      {QFile::encodeName(it->second.temp).toStdString()});
+        for (const char* remove :
+             {"DELETE FROM TRANSFER_JOURNAL WHERE TEMP_PATH = ?", "DELETE FROM TRANSFER_TARGETS WHERE TEMP_PATH = ?"})
+            KELChercheurDe::ZevDataBase().executeNonQuery(remove, {QFile::encodeName(it->second.temp).toStdString()});
 }
 
 QString ZEVTransferQueue::temp(int jobId) const
@@ -179,21 +227,30 @@ void ZEVTransferQueue::recoverLeftovers()
     if (!siJournal() || recoveredFor_ == KELChercheurDe::databasePath())
         return;
     recoveredFor_ = KELChercheurDe::databasePath();
-    const auto rows = KELChercheurDe::ZevDataBase().executeQuery("SELECT TEMP_PATH, ITEM_ID, MARK FROM TRANSFER_JOURNAL");
+    const auto rows = KELChercheurDe::ZevDataBase().executeQuery(
+        "SELECT j.TEMP_PATH, j.ITEM_ID, j.MARK, t.SOURCE_PATH, t.TARGET_PATH, t.CHANNEL FROM TRANSFER_JOURNAL j "
+        "LEFT JOIN TRANSFER_TARGETS t ON t.TEMP_PATH = j.TEMP_PATH");
     if (!rows)
         return;
+    // A store unpacked from another home's archive brings that home's journal: a leftover in its
+    // drop folders is this store's, never the other home's to touch.
+    const auto here = [](const std::string& stored) {
+        const QString path = QFile::decodeName(QByteArray::fromStdString(stored));
+        const QString moved = path.isEmpty() ? QString() : ZEVItemDataChannels::PlaceInThisStore(path);
+        return moved.isEmpty() ? path : moved;
+    };
     for (const SqlRow& row : *rows) {
-        QString temp = QFile::decodeName(QByteArray::fromStdString(row.text("TEMP_PATH")));
-        // A store unpacked from another home's archive brings that home's journal: a leftover in
-        // its drop folders is this store's, never the other home's to remove.
-        if (const QString here = ZEVItemDataChannels::PlaceInThisStore(temp); !here.isEmpty())
-            temp = here;
+        const QString temp = here(row.text("TEMP_PATH"));
         // Only a name this queue makes is ever removed.
         if (isTransferTempName(QFileInfo(temp).fileName()) && !removeTree(temp))
             logFormat("ZEVTransferQueue: cannot remove the leftover %s", qPrintable(temp));
-        endCutShort(KELId(row.int64("ITEM_ID")), ZEVItemOption(row.int64("MARK")));
+        const KELId itemId = KELId(row.int64("ITEM_ID"));
+        settleNamedCopy(itemId, here(row.text("SOURCE_PATH")), here(row.text("TARGET_PATH")),
+                        KELId(row.int64("CHANNEL")));
+        endCutShort(itemId, ZEVItemOption(row.int64("MARK")));
     }
     KELChercheurDe::ZevDataBase().executeNonQuery("DELETE FROM TRANSFER_JOURNAL");
+    KELChercheurDe::ZevDataBase().executeNonQuery("DELETE FROM TRANSFER_TARGETS");
 }
 
 void ZEVTransferQueue::quit()

@@ -45,6 +45,7 @@ public:
         bool move = false;
         KELId itemId = 0;     // 0: none
         std::uint64_t mark = 0; // the option the job set on the Object
+        KELId channel = 0;      // the Channel whose store records the Object's file; 0: the current one
     };
     using Done = std::function<void(const TransferOutcome&)>;
     // Queues the job; `done` runs on the main thread unless the job was cancelled by quit().
@@ -61,7 +62,8 @@ public:
 
     // ---- crash and quit ----
     // Removes the temporaries the journal names and clears the marks of their Objects (a
-    // duplicate's Object is left in error).
+    // duplicate's Object is left in error). A copy that was given its name but not yet its record
+    // is recorded when it is the Object's only file (a move), else removed as the extra copy it is.
     void recoverLeftovers();
     // Cancels the running jobs, waits for them, removes their temporaries and clears their marks.
     void quit();

@@ -1,5 +1,6 @@
 #include "widgets/ZEVWindowPlacement.h"
 
+#include <QEvent>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
@@ -41,6 +42,51 @@ QRect inside(QRect r, const QRect& area)
 QSize ownSize(const QWidget* w)
 {
     return w->testAttribute(Qt::WA_Resized) ? w->size() : QSize(0, 0);
+}
+
+// The decorations of a window not yet framed are guessed from another window's, and a maximised
+// one is shown without some of its borders: once the manager has framed the window, the frame it
+// really got is fitted back inside the available area, once. Later moves are the user's own.
+class FitOnceFramed final : public QObject {
+public:
+    explicit FitOnceFramed(QWidget* window) : QObject(window) { window->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const QEvent::Type type = event->type();
+        if (type == QEvent::Hide) {
+            deleteLater();
+            return false;
+        }
+        if (type != QEvent::Show && type != QEvent::Move && type != QEvent::Resize)
+            return false;
+        auto* w = static_cast<QWidget*>(watched);
+        const QMargins margins = decorations(w);
+        if (margins.isNull())
+            return false;
+        QScreen* screen = QGuiApplication::screenAt(w->frameGeometry().center());
+        if (!screen)
+            screen = w->screen();
+        deleteLater();
+        w->removeEventFilter(this);
+        if (!screen)
+            return false;
+        const QRect available = screen->availableGeometry();
+        const QRect frame = w->frameGeometry();
+        if (available.contains(frame))
+            return false;
+        const QRect fitted = inside(frame, available);
+        w->resize(fitted.size().shrunkBy(margins).expandedTo(w->minimumSize()));
+        w->move(fitted.topLeft());
+        return false;
+    }
+};
+
+void fitOnceFramed(QWidget* window)
+{
+    if (!window->findChild<FitOnceFramed*>(QString(), Qt::FindDirectChildrenOnly))
+        new FitOnceFramed(window);
 }
 
 } // namespace
@@ -95,6 +141,8 @@ void placeBeside(QWidget* window, const QWidget* anchor)
     window->resize(frame.size().shrunkBy(margins).expandedTo(window->minimumSize()));
     // move() places the outer frame, the manager's decorations' corner.
     window->move(frame.topLeft());
+    if (!window->isVisible())
+        fitOnceFramed(window);
 }
 
 void keepOverMainWindow(QWidget* window)
@@ -123,6 +171,8 @@ void placeAt(QWidget* window, QPoint corner)
     const QRect frame = inside(QRect(corner, wanted.grownBy(margins)), screen->availableGeometry());
     window->resize(frame.size().shrunkBy(margins).expandedTo(window->minimumSize()));
     window->move(frame.topLeft());
+    if (!window->isVisible())
+        fitOnceFramed(window);
 }
 
 } // namespace tallomer::placement

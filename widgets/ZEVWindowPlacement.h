@@ -28,14 +28,15 @@ QWidget* mainWindow();
 
 // Puts a top-level `window`, shown or not, beside `anchor`'s window (nullptr: beside the main
 // window while it shows, else centred on the primary screen), first grown to its size hint. A
-// window not yet framed by the manager is given the anchor's decorations.
+// window not yet framed by the manager is given the anchor's decorations, and is fitted inside the
+// area again once the manager has framed it (the guess is wrong beside a maximised window).
 void placeBeside(QWidget* window, const QWidget* anchor = nullptr);
 // Makes the window manager keep `window` over the main window, as it keeps a window's own panels:
 // a main window that stays in front of the others would otherwise cover the panels and windows it
 // opens, a modal one included. Nothing while the main window is hidden, or is `window`.
 void keepOverMainWindow(QWidget* window);
 // Puts `window` with its outer frame's corner at `corner`, moved as little as needed to lie whole
-// inside the available area of the screen that holds that point.
+// inside the available area of the screen that holds that point (again once framed, as above).
 void placeAt(QWidget* window, QPoint corner);
 
 } // namespace tallomer::placement

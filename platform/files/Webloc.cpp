@@ -91,8 +91,45 @@ FileResult writeNewWeblocFile(const QString& path, const QString& url)
     const QString folder = info.absolutePath();
     if (!info.dir().exists())
         return FileResult::failure(QStringLiteral("no folder %1 for %2").arg(folder, info.fileName()), ENOENT);
-    QTemporaryFile temporary(QDir(folder).filePath(QStringLiteral(".tallomer-XXXXXX.part")));
     const QByteArray bytes = weblocData(url);
+    const QByteArray to = QFile::encodeName(info.absoluteFilePath());
+    // A file of no name until it is whole, in the user's folder where no start of ours looks for
+    // leftovers: a kill at any moment leaves nothing there (the system frees it), and the name
+    // comes in one step that never replaces.
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+        int error = 0;
+        for (qsizetype done = 0; done < bytes.size() && error == 0;) {
+            const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+            if (n > 0)
+                done += n;
+            else if (n < 0 && errno != EINTR)
+                error = errno;
+        }
+        if (error == 0 && (!setOrdinaryFileMode(fd) || ::fsync(fd) != 0))
+            error = errno;
+        const QString written = error ? QString::fromLocal8Bit(std::strerror(error)) : QString();
+        if (error == 0) {
+            const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
+            if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, to.constData(), AT_SYMLINK_FOLLOW) != 0)
+                error = errno;
+        }
+        ::close(fd);
+        if (!written.isEmpty())
+            return FileResult::failure(QStringLiteral("cannot write %1: %2").arg(path, written), error);
+        if (error != 0)
+            return FileResult::failure(
+                QStringLiteral("cannot name %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(error))), error);
+        return FileResult::success();
+    }
+    // A file system without such files: a hidden temporary, renamed once whole.
+    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+        const int error = errno;
+        return FileResult::failure(
+            QStringLiteral("cannot create a file in %1: %2").arg(folder, QString::fromLocal8Bit(std::strerror(error))),
+            error);
+    }
+    QTemporaryFile temporary(QDir(folder).filePath(QStringLiteral(".tallomer-XXXXXX.part")));
     // The number is taken before anything else can change it: the user is told why from it.
     if (!temporary.open()) {
         const int error = errno;
@@ -105,7 +142,6 @@ FileResult writeNewWeblocFile(const QString& path, const QString& url)
         return FileResult::failure(QStringLiteral("cannot write %1: %2").arg(path, temporary.errorString()), error);
     }
     const QByteArray from = QFile::encodeName(temporary.fileName());
-    const QByteArray to = QFile::encodeName(info.absoluteFilePath());
     int done = ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE);
     if (done != 0 && (errno == EINVAL || errno == ENOSYS)) {
         done = ::link(from.constData(), to.constData());

@@ -3,6 +3,7 @@
 // an Object that looks whole.
 
 #include "tests/e2e/E2EFixture.h"
+#include "tests/e2e/support/RestSharedSteps.h"
 
 #include "desk/data/ZEVItemData.h"
 #include "desk/model/ZEVItemOptions.h"
@@ -23,22 +24,13 @@ protected:
     // Every job done and its result taken on the main thread, with the delayed writes after it.
     void settleTransfers()
     {
-        for (int i = 0; i < 3; ++i) {
-            ZEVTransferQueue::shared().waitForDone();
+        settleTransferJobs([this] {
             pump();
             advance(0.5);
-        }
+        });
     }
-    std::int64_t storedOptions(KELId id) const
-    {
-        const Rows r = sql(database(), "SELECT BASE FROM ZEVLETS WHERE ZEVLET_ID = " + std::to_string(id));
-        return r.empty() ? -1 : std::stoll(r.at(0, 0));
-    }
-    ZEVFrontClass* front() const
-    {
-        auto* f = dynamic_cast<ZEVFrontViewer*>(space()->frontViewer());
-        return f ? f->frontClass() : nullptr;
-    }
+    std::int64_t storedOptions(KELId id) const { return storedBase(database(), id); }
+    ZEVFrontClass* front() const { return frontClassOf(space()); }
     // A file handed to the program as a second start does, grown to `size` bytes; its Object.
     KELI* largeFileObject(const QString& name, qint64 size)
     {

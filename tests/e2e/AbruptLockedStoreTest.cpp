@@ -2,6 +2,7 @@
 // tool left open in exclusive locking mode, which keeps readers out as well as writers.
 
 #include "tests/e2e/E2EFixture.h"
+#include "tests/e2e/support/RestSharedSteps.h"
 
 #include "engine/store/KELChercheurDe.h"
 
@@ -50,18 +51,9 @@ TEST_F(E2E, AStoreAnotherProgramKeepsInExclusiveModeStopsTheStartSayingWhoIsInTh
     {
         ExclusiveStoreHolder tool(database());
         ASSERT_TRUE(tool.held());
-        QElapsedTimer waited;
-        waited.start();
-        EXPECT_TRUE(launchStoppingWithOne()) << "the program went on with a store it cannot read";
-        EXPECT_GE(waited.elapsed(), KELChercheurDe::kLockWaitMilliseconds / 2) << "no wait for the lock to go";
-        EXPECT_LT(waited.elapsed(), 5 * KELChercheurDe::kLockWaitMilliseconds) << "the wait was not bounded";
-        ASSERT_EQ(alerts.size(), 1u);
-        EXPECT_EQ(alerts[0].message, QStringLiteral("Tallomer cannot open its store."));
-        EXPECT_TRUE(alerts[0].informative.contains(
-            QStringLiteral("Another program is writing to the link base %1 and keeps it locked").arg(database())))
-            << alerts[0].informative.toStdString();
-        EXPECT_TRUE(alerts[0].informative.contains(QStringLiteral("Close that program or let it finish")))
-            << alerts[0].informative.toStdString();
+        ASSERT_TRUE(expectTheStartWaitsThenTellsOfTheLock([this] { return launchStoppingWithOne(); }, alerts,
+                                                          database(),
+                                                          "the program went on with a store it cannot read"));
         EXPECT_EQ(space(), nullptr);
         graph.reset();
         EXPECT_EQ(bytesOf(database()), before) << "the store held by another program was written to";

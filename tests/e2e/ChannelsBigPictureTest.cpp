@@ -3,6 +3,7 @@
 // for fill, and Create makes the Space with that picture and the scale chosen.
 
 #include "tests/e2e/E2EFixture.h"
+#include "tests/e2e/support/RestSharedSteps.h"
 #include "tests/support/ModalDialogs.h"
 
 #include "app/menu/KELMainMenu.h"
@@ -242,30 +243,21 @@ TEST_F(ChannelsBigPicture, APictureTooLargeToDecodeWholeIsPreviewedInItsColoursA
         return std::pair{shot.pixelColor(x - quarter, y), shot.pixelColor(x + quarter, y)};
     };
     bool panel = false;
-    whenModalRuns<QFileDialog>(window(), [&](QFileDialog* dialog) {
-        whenModalRuns<ZEVChannelAddPanel>(window(), [&](ZEVChannelAddPanel* p) {
-            panel = true;
-            ZEVChannelPanelControls* c = p->controls();
-            if (!QTest::qWaitFor([c] { return !c->previewImage().isNull(); }, 20000)) {
-                ADD_FAILURE() << "the picture was never read";
-                p->reject();
-                return;
-            }
-            ASSERT_TRUE(c->fillButton()->isChecked());
-            // Fill covers a 16:9 screen 180 high: 320 wide, as tall as the picture's shape makes it.
-            auto [l, r] = halves(c, QSize(320, 284));
-            EXPECT_TRUE(bigPictureNear(l, left)) << l.name().toStdString();
-            EXPECT_TRUE(bigPictureNear(r, right)) << r.name().toStdString();
-            // Fit keeps the whole picture 180 high.
-            QTest::mouseClick(c->fitButton(), Qt::LeftButton);
-            EXPECT_TRUE(c->fitButton()->isChecked());
-            std::tie(l, r) = halves(c, QSize(203, 180));
-            EXPECT_TRUE(bigPictureNear(l, left)) << l.name().toStdString();
-            EXPECT_TRUE(bigPictureNear(r, right)) << r.name().toStdString();
-            QTest::keyClick(p->nameField(), Qt::Key_Return);
-        });
-        ASSERT_TRUE(tallomer::test::typeIntoFileDialog(dialog, QStringLiteral("Glacier.png")));
-    });
+    const auto answer = [&](ZEVChannelAddPanel* p, ZEVChannelPanelControls* c) {
+        ASSERT_TRUE(c->fillButton()->isChecked());
+        // Fill covers a 16:9 screen 180 high: 320 wide, as tall as the picture's shape makes it.
+        auto [l, r] = halves(c, QSize(320, 284));
+        EXPECT_TRUE(bigPictureNear(l, left)) << l.name().toStdString();
+        EXPECT_TRUE(bigPictureNear(r, right)) << r.name().toStdString();
+        // Fit keeps the whole picture 180 high.
+        QTest::mouseClick(c->fitButton(), Qt::LeftButton);
+        EXPECT_TRUE(c->fitButton()->isChecked());
+        std::tie(l, r) = halves(c, QSize(203, 180));
+        EXPECT_TRUE(bigPictureNear(l, left)) << l.name().toStdString();
+        EXPECT_TRUE(bigPictureNear(r, right)) << r.name().toStdString();
+        QTest::keyClick(p->nameField(), Qt::Key_Return);
+    };
+    whenNewSpacePanelHasReadThePicture(window(), QStringLiteral("Glacier.png"), panel, answer);
     chooseMenuItemTitled(KELMainMenu::kMenuSpaces, QString::fromUtf8("New Space\u2026"));
     advanceUntil([&] { return bigPictureLinks(kHome, 1000172).size() > backgrounds; }, 0.1, 5.0);
     ASSERT_TRUE(panel) << "the panel opened for the picture";

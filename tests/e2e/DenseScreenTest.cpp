@@ -4,6 +4,7 @@
 // this binary of its own.
 
 #include "tests/e2e/E2EFixture.h"
+#include "tests/e2e/support/RestSharedSteps.h"
 
 #include "app/menu/KELMainMenu.h"
 #include "desk/view/ZEVDeskBackImageView.h"
@@ -260,41 +261,6 @@ TEST_F(DenseScreen, TheSpacesPicturesInTheMenuAndTheChannelsListAreMadeForTheScr
         return y < shot.height() && longestAlternation(shot, y) >= int(30 * ratio);
     };
     EXPECT_TRUE(pumpUntil(sharpInList)) << "the Channel's picture in the list is blurred";
-}
-
-// Black and white stripes of widths that differ, so that their edges fall at every place between
-// two pixels once the picture is shrunk.
-QImage stripesOfManyWidths(int width, int height)
-{
-    QImage image(width, height, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    QPainter p(&image);
-    bool black = true;
-    for (int x = 0, k = 0; x < width; ++k) {
-        const int w = 23 + (k * 7) % 19;
-        if (black)
-            p.fillRect(x, 0, w, height, Qt::black);
-        black = !black;
-        x += w;
-    }
-    return image;
-}
-
-// Along row y, the grey pixels between each black and white neighbour: one at most where a picture
-// shrunk to the screen's pixels changes, two or more where one made for the points is stretched.
-std::vector<int> greyRunsAtEdges(const QImage& image, int y)
-{
-    std::vector<int> runs;
-    int from = -1; // the last black or white pixel
-    for (int x = 0; x < image.width(); ++x) {
-        const int g = qGray(image.pixel(x, y));
-        if (g > 48 && g < 207)
-            continue;
-        if (from >= 0 && (qGray(image.pixel(from, y)) < 128) != (g < 128) && x - from - 1 <= 4)
-            runs.push_back(x - from - 1);
-        from = x;
-    }
-    return runs;
 }
 
 // The Images panel's preview of a picture dropped on it is made for the screen's pixels: the edges

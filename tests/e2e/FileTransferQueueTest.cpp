@@ -5,6 +5,7 @@
 // the next start.
 
 #include "tests/e2e/E2EFixture.h"
+#include "tests/e2e/support/RestSharedSteps.h"
 #include "tests/e2e/FullLinkBase.h"
 #include "space/ZEVConstants.h"
 
@@ -53,11 +54,10 @@ protected:
     // Every job done and its result taken on the main thread, with the delayed writes after it.
     void settle()
     {
-        for (int i = 0; i < 3; ++i) {
-            ZEVTransferQueue::shared().waitForDone();
+        settleTransferJobs([this] {
             pump();
             advance(0.5);
-        }
+        });
     }
     std::string objectTitled(const std::string& title) const
     {
@@ -65,16 +65,8 @@ protected:
                                        "n.CHILD_ZEVLET WHERE n.RELATION = 1000217 AND w.WORD = '" + title + "'");
         return r.empty() ? std::string() : r.at(0, 0);
     }
-    std::int64_t base(KELId id) const
-    {
-        const Rows r = sql(database(), "SELECT BASE FROM ZEVLETS WHERE ZEVLET_ID = " + std::to_string(id));
-        return r.empty() ? -1 : std::stoll(r.at(0, 0));
-    }
-    ZEVFrontClass* frontClass() const
-    {
-        auto* f = dynamic_cast<ZEVFrontViewer*>(space()->frontViewer());
-        return f ? f->frontClass() : nullptr;
-    }
+    std::int64_t base(KELId id) const { return storedBase(database(), id); }
+    ZEVFrontClass* frontClass() const { return frontClassOf(space()); }
     // A file of that size handed to the program as a second start does; its Object.
     KELI* fileObject(const QString& name, qint64 size)
     {

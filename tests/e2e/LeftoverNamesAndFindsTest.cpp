@@ -4,6 +4,7 @@
 // tells of a name that names nothing.
 
 #include "tests/e2e/E2EFixture.h"
+#include "tests/e2e/support/RestSharedSteps.h"
 
 #include "app/menu/KELMainMenu.h"
 #include "desk/viewer/ZEVRetrieveItemPanel.h"
@@ -39,11 +40,7 @@ protected:
         QTest::mouseDClick(window()->windowHandle(), Qt::LeftButton, {}, p);
         pump();
     }
-    static std::vector<KELI*> sorted(std::vector<KELI*> v)
-    {
-        std::sort(v.begin(), v.end());
-        return v;
-    }
+    static std::vector<KELI*> sorted(std::vector<KELI*> v) { return sortedItems(std::move(v)); }
 };
 
 TEST_F(LeftoverNames, ANameWithALineBreakIsDrawnOnOneLineAndKeptExact)
@@ -139,14 +136,7 @@ TEST_F(LeftoverNames, RetrieveBrowseTellsANameThatNamesNothingAndStays)
     std::size_t toldWhileUp = 0;
     bool stayed = false;
     QString fieldAfter;
-    auto* timer = new QTimer(window());
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, timer, [&, timer] {
-        auto* panel = dynamic_cast<ZEVRetrieveItemPanel*>(QApplication::activeModalWidget());
-        if (!panel)
-            return;
-        timer->stop();
-        timer->deleteLater();
+    whenModalPanelRuns<ZEVRetrieveItemPanel>(window(), [&](ZEVRetrieveItemPanel* panel) {
         ran = true;
         tallomer::test::whenModalRuns<QFileDialog>(panel, [&](QFileDialog* browse) {
             auto* typed = browse->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
@@ -166,7 +156,6 @@ TEST_F(LeftoverNames, RetrieveBrowseTellsANameThatNamesNothingAndStays)
         fieldAfter = panel->newPathTextField()->text();
         panel->reject();
     });
-    timer->start();
     doubleClick(v);
     ASSERT_TRUE(ran) << "no retrieve dialog for the missing file";
     EXPECT_EQ(toldWhileUp, 1u);

@@ -2,6 +2,7 @@
 // inside a transaction), at start and while the program runs; a home that can only be read.
 
 #include "tests/e2e/E2EFixture.h"
+#include "tests/e2e/support/RestSharedSteps.h"
 
 #include "engine/store/KELChercheurDe.h"
 #include "tests/support/ReadOnlyFolder.h"
@@ -63,18 +64,9 @@ TEST_F(E2E, AStoreAnotherProgramKeepsLockedStopsTheStartSayingWhoIsInTheWay)
     {
         LockedStoreHolder other(database());
         ASSERT_TRUE(other.locked());
-        QElapsedTimer waited;
-        waited.start();
-        EXPECT_TRUE(launchStoppingWithOne()) << "the program went on with a store it cannot write";
-        EXPECT_GE(waited.elapsed(), KELChercheurDe::kLockWaitMilliseconds / 2) << "no wait for the lock to go";
-        EXPECT_LT(waited.elapsed(), 5 * KELChercheurDe::kLockWaitMilliseconds) << "the wait was not bounded";
-        ASSERT_EQ(alerts.size(), 1u);
-        EXPECT_EQ(alerts[0].message, QStringLiteral("Tallomer cannot open its store."));
-        EXPECT_TRUE(alerts[0].informative.contains(
-            QStringLiteral("Another program is writing to the link base %1 and keeps it locked").arg(database())))
-            << alerts[0].informative.toStdString();
-        EXPECT_TRUE(alerts[0].informative.contains(QStringLiteral("Close that program or let it finish")))
-            << alerts[0].informative.toStdString();
+        ASSERT_TRUE(expectTheStartWaitsThenTellsOfTheLock([this] { return launchStoppingWithOne(); }, alerts,
+                                                          database(),
+                                                          "the program went on with a store it cannot write"));
         EXPECT_FALSE(alerts[0].informative.contains(QStringLiteral("free space"))) << "a lock is no full disk";
         EXPECT_EQ(space(), nullptr);
         graph.reset();

@@ -4,6 +4,7 @@
 // titles its Remove item, and Home lights the Home button until the ruler has arrived.
 
 #include "tests/e2e/E2EFixture.h"
+#include "tests/e2e/support/RestSharedSteps.h"
 
 #include "app/menu/KELMainMenu.h"
 #include "desk/model/ZEVItemOptions.h"
@@ -50,11 +51,7 @@ protected:
         window()->spaceView()->deskCanvas()->setFocus(Qt::OtherFocusReason);
         pump();
     }
-    static std::vector<KELI*> sorted(std::vector<KELI*> v)
-    {
-        std::sort(v.begin(), v.end());
-        return v;
-    }
+    static std::vector<KELI*> sorted(std::vector<KELI*> v) { return sortedItems(std::move(v)); }
 };
 
 TEST_F(ObjectSteps, PreviousAndNextInTheListStepTheSearchCursorAndLightTheGoButtonAMoment)

@@ -5,6 +5,7 @@
 // Original calls the file manager on the program's session bus, or opens the folder without one.
 
 #include "tests/e2e/E2EFixture.h"
+#include "tests/e2e/support/RestSharedSteps.h"
 
 #include "app/menu/KELMainMenu.h"
 #include "app/space/ZEVItemViewerAppHost.h"
@@ -465,14 +466,7 @@ TEST_F(OpeningObjects, ARetrievedPathThatCannotBeRecordedKeepsTheDialogAndTheObj
     ASSERT_EQ(recordedPath(), home + "/draft.txt");
 
     bool answered = false;
-    auto* timer = new QTimer(qApp);
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, timer, [&, timer] {
-        auto* panel = dynamic_cast<ZEVRetrieveItemPanel*>(QApplication::activeModalWidget());
-        if (!panel)
-            return;
-        timer->stop();
-        timer->deleteLater();
+    whenModalPanelRuns<ZEVRetrieveItemPanel>(qApp, [&](ZEVRetrieveItemPanel* panel) {
         answered = true;
         QTest::keyClick(panel->newPathTextField(), Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(panel->newPathTextField(), found);
@@ -490,7 +484,6 @@ TEST_F(OpeningObjects, ARetrievedPathThatCannotBeRecordedKeepsTheDialogAndTheObj
         EXPECT_TRUE(siItemOption(item, ZEVOPTION_NOT_FOUND));
         QTest::mouseClick(panel->selectButton(), Qt::LeftButton);
     });
-    timer->start();
     doubleClick(v);
     ASSERT_TRUE(answered);
     advance(0.1);

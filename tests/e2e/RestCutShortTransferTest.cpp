@@ -1,0 +1,111 @@
+// "Copy to Space" and "Move to Space" killed after the copy got its final name in the Object's
+// folder and before the Object's record named it: the next start leaves one file per Object, the
+// one its record names, and never removes the only one.
+
+#include "tests/e2e/E2EFixture.h"
+#include "tests/e2e/support/RestSharedSteps.h"
+
+#include "desk/data/ZEVItemData.h"
+#include "desk/model/ZEVItemOptions.h"
+#include "engine/KELServeurDeLiens.h"
+#include "inspectors/ZEVTransferQueue.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace e2e {
+namespace {
+
+class RestCutShortTransfer : public E2E {
+protected:
+    struct Placed {
+        KELId id = 0;
+        QString file;       // where the record names it
+        QString dropFolder; // the Object's own folder in the store
+    };
+    Placed placed(ZEVItemViewForDesks* v)
+    {
+        Placed p;
+        p.id = v->item()->idInt();
+        p.file = ZEVItemData::Current().recordedFilePathForItem(v->item());
+        p.dropFolder = ZEVItemData::Current().itemDropFolder(p.id);
+        return p;
+    }
+    // What the kill left of one job: its mark on the Object and its rows in the journal.
+    void journal(const Placed& p, const QString& target, ZEVItemOption mark)
+    {
+        const std::string temp =
+            (p.dropFolder + "/" + kTransferTempPrefix + "cut").toStdString() + std::to_string(p.id);
+        const std::string id = std::to_string(p.id);
+        ASSERT_EQ(execOnStore(database(), "UPDATE ZEVLETS SET BASE = BASE | " + std::to_string(mark) +
+                                              " WHERE ZEVLET_ID = " + id + "; INSERT INTO TRANSFER_JOURNAL VALUES ('" +
+                                              temp + "', " + id + ", " + std::to_string(mark) +
+                                              "); INSERT INTO TRANSFER_TARGETS VALUES ('" + temp + "', '" +
+                                              p.file.toStdString() + "', '" + target.toStdString() + "', 0);"),
+                  SQLITE_OK);
+    }
+    QString recorded(KELId id)
+    {
+        return ZEVItemData::Current().recordedFilePathForItem(KELServeurDeLiens::LienForInt(id, nullptr));
+    }
+    std::int64_t storedOptions(KELId id) const { return storedBase(database(), id); }
+};
+
+TEST_F(RestCutShortTransfer, ACopyNamedButNotRecordedIsRemovedAndAMovedOneIsRecorded)
+{
+    start();
+    addHomeFiles({"copied.txt", "moved.txt"});
+    const std::vector<ZEVItemViewForDesks*> views = viewsTitled({"copied.txt", "moved.txt"});
+    ASSERT_EQ(views.size(), 2u);
+    const Placed copied = placed(views[0]);
+    const Placed moved = placed(views[1]);
+    ASSERT_EQ(copied.file, home + "/copied.txt");
+    ASSERT_EQ(moved.file, home + "/moved.txt");
+    quit();
+
+    // The copy verified and renamed into the Object's folder; the move made by one rename.
+    const QString copy = copied.dropFolder + "/copied.txt";
+    const QString there = moved.dropFolder + "/moved.txt";
+    ASSERT_TRUE(QDir().mkpath(copied.dropFolder));
+    ASSERT_TRUE(QDir().mkpath(moved.dropFolder));
+    ASSERT_TRUE(QFile::copy(copied.file, copy));
+    ASSERT_TRUE(QFile::rename(moved.file, there));
+    journal(copied, copy, ZEVOPTION_COPYING);
+    journal(moved, there, ZEVOPTION_MOVING);
+
+    start();
+    EXPECT_FALSE(QFileInfo::exists(copy)) << "the extra copy stays in the Object's folder";
+    EXPECT_TRUE(QFileInfo::exists(copied.file)) << "the user's own file";
+    EXPECT_EQ(recorded(copied.id), copied.file);
+    EXPECT_TRUE(QFileInfo::exists(there)) << "the only copy of the moved file was removed";
+    EXPECT_EQ(recorded(moved.id), there);
+    quit();
+    for (const Placed& p : {copied, moved})
+        EXPECT_EQ(storedOptions(p.id) & (ZEVOPTION_COPYING | ZEVOPTION_MOVING | ZEVOPTION_ERROR), 0);
+    EXPECT_TRUE(sql(database(), "SELECT * FROM TRANSFER_JOURNAL").empty());
+    EXPECT_TRUE(sql(database(), "SELECT * FROM TRANSFER_TARGETS").empty());
+}
+
+// A file of the copy's name that is not the copy (another size) is no extra copy of ours: it stays.
+TEST_F(RestCutShortTransfer, AFileThatIsNotTheCopyIsLeft)
+{
+    start();
+    addHomeFiles({"copied.txt"});
+    const std::vector<ZEVItemViewForDesks*> views = viewsTitled({"copied.txt"});
+    ASSERT_EQ(views.size(), 1u);
+    const Placed copied = placed(views[0]);
+    quit();
+    const QString other = copied.dropFolder + "/copied.txt";
+    ASSERT_TRUE(QDir().mkpath(copied.dropFolder));
+    writeFile(other, "another file of the same name, longer than the user's");
+    journal(copied, other, ZEVOPTION_COPYING);
+
+    start();
+    EXPECT_TRUE(QFileInfo::exists(other));
+    EXPECT_EQ(recorded(copied.id), copied.file);
+    quit();
+}
+
+} // namespace
+} // namespace e2e
