@@ -1,17 +1,23 @@
 // The keys of the running program's windows: every key of the Space window reaches one command in
-// every mode (two on one key and Qt runs neither), whatever the layout gave the menu.
+// every mode (two on one key and Qt runs neither), whatever the layout gave the menu; and the
+// KeyTime window, floating over the Space window, keeps Select All for its own steps.
 
-#include "tests/e2e/E2EFixture.h"
+#include "tests/e2e/KeyTimeFixture.h"
 
 #include "app/menu/KELMainMenu.h"
 #include "front/ZEVFrontViewer.h"
+#include "keytime/ZEVKeyDocument.h"
+#include "keytime/ZEVKeyWindowController.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QKeySequence>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QShortcut>
+#include <QTableView>
 #include <QTest>
 
 #include <map>
@@ -219,6 +225,48 @@ TEST_F(KeysShortcuts, TheKeysTheMenuShowsRunTheirItemsOnceOnAFrenchKeyboard)
 {
     startOnTheLayout("fr");
     expectEachSafeKeyRunsItsItemOnce();
+}
+
+class KeysKeyTime : public KeyTimeE2E {};
+
+// Ctrl+A with the step table holding the keys selects every step, and in a field its text; the
+// Space window's Select All, whose keys reach the floating window too, leaves the desk alone.
+TEST_F(KeysKeyTime, SelectAllInTheStepTableSelectsTheStepsNotTheDesksObjects)
+{
+    startWithTheBar();
+    addHomeFiles({"one.txt", "two.txt"});
+    chooseMenuItem(KELMainMenu::kMenuEdit, 104);
+    const auto deskSelection = [this] {
+        return space()->selections().selectedItemsForChannelInt(space()->currentChannelInt()).size();
+    };
+    ASSERT_EQ(deskSelection(), 0u);
+    chooseMenuItem(KELMainMenu::kMenuFile, 1);
+    ZEVKeyWindowController* w = keyWindow();
+    ASSERT_NE(w, nullptr);
+    for (int i = 0; i < 3; ++i) {
+        click(w->addButton());
+        keyInWindow(Qt::Key_Return);
+    }
+    ASSERT_EQ(w->document().countOfSteps(), 3);
+    ASSERT_EQ(QApplication::focusWidget(), w->tableView());
+    ASSERT_EQ(w->tableView()->selectionModel()->selectedRows().size(), 1);
+
+    keyInWindow(Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(w->tableView()->selectionModel()->selectedRows().size(), 3) << "Ctrl+A left the steps unselected";
+    EXPECT_EQ(deskSelection(), 0u) << "Ctrl+A in the KeyTime window selected the desk's Objects";
+    EXPECT_EQ(QApplication::focusWidget(), w->tableView());
+    EXPECT_EQ(w->document().countOfSteps(), 3);
+
+    // In a field it is the text's: the steps stay selected as they were.
+    QLineEdit* field = w->cursorPosTextField();
+    field->setFocus(Qt::TabFocusReason);
+    pump();
+    ASSERT_EQ(QApplication::focusWidget(), field);
+    ASSERT_FALSE(field->text().isEmpty());
+    field->deselect();
+    keyInWindow(Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(field->selectedText(), field->text());
+    EXPECT_EQ(deskSelection(), 0u);
 }
 
 } // namespace
