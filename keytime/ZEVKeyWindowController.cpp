@@ -222,6 +222,8 @@ ZEVKeyWindowController::ZEVKeyWindowController(ZEVKeyDocument& document, Hooks h
         {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), [this] { document_.undoStack().redo(); }},
         {QKeySequence(Qt::CTRL | Qt::Key_C), [this] { copy(); }},
         {QKeySequence(Qt::CTRL | Qt::Key_V), [this] { paste(); }},
+        // Select All here is the steps': the desk behind keeps its selection.
+        {QKeySequence(Qt::CTRL | Qt::Key_A), [this] { table_->selectAll(); }},
         {QKeySequence(Qt::CTRL | Qt::Key_S),
          [this] {
              if (hooks_.save)
