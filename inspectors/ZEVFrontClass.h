@@ -408,6 +408,9 @@ private:
     bool progressEnd(Transfers& t, KELI* item, bool ok, TransferRecord* record = nullptr);
     void spaceTransfer(KELI* item, bool copy);
     void folderTransfer(const QString& folder, KELI* item, bool copy, std::optional<bool> heldByStore = {});
+    // Of the Objects the menus offered to move or copy, those whose file is still found; the file
+    // Objects whose file went since (moved, renamed or deleted elsewhere) are named in one alert.
+    std::vector<KELI*> itemsWhoseFileIsFound(const std::vector<KELI*>& items, bool copy);
     void transferStart(KELI* item, const TransferRecord& record, bool copy);
     void transferFinish(KELI* item, bool copy, bool sourceLeft);
     void transferFail(KELI* item, bool copy);

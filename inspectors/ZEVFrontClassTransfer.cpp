@@ -228,8 +228,51 @@ QString ZEVFrontClass::openPanelFolderUrlWithItem(KELI* item)
 
 // ---- the entry points ----
 
-void ZEVFrontClass::moveToForItems(const std::vector<KELI*>& items)
+std::vector<KELI*> ZEVFrontClass::itemsWhoseFileIsFound(const std::vector<KELI*>& items, bool copy)
 {
+    std::vector<KELI*> found;
+    QStringList gone;
+    for (KELI* item : items) {
+        // What the options refuse is left to the usual refusal; a web Object's page is written
+        // anew wherever it goes.
+        const bool offered = copy ? siCopyToForItem(item) : siMoveToForItem(item);
+        if (offered && typeForItem(item) == QLatin1String("file")) {
+            // The store the transfer reads: an Object it keeps no record of is not said to be gone.
+            ZEVItemData& data = storeFor(currentChannelInt_);
+            if (const QString recorded = data.recordedFilePathForItem(item);
+                !recorded.isEmpty() && data.fileUrlForItem(item).isEmpty()) {
+                gone << QFileInfo(recorded).fileName();
+                continue;
+            }
+        }
+        found.push_back(item);
+    }
+    if (gone.isEmpty())
+        return found;
+    // The file went after the menus were last brought up to date: a folder chosen for nothing,
+    // and nothing done, would read as a move or copy that worked.
+    const QString act = copy ? QStringLiteral("copied") : QStringLiteral("moved");
+    const QString message =
+        gone.size() == 1 ? QStringLiteral("\u201c%1\u201d cannot be %2.").arg(gone.front(), act)
+                         : QStringLiteral("%1 Objects cannot be %2: %3.")
+                               .arg(gone.size())
+                               .arg(act, QStringLiteral("\u201c") + gone.join(QStringLiteral("\u201d, \u201c")) +
+                                             QStringLiteral("\u201d"));
+    ZEVAlert::ShowSimpleAlertWithMessage(
+        message, gone.size() == 1 ? QStringLiteral("Its file is no longer where it was: it was moved, renamed or "
+                                                   "deleted. Open the Object to look for its file.")
+                                  : QStringLiteral("Their files are no longer where they were: they were moved, "
+                                                   "renamed or deleted. Open each Object to look for its file."));
+    return found;
+}
+
+void ZEVFrontClass::moveToForItems(const std::vector<KELI*>& asked)
+{
+    if (asked.size() == 1)
+        return moveToForItem(asked.front());
+    const std::vector<KELI*> items = itemsWhoseFileIsFound(asked, false);
+    if (items.empty() && !asked.empty())
+        return;
     if (items.size() == 1)
         return moveToForItem(items.front());
     const QString folder = chooseFolder(QStringLiteral("Move %1 Objects to\u2026").arg(items.size()),
@@ -245,8 +288,13 @@ void ZEVFrontClass::moveToForItems(const std::vector<KELI*>& items)
     space_.updateAllTableViews();
 }
 
-void ZEVFrontClass::copyToForItems(const std::vector<KELI*>& items)
+void ZEVFrontClass::copyToForItems(const std::vector<KELI*>& asked)
 {
+    if (asked.size() == 1)
+        return copyToForItem(asked.front());
+    const std::vector<KELI*> items = itemsWhoseFileIsFound(asked, true);
+    if (items.empty() && !asked.empty())
+        return;
     if (items.size() == 1)
         return copyToForItem(items.front());
     const QString folder = chooseFolder(QStringLiteral("Copy %1 Objects to\u2026").arg(items.size()),
@@ -276,7 +324,7 @@ QString panelMessage(KELI* item, const QString& path)
 
 void ZEVFrontClass::moveToForItem(KELI* item)
 {
-    if (!item)
+    if (!item || itemsWhoseFileIsFound({item}, false).empty())
         return;
     const QString path = ZEVItemData::Current().fileUrlForItem(item);
     const QString folder = chooseFolder(QStringLiteral("Move \"%1\" to\u2026").arg(QFileInfo(path).completeBaseName()),
@@ -294,7 +342,7 @@ void ZEVFrontClass::moveToForItem(KELI* item)
 
 void ZEVFrontClass::copyToForItem(KELI* item)
 {
-    if (!item)
+    if (!item || itemsWhoseFileIsFound({item}, true).empty())
         return;
     const QString path = ZEVItemData::Current().fileUrlForItem(item);
     const QString folder = chooseFolder(QStringLiteral("Copy \"%1\" to\u2026").arg(QFileInfo(path).completeBaseName()),

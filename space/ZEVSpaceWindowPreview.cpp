@@ -4,6 +4,7 @@
 #include "space/ZEVSpaceWindow.h"
 
 #include "engine/KELLien.h"
+#include "engine/KELServeurDeLiens.h"
 #include "services/ZEVFrontViewerServices.h"
 #include "services/ZEVItemViewForDesks.h"
 #include "space/ZEVSpaceController.h"
@@ -12,6 +13,7 @@
 #include "widgets/TextEntry.h"
 
 #include <QKeyEvent>
+#include <QPointer>
 
 namespace tallomer {
 
@@ -38,6 +40,13 @@ void ZEVSpaceWindow::setPreviewItems(const std::vector<ZEVItemViewForDesks*>& vi
         i.entry.path = v->previewItemURL();
         // A file Object's file that no longer resolves was moved away or deleted.
         i.entry.fileMissing = i.entry.path.isEmpty() && v->itemType() == QLatin1String("file");
+        // A file Object follows its file when another program renames or moves it.
+        if (!i.entry.path.isEmpty() && v->itemType() == QLatin1String("file") && i.itemInt != 0)
+            i.entry.follow = [self = QPointer<ZEVSpaceWindow>(this), id = i.itemInt] {
+                ZEVSpaceController* controller = self ? self->spaceController() : nullptr;
+                KELI* item = controller ? KELServeurDeLiens::LienForInt(id, nullptr) : nullptr;
+                return item ? controller->host().fileUrlForItem(item, item->channelInt()) : QString();
+            };
         i.entry.title = v->itemTitle();
         i.entry.image = v->previewItemTransitionImage();
         items.push_back(std::move(i));

@@ -245,9 +245,14 @@ void ZEVPreviewWindow::shownFileMayHaveChanged()
 {
     if (!isVisible() || entries_.empty())
         return;
-    const QString& path = entries_[current_].path;
-    if (path.isEmpty() || seenOf(path) == seen_)
+    ZEVPreviewEntry& e = entries_[current_];
+    if (e.path.isEmpty() || seenOf(e.path) == seen_)
         return;
+    // Renamed or moved away by another program: the thing shown follows its file, and so does
+    // what shows it, rather than saying the file cannot be found.
+    if (e.follow && !QFileInfo::exists(e.path))
+        if (const QString now = e.follow(); !now.isEmpty())
+            e.path = now;
     reload();
 }
 

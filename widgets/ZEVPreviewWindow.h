@@ -19,6 +19,7 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -39,6 +40,9 @@ struct ZEVPreviewEntry {
     QImage image;  // the picture shown until the file has been read (may be null)
     // Without a path: the thing has a file of its own, but it is not where it was left.
     bool fileMissing = false;
+    // Where the thing's file is now, when it follows its file as another program renames or moves
+    // it; empty when the file is nowhere. Unset: the thing is the file at `path`.
+    std::function<QString()> follow{};
 };
 
 class ZEVPreviewWindow final : public QWidget {
