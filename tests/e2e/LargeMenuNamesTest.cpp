@@ -6,9 +6,14 @@
 
 #include "app/menu/KELMainMenu.h"
 #include "engine/KELICurseur.h"
+#include "inspectors/channels/ZEVChannelTableView.h"
+#include "inspectors/channels/ZEVChannelViewer.h"
+#include "inspectors/context/ZEVContextViewer.h"
+#include "inspectors/table/ZEVTableModel.h"
 #include "objects/view/ZEVItemView.h"
 #include "platform/MenuText.h"
 #include "space/ZEVSelections.h"
+#include "widgets/ZEVButton.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -88,6 +93,48 @@ TEST_F(LargeMenuNames, ASpaceWhosePictureHasAPageLongTitleIsListedCutAndTheMenus
     m->close();
     pump();
     EXPECT_LE(wide, screen);
+}
+
+// A Channel named with a whole page: the menu of its row in the Channels panel names it cut.
+TEST_F(LargeMenuNames, TheChannelsPanelsRowMenuOfAPageLongChannelNameFitsTheScreen)
+{
+    startWithTheBar();
+    QString page;
+    while (page.size() < 4000)
+        page += QStringLiteral("A Channel named with every word of a long page. ");
+    KELI* trip = space()->newIdentityNamed(page.toStdString());
+    ASSERT_NE(trip, nullptr);
+    space()->updateChannelWithIdentityInt(trip->idInt());
+    advance(1.0);
+    auto* bar = dynamic_cast<ZEVContextViewer*>(space()->contextViewer());
+    ZEVButton* opener = bar ? bar->buttonForEntityInt(KELENTITY_CHANNEL_VIEWER) : nullptr;
+    ASSERT_NE(opener, nullptr);
+    click(opener);
+    advance(1.0);
+    auto* channels = dynamic_cast<ZEVChannelViewer*>(space()->channelViewer());
+    ASSERT_TRUE(channels && channels->siShowInspectView());
+    ZEVChannelTableView* table = channels->channelTableView();
+    ASSERT_NE(table, nullptr);
+    const int screen = QApplication::primaryScreen()->availableGeometry().width();
+    const QString cut = shortMenuName(page);
+    int named = 0;
+    for (int row = 0; row < table->tableModel()->rowCount(); ++row) {
+        table->scrollTo(table->tableModel()->index(row, 0));
+        pump();
+        QTest::mousePress(table->viewport(), Qt::RightButton, {}, QPoint(40, table->rowViewportPosition(row) + 15));
+        pump();
+        QMenu* menu = table->channelRowMenu();
+        ASSERT_TRUE(menu && menu->isVisible()) << "no menu for row " << row;
+        const QString first = menu->actions().value(0) ? menu->actions().value(0)->text() : QString();
+        if (first.contains(cut)) {
+            ++named;
+            EXPECT_LE(menu->sizeHint().width(), screen);
+        }
+        EXPECT_LT(first.size(), 200) << first.left(200).toStdString();
+        menu->close();
+        pump();
+    }
+    EXPECT_EQ(named, 1) << "the long-named Channel's row menu names it";
 }
 
 } // namespace
