@@ -14,7 +14,9 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMenu>
 #include <QScreen>
+#include <QTest>
 #include <QTimer>
 
 namespace e2e {
@@ -57,7 +59,18 @@ TEST_F(LargePathPanel, CopyToForAFileDeepInLongFoldersAsksInAPanelThatFitsTheScr
         panel->reject();
     });
     watch.start();
-    chooseSubmenuItemTitled(KELMainMenu::kMenuObject, QStringLiteral("Handle"), QStringLiteral("Copy to\u2026"));
+    // Object ▸ Handle ▸ Copy 1 Object to…, the submenu opened by resting on it.
+    QMenu* object = openMenu(KELMainMenu::kMenuObject);
+    ASSERT_NE(object, nullptr);
+    QAction* handle = menuItemTagged(object, 4333);
+    ASSERT_TRUE(handle && handle->menu());
+    QTest::mouseMove(object, object->actionGeometry(handle).center());
+    object->setActiveAction(handle);
+    ASSERT_TRUE(pumpUntil([&] { return handle->menu()->isVisible(); }));
+    QAction* copyTo = menuItemTagged(handle->menu(), 23);
+    ASSERT_NE(copyTo, nullptr);
+    EXPECT_EQ(copyTo->text(), QStringLiteral("Copy 1 Object to\u2026"));
+    chooseInMenu(handle->menu(), copyTo);
     ASSERT_TRUE(pumpUntil([&] { return seen; })) << "no panel asked for the folder";
     watch.stop();
     pump();
