@@ -146,7 +146,7 @@ void ZEVFrontToolButtons::majNowEntries(Menu m)
     if (m == Menu::GotoSpace) {
         if (QAction* now = entry(menu(m), long(kNowTag))) {
             const QString name = nowDesk ? QString::fromStdString(nowDesk->currentBackImageItemName()) : QString();
-            now->setText(QStringLiteral("Now  --  %1").arg(menuText(name)));
+            now->setText(QStringLiteral("Now  --  %1").arg(menuName(name)));
             now->setIcon(ZEVNowBackThumbnail(space_, now));
         }
     } else if (m == Menu::Clean) {

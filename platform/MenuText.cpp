@@ -16,6 +16,16 @@ QString menuText(const QString& text)
     return shown;
 }
 
+QString shortMenuName(const QString& text)
+{
+    const QString line = oneLineText(text);
+    if (line.size() <= kLongestMenuName)
+        return line;
+    return leftWholeCharacters(line, kLongestMenuName - 1) + QChar(0x2026);
+}
+
+QString menuName(const QString& text) { return menuText(shortMenuName(text)); }
+
 QString shownMenuText(const QString& text)
 {
     QString shown;

@@ -11,6 +11,14 @@ namespace tallomer {
 
 QString menuText(const QString& text);
 
+// A name a person typed, shown in a menu item: as menuText, and cut with an ellipsis after
+// kLongestMenuName units. A name may be thousands of characters long; the item must leave the
+// menu narrower than the screen.
+inline constexpr qsizetype kLongestMenuName = 60;
+QString menuName(const QString& text);
+// The same cut, for a label drawn as plain text (no "&" doubled).
+QString shortMenuName(const QString& text);
+
 // What an item shows of its text: a lone "&" hidden, "&&" as one "&" (for a label that repeats
 // an item's text).
 QString shownMenuText(const QString& text);

@@ -27,7 +27,7 @@ namespace tallomer {
 
 namespace {
 
-QString nomMenu(const std::string& nom) { return QStringLiteral("\"%1\"").arg(QString::fromStdString(nom)); }
+QString nomMenu(const std::string& nom) { return QStringLiteral("\"%1\"").arg(shortMenuName(QString::fromStdString(nom))); }
 
 } // namespace
 

@@ -115,7 +115,7 @@ void ZEVSpacesMenus::addSpacesToMenu(QMenu* menu, ZEVSpacesMenuAction action, in
                           ? g.imageItem()->enfantDeRelInt(KELRELATION_ITEM_TITLE, space_.actifCurseur())
                           : nullptr;
         const QString texte = QStringLiteral("%1  %2").arg(jour ? jour->format(QStringLiteral("%Y.%m.%d")) : QString(),
-                                                           QString::fromStdString(motDe(titre)));
+                                                           shortMenuName(QString::fromStdString(motDe(titre))));
         QAction* a = nullptr;
         if (autreCanal) {
             // The Spaces of another Channel are titled in grey italic, which a plain item cannot do.

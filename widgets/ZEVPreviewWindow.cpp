@@ -1,7 +1,9 @@
 #include "widgets/ZEVPreviewWindow.h"
 
+#include "platform/MenuText.h"
 #include "platform/files/FileIdentity.h"
 #include "platform/thumbs/Thumbnails.h"
+#include "widgets/BreakableText.h"
 #include "widgets/FileTypeIcon.h"
 
 #include <QCoreApplication>
@@ -67,6 +69,15 @@ QString cacheHome()
 }
 
 QString escaped(const QString& s) { return s.toHtmlEscaped(); }
+
+// A name or an address as the facts show it. A link's address may be 100 KB and its title as long:
+// the start of it is shown, wrapped within the window, which would otherwise grow past the screen.
+QString shownName(const QString& s)
+{
+    constexpr qsizetype kLongestShown = 500;
+    const QString start = s.size() > kLongestShown ? leftWholeCharacters(s, kLongestShown - 1) + QChar(0x2026) : s;
+    return escaped(breakableText(start));
+}
 
 constexpr char kShownFileChanged[] = "shownFileMayHaveChanged";
 
@@ -315,7 +326,7 @@ void ZEVPreviewWindow::showFacts(const preview::Facts& facts, const QImage& pict
     }
     factsIcon_->setPixmap(icon);
     QStringList lines;
-    lines << QStringLiteral("<b>%1</b>").arg(escaped(facts.name));
+    lines << QStringLiteral("<b>%1</b>").arg(shownName(facts.name));
     if (!facts.kind.isEmpty())
         lines << escaped(facts.kind);
     if (facts.size >= 0)
@@ -340,7 +351,7 @@ void ZEVPreviewWindow::showLink(const QString& title, const QString& address)
     const QUrl url(address);
     const QString shown = url.isValid() ? url.toDisplayString() : address;
     QStringList lines;
-    lines << QStringLiteral("<b>%1</b>").arg(escaped(title)) << escaped(tr("Web link")) << escaped(shown);
+    lines << QStringLiteral("<b>%1</b>").arg(shownName(title)) << escaped(tr("Web link")) << shownName(shown);
     factsLabel_->setText(lines.join(QStringLiteral("<br>")));
     pages_->setCurrentIndex(0);
     shown_ = Shown::Link;

@@ -678,7 +678,7 @@ void KELMainMenu::menuWillOpen(int tag)
         enable(item(kMenuSpaces, 43), search);
         enable(item(kMenuSpaces, 44), search);
         if (QAction* now = item(kMenuSpaces, 2000009)) {
-            now->setText(QStringLiteral("Now  --  %1").arg(menuText(hub_.nowBackImageName())));
+            now->setText(QStringLiteral("Now  --  %1").arg(menuName(hub_.nowBackImageName())));
             now->setIcon(hub_.nowBackThumbnail(now));
         }
         break;
@@ -887,7 +887,7 @@ void KELMainMenu::updateMenuPresets(QMenu* menu)
         // button does: a cleared preset its name back to the default, a renamed one its name (its
         // place's title when that name is empty). The mixed state's dash goes over the image.
         const QString name = hub_.presetNameWithStampInt(KELId(t));
-        a->setText(name.isEmpty() ? QStringLiteral("Preset %1").arg(t - 2000008) : menuText(name));
+        a->setText(name.isEmpty() ? QStringLiteral("Preset %1").arg(t - 2000008) : menuName(name));
         QPixmap image = hub_.presetImageWithStampInt(KELId(t)).pixmap(32, 32);
         if (state == -1 && !image.isNull()) {
             QPainter painter(&image);

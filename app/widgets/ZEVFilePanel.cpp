@@ -1,11 +1,14 @@
 #include "app/widgets/ZEVFilePanel.h"
 
+#include "platform/MenuText.h"
+#include "widgets/BreakableText.h"
 #include "widgets/FileTypeIcon.h"
 #include "widgets/PanelChoice.h"
 #include "widgets/ZEVWindowPlacement.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLabel>
 
 #include <utility>
 
@@ -55,6 +58,24 @@ private:
     QString suffix_;
 };
 
+// The message names the user's files, and a path may be 4,000 characters long: the label over the
+// folder list would ask for its whole width and push the panel far past the screen. A long line
+// keeps its start and its end, and what is kept wraps.
+QString shownMessage(const QString& message)
+{
+    constexpr qsizetype kEnds = 60;
+    QStringList lines = message.split(QLatin1Char('\n'));
+    for (QString& line : lines) {
+        if (line.size() <= 2 * kEnds + 1)
+            continue;
+        qsizetype end = line.size() - kEnds;
+        while (end < line.size() && (line.at(end).isLowSurrogate() || line.at(end).isMark()))
+            ++end;
+        line = leftWholeCharacters(line, kEnds) + QChar(0x2026) + line.mid(end);
+    }
+    return breakableText(lines.join(QLatin1Char('\n')));
+}
+
 ZEVFilePanel::Answerer& answerer()
 {
     static ZEVFilePanel::Answerer a;
@@ -76,8 +97,11 @@ QString ZEVFilePanel::run(const ZEVFilePanelRequest& request)
         dialog.setOption(QFileDialog::DontUseNativeDialog);
         showTypeIconsIn(dialog);
         dialog.setLabelText(QFileDialog::Accept, request.prompt);
-        if (!request.message.isEmpty())
-            dialog.setLabelText(QFileDialog::LookIn, request.message);
+        if (!request.message.isEmpty()) {
+            dialog.setLabelText(QFileDialog::LookIn, shownMessage(request.message));
+            if (auto* label = dialog.findChild<QLabel*>(QStringLiteral("lookInLabel")))
+                label->setWordWrap(true);
+        }
         switch (request.kind) {
         case ZEVFilePanelRequest::Kind::Save:
             dialog.setAcceptMode(QFileDialog::AcceptSave);

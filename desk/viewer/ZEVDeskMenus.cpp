@@ -134,7 +134,7 @@ void ZEVDeskMenus::build()
         ZEVCursorDesk* nowDesk = s->deskForCurseur(s->nowCurseur());
         if (home)
             home->setText(QStringLiteral("Now  --  %1")
-                              .arg(nowDesk ? menuText(QString::fromStdString(nowDesk->currentBackImageItemName())) : QString()));
+                              .arg(nowDesk ? menuName(QString::fromStdString(nowDesk->currentBackImageItemName())) : QString()));
     });
     spacePreview_ = std::make_unique<ZEVMenuPreview>(target_, ZEVMenuPreview::Kind::Spaces, 1, 25);
     spacePreview_->attach(menuSpace_.get());

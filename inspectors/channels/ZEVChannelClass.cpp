@@ -789,7 +789,7 @@ QMenu* ZEVChannelClass::updateRowMenu(QMenu* menu, ZEVTableView&, const ZEVTable
     for (QAction* a : menu->actions()) {
         if (a->data().toLongLong() != qlonglong(kNowItemTag))
             continue;
-        a->setText(QStringLiteral("Now  --  %1").arg(menuText(QString::fromStdString(titre))));
+        a->setText(QStringLiteral("Now  --  %1").arg(menuName(QString::fromStdString(titre))));
         const QImage vignette =
             sc ? sc->imageForImageItem(present ? image : nullptr, c->idInt(), couleur, echelle,
                                        [a = QPointer<QAction>(a)](const QImage& faite) {

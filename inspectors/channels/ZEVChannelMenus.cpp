@@ -401,7 +401,7 @@ void ZEVChannelViewer::menuWillOpen(QMenu* menu)
         if (QAction* now = ZEVMenuItemWithTag(menu, kNowTag)) {
             ZEVDeskViewer* nowDesk = space_.deskViewerForCurseur(space_.nowCurseur());
             const QString nom = nowDesk ? QString::fromStdString(nowDesk->currentBackImageItemName()) : QString();
-            now->setText(QStringLiteral("Now  --  %1").arg(menuText(nom)));
+            now->setText(QStringLiteral("Now  --  %1").arg(menuName(nom)));
             now->setIcon(ZEVNowBackThumbnail(space_, now));
         }
     } else if (menu == menuBtnGoto_.get()) {

@@ -463,7 +463,7 @@ QMenu* ZEVChannelTableView::menuForRowAt(const QPointF& point)
     mouseMovedAtPoint(QPointF(kPointerGone, 0));
     channelRowMenu_->clear();
     const bool siSelectionnee = selectionModel() && selectionModel()->isRowSelected(row, QModelIndex());
-    const QString nom = menuText(QString::fromStdString(channelClass_->nameOfChannelForRow(row)));
+    const QString nom = menuName(QString::fromStdString(channelClass_->nameOfChannelForRow(row)));
     QAction* choix = channelRowMenu_->addAction(siSelectionnee ? QStringLiteral("\"%1\"").arg(nom)
                                                                : QStringLiteral("Set \"%1\"").arg(nom));
     choix->setCheckable(true);
