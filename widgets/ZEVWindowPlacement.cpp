@@ -49,7 +49,14 @@ QSize ownSize(const QWidget* w)
 // really got is fitted back inside the available area, once. Later moves are the user's own.
 class FitOnceFramed final : public QObject {
 public:
-    explicit FitOnceFramed(QWidget* window) : QObject(window) { window->installEventFilter(this); }
+    // Found again by name: the class has no meta-object of its own, so a search by type would
+    // take any child for it.
+    static constexpr const char* kName = "tallomerFitOnceFramed";
+    explicit FitOnceFramed(QWidget* window) : QObject(window)
+    {
+        setObjectName(QLatin1String(kName));
+        window->installEventFilter(this);
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -85,7 +92,7 @@ protected:
 
 void fitOnceFramed(QWidget* window)
 {
-    if (!window->findChild<FitOnceFramed*>(QString(), Qt::FindDirectChildrenOnly))
+    if (!window->findChild<QObject*>(QLatin1String(FitOnceFramed::kName), Qt::FindDirectChildrenOnly))
         new FitOnceFramed(window);
 }
 
