@@ -106,8 +106,9 @@ struct Ordre : QObject {
     {
         if (e->type() == QEvent::Resize) {
             int visibles = 0;
-            for (auto* c : contenu->findChildren<GUIView*>(Qt::FindDirectChildrenOnly))
-                visibles += c->isVisible() ? 1 : 0;
+            // GUIView has no meta-object of its own: a search by its type would take any child widget.
+            for (auto* c : contenu->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+                visibles += dynamic_cast<GUIView*>(c) && c->isVisible() ? 1 : 0;
             pas.push_back(std::string(ancienne->isVisible() ? "ancienne " : "- ") + std::to_string(visibles));
         }
         return false;

@@ -14,6 +14,9 @@
 #include "ruler/ZEVTlineView.h"
 #include "space/ZEVConstants.h"
 #include "space/ZEVSelections.h"
+#include "space/ZEVSpacePreview.h"
+#include "space/ZEVSpaceWindow.h"
+#include "widgets/ZEVPreviewWindow.h"
 
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
@@ -272,6 +275,26 @@ QAction* E2E::itemTitled(QMenu* menu, const QString& title)
     return item;
 }
 
+QMenu* E2E::openHandleSubmenu()
+{
+    QMenu* object = openMenu(KELMainMenu::kMenuObject);
+    if (!object)
+        return nullptr;
+    QAction* handle = menuItemTagged(object, 4333);
+    if (!handle || !handle->menu()) {
+        ADD_FAILURE() << "the Object menu has no Handle submenu";
+        return nullptr;
+    }
+    QTest::mouseMove(object, object->actionGeometry(handle).center());
+    object->setActiveAction(handle);
+    QMenu* sub = handle->menu();
+    if (!pumpUntil([sub] { return sub->isVisible(); })) {
+        ADD_FAILURE() << "the Handle submenu does not open";
+        return nullptr;
+    }
+    return sub;
+}
+
 QMenu* E2E::openMenu(int menuTag)
 {
     if (!window()) {
@@ -472,6 +495,41 @@ void E2E::doubleClickPicture(ZEVItemView* v)
     const QPoint p = canvas()->mapTo(window(), onScreen(v->itemImageView()->sceneBoundingRect()));
     QTest::mouseDClick(window()->windowHandle(), Qt::LeftButton, {}, p);
     pump();
+}
+
+KELI* E2E::objectOf(const QString& path)
+{
+    EXPECT_EQ(secondStart({path}), 0);
+    advance(0.5);
+    if (ZEVItemView* v = viewTitled(QFileInfo(path).fileName()))
+        return v->item();
+    ADD_FAILURE() << path.toStdString() << " has no icon";
+    return nullptr;
+}
+
+ZEVPreviewWindow* E2E::previewPicture(ZEVItemView* v, const QColor& middle)
+{
+    auto* desk = qobject_cast<QGraphicsView*>(canvas()->parentWidget());
+    QTest::mouseClick(canvas(), Qt::LeftButton, {}, desk->mapFromScene(v->itemImageView()->sceneBoundingRect().center()));
+    advance(1);
+    key(Qt::Key_Space);
+    pump();
+    ZEVPreviewWindow* shown = window()->preview().window();
+    if (!shown) {
+        ADD_FAILURE() << "Space showed no preview";
+        return nullptr;
+    }
+    if (!pumpUntil([&] { return shown->shown() == ZEVPreviewWindow::Shown::Image && previewMiddle(shown) == middle; })) {
+        ADD_FAILURE() << "the preview does not show the picture";
+        return nullptr;
+    }
+    return shown;
+}
+
+QColor E2E::previewMiddle(ZEVPreviewWindow* shown)
+{
+    const QImage shot = shown->grab().toImage();
+    return shot.pixelColor(shot.width() / 2, shot.height() / 2);
 }
 
 QLineEdit* E2E::openTitleEditor(ZEVItemView* v)

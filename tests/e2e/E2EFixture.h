@@ -25,6 +25,7 @@
 #include "services/ZEVFrontViewerServices.h"
 #include "space/ZEVSpaceController.h"
 #include "space/ZEVSpaceWindow.h"
+#include "tests/support/DieWithParent.h"
 #include "tests/support/DragOver.h"
 #include "tests/support/PumpUntil.h"
 #include "tests/support/StoreWait.h"
@@ -69,6 +70,7 @@ class ZEVRulerViewbar;
 class ZEVRulerViewer;
 class ZEVTlineView;
 class ZEVItemView;
+class ZEVPreviewWindow;
 class ZEVItemViewer;
 class ZEVTableView;
 }
@@ -144,6 +146,7 @@ public:
     {
         daemon_.setProgram(QStringLiteral("dbus-daemon"));
         daemon_.setArguments({QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address")});
+        test::dieWithParent(daemon_);
         daemon_.start();
         if (!daemon_.waitForStarted(5000))
             return;
@@ -561,6 +564,13 @@ protected:
     }
     // The view on the Now desk of the Object of that title; nullptr when none.
     ZEVItemView* viewTitled(const QString& title) const;
+    // `path` handed to the program as a second start does: its Object (a failure when it has no icon).
+    KELI* objectOf(const QString& path);
+    // A click on the icon's picture, then Space: the preview window once it shows a picture whose
+    // middle is `middle`; nullptr, with a failure, when it does not.
+    ZEVPreviewWindow* previewPicture(ZEVItemView* v, const QColor& middle);
+    // The colour drawn in the middle of a preview window.
+    static QColor previewMiddle(ZEVPreviewWindow* shown);
     // Where a scene rectangle's centre lies in the canvas.
     QPoint onScreen(const QRectF& sceneRect) const;
     // A double click on an Object's picture, through the window as the system delivers it.
@@ -600,6 +610,9 @@ protected:
     void chooseSubmenuItemTitled(int menuTag, const QString& submenu, const QString& item);
     // A menu of the main menu bar opened with the mouse; nullptr (and a failure) when it did not open.
     QMenu* openMenu(int menuTag);
+    // Object ▸ Handle opened with the mouse, its submenu shown by resting on it; nullptr (and a
+    // failure) when it did not open.
+    QMenu* openHandleSubmenu();
     // The menu of the main menu bar of that tag, open or not; nullptr when there is none.
     QMenu* mainMenuWithTag(int menuTag) const;
     // The item of a menu whose text, without its Alt marks, is `title`; nullptr when none is.

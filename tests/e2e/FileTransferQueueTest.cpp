@@ -280,15 +280,8 @@ TEST_F(FileTransferQueue, CopyToSpaceWhoseFolderCannotBeMadeIsToldAndCopiesNothi
     key(Qt::Key_A, Qt::ControlModifier);
     pump();
     const auto copyToSpace = [this] {
-        QMenu* object = openMenu(KELMainMenu::kMenuObject);
-        ASSERT_NE(object, nullptr);
-        QAction* handle = menuItemTagged(object, 4333);
-        ASSERT_TRUE(handle && handle->menu());
-        QTest::mouseMove(object, object->actionGeometry(handle).center());
-        object->setActiveAction(handle);
-        pump();
-        QMenu* sub = handle->menu();
-        ASSERT_TRUE(pumpUntil([sub] { return sub->isVisible(); })) << "the Handle submenu opens";
+        QMenu* sub = openHandleSubmenu();
+        ASSERT_NE(sub, nullptr);
         chooseInMenu(sub, menuItemTagged(sub, 22));
         settle();
     };

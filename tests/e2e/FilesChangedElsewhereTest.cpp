@@ -60,18 +60,9 @@ protected:
         const QString sea = pngAt(home + "/sea.png", Qt::blue, QSize(400, 200));
         const auto views = placeFiles({sea});
         ASSERT_NE(views[0], nullptr);
-        auto* desk = qobject_cast<QGraphicsView*>(canvas()->parentWidget());
-        QTest::mouseClick(canvas(), Qt::LeftButton, {}, desk->mapFromScene(views[0]->itemImageView()->sceneBoundingRect().center()));
-        advance(1);
-        key(Qt::Key_Space);
-        pump();
-        ZEVPreviewWindow* shown = window()->preview().window();
+        ZEVPreviewWindow* shown = previewPicture(views[0], Qt::blue);
         ASSERT_NE(shown, nullptr);
-        const auto previewCentre = [&] {
-            const QImage shot = shown->grab().toImage();
-            return shot.pixelColor(shot.width() / 2, shot.height() / 2);
-        };
-        ASSERT_TRUE(pumpUntil([&] { return shown->shown() == ZEVPreviewWindow::Shown::Image && previewCentre() == QColor(Qt::blue); }));
+        const auto previewCentre = [&] { return previewMiddle(shown); };
 
         // Saved anew by a painting program, the preview still open beside it: a new file renamed over.
         pngAt(home + "/.sea.png.new", Qt::red, QSize(400, 200));

@@ -36,16 +36,11 @@ protected:
     {
         ZEVItemView* v = viewOf(item);
         ASSERT_TRUE(v && !v->isHidden());
-        const QPoint p = onScreen(v->itemImageView()->sceneBoundingRect());
-        QTest::mouseMove(canvas(), p);
-        QTest::mouseClick(canvas(), Qt::LeftButton, {}, p);
-        advance(0.5);
-        key(Qt::Key_E);
-        ASSERT_TRUE(pumpUntil([&] { return space()->selections().isTitleEditedForItem(item); }));
-        ASSERT_NE(v->titleEditor(), nullptr);
+        QLineEdit* editor = openTitleEditor(v);
+        ASSERT_NE(editor, nullptr);
         QApplication::clipboard()->setText(text);
-        QTest::keyClick(v->titleEditor(), Qt::Key_V, Qt::ControlModifier);
-        QTest::keyClick(v->titleEditor(), Qt::Key_Return);
+        QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+        QTest::keyClick(editor, Qt::Key_Return);
         advance(1.0);
     }
     std::string storedTitle(KELI* item) const

@@ -60,17 +60,12 @@ TEST_F(LargePathPanel, CopyToForAFileDeepInLongFoldersAsksInAPanelThatFitsTheScr
     });
     watch.start();
     // Object ▸ Handle ▸ Copy 1 Object to…, the submenu opened by resting on it.
-    QMenu* object = openMenu(KELMainMenu::kMenuObject);
-    ASSERT_NE(object, nullptr);
-    QAction* handle = menuItemTagged(object, 4333);
-    ASSERT_TRUE(handle && handle->menu());
-    QTest::mouseMove(object, object->actionGeometry(handle).center());
-    object->setActiveAction(handle);
-    ASSERT_TRUE(pumpUntil([&] { return handle->menu()->isVisible(); }));
-    QAction* copyTo = menuItemTagged(handle->menu(), 23);
+    QMenu* handle = openHandleSubmenu();
+    ASSERT_NE(handle, nullptr);
+    QAction* copyTo = menuItemTagged(handle, 23);
     ASSERT_NE(copyTo, nullptr);
     EXPECT_EQ(copyTo->text(), QStringLiteral("Copy 1 Object to\u2026"));
-    chooseInMenu(handle->menu(), copyTo);
+    chooseInMenu(handle, copyTo);
     ASSERT_TRUE(pumpUntil([&] { return seen; })) << "no panel asked for the folder";
     watch.stop();
     pump();

@@ -47,16 +47,6 @@ constexpr long kSpecialCopyTo = 23;
 
 class SpecialFiles : public E2E {
 protected:
-    // `path` handed to the program as a second start does: its Object.
-    KELI* objectOf(const QString& path)
-    {
-        EXPECT_EQ(secondStart({path}), 0);
-        advance(0.5);
-        if (ZEVItemView* v = viewTitled(QFileInfo(path).fileName()))
-            return v->item();
-        ADD_FAILURE() << path.toStdString() << " has no icon";
-        return nullptr;
-    }
     // The Object selected, then Object ▸ Handle ▸ Copy to… chosen with the mouse, the folder panel
     // answered with `folder`; back once the copy is no longer running, or after the longest wait.
     void copyTo(KELI* item, const QString& folder)

@@ -94,18 +94,13 @@ protected:
         QTest::keyClicks(v->titleEditor(), text);
         pump();
     }
-    // The title editor of an icon opened as the user does: a click on the icon, then E.
+    // The title editor of an icon opened as the user does (the fixture's steps), and given the keys.
     void openTitleEditor(ZEVItemView* v)
     {
         ASSERT_TRUE(v && !v->isHidden());
-        const QPoint p = onScreen(v->itemImageView()->sceneBoundingRect());
-        QTest::mouseMove(canvas(), p);
-        QTest::mouseClick(canvas(), Qt::LeftButton, {}, p);
-        advance(0.5);
-        key(Qt::Key_E);
-        ASSERT_TRUE(pumpUntil([&] { return space()->selections().isTitleEditedForItem(v->item()); }));
-        ASSERT_NE(v->titleEditor(), nullptr);
-        ASSERT_EQ(QApplication::focusWidget(), v->titleEditor());
+        QLineEdit* editor = E2E::openTitleEditor(v);
+        ASSERT_NE(editor, nullptr);
+        ASSERT_EQ(QApplication::focusWidget(), editor);
     }
     // The strip dragged from before the Object came to half an hour after, and `text` typed as
     // its title there; `typedAt` is the Search desk's moment of the typing.

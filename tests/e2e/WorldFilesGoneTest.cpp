@@ -29,16 +29,6 @@ namespace {
 
 class WorldFilesGone : public E2E {
 protected:
-    // `path` handed to the program as a second start does: its Object.
-    KELI* objectOf(const QString& path)
-    {
-        EXPECT_EQ(secondStart({path}), 0);
-        advance(0.5);
-        if (ZEVItemView* v = viewTitled(QFileInfo(path).fileName()))
-            return v->item();
-        ADD_FAILURE() << path.toStdString() << " has no icon";
-        return nullptr;
-    }
     // The Objects selected on the desk, then a command's keys typed, the folder panel (if it
     // shows) answered with `folder`; back once no copy or move runs.
     void typedOnSelection(const std::vector<KELI*>& items, Qt::Key k, const QString& folder)
@@ -110,19 +100,9 @@ TEST_F(WorldFilesGone, APreviewedPictureRenamedElsewhereStaysShownUnderItsNewNam
     pump();
     ZEVItemView* view = viewTitled("sea.png");
     ASSERT_NE(view, nullptr);
-    auto* desk = qobject_cast<QGraphicsView*>(canvas()->parentWidget());
-    QTest::mouseClick(canvas(), Qt::LeftButton, {},
-                      desk->mapFromScene(view->itemImageView()->sceneBoundingRect().center()));
-    advance(1);
-    key(Qt::Key_Space);
-    pump();
-    ZEVPreviewWindow* shown = window()->preview().window();
+    ZEVPreviewWindow* shown = previewPicture(view, Qt::blue);
     ASSERT_NE(shown, nullptr);
-    const auto previewCentre = [&] {
-        const QImage shot = shown->grab().toImage();
-        return shot.pixelColor(shot.width() / 2, shot.height() / 2);
-    };
-    ASSERT_TRUE(pumpUntil([&] { return shown->shown() == ZEVPreviewWindow::Shown::Image && previewCentre() == QColor(Qt::blue); }));
+    const auto previewCentre = [&] { return previewMiddle(shown); };
 
     // Renamed in a file manager beside the open preview, then painted over under its new name.
     ASSERT_TRUE(QFile::rename(sea, ocean));

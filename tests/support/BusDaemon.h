@@ -2,6 +2,7 @@
 // A D-Bus daemon of the test's own, on a socket in the test's temporary folder: it answers on
 // `address()` (empty when dbus-daemon could not start) until it is destroyed.
 
+#include "tests/support/DieWithParent.h"
 #include "tests/support/TestHome.h"
 
 #include <QProcess>
@@ -13,6 +14,7 @@ class BusDaemon {
 public:
     BusDaemon()
     {
+        dieWithParent(daemon_);
         daemon_.start(QStringLiteral("dbus-daemon"),
                       {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1"),
                        QStringLiteral("--address=unix:dir=") + QString::fromStdString(makeTempDir("bus"))});

@@ -5,6 +5,7 @@
 
 #include "runtime/Log.h"
 #include "tests/platform/PlatformFixture.h"
+#include "tests/support/DieWithParent.h"
 
 #include <QDBusConnectionInterface>
 #include <QDBusVirtualObject>
@@ -41,6 +42,7 @@ protected:
     static void SetUpTestSuite()
     {
         daemon = std::make_unique<QProcess>();
+        test::dieWithParent(*daemon);
         daemon->start("dbus-daemon", {"--session", "--nofork", "--print-address=1",
                                       "--address=unix:dir=" + tempFolder("bus")});
         while (!daemon->canReadLine() && daemon->waitForReadyRead(10000)) {}
