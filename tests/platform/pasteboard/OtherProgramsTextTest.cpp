@@ -87,13 +87,14 @@ TEST(OtherProgramsText, NamesCutToFitAFileKeepWholeCharacters)
     ASSERT_TRUE(named.endsWith(QStringLiteral("e\u0301.txt"))) << named.right(8).toStdString();
 
     const QString family = QStringLiteral("\U0001F468\u200D\U0001F469\u200D\U0001F467");
-    QString families;
+    // Ten letters and 13 families (18 bytes each) leave room for two people of the 14th.
+    QString families(10, u'x');
     for (int i = 0; i < 40; ++i)
         families += family;
     const QString cut = safeFileName(families);
     EXPECT_LE(cut.toUtf8().size(), kMaxFileNameBytes);
     EXPECT_TRUE(cut.endsWith(family));
-    EXPECT_EQ(cut.size() % family.size(), 0);
+    EXPECT_EQ(cut.size(), 10 + 13 * family.size());
 
     // One character longer than a whole name is still cut to fit, not lost.
     const QString piled = QStringLiteral("a") + QString(300, QChar(0x0301));
