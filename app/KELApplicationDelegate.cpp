@@ -12,6 +12,7 @@
 #include "inspectors/ZEVTransferQueue.h"
 #include "engine/store/KELChercheurDe.h"
 #include "services/ZEVFrontViewerServices.h"
+#include "platform/MenuText.h"
 #include "platform/UserDefaults.h"
 #include "platform/files/FileResult.h"
 #include "platform/desktop/SingleInstance.h"
@@ -110,7 +111,8 @@ namespace {
 QString shortened(const QString& text)
 {
     constexpr qsizetype kLength = 80;
-    return text.size() <= kLength ? text : text.left(kLength - 1) + QStringLiteral("\u2026");
+    // Cut between whole characters: an emoji or an accent split in two shows as a broken sign.
+    return text.size() <= kLength ? text : leftWholeCharacters(text, kLength - 1) + QStringLiteral("\u2026");
 }
 
 // Why a path handed to the program does not become an Object; empty when it can. Something that

@@ -158,7 +158,7 @@ void ZEVPasteboard::AnalysePasteboard(const QMimeData* data, long uniqueInt)
     for (const QUrl& url : urls) {
         if (!isThisComputersFileUrl(url))
             continue;
-        const QString path = url.toLocalFile();
+        const QString path = localPathOfUrl(url);
         // A folder named like a picture holds pictures; it is none.
         if (ImageExtensions().contains(QFileInfo(path).suffix().toLower()) && !QFileInfo(path).isDir())
             s.imageFileURLs << url;
@@ -419,10 +419,11 @@ void ZEVPasteboard::CheckFileURLs(const QList<QUrl>& urls, ZEVItemSet& set)
     for (const QUrl& url : urls) {
         if (!url.isLocalFile())
             continue;
-        if (const KELId web = ZEVItemData::Current().itemNumberWithWeblocPath(url.toLocalFile()))
+        const QString path = localPathOfUrl(url);
+        if (const KELId web = ZEVItemData::Current().itemNumberWithWeblocPath(path))
             addIfPresent(web, set);
         else
-            checkUid(ZEVItemData::UidForURL(url.toLocalFile()), set);
+            checkUid(ZEVItemData::UidForURL(path), set);
     }
 }
 

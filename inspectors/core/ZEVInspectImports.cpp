@@ -7,6 +7,7 @@
 #include "engine/KELICurseur.h"
 #include "engine/KELServeurDeLiens.h"
 #include "inspectors/base/ZEVInspectViewer.h"
+#include "platform/files/OutsideNames.h"
 #include "platform/sound/Sound.h"
 #include "runtime/Log.h"
 #include "runtime/Scheduler.h"
@@ -201,7 +202,8 @@ int ZEVInspectImports::addFileURLs(const QList<QUrl>& urls, ZEVItemSet& set)
     for (const QUrl& url : urls) {
         if (!d || !url.isLocalFile())
             continue;
-        const QString path = QFileInfo(url.toLocalFile()).absoluteFilePath();
+        // As the desk takes a dropped file: by its text name, its host of this computer left out.
+        const QString path = QFileInfo(textPathOfUrl(url)).absoluteFilePath();
         const bool there = QFileInfo::exists(path);
         if (!there || !accepts(path)) {
             logFormat("%s _addFileURLs: no file it takes at %s", kind_.owner, qUtf8Printable(path));
@@ -236,7 +238,7 @@ int ZEVInspectImports::addChosenFiles(const QList<QUrl>& urls, ZEVItemSet& set)
 {
     QList<QUrl> taken;
     for (const QUrl& url : urls)
-        if (url.isLocalFile() && accepts(url.toLocalFile()))
+        if (url.isLocalFile() && accepts(localPathOfUrl(url)))
             taken << url;
     if (taken.size() != urls.size())
         Sound::shared().beep();

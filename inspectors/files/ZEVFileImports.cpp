@@ -14,6 +14,7 @@
 #include "inspectors/base/ZEVInspectView.h"
 #include "inspectors/files/ZEVFileViewer.h"
 #include "inspectors/table/ZEVTableModel.h"
+#include "platform/files/OutsideNames.h"
 #include "platform/pasteboard/MozUrl.h"
 #include "platform/sound/Sound.h"
 #include "runtime/Log.h"
@@ -194,7 +195,7 @@ bool ZEVFileViewer::_addITunesTracks(const QList<ZEVTrack>& tracks, ZEVItemSet& 
     for (const ZEVTrack& track : tracks) {
         if (!track.location.isLocalFile())
             continue;
-        const QString path = QFileInfo(track.location.toLocalFile()).absoluteFilePath();
+        const QString path = QFileInfo(textPathOfUrl(track.location)).absoluteFilePath();
         if (!QFileInfo::exists(path))
             continue;
         if (KELI* item = imports_.importFile(*desk, path, ZEVOPTION_HOLD_BY_SYSTEM, date, known))

@@ -131,6 +131,11 @@ QString textOf(QByteArrayView bytes)
     return utf8.hasError() ? QString::fromLatin1(bytes) : text;
 }
 
+bool isAscii(QByteArrayView bytes)
+{
+    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) < 0x80; });
+}
+
 struct ContentLine {
     QString name; // upper-cased, without group and parameters
     QString value;
@@ -144,8 +149,42 @@ bool quotedPrintableHead(QByteArrayView line)
     return colon > 0 && line.first(colon).toByteArray().toUpper().contains("QUOTED-PRINTABLE");
 }
 
-// The text of a quoted-printable value ("=XX" are bytes; soft breaks were joined already); the
-// bytes are the card's charset (UTF-8 unless it names Latin-1 or Windows' code page).
+// The charset a content line's head names (vCard 2.1: "N;CHARSET=SHIFT_JIS:..."), empty if none.
+QByteArray headCharset(QByteArrayView head)
+{
+    for (const QByteArray& parameter : head.toByteArray().split(';')) {
+        const qsizetype eq = parameter.indexOf('=');
+        if (eq > 0 && parameter.left(eq).trimmed().compare("CHARSET", Qt::CaseInsensitive) == 0) {
+            QByteArray name = parameter.mid(eq + 1).trimmed();
+            name.replace('"', QByteArray());
+            return name;
+        }
+    }
+    return {};
+}
+
+// A value's bytes as text. Bytes that read as UTF-8 are UTF-8, whatever the line says: exports
+// often name Latin-1 for UTF-8 text. Others are read in the charset the line names (phones write
+// Shift_JIS, Windows' code pages, KOI8-R...), and as Latin-1 when it names none this system knows.
+QString inCharset(QByteArrayView bytes, QByteArrayView head)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8(bytes);
+    if (!utf8.hasError())
+        return text;
+    if (const QByteArray charset = headCharset(head); !charset.isEmpty()) {
+        QStringDecoder named(charset.constData(), QStringDecoder::Flag::Stateless);
+        if (named.isValid()) {
+            const QString decoded = named(bytes);
+            if (!named.hasError())
+                return decoded;
+        }
+    }
+    return QString::fromLatin1(bytes);
+}
+
+// The text of a quoted-printable value ("=XX" are bytes; soft breaks were joined already), in
+// the charset its line names.
 QString fromQuotedPrintable(QByteArrayView value, QByteArrayView head)
 {
     QByteArray bytes;
@@ -159,10 +198,7 @@ QString fromQuotedPrintable(QByteArrayView value, QByteArrayView head)
             bytes += c;
         }
     }
-    const QByteArray h = head.toByteArray().toUpper();
-    if (h.contains("CHARSET=ISO-8859-1") || h.contains("CHARSET=WINDOWS-1252") || h.contains("CHARSET=LATIN1"))
-        return QString::fromLatin1(bytes);
-    return textOf(bytes);
+    return inCharset(bytes, head);
 }
 
 // A content line's name, parameters and value.
@@ -291,6 +327,11 @@ std::optional<ContentLine> logicalLine(const QByteArray& logical)
         const QByteArrayView head = QByteArrayView(logical).first(colon);
         return contentLine(textOf(head) + QLatin1Char(':')
                            + fromQuotedPrintable(QByteArrayView(logical).sliced(colon + 1), head));
+    }
+    if (const qsizetype colon = logical.indexOf(':'); colon > 0 && !isAscii(logical)) {
+        const QByteArrayView head = QByteArrayView(logical).first(colon);
+        if (!headCharset(head).isEmpty())
+            return contentLine(textOf(head) + QLatin1Char(':') + inCharset(QByteArrayView(logical).sliced(colon + 1), head));
     }
     return contentLine(textOf(logical));
 }

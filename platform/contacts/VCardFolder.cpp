@@ -73,6 +73,17 @@ void VCardFolder::ensureIndexed()
         rescan();
 }
 
+namespace {
+// A card file as other systems name one too ("Anna.VCF" from a phone's or another system's export).
+bool namesCardFile(QByteArrayView name)
+{
+    for (const QByteArrayView extension : {QByteArrayView(".vcf"), QByteArrayView(".vcard")})
+        if (name.size() > extension.size() && name.last(extension.size()).compare(extension, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+} // namespace
+
 void VCardFolder::rescan()
 {
     indexed_ = true;
@@ -91,7 +102,7 @@ void VCardFolder::rescan()
         const int fd = ::dirfd(dir);
         while (const dirent* entry = ::readdir(dir)) {
             const QByteArrayView name(entry->d_name);
-            if (name.startsWith('.') || !(name.endsWith(".vcf") || name.endsWith(".vcard")))
+            if (name.startsWith('.') || !namesCardFile(name))
                 continue;
             Listed l{QByteArray(entry->d_name), {}};
             if (::fstatat(fd, entry->d_name, &l.st, 0) == 0 && S_ISREG(l.st.st_mode))

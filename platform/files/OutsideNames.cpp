@@ -143,6 +143,15 @@ std::optional<QString> textPath(const QByteArray& given, QString* error)
     return fail(QStringLiteral("no free name for %1").arg(QFile::decodeName(path)));
 }
 
+QString localPathOfUrl(const QUrl& url)
+{
+    if (!isThisComputersFileUrl(url) || url.host().isEmpty())
+        return url.toLocalFile();
+    QUrl here = url;
+    here.setHost(QString());
+    return here.toLocalFile();
+}
+
 QString textPathOfUrl(const QUrl& url, QString* error)
 {
     if (!url.isLocalFile())

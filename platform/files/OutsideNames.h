@@ -31,6 +31,11 @@ std::optional<QString> textPath(const QByteArray& path, QString* error = nullptr
 // another URL or when no text path can be had.
 QString textPathOfUrl(const QUrl& url, QString* error = nullptr);
 
+// The local path a file: URL names, decoded, renaming nothing. This computer's file is named without
+// the host its address may carry ("file://localhost/x" is "/x"), as Qt would keep it ("//localhost/x",
+// which names nothing here); another computer's keeps the "//host/x" form. Empty for another URL.
+QString localPathOfUrl(const QUrl& url);
+
 // Whether a file: URL names a file of this computer: no host, "localhost" or this computer's
 // own name. Another computer's keeps the "//host/x" form in textPathOfUrl, which names nothing
 // here.

@@ -1,5 +1,6 @@
 #include "platform/files/SafeFileName.h"
 
+#include "platform/MenuText.h"
 #include "platform/files/FileIdentity.h"
 
 #include <QDir>
@@ -24,7 +25,9 @@ constexpr qsizetype kMaxKeptExtensionBytes = 16;
 
 qsizetype utf8Size(const QString& s) { return s.toUtf8().size(); }
 
-// The longest prefix of s that fits in maxBytes of UTF-8, never splitting a surrogate pair.
+// The longest prefix of s that fits in maxBytes of UTF-8, never splitting a character as the
+// reader sees one: an accent written as a combining mark stays on its letter, a family or a flag
+// emoji stays whole.
 QString cutToBytes(const QString& s, qsizetype maxBytes)
 {
     qsizetype bytes = 0;
@@ -40,7 +43,9 @@ QString cutToBytes(const QString& s, qsizetype maxBytes)
         bytes += size;
         i += units;
     }
-    return s.left(i);
+    // One character longer than the whole room (a letter under hundreds of marks) is still cut.
+    const QString whole = leftWholeCharacters(s, i);
+    return whole.isEmpty() ? s.left(i) : whole;
 }
 
 // "name.ext" → ("name", ".ext"); no extension for "name", "name." or an overlong one.

@@ -37,6 +37,18 @@ QByteArray decodeQ(const QByteArray& text)
     return out;
 }
 
+// Header text written as raw bytes, outside any encoded word: UTF-8 when it reads as UTF-8, else
+// the 8-bit text older mailers sent unencoded, mostly Windows' Latin-1 code page.
+QString rawHeaderText(const QByteArray& bytes)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8(bytes);
+    if (!utf8.hasError())
+        return text;
+    QStringDecoder windows("windows-1252", QStringDecoder::Flag::Stateless);
+    return windows.isValid() ? windows.decode(bytes) : QString::fromLatin1(bytes);
+}
+
 QString decodeCharset(const QByteArray& bytes, QByteArray charset)
 {
     // "utf-8*en": a language tag may follow the charset.
@@ -168,7 +180,7 @@ QString decodeMimeWords(const QByteArray& value)
         // Blanks between two encoded words are only there to fold the line.
         if (!(!pendingCharset.isEmpty() && between.trimmed().isEmpty())) {
             flush();
-            out += QString::fromUtf8(between);
+            out += rawHeaderText(between);
         } else if (word->charset.compare(pendingCharset, Qt::CaseInsensitive) != 0) {
             flush();
         }
@@ -177,7 +189,7 @@ QString decodeMimeWords(const QByteArray& value)
         i = plainStart = end;
     }
     flush();
-    out += QString::fromUtf8(value.mid(plainStart));
+    out += rawHeaderText(value.mid(plainStart));
     return out;
 }
 

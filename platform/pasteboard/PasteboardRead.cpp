@@ -55,6 +55,23 @@ QList<QImage> bitmaps(const QMimeData* data)
     return {};
 }
 
+// One line of a URI list. Some programs end their list with a NUL, as a C string: what follows a
+// NUL is no part of the address, which would otherwise name a file ending in one.
+QByteArray uriLine(QByteArrayView line)
+{
+    if (const qsizetype nul = line.indexOf('\0'); nul >= 0)
+        line.truncate(nul);
+    return line.trimmed().toByteArray();
+}
+
+// Text some programs end with a NUL or more, as a C string.
+QString withoutEndNuls(QString text)
+{
+    while (text.endsWith(QChar(0)))
+        text.chop(1);
+    return text;
+}
+
 QString plainString(const QMimeData* data)
 {
     QByteArray bytes = bounded(data, mime::kPlainUtf8, kMaxPlainTextBytes);
@@ -88,7 +105,7 @@ QList<QUrl> parseUriList(const QByteArray& data, qsizetype* leftOut)
         qsizetype end = data.indexOf('\n', from);
         if (end < 0)
             end = data.size();
-        const QByteArray line = data.mid(from, end - from).trimmed();
+        const QByteArray line = uriLine(QByteArrayView(data).sliced(from, end - from));
         from = end + 1;
         if (line.isEmpty() || line.startsWith('#'))
             continue;
@@ -101,7 +118,7 @@ QList<QUrl> parseUriList(const QByteArray& data, qsizetype* leftOut)
         qsizetype end = data.indexOf('\n', from);
         if (end < 0)
             end = data.size();
-        const QByteArrayView line = QByteArrayView(data).sliced(from, end - from).trimmed();
+        const QByteArray line = uriLine(QByteArrayView(data).sliced(from, end - from));
         if (!line.isEmpty() && !line.startsWith('#'))
             ++*leftOut;
         from = end + 1;
@@ -180,7 +197,7 @@ PasteboardContents readPasteboard(const QMimeData* data)
                 }
             }
 
-    const QString plain = plainString(data);
+    const QString plain = withoutEndNuls(plainString(data));
     if (!plain.isEmpty())
         out.strings << plain;
 

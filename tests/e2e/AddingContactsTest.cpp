@@ -13,6 +13,7 @@
 #include "objects/view/ZEVItemView.h"
 #include "platform/AppId.h"
 #include "platform/contacts/VCard.h"
+#include "platform/contacts/VCardFolder.h"
 
 #include <QLocale>
 
@@ -199,6 +200,36 @@ TEST_F(AddingContacts, CardsFromPhonesAndOlderProgramsKeepTheNamesTheirPeopleWer
     std::sort(titles.begin(), titles.end());
     EXPECT_EQ(titles, (std::vector<std::string>{"J\u00fcrgen M\u00fcller", "Ren\u00e9 Fran\u00e7ois",
                                                 "Zo\u00eb \u00c5ngstr\u00f6m"}));
+}
+
+// Phones and older programs write names in the charset the card names (Shift_JIS, KOI8-R), raw or
+// quoted-printable; cards copied from other systems keep their ".VCF" name in the book's folder.
+// Each name is read in its charset, and a card the book holds under such a name is not written again.
+TEST_F(AddingContacts, CardsInTheCharsetsTheyNameAndCardFilesNamedInCapitalsAreRead)
+{
+    QFile upper(contacts + "/Fay Fox.VCF");
+    ASSERT_TRUE(upper.open(QIODevice::WriteOnly));
+    upper.write(cardOf("fay-upper", "Fox", "Fay"));
+    upper.close();
+    advance(1.5);
+    ASSERT_NO_FATAL_FAILURE(focusTable());
+    const QByteArray cards = "BEGIN:VCARD\r\nVERSION:2.1\r\nUID:taro-sjis\r\n"
+                             "N;CHARSET=SHIFT_JIS:\x93\x63\x92\x86;\x91\xBE\x98\x59\r\nEND:VCARD\r\n"
+                             "BEGIN:VCARD\r\nVERSION:2.1\r\nUID:ivan-koi8\r\n"
+                             "N;CHARSET=KOI8-R;ENCODING=QUOTED-PRINTABLE:=F0=C5=D4=D2=CF=D7;=E9=D7=C1=CE\r\nEND:VCARD\r\n"
+                         + cardOf("fay-upper", "Fox", "Fay");
+    auto data = std::make_unique<QMimeData>();
+    data->setData("text/x-vcard", cards);
+    paste(std::move(data));
+
+    EXPECT_EQ(sound.beeps, 0);
+    const Rows people = contactObjects();
+    ASSERT_EQ(people.size(), 3u);
+    EXPECT_EQ(people.at(0, 1), "\u592a\u90ce \u7530\u4e2d");
+    EXPECT_EQ(people.at(1, 1), "\u0418\u0432\u0430\u043d \u041f\u0435\u0442\u0440\u043e\u0432");
+    EXPECT_EQ(people.at(2, 1), "Fay Fox");
+    EXPECT_FALSE(QFile::exists(contacts + "/fay-upper.vcf")) << "the book held the card already";
+    EXPECT_EQ(contactsViewer()->model().addressBook()->fileForUid("fay-upper"), upper.fileName());
 }
 
 TEST_F(AddingContacts, CardsPastWhatOnePasteTakesAreSaidToBeLeftOutOnTheDeskAndInTheTable)

@@ -27,6 +27,7 @@
 #include <QDirIterator>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QSysInfo>
 #include <QTest>
 #include <QApplication>
 #include <QFileDialog>
@@ -194,6 +195,29 @@ TEST_F(FilesImport, PastedFilesAreListedFromNowAndSelectedAsIconsAndAPasteOfNoth
     paste(std::move(nothing));
     EXPECT_EQ(sound.beeps, 1);
     EXPECT_EQ(idsOf(space()->selections().selectedIconItems()), made);
+}
+
+// Programs name this computer's files with its host too: "file://localhost/..." or its own name.
+// Pasted into the panel, such files are listed like any other, not said to be gone.
+TEST_F(FilesImport, FilesAddressedWithThisComputersHostAreListed)
+{
+    startWithTheBar();
+    openAndFocus();
+    const QString local = writeFile("local host.txt");
+    const QString named = writeFile("named host.txt");
+    alerts.clear();
+    auto data = std::make_unique<QMimeData>();
+    data->setData("text/uri-list", "file://localhost" + QUrl::toPercentEncoding(local, "/") + "\r\nfile://" +
+                                       QSysInfo::machineHostName().toUtf8() + QUrl::toPercentEncoding(named, "/") +
+                                       "\r\n");
+    paste(std::move(data));
+    EXPECT_EQ(objectsTitled("local host.txt").size(), 1u);
+    EXPECT_EQ(objectsTitled("named host.txt").size(), 1u);
+    EXPECT_EQ(table()->numberOfRows(), 2);
+    advance(0.5);
+    for (const ZEVAlertRequest& a : alerts)
+        ADD_FAILURE() << a.message.toStdString() << " " << a.informative.toStdString();
+    EXPECT_EQ(sound.beeps, 0);
 }
 
 // A file copied in a file manager and deleted before it was pasted into the panel: the file beside

@@ -254,11 +254,11 @@ TEST(PreviewContent, AMailShowsItsFieldsAndItsPlainTextDecoded)
                                         "Date: Tue, 8 Dec 2026 10:00:00 +0100\nSubject: Caf\xc3\xa9 at noon\n\n"
                                         "Caf\xc3\xa9 at noon, by the harbour."));
 
-    // A plain message in Latin-1, in base64.
+    // A plain message in Latin-1, in base64, its subject in raw Latin-1 bytes as older mailers sent it.
     EXPECT_EQ(preview::mailText("Subject: Gr\xfc\xdf" "e\nContent-Type: text/plain; charset=iso-8859-1\n"
                                 "Content-Transfer-Encoding: base64\n\n" +
                                 QByteArray("K\xf6ln").toBase64() + "\n"),
-              QString::fromUtf8("Subject: Gr\xef\xbf\xbd\xef\xbf\xbd" "e\n\nK\xc3\xb6ln"));
+              QString::fromUtf8("Subject: Gr\xc3\xbc\xc3\x9f" "e\n\nK\xc3\xb6ln"));
     // No text part: the fields alone. No header at all: not a message.
     EXPECT_EQ(preview::mailText("Subject: Photo\nContent-Type: image/png\n\n\x89PNG"), "Subject: Photo");
     EXPECT_TRUE(preview::mailText("").isNull());
