@@ -100,7 +100,7 @@ struct Program {
         const KELId channel = s.currentChannelInt();
         for (int i = 0; i < kIcons; ++i) {
             KELI* o = items->creerItemWithChannelInt(channel, "note " + std::to_string(i), "zevp", "", 0);
-            desk->creerIconForItem(o, ZEVIconPosition{3000.0 + (i % 50) * 280, 2000.0 + (i / 50) * 200, 400, 0},
+            desk->creerIconForItem(o, ZEVIconPosition{60.0 + (i % 50) * 20, 60.0 + (i / 50) * 16, 24, 0},
                                    now->now() - 60, KELDateOuverte, 1.0f);
             if (i < kSelected)
                 selected.push_back(o);
