@@ -80,6 +80,9 @@ public:
     virtual void selectTitleForItemSet(const std::vector<KELI*>& items, const std::vector<KELI*>* minus) = 0;
     virtual void selectFilterForItemSet(const std::vector<KELI*>& items, const std::vector<KELI*>* minus) = 0;
     virtual void selectNodeForItemSet(const std::vector<KELI*>& items, const std::vector<KELI*>* minus) = 0;
+    // Many changes in one mode (icons, titles or nodes) with one notice: `leaving` leave, then
+    // `joining` come at the end of the selection in their order.
+    virtual void changeSelectionOfMode(int mode, const std::vector<KELI*>& leaving, const std::vector<KELI*>& joining) = 0;
 
     // ---- the link selection, by drawn Link (the selection keeps the pair, never the Link) ----
     virtual bool isLinkSelectedForConnexion(const ZEVItemConnexion* connexion) = 0;

@@ -9,6 +9,7 @@
 #include "space/ZEVSpaceParts.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace tallomer {
 
@@ -183,6 +184,24 @@ bool ZEVSelections::enlever(Famille f, KELI* item)
     return true;
 }
 
+bool ZEVSelections::changer(Famille f, const std::vector<KELI*>& leaving, const std::vector<KELI*>& joining)
+{
+    // One pass over the list whatever leaves: a lasso or a deselection may take thousands.
+    std::unordered_set<const KELI*> partants;
+    for (KELI* o : leaving)
+        if (o && f.set.erase(o))
+            partants.insert(o);
+    if (!partants.empty())
+        std::erase_if(f.list, [&partants](const KELI* o) { return partants.count(o) != 0; });
+    bool change = !partants.empty();
+    for (KELI* o : joining)
+        if (o && f.set.insert(o).second) {
+            f.list.push_back(o);
+            change = true;
+        }
+    return change;
+}
+
 std::vector<KELI*> ZEVSelections::duCanal(const std::vector<KELI*>& list, bool* autre)
 {
     const KELId canal = context_.currentChannelInt();
@@ -249,8 +268,7 @@ void ZEVSelections::deselectIconForItem(KELI* item)
 
 void ZEVSelections::deselectIconForItems(const std::vector<KELI*>& items)
 {
-    for (KELI* o : items)
-        enlever(icones(), o);
+    changer(icones(), items, {});
     iconSelectionDidChange();
 }
 
@@ -283,11 +301,10 @@ void ZEVSelections::deselectTitleForItem(KELI* item)
 
 void ZEVSelections::deselectTitleForItems(const std::vector<KELI*>& items)
 {
-    for (KELI* o : items) {
+    for (KELI* o : items)
         if (o && o == editedTitleItem_)
             editedTitleItem_ = nullptr;
-        enlever(titres(), o);
-    }
+    changer(titres(), items, {});
     titleSelectionDidChange();
 }
 

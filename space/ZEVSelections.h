@@ -173,6 +173,9 @@ public:
     void deselectNodeForItem(KELI* item);
     void deselectNodeForItems(const std::vector<KELI*>& items);
     void deselectAllNodes();
+    // Icons (0), titles (1) or nodes (3): `leaving` leave, then `joining` come at the end in their
+    // order; one notice when anything changed.
+    void changeSelectionOfMode(int mode, const std::vector<KELI*>& leaving, const std::vector<KELI*>& joining);
     // The selection a front mode works on (icons, titles, filters or nodes); none for another mode.
     void deselectAllInFrontMode(int frontMode);
     bool reselectAllNodes();
@@ -230,6 +233,8 @@ private:
     void multiSelect(Famille f, KELI* item);
     void cmdSelect(Famille f, KELI* item);
     bool enlever(Famille f, KELI* item);
+    // Answers whether anything changed; no notice.
+    bool changer(Famille f, const std::vector<KELI*>& leaving, const std::vector<KELI*>& joining);
     bool reselectAll(Famille f, bool toujoursNotifier);
     bool reselectSame(Famille f, bool toujoursNotifier);
 

@@ -234,6 +234,45 @@ void ZEVSelections::deselectNodeForItems(const std::vector<KELI*>& items)
     nodeSelectionDidChange();
 }
 
+void ZEVSelections::changeSelectionOfMode(int mode, const std::vector<KELI*>& leaving, const std::vector<KELI*>& joining)
+{
+    switch (mode) {
+    case ZEVFrontModeIcons:
+        if (changer(icones(), leaving, joining))
+            iconSelectionDidChange();
+        break;
+    case ZEVFrontModeTitles:
+        for (KELI* o : leaving)
+            if (o && o == editedTitleItem_)
+                editedTitleItem_ = nullptr;
+        if (changer(titres(), leaving, joining))
+            titleSelectionDidChange();
+        break;
+    case ZEVFrontModeLinks: {
+        bool change = false;
+        for (KELI* o : leaving)
+            if (o && nodeSet_.count(o)) {
+                retirerNoeud(o);
+                change = true;
+            }
+        ZEVCursorDesk* desk = context_.actifDesk();
+        for (KELI* o : joining) {
+            if (!o || !nodeSet_.insert(o).second)
+                continue;
+            change = true;
+            if (desk)
+                for (ZEVItemConnexion* c : desk->connexionsTouchingItem(o))
+                    ajouterLien(lienDe(c));
+        }
+        if (change)
+            nodeSelectionDidChange();
+        break;
+    }
+    default:
+        break;
+    }
+}
+
 void ZEVSelections::deselectAllInFrontMode(int frontMode)
 {
     switch (frontMode) {

@@ -112,14 +112,11 @@ void checkUid(const QString& uid, ZEVItemSet& set)
 
 void ZEVItemSet::insert(KELI* item)
 {
-    if (item && !contains(item))
+    if (item && seen_.insert(item).second)
         items_.push_back(item);
 }
 
-bool ZEVItemSet::contains(const KELI* item) const
-{
-    return std::find(items_.begin(), items_.end(), item) != items_.end();
-}
+bool ZEVItemSet::contains(const KELI* item) const { return seen_.count(item) != 0; }
 
 // ---------------------------------------------------------------------------------------------
 // Analysis

@@ -22,6 +22,7 @@
 #include <QUrl>
 
 #include <optional>
+#include <unordered_set>
 #include <vector>
 
 class KELI;
@@ -40,6 +41,8 @@ public:
 
 private:
     std::vector<KELI*> items_; // not owned: links live for the run
+    // The same members, for the membership test: a drop of thousands checks each as it comes.
+    std::unordered_set<const KELI*> seen_;
 };
 
 struct ZEVPastedImage {

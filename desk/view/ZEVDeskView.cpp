@@ -28,6 +28,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace tallomer {
 
@@ -42,7 +43,6 @@ constexpr double kDragDelay = 0.8;
 // active (the pointer is then measured from below the menu bar).
 constexpr double kInactiveLift = 23.0;
 
-bool contient(const std::vector<KELI*>& v, KELI* i) { return std::find(v.begin(), v.end(), i) != v.end(); }
 } // namespace
 
 ZEVDeskView::ZEVDeskView(const QRectF& frame, ZEVDeskViewer* deskViewer, ZEVSpaceForDeskViewers* space)
@@ -132,36 +132,66 @@ void ZEVDeskView::lassoPass()
     if (!deskViewer_ || !space_)
         return;
     const bool node = siLassoNode_, title = siLassoTitle_;
-    const std::vector<KELI*>& initial =
+    const int mode = node ? ZEVFrontModeLinks : title ? ZEVFrontModeTitles : ZEVFrontModeIcons;
+    const std::vector<KELI*>& initialList =
         node ? initialSelectedNodeItems_ : title ? initialSelectedTitleItems_ : initialSelectedIconItems_;
-    const std::vector<ZEVItemViewForDesks*> views = deskViewer_->itemViewSet();
+    // A lasso over thousands of Objects asks each of them at every move of the mouse: the tests
+    // here go by hashing, and the selection and the stacking change once per pass.
+    const std::unordered_set<const KELI*> initial(initialList.begin(), initialList.end());
+    const std::vector<ZEVItemViewForDesks*>& views = deskViewer_->itemViewSet();
+    std::vector<KELI*> joining, leaving;
+    std::vector<ZEVItemViewForDesks*> toFront, toBack;
     for (ZEVItemViewForDesks* v : views) {
         if (!node && v->isHidden())
             continue;
         KELI* item = v->item();
         const bool hit = lassoRect_.intersects(v->imageFrame());
-        const bool sel = node ? space_->isNodeSelectedForItem(item)
-                              : title ? space_->isTitleSelectedForItem(item) : space_->isIconSelectedForItem(item);
-        const bool doit = siCmdLasso_ ? hit != contient(initial, item) : hit;
+        const bool sel = space_->isSelectedForItemOfMode(mode, item);
+        const bool doit = siCmdLasso_ ? hit != (initial.count(item) != 0) : hit;
         if (doit && !sel) {
-            v->orderToFront();
-            if (node)
-                space_->multiSelectNodeForItem(item);
-            else if (title)
-                space_->multiSelectTitleForItem(item);
-            else
-                space_->multiSelectIconForItem(item);
+            toFront.push_back(v);
+            joining.push_back(item);
         } else if (!doit && sel) {
-            if (node)
-                space_->deselectNodeForItem(item);
-            else if (title)
-                space_->deselectTitleForItem(item);
-            else
-                space_->deselectIconForItem(item);
-            v->orderToBack();
+            leaving.push_back(item);
+            toBack.push_back(v);
         }
         if (QGraphicsItem* g = v->graphicsItem())
             g->update();
+    }
+    restack(views, toFront, toBack);
+    if (!joining.empty() || !leaving.empty())
+        space_->changeSelectionOfMode(mode, leaving, joining);
+}
+
+void ZEVDeskView::restack(const std::vector<ZEVItemViewForDesks*>& views,
+                          const std::vector<ZEVItemViewForDesks*>& toFront,
+                          const std::vector<ZEVItemViewForDesks*>& toBack)
+{
+    if (toFront.empty() && toBack.empty())
+        return;
+    // As if each had been sent on its own: the last sent back lowest, the last brought forward on
+    // top, the others in their stacking order between; Object views take z 1, 2, 3…
+    std::unordered_set<const QGraphicsItem*> objectViews, moved;
+    for (ZEVItemViewForDesks* v : views)
+        if (QGraphicsItem* g = v->graphicsItem())
+            objectViews.insert(g);
+    std::vector<QGraphicsItem*> order;
+    for (auto it = toBack.rbegin(); it != toBack.rend(); ++it)
+        if (QGraphicsItem* g = (*it)->graphicsItem(); g && moved.insert(g).second)
+            order.push_back(g);
+    std::vector<QGraphicsItem*> front;
+    for (ZEVItemViewForDesks* v : toFront)
+        if (QGraphicsItem* g = v->graphicsItem(); g && moved.insert(g).second)
+            front.push_back(g);
+    for (QGraphicsItem* i : items(Qt::AscendingOrder))
+        if (!i->parentItem() && objectViews.count(i) && !moved.count(i))
+            order.push_back(i);
+    order.insert(order.end(), front.begin(), front.end());
+    double z = 1;
+    for (QGraphicsItem* g : order) {
+        if (g->zValue() != z)
+            g->setZValue(z);
+        ++z;
     }
 }
 

@@ -120,6 +120,9 @@ private:
     int frontMode() const;
     bool siItemViewAt(const QPointF& scenePoint) const;
     void lassoPass();
+    // The views brought forward and sent back in one restacking of the Object views.
+    void restack(const std::vector<ZEVItemViewForDesks*>& views, const std::vector<ZEVItemViewForDesks*>& toFront,
+                 const std::vector<ZEVItemViewForDesks*>& toBack);
     bool siItemUnderDropAccepts(const QPointF& scenePoint, const QMimeData* data) const;
     // The Object the drag the desk answers rests on (none over the bare desk, or when the Object
     // takes the drag itself): it hears the first move after the pointer came onto it, the leaving

@@ -23,6 +23,7 @@
 #include "space/desk/ZEVDeskGeometry.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -35,6 +36,8 @@
 namespace tallomer {
 
 namespace {
+
+constexpr char kAddMoreNames[] = "_addMoreFilenames";
 
 using P = ZEVPasteboard;
 using L = ZEVImportLookups;
@@ -685,40 +688,73 @@ bool ZEVDeskDrop::_addABPersonUIDs(const std::vector<ZEVPastedPerson>& persons, 
 
 void ZEVDeskDrop::addFilenames(const QStringList& paths)
 {
-    ZEVSpaceForDeskViewers* space = desk_.space();
-    if (!space || !desk_.itemClass())
+    if (!desk_.space() || !desk_.itemClass() || paths.isEmpty())
         return;
-    ZEVItemSet set;
-    for (const QString& given : paths) {
-        if (given.isEmpty() || !QFileInfo::exists(given)) {
-            logFormat("ZEVDeskViewer addFilenames: no file at %s", qUtf8Printable(given));
-            continue;
-        }
-        const QString path = QDir::cleanPath(QFileInfo(given).absoluteFilePath());
-        const QFileInfo info(path);
-        Found how = Found::None;
-        KELI* item = L::fileObject(desk_, path, &how);
-        if (item && KELServeurDeLiens::SiLienForRelNum(KELRELATION_ICON_VIEWER, item->idInt())) {
-            desk_.recallExistingItemViewWithItem(item);
-            set.insert(item);
-            continue;
-        }
-        if (!item) {
-            item = L::creerWithRecord(desk_, L::fileTitle(path), "file", info.suffix(), P::ItemOptionsForFileURL(path),
-                                      [&](KELI* made) { return ZEVItemData::Current().createFileURL(path, QUrl(), made); });
-            if (!item)
-                continue;
-        }
-        const QRectF r = space->deskGeometry() ? space->deskGeometry()->nextIconDefaultPosition() : QRectF();
-        desk_.creerItemViewWithItem(item, ZEVIconPosition{r.x(), r.y(), r.width(), 0}, 1.0f);
-        set.insert(item);
+    const bool idle = waitingNames_.empty();
+    waitingNames_.insert(waitingNames_.end(), paths.begin(), paths.end());
+    // Files given while others wait go after them, on the turns already asked for.
+    if (idle)
+        addSomeFilenames(true);
+}
+
+void ZEVDeskDrop::addSomeFilenames(bool first)
+{
+    ZEVSpaceForDeskViewers* space = desk_.space();
+    if (!space || !desk_.itemClass()) {
+        waitingNames_.clear();
+        namesTaken_ = ZEVItemSet();
+        return;
     }
+    QElapsedTimer spent;
+    spent.start();
+    // The first turn is bounded by the count alone: a few files opened are all placed when the
+    // call returns, however busy the machine.
+    for (int taken = 0; !waitingNames_.empty() && taken < kMostNamesPerTurn &&
+                        (first || spent.elapsed() < kNamesTurnMilliseconds);
+         ++taken) {
+        const QString given = std::move(waitingNames_.front());
+        waitingNames_.pop_front();
+        addFilename(given, namesTaken_);
+    }
+    if (!waitingNames_.empty()) {
+        afterDrop();
+        Scheduler::shared().perform(this, kAddMoreNames, 0, [this] { addSomeFilenames(false); });
+        return;
+    }
+    const ZEVItemSet set = std::exchange(namesTaken_, ZEVItemSet());
     L::linkToSelectedFilters(desk_, set);
     afterDrop();
     L::selectInFrontMode(desk_, set.items());
     if (desk_.curseur() == space->searchCurseur())
         if (ZEVFrontViewerServices* front = desk_.frontViewer())
             front->openTlineAndTracks(true);
+}
+
+void ZEVDeskDrop::addFilename(const QString& given, ZEVItemSet& set)
+{
+    ZEVSpaceForDeskViewers* space = desk_.space();
+    if (given.isEmpty() || !QFileInfo::exists(given)) {
+        logFormat("ZEVDeskViewer addFilenames: no file at %s", qUtf8Printable(given));
+        return;
+    }
+    const QString path = QDir::cleanPath(QFileInfo(given).absoluteFilePath());
+    const QFileInfo info(path);
+    Found how = Found::None;
+    KELI* item = L::fileObject(desk_, path, &how);
+    if (item && KELServeurDeLiens::SiLienForRelNum(KELRELATION_ICON_VIEWER, item->idInt())) {
+        desk_.recallExistingItemViewWithItem(item);
+        set.insert(item);
+        return;
+    }
+    if (!item) {
+        item = L::creerWithRecord(desk_, L::fileTitle(path), "file", info.suffix(), P::ItemOptionsForFileURL(path),
+                                  [&](KELI* made) { return ZEVItemData::Current().createFileURL(path, QUrl(), made); });
+        if (!item)
+            return;
+    }
+    const QRectF r = space->deskGeometry() ? space->deskGeometry()->nextIconDefaultPosition() : QRectF();
+    desk_.creerItemViewWithItem(item, ZEVIconPosition{r.x(), r.y(), r.width(), 0}, 1.0f);
+    set.insert(item);
 }
 
 } // namespace tallomer

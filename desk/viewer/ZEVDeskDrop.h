@@ -8,11 +8,13 @@
 // The desk viewer owns one and answers for it. Locations are desk points, y-up.
 
 #include "desk/pasteboard/ZEVPasteboard.h"
+#include "runtime/Scheduler.h"
 
 #include <QPointF>
 #include <QStringList>
 #include <QUrl>
 
+#include <deque>
 #include <functional>
 #include <vector>
 
@@ -42,8 +44,13 @@ public:
     // The analysed lists land at the location, held inside the desk's limits.
     bool _performDragOrPasteInLocation(const QPointF& location);
     // Files opened through the desktop: placed at the default positions; paths naming no file
-    // are skipped with a log line.
+    // are skipped with a log line. A few are taken at once, the rest on later turns of the event
+    // loop (each file is written to the disk before the next: thousands would hold the window for
+    // as many seconds); once the last is placed, all of them are selected together.
     void addFilenames(const QStringList& paths);
+    // At most this many files, or this long, on one turn.
+    static constexpr int kMostNamesPerTurn = 50;
+    static constexpr int kNamesTurnMilliseconds = 50;
 
     // One operation per kind; each answers its handled flag.
     bool _addBookmarkDicos(const QList<PastedBookmark>& bookmarks, ZEVItemSet& set, const QPointF& location,
@@ -92,10 +99,17 @@ private:
     void addFile(const QString& path, ZEVItemOption newOptions, ZEVItemSet& set, const QPointF& location,
                  double& countShift, bool* handled);
     void afterDrop();
+    // The next waiting files of addFilenames; a later turn is asked for while some are left, and
+    // the last turn selects them all. The first turn is the call's own.
+    void addSomeFilenames(bool first);
+    void addFilename(const QString& given, ZEVItemSet& set);
 
     ZEVDeskViewer& desk_; // not owned: owns this part
     // What this drop or paste named and left where it is, one line each, told after it.
     QStringList refused_;
+    std::deque<QString> waitingNames_;
+    ZEVItemSet namesTaken_; // the Objects of the files added so far, selected once all are
+    ScheduledTarget guard_{this};
 };
 
 } // namespace tallomer

@@ -217,6 +217,11 @@ void ZEVSpaceBridge::deselectAllTitles() { space_.selections().deselectAllTitles
 void ZEVSpaceBridge::deselectAllFilters() { space_.selections().deselectAllFilters(); }
 void ZEVSpaceBridge::deselectAllNodes() { space_.selections().deselectAllNodes(); }
 
+void ZEVSpaceBridge::changeSelectionOfMode(int mode, const std::vector<KELI*>& leaving, const std::vector<KELI*>& joining)
+{
+    space_.selections().changeSelectionOfMode(mode, leaving, joining);
+}
+
 void ZEVSpaceBridge::selectIconForItemSet(const std::vector<KELI*>& items, const std::vector<KELI*>* minus)
 {
     space_.selections().selectIconForItemSet(items, minus);

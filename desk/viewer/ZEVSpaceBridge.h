@@ -92,6 +92,7 @@ public:
     void selectTitleForItemSet(const std::vector<KELI*>& items, const std::vector<KELI*>* minus) override;
     void selectFilterForItemSet(const std::vector<KELI*>& items, const std::vector<KELI*>* minus) override;
     void selectNodeForItemSet(const std::vector<KELI*>& items, const std::vector<KELI*>* minus) override;
+    void changeSelectionOfMode(int mode, const std::vector<KELI*>& leaving, const std::vector<KELI*>& joining) override;
     bool isLinkSelectedForConnexion(const ZEVItemConnexion* connexion) override;
     void selectLinkForConnexion(ZEVItemConnexion* connexion) override;
     void cmdSelectLinkForConnexion(ZEVItemConnexion* connexion) override;

@@ -183,6 +183,12 @@ public:
     void setHidden(bool h) override { setVisible(!h); }
     bool isHidden() const override { return !isVisible(); }
     void orderToFront() override { ++fronts; }
+    QVariant itemChange(GraphicsItemChange change, const QVariant& value) override
+    {
+        if (change == ItemZValueChange)
+            ++zChanges;
+        return QGraphicsRectItem::itemChange(change, value);
+    }
     void flick() override { ++flicks; }
     void addSticker(int code) override { stickers.push_back(code); }
     void downloadBegin() override { downloads.push_back("begin"); }
@@ -197,6 +203,7 @@ public:
     bool channelActif = true;
     KELId channel = 0;
     int fronts = 0, flicks = 0;
+    int zChanges = 0; // every setZValue, even one to the same depth
     std::vector<int> stickers;
     std::vector<std::string> downloads; // the download's steps as the view heard them
     double lastDuration = -1;
@@ -274,6 +281,14 @@ public:
     void deselectIconForItem(KELI* i) override { std::erase(selections[0], i); }
     void deselectAllIcons() override { selections[0].clear(); }
     void selectIconForItemSet(const std::vector<KELI*>& s, const std::vector<KELI*>*) override { selections[0] = s; }
+    void changeSelectionOfMode(int m, const std::vector<KELI*>& leaving, const std::vector<KELI*>& joining) override
+    {
+        ++selectionBatches;
+        for (KELI* i : leaving)
+            std::erase(selections[m], i);
+        for (KELI* i : joining)
+            add(m, i);
+    }
     void addToHistory() override { ++history; }
     void playSystemSound(const std::string& name) override { sounds.push_back(name); }
     void rulerScrollWheel(QGraphicsSceneWheelEvent*) override { ++wheels; }
@@ -311,6 +326,7 @@ public:
     KELDate spaceEnd = KELDateOuverte;
     int mode = 0;
     int beeps = 0, history = 0, wheels = 0, inspectorRedisplays = 0, tableRefreshes = 0;
+    int selectionBatches = 0;
     std::map<KELICurseur*, ZEVDeskViewer*> deskViewers; // none by default
     std::vector<std::string> sounds;
     std::vector<long> sessions;

@@ -5,6 +5,7 @@
 #include "tests/e2e/E2EFixture.h"
 
 #include "app/space/ZEVSpaceAdapter.h"
+#include "desk/viewer/ZEVDeskDrop.h"
 #include "desk/viewer/ZEVDeskSaveAs.h"
 #include "desk/viewer/ZEVDeskViewer.h"
 #include "objects/view/ZEVItemView.h"
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 #include <map>
+#include <numeric>
 
 namespace e2e {
 namespace {
@@ -105,6 +107,41 @@ TEST_F(ManyFilesAtOnce, TheWindowAnswersWhileTheyArriveAndEachBecomesOneObjectAc
     advance(1.1);
     expectEachOnce(expected, "after a restart");
     EXPECT_EQ(iconsOnTheNowDesk(), expected.size());
+}
+
+// Files opened from the desktop by the hundred (the program's arguments, an Open With of a
+// whole folder): the first few are placed at once, the rest on later turns while the window
+// answers, each becomes one Object, and once the last is placed they are all selected.
+TEST_F(ManyFilesAtOnce, FilesOpenedByTheHundredComeAFewPerTurnAndEndSelectedTogether)
+{
+    start();
+    const int count = 4 * ZEVDeskDrop::kMostNamesPerTurn + 17;
+    QStringList paths;
+    for (int i = 0; i < count; ++i) {
+        paths << home + "/given/" + manyName(i);
+        writeFile(paths.back(), manyName(i).toUtf8());
+    }
+    adapter()->addFilenames(paths);
+    const std::size_t first = iconsOnTheNowDesk();
+    EXPECT_GT(first, 0u);
+    EXPECT_LT(first, std::size_t(count)) << "every file was taken in one turn";
+
+    // The user clicks the icon that came last while the rest come: it is selected at once.
+    ZEVItemView* last = lastNowObjectView();
+    ASSERT_NE(last, nullptr);
+    QTest::mouseClick(canvas(), Qt::LeftButton, {}, onScreen(last->itemImageView()->sceneBoundingRect()));
+    EXPECT_EQ(space()->selections().selectedIconItems(), std::vector<KELI*>{last->item()});
+
+    // Opened again meanwhile, the first and the last file go after the others, and are still
+    // one Object each.
+    adapter()->addFilenames({paths.front(), paths.back()});
+    EXPECT_TRUE(advanceUntil([&] { return space()->selections().selectedIconItems().size() == std::size_t(count); },
+                             0.1, 10.0))
+        << iconsOnTheNowDesk() << " icons, " << space()->selections().selectedIconItems().size() << " selected";
+    std::vector<int> all(count);
+    std::iota(all.begin(), all.end(), 0);
+    expectEachOnce(all, "once they all came");
+    EXPECT_EQ(iconsOnTheNowDesk(), std::size_t(count));
 }
 
 } // namespace

@@ -215,6 +215,13 @@ TEST_F(Selections, EachChangeIsAnnouncedByItsOwnRule)
         {"op 3 subtracts", icones({a, b}), [&](ZEVSelections& s) { s.selectIconForItemSet({b}, 3); }, "I", "11"},
         {"deselecting none of many", icones({a}), [](ZEVSelections& s) { s.deselectIconForItems({}); }, "I", "11"},
         {"deselecting an unselected icon", icones({a}), [&](ZEVSelections& s) { s.deselectIconForItem(b); }, "", "11"},
+        {"a lasso pass: some leave, the others join at the end", icones({a, b}),
+         [&](ZEVSelections& s) { s.changeSelectionOfMode(0, {a}, {c, b}); }, "I", "12 13"},
+        {"a lasso pass that changes nothing", icones({a}), [&](ZEVSelections& s) { s.changeSelectionOfMode(0, {b}, {a}); },
+         "", "11"},
+        {"a lasso pass over titles", rien, [&](ZEVSelections& s) { s.changeSelectionOfMode(1, {}, {b, a}); }, "T", ""},
+        {"a lasso pass over nodes", rien, [&](ZEVSelections& s) { s.changeSelectionOfMode(3, {c}, {a, b}); }, "L", ""},
+        {"a lasso pass in filter mode", rien, [&](ZEVSelections& s) { s.changeSelectionOfMode(2, {}, {a}); }, "", ""},
         {"reselect all in the Channel", icones({a, b}), [](ZEVSelections& s) { EXPECT_FALSE(s.reselectAllIcons()); }, "",
          "11 12"},
         {"an empty set on empty titles", rien, [](ZEVSelections& s) { s.selectTitleForItemSet({}, nullptr); }, "T", ""},
@@ -238,6 +245,33 @@ TEST_F(Selections, EachChangeIsAnnouncedByItsOwnRule)
                 inSet.push_back(o);
         std::sort(inList.begin(), inList.end(), [](KELI* x, KELI* y) { return x->idInt() < y->idInt(); });
         EXPECT_EQ(inSet, inList) << r.what << ": the set and the list hold the same Objects";
+    }
+}
+
+TEST_F(Selections, ThousandsJoinAndLeaveInOnePassWithOneNoticeAndTheirOrderKept)
+{
+    std::vector<KELI*> many, odd, even;
+    for (KELId id = 5000; id > 3000; --id) {
+        many.push_back(objet(id)); // against id order: the list keeps the order they came in
+        (id % 2 ? odd : even).push_back(many.back());
+    }
+    for (int mode : {0, 1}) {
+        SCOPED_TRACE(mode);
+        notices();
+        sel->changeSelectionOfMode(mode, {}, many);
+        EXPECT_EQ(notices(), mode == 0 ? "I" : "T");
+        const auto list = [&] { return mode == 0 ? sel->selectedIconItems() : sel->selectedTitleItems(); };
+        EXPECT_EQ(list(), many);
+        sel->changeSelectionOfMode(mode, odd, {});
+        EXPECT_EQ(notices(), mode == 0 ? "I" : "T");
+        EXPECT_EQ(list(), even);
+        EXPECT_FALSE((mode == 0 ? sel->isIconSelectedForItem(odd[7]) : sel->isTitleSelectedForItem(odd[7])));
+        // Deselecting by the thousand goes the same way.
+        if (mode == 0)
+            sel->deselectIconForItems(even);
+        else
+            sel->deselectTitleForItems(even);
+        EXPECT_TRUE(list().empty());
     }
 }
 

@@ -57,6 +57,7 @@ public:
     void selectTitleForItemSet(const std::vector<KELI*>&, const std::vector<KELI*>*) override {}
     void selectFilterForItemSet(const std::vector<KELI*>&, const std::vector<KELI*>*) override {}
     void selectNodeForItemSet(const std::vector<KELI*>&, const std::vector<KELI*>*) override {}
+    void changeSelectionOfMode(int, const std::vector<KELI*>&, const std::vector<KELI*>&) override {}
     bool isLinkSelectedForConnexion(const ZEVItemConnexion*) override { return false; }
     void selectLinkForConnexion(ZEVItemConnexion*) override {}
     void cmdSelectLinkForConnexion(ZEVItemConnexion*) override {}

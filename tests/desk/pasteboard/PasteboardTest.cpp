@@ -210,6 +210,27 @@ TEST_F(DropBase, TheCheckFamilyCountsOnlyObjectsPresentAtTheCursor)
     EXPECT_EQ(records.items(), std::vector<KELI*>{item});
 }
 
+TEST(ItemSet, ADropOfThousandsKeepsEachOnceInTheOrderTheyCame)
+{
+    std::vector<std::unique_ptr<KELI>> owned(20000);
+    std::vector<KELI*> came;
+    for (auto& o : owned) {
+        o = std::make_unique<KELI>();
+        came.push_back(o.get());
+    }
+    std::reverse(came.begin(), came.end()); // not the order of their addresses
+    ZEVItemSet set;
+    for (KELI* o : came) {
+        set.insert(o);
+        set.insert(nullptr);
+        set.insert(came.front()); // each drop names the first again
+    }
+    EXPECT_EQ(set.items(), came);
+    EXPECT_EQ(set.size(), came.size());
+    EXPECT_TRUE(set.contains(came[12345]));
+    EXPECT_FALSE(set.contains(nullptr));
+}
+
 TEST_F(DropBase, FileOptionsFollowWhereTheFileLies)
 {
     const QString applications = root + "/apps";

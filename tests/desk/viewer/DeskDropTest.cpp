@@ -4,6 +4,7 @@
 #include "tests/desk/DropFixture.h"
 
 #include "desk/view/ZEVDeskView.h"
+#include "desk/viewer/ZEVDeskDrop.h"
 #include "platform/files/RecordFile.h"
 
 #include <QCborArray>
@@ -321,6 +322,28 @@ TEST_F(DropBase, FilesOpenedFromTheDesktopAreRecalledOrPlacedAndMissingOnesLogge
     EXPECT_EQ(spans(KELRELATION_ICON_VIEWER, viewed("open a.txt"), true).size(), icons);
     EXPECT_EQ(fake(d->itemViewForItem(viewed("open a.txt")))->flicks, 1);
     EXPECT_EQ(space.beeps, 0);
+}
+
+TEST_F(DropBase, FilesOpenedByTheHundredArePlacedAFewPerTurnThenSelectedTogether)
+{
+    constexpr int count = 2 * ZEVDeskDrop::kMostNamesPerTurn + 30;
+    QStringList paths;
+    std::vector<std::string> expected;
+    for (int i = 0; i < count; ++i) {
+        const QString name = QStringLiteral("many %1.txt").arg(i, 3, 10, QLatin1Char('0'));
+        paths << writeFile(name);
+        expected.push_back("file:" + name.toStdString());
+    }
+    space.sel(0).clear();
+    d->addFilenames(paths);
+    EXPECT_EQ(d->itemViewSet().size(), std::size_t(ZEVDeskDrop::kMostNamesPerTurn)) << "the call's own turn";
+    EXPECT_TRUE(space.sel(0).empty()) << "selected once all are placed";
+    // Given again while the others wait: after them, and no second Object.
+    d->addFilenames({paths.front(), paths.back()});
+    sched.runUntilIdle();
+    EXPECT_EQ(shown(), expected);
+    EXPECT_EQ(space.sel(0).size(), std::size_t(count));
+    EXPECT_EQ(fake(d->itemViewForItem(viewed("many 000.txt")))->flicks, 1) << "the first, recalled";
 }
 
 // An address's name for its Object: the last segment that holds words, read as its server meant

@@ -74,6 +74,57 @@ TEST_F(DeskSurface, ALassoSelectsWhatItTouchesAndCtrlTogglesTheStartingSelection
     surface->mouseUp();
 }
 
+TEST_F(DeskSurface, ALassoOverThousandsOfIconsChangesTheSelectionAndTheStackingOncePerPass)
+{
+    std::vector<FakeView*> views{va, vb};
+    for (int n = 0; n < 2000; ++n) {
+        KELI* o = newItem("m" + std::to_string(n));
+        views.push_back(fake(d->creerItemViewWithItem(o, QPointF(100 + (n % 50) * 16, 300 + (n / 50) * 11), 0)));
+        ASSERT_NE(views.back(), nullptr);
+    }
+    std::vector<KELI*> all;
+    for (ZEVItemViewForDesks* v : d->itemViewSet())
+        all.push_back(v->item());
+    ASSERT_EQ(all.size(), views.size());
+    const auto depths = [&] {
+        std::vector<std::pair<double, KELI*>> z;
+        for (ZEVItemViewForDesks* v : d->itemViewSet())
+            z.emplace_back(v->graphicsItem()->zValue(), v->item());
+        std::sort(z.begin(), z.end());
+        std::vector<KELI*> bottomToTop;
+        for (const auto& [depth, item] : z)
+            bottomToTop.push_back(item);
+        return bottomToTop;
+    };
+    const auto zChanges = [&] {
+        int n = 0;
+        for (FakeView* v : views)
+            n += v->zChanges;
+        return n;
+    };
+
+    // Over every icon at once: one change of the selection, in the order of the views, the last
+    // on top, each view given its depth about once.
+    const int before = zChanges();
+    lasso(QPointF(990, 790));
+    EXPECT_EQ(space.selectionBatches, 1);
+    EXPECT_EQ(space.sel(0), all);
+    EXPECT_EQ(depths(), all);
+    EXPECT_LE(zChanges() - before, int(views.size()));
+
+    // A move that changes nothing changes nothing.
+    surface->mouseDragged(QPointF(995, 795), false);
+    EXPECT_EQ(space.selectionBatches, 1);
+
+    // Away from them all: they leave together, each sent back, the last sent lowest.
+    surface->mouseDragged(QPointF(120, 120), false);
+    EXPECT_EQ(space.selectionBatches, 2);
+    EXPECT_TRUE(space.sel(0).empty());
+    EXPECT_EQ(depths(), std::vector<KELI*>(all.rbegin(), all.rend()));
+    EXPECT_LE(zChanges() - before, 2 * int(views.size()));
+    surface->mouseUp();
+}
+
 TEST_F(DeskSurface, TheWheelIsKeptFromTheRulerWhileAViewResizesAndForAFifthOfASecondAfter)
 {
     using P = ZEVDeskView::WheelPhase;
