@@ -105,7 +105,7 @@ void ZEVTableView::contextMenuEvent(QContextMenuEvent* event)
 {
     // A right click has popped the row's menu at its press; the menu key asks for the menu of the
     // row the keys stand on, which a person without a mouse has no other way to reach.
-    if (event->reason() != QContextMenuEvent::Keyboard) {
+    if (event->reason() != QContextMenuEvent::Keyboard || events::contextMenuDuringDrag(*event)) {
         // Taken here: passed on, the panel under the table would pop a second menu.
         event->accept();
         return;
@@ -184,8 +184,24 @@ void ZEVTableView::mouseReleaseEvent(QMouseEvent* event)
     QTableView::mouseReleaseEvent(event);
 }
 
+bool ZEVTableView::viewportEvent(QEvent* event)
+{
+    // The pointer gone off the rows, however fast, the column it was over is no longer lit nor
+    // lends its mode to the next key. A menu opened over the rows keeps it: its commands act in
+    // the mode of the column they were asked from.
+    if (event->type() == QEvent::Leave && !QApplication::activePopupWidget())
+        mouseMovedAtPoint(QPointF(-10, -10));
+    return QTableView::viewportEvent(event);
+}
+
 void ZEVTableView::mouseDoubleClickEvent(QMouseEvent* event)
 {
+    // Only the left button's double click opens a row's Object; another button's second press is a
+    // press like its first.
+    if (event->button() != Qt::LeftButton) {
+        mousePressEvent(event);
+        return;
+    }
     if (event->modifiers() & Qt::ShiftModifier)
         event->setModifiers(event->modifiers() & Qt::ControlModifier);
     QTableView::mouseDoubleClickEvent(event);

@@ -1,0 +1,130 @@
+// A panel's list under a real pointer: leaving it fast, as a hand flicks it off, puts out the
+// front-mode column it was over, on screen and in what the list does next; a double click opens
+// the row's Object only with the left button, not with the wheel button or the side ones.
+
+#include "tests/e2e/E2EFixture.h"
+
+#include "app/menu/KELMainMenu.h"
+#include "inspectors/base/ZEVInspectView.h"
+#include "inspectors/icons/ZEVIconViewer.h"
+#include "inspectors/table/ZEVTableModel.h"
+#include "inspectors/table/ZEVTableView.h"
+#include "services/ZEVFrontMode.h"
+#include "space/ZEVConstants.h"
+#include "space/ZEVSelections.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFile>
+#include <QTest>
+#include <QWindow>
+
+namespace e2e {
+namespace {
+
+// Takes what the desktop's opener is handed instead of starting a program.
+class OpenedUrls : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public slots:
+    void open(const QUrl& url) { urls << url; }
+};
+
+class PanelListsUnderThePointer : public E2E {
+protected:
+    void SetUp() override
+    {
+        E2E::SetUp();
+        QDesktopServices::setUrlHandler(QStringLiteral("file"), &opened, "open");
+    }
+    void TearDown() override
+    {
+        if (QWidget* popup = QApplication::activePopupWidget())
+            popup->close();
+        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+        E2E::TearDown();
+    }
+    // One file placed and the Icons panel opened on it from the Object menu; its list.
+    ZEVTableView* iconsListed()
+    {
+        QFile f(home + "/leaf.txt");
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("leaf");
+        f.close();
+        addFiles({f.fileName()}, 1.5);
+        space()->selections().deselectAllIcons();
+        chooseMenuItem(KELMainMenu::kMenuObject, kIcons);
+        advance(1.0);
+        ZEVTableView* t = iconsTable();
+        EXPECT_TRUE(t && t->isVisible() && t->numberOfRows() >= 1) << "the Icons panel lists the file";
+        return t && t->isVisible() && t->numberOfRows() >= 1 ? t : nullptr;
+    }
+    ZEVTableView* iconsTable() const
+    {
+        auto* icons = dynamic_cast<ZEVIconViewer*>(space()->viewerForEntityClassName("ZEVIconViewer"));
+        ZEVInspectView* p = icons ? icons->inspectViewIfBuilt() : nullptr;
+        return p ? p->inspectTableView() : nullptr;
+    }
+    QImage cellOnScreen(ZEVTableView* t, int column)
+    {
+        pump();
+        const QRect r = t->visualRect(t->tableModel()->index(0, column));
+        return t->viewport()->grab(r).toImage();
+    }
+
+    OpenedUrls opened;
+};
+
+TEST_F(PanelListsUnderThePointer, TheModeColumnUnderThePointerGoesOutWhenThePointerLeavesTheListAtOnce)
+{
+    start();
+    ZEVTableView* t = iconsListed();
+    ASSERT_NE(t, nullptr);
+    const int titre = int(t->tableModel()->columnIdentifiers().indexOf(QStringLiteral("imageTitle")));
+    ASSERT_GE(titre, 0);
+    const int mode = t->currentFrontMode();
+    ASSERT_NE(mode, int(ZEVFrontModeTitles)) << "the desk is not in the title mode already";
+    const QImage eteinte = cellOnScreen(t, titre);
+
+    // Over the title column the column lights and its mode is the list's.
+    QWindow* w = window()->windowHandle();
+    const QPoint sur = t->visualRect(t->tableModel()->index(0, titre)).center();
+    QTest::mouseMove(w, t->viewport()->mapTo(window(), sur));
+    ASSERT_TRUE(pumpUntil([&] { return t->currentFrontMode() == int(ZEVFrontModeTitles); }));
+    ASSERT_GT(differingShare(cellOnScreen(t, titre), eteinte), 0.3) << "the column under the pointer is lit";
+
+    // In one move the pointer is over the desk, far from the panel.
+    const QPoint loin = canvas()->mapTo(window(), QPoint(canvas()->width() / 2, canvas()->height() - 20));
+    ASSERT_FALSE(t->viewport()->rect().contains(t->viewport()->mapFrom(window(), loin)));
+    QTest::mouseMove(w, loin);
+    EXPECT_TRUE(pumpUntil([&] { return t->currentFrontMode() == mode; })) << "the list kept the column's mode";
+    EXPECT_EQ(t->previousColumn(), -1);
+    EXPECT_LT(differingShare(cellOnScreen(t, titre), eteinte), 0.05) << "the column stayed lit";
+}
+
+TEST_F(PanelListsUnderThePointer, OnlyTheLeftButtonsDoubleClickOpensTheRowsObject)
+{
+    start();
+    alerts.clear();
+    ZEVTableView* t = iconsListed();
+    ASSERT_NE(t, nullptr);
+    const QPoint row = t->viewport()->mapTo(window(), t->visualRect(t->tableModel()->index(0, 5)).center());
+    for (Qt::MouseButton b : {Qt::MiddleButton, Qt::BackButton, Qt::ForwardButton}) {
+        QTest::mouseDClick(window()->windowHandle(), b, {}, row);
+        pump();
+        advance(0.5);
+        EXPECT_TRUE(opened.urls.isEmpty()) << "button " << int(b) << " opened the file";
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    }
+    QTest::mouseDClick(window()->windowHandle(), Qt::LeftButton, {}, row);
+    pump();
+    advance(0.5);
+    ASSERT_EQ(opened.urls.size(), 1);
+    EXPECT_EQ(opened.urls[0], QUrl::fromLocalFile(home + "/leaf.txt"));
+}
+
+} // namespace
+} // namespace e2e
+
+#include "PanelListsUnderThePointerTest.moc"
