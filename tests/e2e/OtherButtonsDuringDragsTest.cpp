@@ -105,9 +105,9 @@ TEST_F(OtherButtonsDuringDrags, ALassoGoesOnThroughTheOtherButtonsAndEndsWhenIts
     start();
     ZEVItemViewForDesks* v = placeOneFile();
     ASSERT_NE(v, nullptr);
-    const QPointF c = v->imageFrame().center();
-    const QPoint dehors = at(c + QPointF(-60, 60));
-    const QPoint apres = at(c + QPointF(20, -20));
+    const QPoint c = at(v->imageFrame().center());
+    const QPoint dehors = c + QPoint(-45, 45);
+    const QPoint apres = c + QPoint(10, 10);
 
     // Over the icon, the other buttons pressed: the lasso stays the left button's.
     press(Qt::LeftButton, inWindow(canvas(), dehors));

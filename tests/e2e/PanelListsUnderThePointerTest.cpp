@@ -57,8 +57,10 @@ protected:
         chooseMenuItem(KELMainMenu::kMenuObject, kIcons);
         advance(1.0);
         ZEVTableView* t = iconsTable();
-        EXPECT_TRUE(t && t->isVisible() && t->numberOfRows() >= 1) << "the Icons panel lists the file";
-        return t && t->isVisible() && t->numberOfRows() >= 1 ? t : nullptr;
+        const std::vector<ZEVItemViewForDesks*> views = viewsTitled({"leaf.txt"});
+        row = t && t->isVisible() && views.size() == 1 ? rowOfItem(t, views[0]->item()) : -1;
+        EXPECT_GE(row, 0) << "the Icons panel lists the file";
+        return row >= 0 ? t : nullptr;
     }
     ZEVTableView* iconsTable() const
     {
@@ -66,14 +68,21 @@ protected:
         ZEVInspectView* p = icons ? icons->inspectViewIfBuilt() : nullptr;
         return p ? p->inspectTableView() : nullptr;
     }
-    QImage cellOnScreen(ZEVTableView* t, int column)
+    // How light the file's cell of a column is on screen: the mean of its pixels' grey.
+    double cellLightness(ZEVTableView* t, int column)
     {
         pump();
-        const QRect r = t->visualRect(t->tableModel()->index(0, column));
-        return t->viewport()->grab(r).toImage();
+        const QRect r = t->visualRect(t->tableModel()->index(row, column));
+        const QImage image = t->viewport()->grab(r).toImage();
+        double sum = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                sum += qGray(image.pixel(x, y));
+        return image.isNull() ? 0.0 : sum / (double(image.width()) * image.height());
     }
 
     OpenedUrls opened;
+    int row = -1;
 };
 
 TEST_F(PanelListsUnderThePointer, TheModeColumnUnderThePointerGoesOutWhenThePointerLeavesTheListAtOnce)
@@ -85,14 +94,14 @@ TEST_F(PanelListsUnderThePointer, TheModeColumnUnderThePointerGoesOutWhenThePoin
     ASSERT_GE(titre, 0);
     const int mode = t->currentFrontMode();
     ASSERT_NE(mode, int(ZEVFrontModeTitles)) << "the desk is not in the title mode already";
-    const QImage eteinte = cellOnScreen(t, titre);
+    const double eteinte = cellLightness(t, titre);
 
     // Over the title column the column lights and its mode is the list's.
     QWindow* w = window()->windowHandle();
-    const QPoint sur = t->visualRect(t->tableModel()->index(0, titre)).center();
+    const QPoint sur = t->visualRect(t->tableModel()->index(row, titre)).center();
     QTest::mouseMove(w, t->viewport()->mapTo(window(), sur));
     ASSERT_TRUE(pumpUntil([&] { return t->currentFrontMode() == int(ZEVFrontModeTitles); }));
-    ASSERT_GT(differingShare(cellOnScreen(t, titre), eteinte), 0.3) << "the column under the pointer is lit";
+    ASSERT_GT(cellLightness(t, titre), eteinte + 5) << "the column under the pointer is lit";
 
     // In one move the pointer is over the desk, far from the panel.
     const QPoint loin = canvas()->mapTo(window(), QPoint(canvas()->width() / 2, canvas()->height() - 20));
@@ -100,7 +109,7 @@ TEST_F(PanelListsUnderThePointer, TheModeColumnUnderThePointerGoesOutWhenThePoin
     QTest::mouseMove(w, loin);
     EXPECT_TRUE(pumpUntil([&] { return t->currentFrontMode() == mode; })) << "the list kept the column's mode";
     EXPECT_EQ(t->previousColumn(), -1);
-    EXPECT_LT(differingShare(cellOnScreen(t, titre), eteinte), 0.05) << "the column stayed lit";
+    EXPECT_NEAR(cellLightness(t, titre), eteinte, 2) << "the column stayed lit";
 }
 
 TEST_F(PanelListsUnderThePointer, OnlyTheLeftButtonsDoubleClickOpensTheRowsObject)
@@ -109,15 +118,15 @@ TEST_F(PanelListsUnderThePointer, OnlyTheLeftButtonsDoubleClickOpensTheRowsObjec
     alerts.clear();
     ZEVTableView* t = iconsListed();
     ASSERT_NE(t, nullptr);
-    const QPoint row = t->viewport()->mapTo(window(), t->visualRect(t->tableModel()->index(0, 5)).center());
+    const QPoint ligne = t->viewport()->mapTo(window(), t->visualRect(t->tableModel()->index(row, 5)).center());
     for (Qt::MouseButton b : {Qt::MiddleButton, Qt::BackButton, Qt::ForwardButton}) {
-        QTest::mouseDClick(window()->windowHandle(), b, {}, row);
+        QTest::mouseDClick(window()->windowHandle(), b, {}, ligne);
         pump();
         advance(0.5);
         EXPECT_TRUE(opened.urls.isEmpty()) << "button " << int(b) << " opened the file";
         EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
     }
-    QTest::mouseDClick(window()->windowHandle(), Qt::LeftButton, {}, row);
+    QTest::mouseDClick(window()->windowHandle(), Qt::LeftButton, {}, ligne);
     pump();
     advance(0.5);
     ASSERT_EQ(opened.urls.size(), 1);
