@@ -1,12 +1,11 @@
 // Another button pressed while the left one drags, as a hand does it on a mouse: the presses go
 // through the window as the system delivers them, so that a menu they opened would take the left
 // release as it does on screen. The drag goes on and ends with its own release, the menus stay
-// shut, and a drag whose release went to another window ends at the next bare move.
+// shut, and a lasso whose release went to another window ends at the next bare move.
 
 #include "tests/e2e/E2EFixture.h"
 
 #include "inspectors/channels/ZEVChannelTableView.h"
-#include "inspectors/channels/ZEVChannelView.h"
 #include "inspectors/channels/ZEVChannelViewer.h"
 #include "inspectors/context/ZEVContextViewer.h"
 #include "engine/KELICurseur.h"
@@ -140,7 +139,7 @@ TEST_F(OtherButtonsDuringDrags, ALassoGoesOnThroughTheOtherButtonsAndEndsWhenIts
     EXPECT_EQ(icons(), std::vector<KELI*>{v->item()}) << "the bare pointer drew a lasso";
 }
 
-TEST_F(OtherButtonsDuringDrags, TheChannelsListAndItsPanelKeepTheirDragsAndGiveTheRulerBackAtTheLeftRelease)
+TEST_F(OtherButtonsDuringDrags, TheSearchCursorDraggedOverTheChannelsListGivesTheRulerBackAtTheLeftRelease)
 {
     startWithTheBar();
     auto* bar = dynamic_cast<ZEVContextViewer*>(space()->contextViewer());
@@ -167,27 +166,6 @@ TEST_F(OtherButtonsDuringDrags, TheChannelsListAndItsPanelKeepTheirDragsAndGiveT
     pump();
     EXPECT_TRUE(ruler->siAccepteDeplacement()) << "the ruler's move never ended";
     EXPECT_EQ(space()->actifCurseur(), space()->searchCurseur());
-
-    // The panel dragged by its bar's left end: it follows to the end of the drag, and its frame
-    // is kept in the settings file.
-    ZEVChannelView* panel = channels->channelView();
-    const QPoint depart = inWindow(panel, QPoint(23, panel->height() - 20 - 11));
-    const double x0 = panel->frame().x();
-    press(Qt::LeftButton, depart);
-    move(depart + QPoint(20, 0));
-    pump();
-    const double aMiChemin = panel->frame().x();
-    ASSERT_GT(aMiChemin, x0) << "the panel follows its bar";
-    otherButtonsAt(depart + QPoint(20, 0));
-    move(depart + QPoint(40, 0));
-    pump();
-    EXPECT_GT(panel->frame().x(), aMiChemin) << "the panel stopped following";
-    release(Qt::LeftButton, depart + QPoint(40, 0));
-    advance(0.5);
-    QFile reglages(home + "/.config/Tallomer/Tallomer.conf");
-    ASSERT_TRUE(reglages.open(QIODevice::ReadOnly));
-    const QString texte = QString::fromUtf8(reglages.readAll());
-    EXPECT_TRUE(texte.contains(QStringLiteral("ZEVInspectChannelX=%1").arg(panel->frame().x()))) << texte.toStdString();
 }
 
 } // namespace

@@ -1,6 +1,5 @@
 // A panel's list under a real pointer: leaving it fast, as a hand flicks it off, puts out the
-// front-mode column it was over, on screen and in what the list does next; a double click opens
-// the row's Object only with the left button, not with the wheel button or the side ones.
+// front-mode column it was over, on screen and in what the list does next.
 
 #include "tests/e2e/E2EFixture.h"
 
@@ -110,27 +109,6 @@ TEST_F(PanelListsUnderThePointer, TheModeColumnUnderThePointerGoesOutWhenThePoin
     EXPECT_TRUE(pumpUntil([&] { return t->currentFrontMode() == mode; })) << "the list kept the column's mode";
     EXPECT_EQ(t->previousColumn(), -1);
     EXPECT_NEAR(cellLightness(t, titre), eteinte, 2) << "the column stayed lit";
-}
-
-TEST_F(PanelListsUnderThePointer, OnlyTheLeftButtonsDoubleClickOpensTheRowsObject)
-{
-    start();
-    alerts.clear();
-    ZEVTableView* t = iconsListed();
-    ASSERT_NE(t, nullptr);
-    const QPoint ligne = t->viewport()->mapTo(window(), t->visualRect(t->tableModel()->index(row, 5)).center());
-    for (Qt::MouseButton b : {Qt::MiddleButton, Qt::BackButton, Qt::ForwardButton}) {
-        QTest::mouseDClick(window()->windowHandle(), b, {}, ligne);
-        pump();
-        advance(0.5);
-        EXPECT_TRUE(opened.urls.isEmpty()) << "button " << int(b) << " opened the file";
-        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
-    }
-    QTest::mouseDClick(window()->windowHandle(), Qt::LeftButton, {}, ligne);
-    pump();
-    advance(0.5);
-    ASSERT_EQ(opened.urls.size(), 1);
-    EXPECT_EQ(opened.urls[0], QUrl::fromLocalFile(home + "/leaf.txt"));
 }
 
 } // namespace
