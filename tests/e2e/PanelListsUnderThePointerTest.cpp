@@ -12,8 +12,6 @@
 #include "space/ZEVConstants.h"
 #include "space/ZEVSelections.h"
 
-#include <QApplication>
-#include <QDesktopServices>
 #include <QFile>
 #include <QTest>
 #include <QWindow>
@@ -21,29 +19,8 @@
 namespace e2e {
 namespace {
 
-// Takes what the desktop's opener is handed instead of starting a program.
-class OpenedUrls : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> urls;
-public slots:
-    void open(const QUrl& url) { urls << url; }
-};
-
 class PanelListsUnderThePointer : public E2E {
 protected:
-    void SetUp() override
-    {
-        E2E::SetUp();
-        QDesktopServices::setUrlHandler(QStringLiteral("file"), &opened, "open");
-    }
-    void TearDown() override
-    {
-        if (QWidget* popup = QApplication::activePopupWidget())
-            popup->close();
-        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
-        E2E::TearDown();
-    }
     // One file placed and the Icons panel opened on it from the Object menu; its list.
     ZEVTableView* iconsListed()
     {
@@ -80,7 +57,6 @@ protected:
         return image.isNull() ? 0.0 : sum / (double(image.width()) * image.height());
     }
 
-    OpenedUrls opened;
     int row = -1;
 };
 
@@ -113,5 +89,3 @@ TEST_F(PanelListsUnderThePointer, TheModeColumnUnderThePointerGoesOutWhenThePoin
 
 } // namespace
 } // namespace e2e
-
-#include "PanelListsUnderThePointerTest.moc"
