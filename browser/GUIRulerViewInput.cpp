@@ -72,6 +72,11 @@ GUIRulerCurseurView* GUIRulerView::curseurViewAt(QPointF point) const
 
 void GUIRulerView::mousePressEvent(QMouseEvent* event)
 {
+    // Another button while the left one drags is the drag's: a menu would take the release.
+    if (events::otherButtonDuringDrag(*event)) {
+        event->accept();
+        return;
+    }
     const QPointF p = versHaut(event->position());
     if (event->button() == Qt::LeftButton) {
         if (GUIRulerCurseurView* v = curseurViewAt(p))
@@ -106,6 +111,10 @@ void GUIRulerView::mouseMoveEvent(QMouseEvent* event)
 
 void GUIRulerView::mouseReleaseEvent(QMouseEvent* event)
 {
+    if (events::otherButtonDuringDrag(*event)) {
+        event->accept();
+        return;
+    }
     if (event->button() == Qt::LeftButton) {
         if (GUIRulerMouseTarget* o = mouseDownOwner())
             o->mouseUp(event);

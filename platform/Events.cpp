@@ -2,6 +2,7 @@
 
 #include <QGraphicsSceneWheelEvent>
 #include <QGuiApplication>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QNativeGestureEvent>
@@ -176,6 +177,18 @@ KeyInfo keyInfo(const QKeyEvent& e)
 }
 
 int clickCount(const QMouseEvent& event) { return event.type() == QEvent::MouseButtonDblClick ? 2 : 1; }
+
+bool otherButtonDuringDrag(const QMouseEvent& event)
+{
+    const QEvent::Type t = event.type();
+    return (t == QEvent::MouseButtonPress || t == QEvent::MouseButtonDblClick || t == QEvent::MouseButtonRelease) &&
+           otherButtonDuringDrag(event.button(), event.buttons());
+}
+
+bool contextMenuDuringDrag(const QContextMenuEvent& event)
+{
+    return event.reason() == QContextMenuEvent::Mouse && (QGuiApplication::mouseButtons() & Qt::LeftButton);
+}
 
 WheelDeltas wheelDeltas(const QWheelEvent& event)
 {

@@ -17,6 +17,7 @@
 class QGraphicsSceneWheelEvent;
 class QKeyEvent;
 class QMouseEvent;
+class QContextMenuEvent;
 class QNativeGestureEvent;
 
 namespace tallomer::events {
@@ -66,6 +67,17 @@ inline bool hasFlag(std::uint32_t flags, std::uint32_t flag) { return (flags & f
 
 // 1 for a press, 2 for the press of a double click.
 int clickCount(const QMouseEvent& event);
+
+// A press or release of another button while the primary one is held belongs to the drag under
+// way: it opens no menu, starts nothing and ends nothing. A menu opened then would take the
+// primary button's release, and the drag (with any ruler move it holds) would never end.
+inline bool otherButtonDuringDrag(Qt::MouseButton button, Qt::MouseButtons held)
+{
+    return button != Qt::LeftButton && button != Qt::NoButton && (held & Qt::LeftButton);
+}
+bool otherButtonDuringDrag(const QMouseEvent& event);
+// A context menu asked by the mouse while the primary button is held (by a drag under way).
+bool contextMenuDuringDrag(const QContextMenuEvent& event);
 
 // In lines: a wheel notch (120 eighths of a degree) is 1.0; a touchpad's pixels count a tenth each.
 struct WheelDeltas {

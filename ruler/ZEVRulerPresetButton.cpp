@@ -1,6 +1,7 @@
 #include "ruler/ZEVRulerPresetButton.h"
 
 #include "look/KELPictograms.h"
+#include "platform/Events.h"
 #include "platform/sound/Sound.h"
 #include "ruler/ZEVRulerViewbar.h"
 #include "ruler/ZEVRulerViewer.h"
@@ -32,6 +33,11 @@ void ZEVRulerPresetButton::setImageNamed(const QString& name)
 
 void ZEVRulerPresetButton::mousePressEvent(QMouseEvent* e)
 {
+    // Another button while the left one drags the preset out is the drag's.
+    if (events::otherButtonDuringDrag(*e)) {
+        e->accept();
+        return;
+    }
     e->accept();
     if (e->button() == Qt::LeftButton) {
         mouseDown();
@@ -55,6 +61,10 @@ void ZEVRulerPresetButton::mouseMoveEvent(QMouseEvent* e)
 
 void ZEVRulerPresetButton::mouseReleaseEvent(QMouseEvent* e)
 {
+    if (events::otherButtonDuringDrag(*e)) {
+        e->accept();
+        return;
+    }
     e->accept();
     if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()))
         bar_.mouseUpOnPresetButton(this, e->modifiers().testFlag(Qt::ControlModifier));

@@ -121,6 +121,11 @@ void ZEVTlineView::terminerMonMouvement()
 
 void ZEVTlineView::mousePressEvent(QMouseEvent* event)
 {
+    // Another button while the left one drags is the drag's: the ruler's menu would take the release.
+    if (events::otherButtonDuringDrag(*event)) {
+        event->accept();
+        return;
+    }
     const QPointF p = pointDansLeStrip(event->scenePosition());
     ZEVTlineCurseurView* vue = curseurViewAt(p);
     if (event->button() == Qt::LeftButton) {
@@ -155,6 +160,10 @@ void ZEVTlineView::mouseMoveEvent(QMouseEvent* event)
 
 void ZEVTlineView::mouseReleaseEvent(QMouseEvent* event)
 {
+    if (events::otherButtonDuringDrag(*event)) {
+        event->accept();
+        return;
+    }
     if (event->button() == Qt::LeftButton) {
         ZEVTlineMouseTarget* t = std::exchange(pressTarget_, nullptr);
         if (t)

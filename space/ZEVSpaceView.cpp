@@ -10,7 +10,9 @@
 
 #include <QCoreApplication>
 #include <QGraphicsScene>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QNativeGestureEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -69,6 +71,26 @@ bool ZEVDeskCanvas::event(QEvent* event)
 // event's scene position.
 bool ZEVDeskCanvas::viewportEvent(QEvent* event)
 {
+    // Another button during a drag of the left one (an icon's move, a lasso, a link band) is the
+    // drag's: neither the link lines, the desk nor the Object under it answer it.
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseButtonRelease:
+        if (events::otherButtonDuringDrag(*static_cast<QMouseEvent*>(event))) {
+            event->accept();
+            return true;
+        }
+        break;
+    case QEvent::ContextMenu:
+        if (events::contextMenuDuringDrag(*static_cast<QContextMenuEvent*>(event))) {
+            event->accept();
+            return true;
+        }
+        break;
+    default:
+        break;
+    }
     if (front_ && front_->canvasEvent(event))
         return true;
     if (event->type() != QEvent::NativeGesture)

@@ -232,6 +232,10 @@ void ZEVDeskView::mousePressEvent(QGraphicsSceneMouseEvent* event)
 
 void ZEVDeskView::mouseMoveEvent(QGraphicsSceneMouseEvent* event)
 {
+    // A lasso whose release went elsewhere (to a window or an alert that opened meanwhile) ends at
+    // the first move without the button, rather than follow the bare pointer.
+    if (siMouseDown_ && !(event->buttons() & Qt::LeftButton))
+        mouseUp();
     if (siMouseDown_) {
         mouseDragged(deskPoint(event->scenePos()), event->modifiers() & Qt::ControlModifier);
         return;
@@ -244,7 +248,8 @@ void ZEVDeskView::mouseMoveEvent(QGraphicsSceneMouseEvent* event)
 void ZEVDeskView::mouseReleaseEvent(QGraphicsSceneMouseEvent* event)
 {
     if (siMouseDown_) {
-        mouseUp();
+        if (event->button() == Qt::LeftButton)
+            mouseUp();
         return;
     }
     QGraphicsScene::mouseReleaseEvent(event);

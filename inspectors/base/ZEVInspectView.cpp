@@ -2,6 +2,7 @@
 #include "inspectors/table/ZEVTypeSelect.h"
 
 #include "look/KELSharedResources.h"
+#include "platform/Events.h"
 #include "engine/KELICurseur.h"
 #include "inspectors/base/ZEVInspectViewer.h"
 #include "objects/drawing/ZEVShadowCache.h"
@@ -319,6 +320,10 @@ QMenu* ZEVInspectView::menuForPoint(const QPointF& p) const { return dansLeConte
 
 void ZEVInspectView::contextMenuEvent(QContextMenuEvent* event)
 {
+    if (events::contextMenuDuringDrag(*event)) {
+        event->accept();
+        return;
+    }
     QMenu* menu = menuForPoint(yUp(QPointF(event->pos())));
     if (!menu) {
         event->ignore();
@@ -751,6 +756,12 @@ bool ZEVInspectView::dansLeContenu(const QPointF& p) const
 
 void ZEVInspectView::mousePressEvent(QMouseEvent* event)
 {
+    // Another button while the left one drags the panel or the cursor's mark is the drag's: it
+    // would forget the press, and the left release would leave the ruler's move running.
+    if (events::otherButtonDuringDrag(*event)) {
+        event->accept();
+        return;
+    }
     const QPointF windowPoint = mapTo(window(), event->position());
     const QPointF p = yUp(QPointF(std::floor(event->position().x()), std::floor(event->position().y())));
     mouseLocForFrontView_ = frontPoint(windowPoint);
@@ -828,6 +839,10 @@ void ZEVInspectView::mouseMoveEvent(QMouseEvent* event)
 
 void ZEVInspectView::mouseReleaseEvent(QMouseEvent* event)
 {
+    if (events::otherButtonDuringDrag(*event)) {
+        event->accept();
+        return;
+    }
     if (clickPosition_ == ZEVInspectZoneNone) {
         event->ignore();
         return;

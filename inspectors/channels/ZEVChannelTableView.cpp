@@ -329,6 +329,12 @@ void ZEVChannelTableView::dragToRuler(QMouseEvent* event)
 
 void ZEVChannelTableView::mousePressEvent(QMouseEvent* event)
 {
+    // Another button while the left one drags the Search cursor is the drag's: its menu would
+    // take the left release, and the ruler's move would never end.
+    if (events::otherButtonDuringDrag(*event)) {
+        event->accept();
+        return;
+    }
     if (event->button() == Qt::RightButton) {
         event->accept();
         if (QMenu* m = menuForRowAt(event->position()))
@@ -430,6 +436,10 @@ void ZEVChannelTableView::mouseMoveEvent(QMouseEvent* event)
 
 void ZEVChannelTableView::mouseReleaseEvent(QMouseEvent* event)
 {
+    if (events::otherButtonDuringDrag(*event)) {
+        event->accept();
+        return;
+    }
     event->accept();
     mouseMovedAtPoint(event->position());
     if (!siMouseDown_)

@@ -4,6 +4,7 @@
 
 #include "desk/viewer/ZEVDeskViewer.h"
 #include "engine/KELLien.h"
+#include "platform/Events.h"
 #include "inspectors/base/ZEVInspectGeometry.h"
 #include "inspectors/base/ZEVInspectView.h"
 #include "platform/ItemViewSteps.h"
@@ -14,6 +15,7 @@
 #include "services/ZEVItemViewForDesks.h"
 #include "space/ZEVSpaceController.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
@@ -22,6 +24,7 @@
 #include <cmath>
 
 #include <algorithm>
+#include <utility>
 
 namespace tallomer {
 
@@ -33,6 +36,11 @@ bool siPanneauPresse(const ZEVInspectView* panel) { return panel && panel->click
 
 void ZEVTableView::mousePressEvent(QMouseEvent* event)
 {
+    // Another button while the left one drags is the drag's: a row's menu would take the release.
+    if (events::otherButtonDuringDrag(*event)) {
+        event->accept();
+        return;
+    }
     if (event->button() == Qt::RightButton) {
         rightMouseDown(event);
         return;
@@ -97,7 +105,7 @@ void ZEVTableView::contextMenuEvent(QContextMenuEvent* event)
 {
     // A right click has popped the row's menu at its press; the menu key asks for the menu of the
     // row the keys stand on, which a person without a mouse has no other way to reach.
-    if (event->reason() != QContextMenuEvent::Keyboard) {
+    if (event->reason() != QContextMenuEvent::Keyboard || events::contextMenuDuringDrag(*event)) {
         // Taken here: passed on, the panel under the table would pop a second menu.
         event->accept();
         return;
@@ -128,7 +136,9 @@ void ZEVTableView::mouseMovedAtPoint(const QPointF& point)
 {
     const int column = columnAt(int(std::floor(point.x())));
     if (column < 0) {
-        previousColumn_ = -1;
+        // A lit column goes out with the pointer, and takes its mode with it.
+        if (std::exchange(previousColumn_, -1) >= 0)
+            viewport()->update();
         return;
     }
     if (column != previousColumn_) {
@@ -157,6 +167,10 @@ void ZEVTableView::mouseMoveEvent(QMouseEvent* event)
 
 void ZEVTableView::mouseReleaseEvent(QMouseEvent* event)
 {
+    if (events::otherButtonDuringDrag(*event)) {
+        event->accept();
+        return;
+    }
     if (inspectView_ && (event->modifiers() & Qt::ShiftModifier))
         return;
     const int column = columnAt(int(std::floor(event->position().x())));
@@ -170,8 +184,24 @@ void ZEVTableView::mouseReleaseEvent(QMouseEvent* event)
     QTableView::mouseReleaseEvent(event);
 }
 
+bool ZEVTableView::viewportEvent(QEvent* event)
+{
+    // The pointer gone off the rows, however fast, the column it was over is no longer lit nor
+    // lends its mode to the next key. A menu opened over the rows keeps it: its commands act in
+    // the mode of the column they were asked from.
+    if (event->type() == QEvent::Leave && !QApplication::activePopupWidget())
+        mouseMovedAtPoint(QPointF(-10, -10));
+    return QTableView::viewportEvent(event);
+}
+
 void ZEVTableView::mouseDoubleClickEvent(QMouseEvent* event)
 {
+    // Only the left button's double click opens a row's Object; another button's second press is a
+    // press like its first.
+    if (event->button() != Qt::LeftButton) {
+        mousePressEvent(event);
+        return;
+    }
     if (event->modifiers() & Qt::ShiftModifier)
         event->setModifiers(event->modifiers() & Qt::ControlModifier);
     QTableView::mouseDoubleClickEvent(event);

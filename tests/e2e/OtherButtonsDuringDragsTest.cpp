@@ -1,0 +1,172 @@
+// Another button pressed while the left one drags, as a hand does it on a mouse: the presses go
+// through the window as the system delivers them, so that a menu they opened would take the left
+// release as it does on screen. The drag goes on and ends with its own release, the menus stay
+// shut, and a lasso whose release went to another window ends at the next bare move.
+
+#include "tests/e2e/E2EFixture.h"
+
+#include "inspectors/channels/ZEVChannelTableView.h"
+#include "inspectors/channels/ZEVChannelViewer.h"
+#include "inspectors/context/ZEVContextViewer.h"
+#include "engine/KELICurseur.h"
+#include "objects/view/ZEVItemView.h"
+#include "inspectors/table/ZEVTableModel.h"
+#include "space/ZEVConstants.h"
+#include "space/ZEVSelections.h"
+#include "widgets/ZEVButton.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QTest>
+#include <QWindow>
+
+namespace e2e {
+namespace {
+
+constexpr KELId kX = 1000192;
+
+class OtherButtonsDuringDrags : public E2EClosingPopups<> {
+protected:
+    QPoint at(const QPointF& deskPoint) const
+    {
+        return QPoint(int(deskPoint.x()), int(canvas()->height() - deskPoint.y()));
+    }
+    // A widget's point in the window, where the system's events land.
+    QPoint inWindow(QWidget* w, QPoint p) const { return w->mapTo(window(), p); }
+    QWindow* handle() const { return window()->windowHandle(); }
+    void press(Qt::MouseButton b, QPoint p) { QTest::mousePress(handle(), b, {}, p); }
+    void release(Qt::MouseButton b, QPoint p) { QTest::mouseRelease(handle(), b, {}, p); }
+    void move(QPoint p) { QTest::mouseMove(handle(), p); }
+    // The right and the middle button pressed and let go where the pointer is, the left one held.
+    void otherButtonsAt(QPoint p)
+    {
+        for (Qt::MouseButton b : {Qt::RightButton, Qt::MiddleButton}) {
+            press(b, p);
+            pump();
+            EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "a menu opened during the drag";
+            release(b, p);
+            pump();
+        }
+    }
+
+    ZEVItemViewForDesks* placeOneFile()
+    {
+        QFile f(home + "/note.txt");
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("note");
+        f.close();
+        addFiles({f.fileName()}, 1.5);
+        for (ZEVItemViewForDesks* v : nowDesk()->itemViewSet())
+            if (v->itemTitle() == QStringLiteral("note.txt"))
+                return v;
+        ADD_FAILURE() << "the file has no icon on the Now desk";
+        return nullptr;
+    }
+    std::size_t values(KELI* item, KELId relation) const
+    {
+        return sql(database(), "SELECT 1 FROM ZEVLETS WHERE PARENT_ZEVLET = " + std::to_string(item->idInt()) +
+                                   " AND RELATION = " + std::to_string(relation))
+            .size();
+    }
+    std::vector<KELI*> icons() const { return space()->selections().selectedIconItems(); }
+};
+
+TEST_F(OtherButtonsDuringDrags, AnIconsMoveGoesOnThroughTheOtherButtonsAndIsStoredOnceAtItsRelease)
+{
+    start();
+    ZEVItemViewForDesks* v = placeOneFile();
+    ASSERT_NE(v, nullptr);
+    KELI* item = v->item();
+    const ZEVIconPosition before = v->iconPosition();
+    const std::size_t xs = values(item, kX);
+    const QPointF from = v->imageFrame().center();
+
+    press(Qt::LeftButton, inWindow(canvas(), at(from)));
+    for (int i = 1; i <= 2; ++i)
+        move(inWindow(canvas(), at(from + QPointF(30 * i, 20 * i))));
+    pump();
+    ASSERT_NEAR(v->iconPosition().x, before.x + 60, 1) << "the icon follows the pointer";
+    otherButtonsAt(inWindow(canvas(), at(from + QPointF(60, 40))));
+    for (int i = 3; i <= 4; ++i)
+        move(inWindow(canvas(), at(from + QPointF(30 * i, 20 * i))));
+    release(Qt::LeftButton, inWindow(canvas(), at(from + QPointF(120, 80))));
+    pump();
+    advance(1.2);
+
+    EXPECT_NEAR(v->iconPosition().x, before.x + 120, 1);
+    EXPECT_NEAR(v->iconPosition().y, before.y + 80, 1);
+    EXPECT_EQ(values(item, kX), xs + 1) << "one move, one new place";
+    EXPECT_TRUE(v->siItemViewAccepteMaj()) << "the view follows the store again";
+}
+
+TEST_F(OtherButtonsDuringDrags, ALassoGoesOnThroughTheOtherButtonsAndEndsWhenItsReleaseWentElsewhere)
+{
+    start();
+    ZEVItemViewForDesks* v = placeOneFile();
+    ASSERT_NE(v, nullptr);
+    const QPoint c = at(v->imageFrame().center());
+    const QPoint dehors = c + QPoint(-45, 45);
+    const QPoint apres = c + QPoint(10, 10);
+
+    // Over the icon, the other buttons pressed: the lasso stays the left button's.
+    press(Qt::LeftButton, inWindow(canvas(), dehors));
+    move(inWindow(canvas(), (dehors + apres) / 2));
+    move(inWindow(canvas(), apres));
+    pump();
+    otherButtonsAt(inWindow(canvas(), apres));
+    move(inWindow(canvas(), apres + QPoint(5, 5)));
+    release(Qt::LeftButton, inWindow(canvas(), apres + QPoint(5, 5)));
+    pump();
+    ASSERT_EQ(icons(), std::vector<KELI*>{v->item()}) << "the lasso took the icon";
+    // The pointer goes on bare: the lasso is over, the selection stays.
+    move(inWindow(canvas(), dehors + QPoint(-5, 5)));
+    pump();
+    EXPECT_EQ(icons(), std::vector<KELI*>{v->item()});
+
+    // A lasso whose release reached another window (an alert that opened meanwhile) ends at the
+    // first move without the button, rather than follow the bare pointer.
+    press(Qt::LeftButton, inWindow(canvas(), dehors));
+    move(inWindow(canvas(), apres));
+    pump();
+    ASSERT_EQ(icons(), std::vector<KELI*>{v->item()});
+    QWindow elsewhere;
+    elsewhere.resize(8, 8);
+    elsewhere.show();
+    QTest::mouseRelease(&elsewhere, Qt::LeftButton, {}, QPoint(4, 4));
+    pump();
+    move(inWindow(canvas(), dehors + QPoint(-5, 5)));
+    pump();
+    EXPECT_EQ(icons(), std::vector<KELI*>{v->item()}) << "the bare pointer drew a lasso";
+}
+
+TEST_F(OtherButtonsDuringDrags, TheSearchCursorDraggedOverTheChannelsListGivesTheRulerBackAtTheLeftRelease)
+{
+    startWithTheBar();
+    auto* bar = dynamic_cast<ZEVContextViewer*>(space()->contextViewer());
+    ZEVButton* bouton = bar ? bar->buttonForEntityInt(KELENTITY_CHANNEL_VIEWER) : nullptr;
+    ASSERT_NE(bouton, nullptr);
+    QTest::mouseClick(bouton, Qt::LeftButton, {}, bouton->rect().center());
+    pump();
+    advance(1.0);
+    auto* channels = dynamic_cast<ZEVChannelViewer*>(space()->channelViewer());
+    ASSERT_TRUE(channels && channels->siShowInspectView());
+    ZEVChannelTableView* table = channels->channelTableView();
+    ASSERT_GE(table->tableModel()->rowCount(), 1);
+    ZEVRulerViewerServices* ruler = space()->rulerViewer();
+
+    const QPoint sur(40, table->rowViewportPosition(0) + 15);
+    press(Qt::LeftButton, inWindow(table->viewport(), sur));
+    pump();
+    ASSERT_FALSE(ruler->siAccepteDeplacement()) << "the press placed the Search cursor and holds the ruler";
+    move(inWindow(table->viewport(), sur + QPoint(20, 0)));
+    otherButtonsAt(inWindow(table->viewport(), sur + QPoint(20, 0)));
+    EXPECT_FALSE(ruler->siAccepteDeplacement()) << "the drag goes on";
+    move(inWindow(table->viewport(), sur + QPoint(30, 0)));
+    release(Qt::LeftButton, inWindow(table->viewport(), sur + QPoint(30, 0)));
+    pump();
+    EXPECT_TRUE(ruler->siAccepteDeplacement()) << "the ruler's move never ended";
+    EXPECT_EQ(space()->actifCurseur(), space()->searchCurseur());
+}
+
+} // namespace
+} // namespace e2e
