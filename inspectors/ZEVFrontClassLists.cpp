@@ -540,12 +540,11 @@ void ZEVFrontClass::majIndexOfSelectedRowsForTableView(ZEVTableView& table)
     if (!siAccepteMajSelectedRows_)
         return;
     const int mode = table.currentFrontMode();
-    QItemSelection sel;
+    std::vector<int> rows;
     for (int r = 0; r < table.numberOfRows(); ++r)
-        if (const ZEVTableElement* e = table.element(r); e && siRowSelectedOnDesk(table, *e, mode)) {
-            const QModelIndex i = table.model()->index(r, 0);
-            sel.select(i, i);
-        }
+        if (const ZEVTableElement* e = table.element(r); e && siRowSelectedOnDesk(table, *e, mode))
+            rows.push_back(r);
+    const QItemSelection sel = ZEVTableView::rowRuns(*table.model(), std::move(rows));
     {
         // The one path from the desk to the rows: nothing it does comes back to the desk.
         const QSignalBlocker b(table.selectionModel());

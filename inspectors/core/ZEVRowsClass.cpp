@@ -554,10 +554,7 @@ void ZEVRowsClass::selectionnerRows(ZEVTableView& table, const std::vector<int>&
     if (!sm || !table.tableModel())
         return;
     const int cols = std::max(1, table.tableModel()->columnCount());
-    QItemSelection sel;
-    for (int r : rows)
-        if (r >= 0 && r < table.numberOfRows())
-            sel.select(table.tableModel()->index(r, 0), table.tableModel()->index(r, cols - 1));
+    const QItemSelection sel = ZEVTableView::rowRuns(*table.tableModel(), rows, cols - 1);
     const bool avant = siAccepteMajSelectedRows();
     ZEVInspectClass::setSiAccepteMajSelectedRows(true);
     sm->select(sel, QItemSelectionModel::ClearAndSelect);

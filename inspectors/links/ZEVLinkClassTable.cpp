@@ -259,11 +259,7 @@ void ZEVLinkClass::selectionnerRows(ZEVTableView& table, const std::vector<int>&
     ZEVTableModel* m = table.tableModel();
     if (!sm || !m)
         return;
-    QItemSelection sel;
-    for (int r : rows)
-        if (r >= 0 && r < table.numberOfRows())
-            sel.select(m->index(r, 0), m->index(r, 0));
-    sm->select(sel, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    sm->select(ZEVTableView::rowRuns(*m, rows), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
 void ZEVLinkClass::majIndexOfSelectedRowsForTableView(ZEVTableView& table)

@@ -236,6 +236,23 @@ void envoyerMenuAction(ZEVTableViewDelegate& d, ZEVTableMenuAction action, ZEVTa
 
 // ---- set-up -------------------------------------------------------------------------------------
 
+QItemSelection ZEVTableView::rowRuns(const QAbstractItemModel& model, std::vector<int> rows, int lastColumn)
+{
+    const int count = model.rowCount();
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    QItemSelection runs;
+    auto r = std::lower_bound(rows.begin(), rows.end(), 0);
+    while (r != rows.end() && *r < count) {
+        auto end = r + 1;
+        while (end != rows.end() && *end == *(end - 1) + 1 && *end < count)
+            ++end;
+        runs.append(QItemSelectionRange(model.index(*r, 0), model.index(*(end - 1), lastColumn)));
+        r = end;
+    }
+    return runs;
+}
+
 ZEVTableView::ZEVTableView(QWidget* parent, ZEVInspectView* inspectView) : QTableView(parent), inspectView_(inspectView)
 {
     setObjectName(QStringLiteral("ZEVTableView"));
@@ -416,10 +433,8 @@ void ZEVTableView::selectionChanged(const QItemSelection& selected, const QItemS
             zevClass_->selectionIndexesForProposedSelection(*this, proposed, before, QGuiApplication::keyboardModifiers());
         if (kept != proposed) {
             siSelectionAnswer_ = true;
-            QItemSelection sel;
-            for (int r : kept)
-                sel.select(model_->index(r, 0), model_->index(r, std::max(0, model_->columnCount() - 1)));
-            selectionModel()->select(sel, QItemSelectionModel::ClearAndSelect);
+            selectionModel()->select(rowRuns(*model_, kept, std::max(0, model_->columnCount() - 1)),
+                                     QItemSelectionModel::ClearAndSelect);
             siSelectionAnswer_ = false;
         }
     }

@@ -19,6 +19,7 @@
 #include <QColor>
 #include <QPixmap>
 #include <QFont>
+#include <QItemSelection>
 #include <QPointer>
 #include <QTableView>
 
@@ -48,6 +49,10 @@ public:
     // The font a cell of that row height draws its text in: the given one, or a smaller one whose
     // accents and tails stay inside the row.
     static QFont fontFittingRow(const QFont& font, int rowHeight);
+    // The rows `rows` (any order, repeats allowed, those outside the model left out) from column 0 to
+    // `lastColumn`, one range a run of neighbouring rows: a range a row would cost a selection of
+    // thousands of rows thousands of persistent indexes, each updated at every change of the model.
+    static QItemSelection rowRuns(const QAbstractItemModel& model, std::vector<int> rows, int lastColumn = 0);
     // The mode columns: the columns that stand for front modes 0 Icons, 1 Titles, 2 Filters and
     // 3 Links. 4 is no mode.
     static constexpr int kModeNone = 4;

@@ -88,6 +88,9 @@ TEST_F(ThousandsSelected, SelectAllALassoAMoveCopyAndCutEachTakeEveryOne)
     EXPECT_EQ(asSet(selected()), asSet(many));
     EXPECT_EQ(list->numberOfRows(), kThousandsOnDesk);
     EXPECT_EQ(list->selectionModel()->selectedRows().size(), kThousandsOnDesk);
+    // Held as runs of rows: a range a row costs two persistent indexes a row, each moved at every
+    // change of the list, and 20,000 of them held the window for minutes.
+    EXPECT_LE(list->selectionModel()->selection().size(), 2);
 
     // A lasso over nothing leaves none; one over the whole desk takes them all, the last it
     // took on top and given the keyboard.

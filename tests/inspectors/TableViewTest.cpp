@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QStandardItemModel>
 #include <QTest>
 
 #include <cmath>
@@ -284,6 +285,29 @@ TEST(TableElement, APairStandsForItsChildAfterTheSixthColumnAndItsParentElsewher
     EXPECT_EQ(e.objetPourColonne(-1), &parent) << "no column: the pair's parent";
     const ZEVTableElement objet{&parent, nullptr};
     EXPECT_EQ(objet.objetPourColonne(9), &parent);
+}
+
+TEST(TableRows, RowsAreSelectedAsRunsOfNeighboursWithoutTheRowsOutsideTheList)
+{
+    QStandardItemModel model(20000, 3);
+    std::vector<int> all(20000);
+    for (int r = 0; r < 20000; ++r)
+        all[std::size_t(r)] = 19999 - r;
+    const QItemSelection whole = ZEVTableView::rowRuns(model, all, 2);
+    ASSERT_EQ(whole.size(), 1);
+    EXPECT_EQ(whole.front().top(), 0);
+    EXPECT_EQ(whole.front().bottom(), 19999);
+    EXPECT_EQ(whole.front().right(), 2);
+
+    // Repeats, gaps, and rows the list no longer holds (a change came between the asking and the
+    // selecting).
+    const QItemSelection some = ZEVTableView::rowRuns(model, {7, 3, 4, 5, 5, 9, -1, 20000, 25000, 19999}, 0);
+    ASSERT_EQ(some.size(), 4);
+    std::vector<std::pair<int, int>> runs;
+    for (const QItemSelectionRange& r : some)
+        runs.emplace_back(r.top(), r.bottom());
+    EXPECT_EQ(runs, (std::vector<std::pair<int, int>>{{3, 5}, {7, 7}, {9, 9}, {19999, 19999}}));
+    EXPECT_TRUE(ZEVTableView::rowRuns(model, {-3, 20001}).isEmpty());
 }
 
 TEST_F(Table, CellsAreAskedByColumnIdentifierForTheFourRolesAndEditsAndMenusReachTheDelegate)
