@@ -10,6 +10,7 @@
 #include "engine/KELICurseur.h"
 #include "engine/KELServeurDeLiens.h"
 #include "objects/view/ZEVItemView.h"
+#include "space/ZEVConstants.h"
 #include "space/ZEVSelections.h"
 #include "space/ZEVSpaceView.h"
 #include "space/ZEVSpaceWindow.h"
