@@ -334,8 +334,9 @@ TEST_F(FileTransferQueue, ProgressShowsAboveTwentyMillionBytesAndTheSameFolderDo
         // with it the poll of a large copy's bar (left pending: the virtual clock stands still).
         const bool large = size > ZEVFrontClass::kProgressBytes;
         EXPECT_NE(itemOptions(item) & ZEVOPTION_COPYING, 0u);
-        if (large)
+        if (large) {
             EXPECT_TRUE(pumpUntil([&] { return graph->scheduler().isPending(frontClass(), "_copyingRun"); })) << size;
+        }
         settleTransferJobs([this] { pump(); });
         EXPECT_EQ(graph->scheduler().isPending(frontClass(), "_copyingRun"), large) << size;
         settle();
