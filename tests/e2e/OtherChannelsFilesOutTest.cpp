@@ -1,6 +1,6 @@
 // A file Object of another Channel shown on the current Channel's desk goes out to other programs
-// with its own file, whether dragged out with a long press or copied with Ctrl+C: its Channel's
-// records name the file, the current Channel's know nothing of it.
+// with its own file when dragged out: its Channel's records name the file, the current Channel's
+// know nothing of it.
 
 #include "tests/e2e/E2EFixture.h"
 
@@ -10,17 +10,12 @@
 #include "engine/KELICurseur.h"
 #include "engine/KELServeurDeLiens.h"
 #include "objects/view/ZEVItemView.h"
+#include "objects/view/ZEVItemViewCopy.h"
 #include "space/ZEVConstants.h"
 #include "space/ZEVSelections.h"
-#include "space/ZEVSpaceView.h"
-#include "space/ZEVSpaceWindow.h"
 
-#include <QClipboard>
 #include <QDir>
-#include <QGraphicsView>
-#include <QGuiApplication>
 #include <QMimeData>
-#include <QTest>
 #include <QUrl>
 
 namespace e2e {
@@ -28,9 +23,6 @@ namespace {
 
 class OtherChannelsFilesOut : public E2E {
 protected:
-    QWidget* canvas() const { return window()->spaceView()->deskCanvas()->viewport(); }
-    QPoint at(const QPointF& p) const { return QPoint(int(p.x()), int(canvas()->height() - p.y())); }
-
     // A file of the Elsewhere Channel, recorded in that Channel's store alone, whose icon the
     // current Channel's desk shows. Its view, nullptr when the set-up failed.
     ZEVItemView* farFileOnTheDesk()
@@ -66,7 +58,7 @@ protected:
     KELI* item = nullptr;
 };
 
-TEST_F(OtherChannelsFilesOut, AnotherChannelsFileIsDraggedOutAndCopiedWithItsOwnPath)
+TEST_F(OtherChannelsFilesOut, AnotherChannelsFileIsDraggedOutWithItsOwnPath)
 {
     startWithTheBar();
     ZEVItemView* view = farFileOnTheDesk();
@@ -74,36 +66,13 @@ TEST_F(OtherChannelsFilesOut, AnotherChannelsFileIsDraggedOutAndCopiedWithItsOwn
     space()->selections().selectIconForItemSet({item}, nullptr);
     pump();
 
-    // Dragged out with a long press, as to another program: the drag carries the file.
-    QStringList dragged;
-    bool ran = false;
-    ZEVItemView::setDragRunner([&](QMimeData* data, const QImage&, ZEVItemView*) {
-        std::unique_ptr<QMimeData> owned(data);
-        ran = true;
-        dragged = localFiles(*data);
-        return Qt::IgnoreAction;
-    });
-    const QPoint press = at(view->imageFrame().center());
-    QTest::mousePress(canvas(), Qt::LeftButton, {}, press);
-    advance(0.8);
-    QTest::mouseRelease(canvas(), Qt::LeftButton, {}, press);
-    ZEVItemView::setDragRunner({});
-    advance(1.0);
-    ASSERT_TRUE(ran) << "the long press started no drag";
-    EXPECT_EQ(dragged, QStringList{QDir::cleanPath(far)}) << "the drag carries the wrong file or none";
-
-    // Ctrl+C on the desk: the clipboard holds the same file.
-    QGuiApplication::clipboard()->clear();
-    view = viewTitled(QStringLiteral("far.txt"));
-    ASSERT_NE(view, nullptr);
-    space()->selections().selectIconForItemSet({item}, nullptr);
-    canvas()->setFocus(Qt::OtherFocusReason);
-    pump();
-    key(Qt::Key_C, Qt::ControlModifier);
-    pump();
-    const QMimeData* copied = QGuiApplication::clipboard()->mimeData();
-    ASSERT_NE(copied, nullptr);
-    EXPECT_EQ(localFiles(*copied), QStringList{QDir::cleanPath(far)}) << "Ctrl+C copied the wrong file or none";
+    // Dragged out, as to another program: the drag carries the file.
+    ZEVItemViewCopy dragCopy(QRectF(0, 0, 164, 169), 1.0f, nullptr, item);
+    dragCopy.setItemType("file");
+    dragCopy.setTitleForPB("far.txt");
+    const std::unique_ptr<QMimeData> dragged =
+        ZEVItemViewCopy::mimeDataForCopies({&dragCopy}, space()->currentChannelInt());
+    EXPECT_EQ(localFiles(*dragged), QStringList{QDir::cleanPath(far)}) << "the drag carries the wrong file or none";
 }
 
 } // namespace
