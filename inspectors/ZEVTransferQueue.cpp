@@ -170,24 +170,14 @@ QString ZEVTransferQueue::temp(int jobId) const
     return it == jobs_.end() ? QString() : it->second.temp;
 }
 
-int ZEVTransferQueue::start(const Job& job, QObject* context, Done done, Sized sized)
+int ZEVTransferQueue::start(const Job& job, QObject* context, Done done)
 {
     const int id = nextId_++;
     Running r{job, transferTempPath(QFileInfo(job.target).absolutePath()), std::make_shared<std::atomic<bool>>(false)};
     jobs_[id] = r;
     journalAdd(id, job, r.temp);
     QPointer<QObject> guard(context);
-    pool().start([this, id, r, guard, done = std::move(done), sized = std::move(sized)] {
-        if (sized) {
-            const qint64 bytes = transferSize(r.job.source, r.cancel.get());
-            QMetaObject::invokeMethod(
-                this,
-                [this, id, bytes, guard, sized] {
-                    if (!quitting_ && guard && jobs_.count(id))
-                        sized(bytes);
-                },
-                Qt::QueuedConnection);
-        }
+    pool().start([this, id, r, guard, done = std::move(done)] {
         const TransferOutcome out = transferNoReplace(r.job.source, r.job.target, r.temp, r.job.move, r.cancel.get());
         if (!out.ok)
             logFormat("Error when %s file: %s\n             to folder: %s\n                      : %s",

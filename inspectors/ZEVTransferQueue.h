@@ -48,12 +48,9 @@ public:
         KELId channel = 0;      // the Channel whose store records the Object's file; 0: the current one
     };
     using Done = std::function<void(const TransferOutcome&)>;
-    using Sized = std::function<void(qint64 bytes)>;
     // Queues the job; `done` runs on the main thread unless the job was cancelled by quit().
-    // With `sized`, the worker first sums the source's size (a large folder takes long) and
-    // hands it to `sized` on the main thread, before `done`. Answers the job's id; its
-    // temporary is temp(id).
-    int start(const Job& job, QObject* context, Done done, Sized sized = {});
+    // Answers the job's id; its temporary is temp(id).
+    int start(const Job& job, QObject* context, Done done);
     QString temp(int jobId) const;
     // Runs `work` on the queue and `done` with its answer on the main thread (a job of its own
     // kind, e.g. a .webloc or the removal of a moved source).

@@ -34,7 +34,6 @@
 #include <QMimeData>
 #include <QCryptographicHash>
 #include <QMenu>
-#include <QSemaphore>
 #include <QTest>
 
 namespace e2e {
@@ -330,15 +329,12 @@ TEST_F(FileTransferQueue, ProgressShowsAboveTwentyMillionBytesAndTheSameFolderDo
         QString title;
         answerPanelWith(folder, &title);
         frontClass()->copyToForItems({item});
-        // The start step, before the job's result comes back; the size comes from the queue, and
-        // with it the poll of a large copy's bar (left pending: the virtual clock stands still).
+        // The start step, before the job's result comes back.
         const bool large = size > ZEVFrontClass::kProgressBytes;
-        EXPECT_NE(itemOptions(item) & ZEVOPTION_COPYING, 0u);
-        if (large) {
-            EXPECT_TRUE(pumpUntil([&] { return graph->scheduler().isPending(frontClass(), "_copyingRun"); })) << size;
-        }
-        settleTransferJobs([this] { pump(); });
         EXPECT_EQ(graph->scheduler().isPending(frontClass(), "_copyingRun"), large) << size;
+        ASSERT_NE(viewTitled(name), nullptr);
+        EXPECT_EQ(viewTitled(name)->progressView() != nullptr, large) << size;
+        EXPECT_NE(itemOptions(item) & ZEVOPTION_COPYING, 0u);
         settle();
         EXPECT_EQ(QFileInfo(QDir(folder).filePath(name)).size(), size);
         EXPECT_EQ(ZEVItemData::Current().recordedFilePathForItem(item), QDir(folder).filePath(name))
@@ -357,53 +353,6 @@ TEST_F(FileTransferQueue, ProgressShowsAboveTwentyMillionBytesAndTheSameFolderDo
     EXPECT_EQ(ZEVTransferQueue::shared().running(), 0);
     settle();
     EXPECT_EQ(ZEVItemData::Current().fileUrlForItem(item), path);
-}
-
-// A folder's size is summed by the queue's worker, not by the window: with both workers held
-// busy the Copy To has already marked the folder, and the window is back; the bar of a large
-// folder comes once a worker has summed it (its link back to the top not followed), and the copy
-// ends as usual.
-TEST_F(FileTransferQueue, AFoldersSizeIsSummedOffTheWindowAndItsBarComesWithIt)
-{
-    start();
-    settle();
-    const QString source = home + "/big folder";
-    writeFile(source + "/small.txt", "small");
-    QFile large(source + "/inner/large.bin");
-    ASSERT_TRUE(QDir().mkpath(source + "/inner"));
-    ASSERT_TRUE(large.open(QIODevice::WriteOnly) && large.resize(ZEVFrontClass::kProgressBytes + 1)); // sparse
-    large.close();
-    ASSERT_TRUE(QFile::link(source, source + "/inner/back to the top"));
-    EXPECT_EQ(secondStart({source}), 0);
-    settle();
-    ZEVItemView* view = viewTitled(QStringLiteral("big folder"));
-    ASSERT_NE(view, nullptr);
-    KELI* item = view->item();
-    const QString folder = home + "/copies";
-    QDir().mkpath(folder);
-
-    QSemaphore held;
-    QObject context;
-    for (int i = 0; i < 2; ++i)
-        ZEVTransferQueue::shared().run([&held] { return held.acquire(), true; }, &context, {});
-    QString title;
-    answerPanelWith(folder, &title);
-    // No pump while the workers are held: it waits for the queue.
-    frontClass()->copyToForItems({item});
-    EXPECT_NE(itemOptions(item) & ZEVOPTION_COPYING, 0u) << "the copy is marked at once";
-    EXPECT_FALSE(graph->scheduler().isPending(frontClass(), "_copyingRun"))
-        << "the folder was summed by the window, before any worker was free";
-    EXPECT_EQ(viewTitled(QStringLiteral("big folder"))->progressView(), nullptr);
-
-    held.release(2);
-    EXPECT_TRUE(pumpUntil([&] { return graph->scheduler().isPending(frontClass(), "_copyingRun"); }))
-        << "the worker's sum brought no bar";
-    settle();
-    const QString copy = QDir(folder).filePath(QStringLiteral("big folder"));
-    EXPECT_EQ(QFileInfo(copy + "/inner/large.bin").size(), ZEVFrontClass::kProgressBytes + 1);
-    EXPECT_TRUE(QFileInfo(copy + "/inner/back to the top").isSymLink()) << "the link is copied as a link";
-    EXPECT_EQ(itemOptions(item) & ZEVOPTION_COPYING, 0u);
-    EXPECT_EQ(sound.beeps, 0);
 }
 
 TEST_F(FileTransferQueue, ACopyIntoAFolderHoldingItsNameKeepsEveryCharacterOfTheNameBesideTheNumber)
