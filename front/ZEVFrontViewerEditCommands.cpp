@@ -70,7 +70,16 @@ void ZEVFrontViewer::userCut()
     else
         deskEdit(int(ZEVDeskEditCommand::Cut));
 }
-void ZEVFrontViewer::userSelectAll() { deskEdit(int(ZEVDeskEditCommand::SelectAll)); }
+void ZEVFrontViewer::userSelectAll()
+{
+    // As Copy, Cut and Paste: the focused table's own rows, the desk's selection left as it is.
+    if (ZEVTableView* t = focusedInspectorTable())
+        t->selectAll();
+    else if (ZEVTableView* t = focusedSelectionList())
+        t->selectAll();
+    else
+        deskEdit(int(ZEVDeskEditCommand::SelectAll));
+}
 
 void ZEVFrontViewer::userPaste()
 {

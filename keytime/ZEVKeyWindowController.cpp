@@ -222,6 +222,9 @@ ZEVKeyWindowController::ZEVKeyWindowController(ZEVKeyDocument& document, Hooks h
         {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), [this] { document_.undoStack().redo(); }},
         {QKeySequence(Qt::CTRL | Qt::Key_C), [this] { copy(); }},
         {QKeySequence(Qt::CTRL | Qt::Key_V), [this] { paste(); }},
+        // The steps have no Cut; the key is still this window's, so the desk behind never loses
+        // its Objects to it. It beeps, as a key with nothing to do does in the Space window.
+        {QKeySequence(Qt::CTRL | Qt::Key_X), [this] { beep(); }},
         // Select All here is the steps': the desk behind keeps its selection.
         {QKeySequence(Qt::CTRL | Qt::Key_A), [this] { table_->selectAll(); }},
         {QKeySequence(Qt::CTRL | Qt::Key_S),
@@ -231,6 +234,17 @@ ZEVKeyWindowController::ZEVKeyWindowController(ZEVKeyDocument& document, Hooks h
          }},
         {QKeySequence(Qt::CTRL | Qt::Key_W), [this] { close(); }},
     };
+    // The Space window's edit items answer every standard key of their command (Shift+Delete cuts
+    // too): each of them is this window's as well, or it would reach the desk behind.
+    const std::pair<QKeySequence::StandardKey, Qt::Key> editKeys[] = {
+        {QKeySequence::Cut, Qt::Key_X}, {QKeySequence::Copy, Qt::Key_C},
+        {QKeySequence::Paste, Qt::Key_V}, {QKeySequence::SelectAll, Qt::Key_A}};
+    for (const auto& [standard, letter] : editKeys) {
+        const std::function<void()> action = *ownKey(QKeySequence(Qt::CTRL | letter));
+        for (const QKeySequence& k : QKeySequence::keyBindings(standard))
+            if (!ownKey(k))
+                keys_.emplace_back(k, action);
+    }
 
     connect(&document_, &ZEVKeyDocument::stepChanged, this, [this](int index) {
         const std::vector<int> rows = array_->selectedRows();
@@ -562,7 +576,11 @@ void ZEVKeyWindowController::closeEvent(QCloseEvent* event)
 
 const std::function<void()>* ZEVKeyWindowController::ownKey(const QKeyEvent* key) const
 {
-    const QKeySequence typed(key->keyCombination());
+    return ownKey(QKeySequence(key->keyCombination()));
+}
+
+const std::function<void()>* ZEVKeyWindowController::ownKey(const QKeySequence& typed) const
+{
     for (const auto& [keys, action] : keys_)
         if (keys == typed)
             return &action;

@@ -114,6 +114,7 @@ protected:
 private:
     // The action of one of the window's own keys, nullptr for any other key.
     const std::function<void()>* ownKey(const QKeyEvent* key) const;
+    const std::function<void()>* ownKey(const QKeySequence& typed) const;
 
     // `unused`: bits (position 0 .. ruler out 4) of the fields the applied kind of step does not
     // use; they are rewritten even while typed in.

@@ -15,6 +15,25 @@ std::optional<ZEVPeriode> entre(const std::optional<CalendarDate>& debut, const 
     return ZEVPeriode{debut->date(), fin->date()};
 }
 
+// The start of a local hour, elapsed `debut` by the clock at `t`: the moments from there to t
+// all read that hour on the clock unless the offset changed between, in which case it is the
+// first moment of the new offset (found by halving: before it the clock reads another hour).
+double debutDeLHeure(double debut, double t)
+{
+    const auto memeHeure = [debut](double u) {
+        const std::optional<CalendarDate> c = CalendarDate::fromDate(u);
+        return c && u - c->second() - 60.0 * c->minute() == debut;
+    };
+    if (memeHeure(debut))
+        return debut;
+    double avant = debut, apres = t; // the clock reads another hour at avant, this one at apres
+    while (apres - avant > 1) {
+        const double milieu = std::floor((avant + apres) / 2);
+        (memeHeure(milieu) ? apres : avant) = milieu;
+    }
+    return apres;
+}
+
 } // namespace
 
 std::optional<ZEVPeriode> periodeContenant(ZEVZoomUnite unite, KELDate t)
@@ -32,7 +51,9 @@ std::optional<ZEVPeriode> periodeContenant(ZEVZoomUnite unite, KELDate t)
     }
     case ZEVZoomUnite::Heure: {
         const double debut = seconde - c->second() - 60.0 * c->minute();
-        return ZEVPeriode{debut, debut + 3600};
+        // A change of offset by a part of an hour within the hour (half an hour in some zones)
+        // puts its start in another hour of the clock: the hour shown then begins at the change.
+        return ZEVPeriode{debutDeLHeure(debut, seconde), debut + 3600};
     }
     case ZEVZoomUnite::Jour:
         return entre(c->beginningOfDay(), CalendarDate::fromFields(c->year(), c->month(), c->day() + 1));

@@ -1,6 +1,7 @@
 #include "desk/view/ZEVDeskView.h"
 
 #include "desk/data/ZEVItemData.h"
+#include "desk/data/ZEVItemDataChannels.h"
 #include "desk/pasteboard/ZEVItemPB.h"
 #include "desk/pasteboard/ZEVPasteboard.h"
 #include "platform/AppId.h"
@@ -458,20 +459,22 @@ std::unique_ptr<QMimeData> ZEVDeskView::mimeDataForItemViews(const std::vector<Z
         if (!item)
             continue;
         const std::string type = model ? model->itemTypeForItem(item).value_or("") : std::string();
+        // An Object shown from another Channel is that Channel's: its records say what it is.
+        ZEVItemData& store = ZEVItemDataChannels::ItemDataOrCurrentForChannelInt(item->channelInt());
         if (type == "file") {
-            const QString path = ZEVItemData::Current().fileUrlForItem(item);
+            const QString path = store.fileUrlForItem(item);
             const QUrl url = path.startsWith('/') ? QUrl::fromLocalFile(path) : QUrl(path);
             if (url.isLocalFile())
                 out.addFile(url);
         } else if (type == "http") {
-            const QString webloc = ZEVItemData::Current().files().weblocUrlForItem(item, v->itemTitle());
+            const QString webloc = store.files().weblocUrlForItem(item, v->itemTitle());
             const QUrl location = webloc.isEmpty()         ? QUrl()
                                   : webloc.startsWith('/') ? QUrl::fromLocalFile(webloc)
                                                            : QUrl(webloc);
-            out.addWebLink(location, ZEVItemData::Current().uidForItem(item, QStringLiteral("http")), v->itemTitle());
+            out.addWebLink(location, store.uidForItem(item, QStringLiteral("http")), v->itemTitle());
         } else {
             const QString kind = QString::fromStdString(type);
-            records.emplace_back(item, ZEVItemData::Current().uidForItem(item, kind), v->itemTitle(), kind,
+            records.emplace_back(item, store.uidForItem(item, kind), v->itemTitle(), kind,
                                  item->channelInt());
             out.addText(v->itemTitle());
         }

@@ -1,6 +1,7 @@
 #include "objects/view/ZEVItemViewCopy.h"
 
 #include "desk/data/ZEVItemData.h"
+#include "desk/data/ZEVItemDataChannels.h"
 #include "desk/pasteboard/ZEVItemPB.h"
 #include "engine/KELLien.h"
 #include "objects/viewer/ZEVItemViewer.h"
@@ -86,6 +87,8 @@ std::unique_ptr<QMimeData> ZEVItemViewCopy::mimeDataForCopies(const std::vector<
         const KELId ch = item->channelInt();
         if (ch == 0 || ch == current.channelInt())
             return &current;
+        if (ZEVItemData* registered = ZEVItemDataChannels::ItemDataForChannelInt(ch))
+            return registered;
         auto it = autres.find(ch);
         if (it == autres.end())
             it = autres.emplace(ch, ZEVItemData::initDicosForChannelInt(ch)).first;
@@ -97,7 +100,9 @@ std::unique_ptr<QMimeData> ZEVItemViewCopy::mimeDataForCopies(const std::vector<
             continue;
         const QString type = c->itemType();
         if (type == QLatin1String("file")) {
-            const QString path = ZEVItemData::Current().fileUrlForItem(item);
+            // Its own Channel's record names its file; the current Channel's knows nothing of it.
+            ZEVItemData* store = storeOf(item);
+            const QString path = store ? store->fileUrlForItem(item) : QString();
             const QUrl url = path.startsWith('/') ? QUrl::fromLocalFile(path) : QUrl(path);
             if (url.isLocalFile())
                 out.addFile(url);
@@ -107,7 +112,8 @@ std::unique_ptr<QMimeData> ZEVItemViewCopy::mimeDataForCopies(const std::vector<
             if (!adresse.isEmpty())
                 out.addWebLink(QUrl(adresse), adresse, c->titleForPB());
         } else {
-            records.emplace_back(item, ZEVItemData::Current().uidForItem(item, type), c->titleForPB(), type,
+            ZEVItemData* store = storeOf(item);
+            records.emplace_back(item, store ? store->uidForItem(item, type) : QString(), c->titleForPB(), type,
                                  channelInt);
             out.addText(c->titleForPB());
         }

@@ -57,7 +57,7 @@ InotifyDirectoryWatch::InotifyDirectoryWatch(const QString& path, double latency
         // The watch follows the folder, not its name: a folder made again under the name (or
         // the name's link pointed elsewhere) is heard of only here, in the folder around it.
         const std::optional<FileIdentity> now = fileIdentity(this->path());
-        if (now.has_value() != watched_.has_value() || (now && !watched_->sameFile(*now)))
+        if (now.has_value() != there_.has_value() || (now && !there_->sameFile(*now)))
             noteChange();
     });
 }
@@ -66,7 +66,12 @@ bool InotifyDirectoryWatch::renew()
 {
     if (parent_ != path() && !watcher_.directories().contains(parent_))
         watcher_.addPath(parent_);
-    const std::optional<FileIdentity> folder = fileIdentity(path());
+    const std::optional<FileIdentity> there = fileIdentity(path());
+    there_ = there;
+    // Something else under the folder's name (a file saved over it) is no folder to watch: it is
+    // waited for to come back, as a removed folder is, through the folder around it.
+    const bool aFolder = there && QFileInfo(path()).isDir();
+    const std::optional<FileIdentity> folder = aFolder ? there : std::nullopt;
     const bool listed = watcher_.directories().contains(path());
     if (folder && listed && watched_ && watched_->sameFile(*folder))
         return true;
@@ -74,8 +79,16 @@ bool InotifyDirectoryWatch::renew()
     if (listed)
         watcher_.removePath(path());
     watched_.reset();
+    if (there && !aFolder) {
+        if (!toldNotFolder_ || !toldNotFolder_->sameFile(*there))
+            logFormat("DirectoryWatch: %s is not a folder (a file has taken its name); it is watched for a "
+                      "folder to come back under that name",
+                      qUtf8Printable(path()));
+        toldNotFolder_ = there;
+    }
     if (!folder)
         return looking_;
+    toldNotFolder_.reset();
     if (!watcher_.addPath(path())) {
         // A folder there that the system will not watch: its watches have run out (or it is on a
         // file system without them). Changes would go unheard until the program comes back.

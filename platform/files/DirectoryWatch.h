@@ -65,6 +65,8 @@ private:
     QString parent_; // the folder the watched one lies in
     QFileSystemWatcher watcher_;
     std::optional<FileIdentity> watched_; // the folder the watch is on
+    std::optional<FileIdentity> there_;   // what the name named at the last renewal, folder or not
+    std::optional<FileIdentity> toldNotFolder_; // the file in the folder's place the log named
     bool looking_ = false;
     bool toldLooking_ = false;
     PathStamp lastLook_;

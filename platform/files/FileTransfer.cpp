@@ -9,6 +9,8 @@
 #include <QUuid>
 
 #include <algorithm>
+#include <set>
+#include <utility>
 
 #include <cerrno>
 #include <cstring>
@@ -300,18 +302,40 @@ bool isSameOrInside(const QString& folder, const QString& source)
     return !s.isEmpty() && !f.isEmpty() && (f == s || f.startsWith(s + QLatin1Char('/')));
 }
 
-qint64 transferSize(const QString& path)
+qint64 transferSize(const QString& path, const std::atomic<bool>* cancel)
 {
     struct stat st {};
-    const QByteArray p = QFile::encodeName(path);
-    if (::lstat(p.constData(), &st) != 0)
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
         return 0;
     if (!S_ISDIR(st.st_mode))
         return S_ISREG(st.st_mode) ? qint64(st.st_size) : 0;
+    // Walked by hand, links never followed, each folder entered once: a folder mounted inside
+    // itself would otherwise be summed for ever, and a deep tree would exhaust the stack.
+    std::set<std::pair<dev_t, ino_t>> entered{{st.st_dev, st.st_ino}};
+    std::vector<QByteArray> folders{QFile::encodeName(path)};
     qint64 total = 0;
-    const QDir dir(path);
-    for (const QString& name : dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
-        total += transferSize(dir.filePath(name));
+    while (!folders.empty()) {
+        if (cancel && cancel->load())
+            return total;
+        const QByteArray folder = std::move(folders.back());
+        folders.pop_back();
+        DIR* dir = ::opendir(folder.constData());
+        if (!dir)
+            continue;
+        const int fd = ::dirfd(dir);
+        while (const dirent* entry = ::readdir(dir)) {
+            if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0)
+                continue;
+            struct stat e {};
+            if (::fstatat(fd, entry->d_name, &e, AT_SYMLINK_NOFOLLOW) != 0)
+                continue;
+            if (S_ISREG(e.st_mode))
+                total += qint64(e.st_size);
+            else if (S_ISDIR(e.st_mode) && entered.insert({e.st_dev, e.st_ino}).second)
+                folders.push_back(folder + '/' + entry->d_name);
+        }
+        ::closedir(dir);
+    }
     return total;
 }
 

@@ -51,7 +51,9 @@ FileResult takeBackTransfer(const QString& source, const QString& target, bool r
 // Whether `folder` is `source` or lies inside it (a folder cannot go into itself).
 bool isSameOrInside(const QString& folder, const QString& source);
 
-// The size in bytes of a file, or of all the files of a folder; 0 when unreadable.
-qint64 transferSize(const QString& path);
+// The size in bytes of a file, or of all the files of a folder (links not followed, no folder
+// counted twice); 0 when unreadable. A folder can take long: never on the main thread. With
+// `cancel` set meanwhile, what was counted so far.
+qint64 transferSize(const QString& path, const std::atomic<bool>* cancel = nullptr);
 
 } // namespace tallomer

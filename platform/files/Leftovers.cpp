@@ -3,6 +3,7 @@
 #include "platform/files/FileMoves.h"
 #include "runtime/Log.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -11,6 +12,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -39,6 +41,37 @@ QString noteFor(const QString& storeFolder, const QString& exportFolder)
     return storeFolder + QLatin1Char('/') + QFileInfo(exportFolder).fileName();
 }
 
+// Whether a process of the user's holds the file open (a writer between its writes). Only asked
+// of a file dated ahead of the clock: its date says nothing of whether its writer is gone.
+bool heldOpen(const struct stat& file)
+{
+    DIR* proc = ::opendir("/proc");
+    if (!proc)
+        return true; // nothing to tell by: it is left, as a file being written would be
+    bool held = false;
+    while (const dirent* p = ::readdir(proc)) {
+        if (p->d_name[0] < '0' || p->d_name[0] > '9')
+            continue;
+        const std::string fds = std::string("/proc/") + p->d_name + "/fd";
+        DIR* open = ::opendir(fds.c_str());
+        if (!open)
+            continue; // another user's, or gone meanwhile
+        while (const dirent* fd = ::readdir(open)) {
+            struct stat st {};
+            if (fd->d_name[0] != '.' && ::fstatat(::dirfd(open), fd->d_name, &st, 0) == 0 &&
+                st.st_dev == file.st_dev && st.st_ino == file.st_ino) {
+                held = true;
+                break;
+            }
+        }
+        ::closedir(open);
+        if (held)
+            break;
+    }
+    ::closedir(proc);
+    return held;
+}
+
 } // namespace
 
 bool isOwnTemporaryName(QStringView name) { return temporaryNames().match(name.toString()).hasMatch(); }
@@ -49,6 +82,7 @@ QStringList removeOwnTemporaries(const QString& folder, qint64 writtenBeforeMs)
     DIR* dir = ::opendir(QFile::encodeName(folder).constData());
     if (!dir)
         return removed;
+    const qint64 nowMs = QDateTime::currentMSecsSinceEpoch();
     const int fd = ::dirfd(dir);
     while (const dirent* entry = ::readdir(dir)) {
         // Every name of ours is hidden: the rest of a large folder costs no more than its listing.
@@ -58,8 +92,13 @@ QStringList removeOwnTemporaries(const QString& folder, qint64 writtenBeforeMs)
         if (!isOwnTemporaryName(name))
             continue;
         struct stat st {};
-        if (::fstatat(fd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) ||
-            milliseconds(st.st_mtim) >= writtenBeforeMs)
+        if (::fstatat(fd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
+            continue;
+        // Written since the given moment: a writer may still be at it. Dated ahead of the clock
+        // (written before the clock was set back), it is as old as its writer's end, unless a
+        // process still holds it.
+        const qint64 written = milliseconds(st.st_mtim);
+        if (written >= writtenBeforeMs && (written <= nowMs || heldOpen(st)))
             continue;
         if (::unlinkat(fd, entry->d_name, 0) != 0) {
             logFormat("Leftovers: %s/%s cannot be removed: %s", qUtf8Printable(folder), entry->d_name,

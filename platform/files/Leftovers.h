@@ -19,8 +19,9 @@ inline constexpr const char* kExportFolderPrefix = ".tallomer-export-";
 bool isOwnTemporaryName(QStringView name);
 
 // Removes the regular files at the top of folder whose names our writers give their temporaries
-// and that were last written before writtenBeforeMs (milliseconds since the epoch). Answers the
-// paths removed; one that cannot be removed is logged and left.
+// and that were last written before writtenBeforeMs (milliseconds since the epoch), or are dated
+// ahead of the clock (the clock was set back since) and no process holds open. Answers the paths
+// removed; one that cannot be removed is logged and left.
 QStringList removeOwnTemporaries(const QString& folder, qint64 writtenBeforeMs);
 
 // The export's folder noted in the store folder before anything is written in it; false (errno

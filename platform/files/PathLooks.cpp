@@ -34,9 +34,13 @@ void PathLooks::lookAt(const QStringList& refused)
     }
     if (!told_) {
         told_ = true;
-        logFormat("%s: %s cannot be watched (the user's inotify watches may all be taken: "
-                  "fs.inotify.max_user_watches); it is looked at every %g s instead",
-                  qUtf8Printable(what_), qUtf8Printable(refused.constFirst()), kLookInterval);
+        // A path refused for want of anything there is not a sign the watches ran out.
+        const QString& first = refused.constFirst();
+        const char* why = pathStamp(first).there ? "the user's inotify watches may all be taken: "
+                                                   "fs.inotify.max_user_watches"
+                                                 : "nothing is there";
+        logFormat("%s: %s cannot be watched (%s); it is looked at every %g s instead", qUtf8Printable(what_),
+                  qUtf8Printable(first), why, kLookInterval);
     }
     if (!Scheduler::shared().isPending(this, kLook))
         Scheduler::shared().perform(this, kLook, kLookInterval, [this] { lookAgain(); });

@@ -86,6 +86,39 @@ TEST_F(CutOffWrites, TheNextStartRemovesTheTemporaryFilesOfWritesCutOffAndNothin
     EXPECT_TRUE(alerts.empty()) << alerts.front().message.toStdString();
 }
 
+// The clock set back since a write was cut off: its temporary, dated ahead of the clock, is as
+// stale as an old one and goes at the next start, in the store and in a shared folder; one a
+// running process still holds open stays, as does one written a moment ago.
+TEST_F(CutOffWrites, TemporariesDatedAheadOfTheClockGoUnlessAProcessHoldsThem)
+{
+    start();
+    quit();
+    const auto ahead = [](const QString& path) {
+        writeFile(path, "half written before the clock was set back");
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::ReadWrite) &&
+                    f.setFileTime(QDateTime::currentDateTime().addDays(1), QFileDevice::FileModificationTime))
+            << path.toStdString();
+        return path;
+    };
+    const QStringList stale = {
+        ahead(storeFolder() + "/.tallomer-Ahead1.part"),
+        ahead(storeFolder() + "/local/zevData/" + QString::number(kHome) + "/.tallomer-Ahead2.part"),
+        ahead(home + "/Tallomer/.tallomer-Ahead3.part"),
+    };
+    const QString held = ahead(home + "/Tallomer/.tallomer-Held01.part");
+    QFile writer(held);
+    ASSERT_TRUE(writer.open(QIODevice::ReadOnly)) << "a writer's hold on it";
+    const QString fresh = writeFile(home + "/Tallomer/.tallomer-Fresh1.part", "being written right now");
+
+    start();
+    for (const QString& path : stale)
+        EXPECT_TRUE(pumpUntil([&] { return !QFileInfo::exists(path); })) << path.toStdString() << " was kept";
+    pump();
+    EXPECT_TRUE(QFileInfo(held).isFile()) << "a file a process holds open was removed";
+    EXPECT_TRUE(QFileInfo(fresh).isFile());
+}
+
 // An import cut off while its archive was unpacked (or before the quit that swaps it in): the next
 // start opens the store as it was, without a word, and the unpacked archive goes; the archive
 // itself is where the user keeps it, to be imported again.

@@ -242,6 +242,32 @@ TEST_F(FilesChangedElsewhere, WithTheSystemsFileWatchesAllTakenAFileSavedIntoThe
     EXPECT_EQ(log.count("cannot be watched"), 1u);
 }
 
+// The drop folder replaced by a file of its name: the log says so, not that the system's watches
+// ran out, and nothing is looked at every few seconds; the folder made again is watched again,
+// and a file saved into it becomes an Object.
+TEST_F(FilesChangedElsewhere, ADropFolderReplacedByAFileIsSaidToBeNoFolderAndWatchedAgainWhenItComesBack)
+{
+    start();
+    const QString dropFolder = home + "/Tallomer";
+    ASSERT_TRUE(QFileInfo(dropFolder).isDir());
+    ASSERT_TRUE(QDir(dropFolder).removeRecursively());
+    writeFile(dropFolder, "a file saved over the folder");
+    EXPECT_TRUE(advanceUntil([&] { return log.count("is not a folder") == 1; }, 0.25, 6.0))
+        << "the log does not say the drop folder is no folder";
+    advance(10.0);
+    EXPECT_EQ(log.count("cannot be watched"), 0u) << "taken for a want of watches";
+    EXPECT_EQ(log.count("is not a folder"), 1u) << "said once";
+
+    ASSERT_TRUE(QFile::remove(dropFolder));
+    ASSERT_TRUE(QDir().mkpath(dropFolder));
+    advance(2.0);
+    writeFile(dropFolder + "/ticket.pdf", "%PDF-1.4 a ticket");
+    EXPECT_TRUE(advanceUntil([&] { return placedObjectsOfType("file").size() == 1; }, 0.25, 6.0))
+        << "a file saved into the folder made again does not become an Object";
+    EXPECT_NE(viewTitled("ticket.pdf"), nullptr);
+    EXPECT_EQ(log.count("cannot be watched"), 0u);
+}
+
 TEST_F(FilesChangedElsewhere, APictureSavedAnewWhileTheSearchDeskShowsIsShownAnewOnTheNowDeskToo)
 {
     start();

@@ -39,6 +39,8 @@
 #include <QGuiApplication>
 #include <QTest>
 
+#include <algorithm>
+
 namespace e2e {
 namespace {
 
@@ -244,6 +246,37 @@ protected:
     }
 
 };
+
+// Select All with the keyboard in the panel's table selects its rows, never the desk's Objects:
+// a file on the desk the panel does not list stays unselected, as it does for Ctrl+C.
+TEST_F(FilesCommands, SelectAllInThePanelsTableSelectsItsRowsNotTheDesksObjects)
+{
+    startWithTheBar();
+    const std::vector<KELI*> items = placer({"first.txt", "second.txt", "unlisted.txt"});
+    ASSERT_EQ(items.size(), 3u);
+    const KELDate now = space()->nowCurseur()->now();
+    presence(items[0], now - kJour, KELDateOuverte);
+    presence(items[1], now - kJour, KELDateOuverte);
+    ASSERT_TRUE(openWithRowsSelected({items[0]}));
+    ASSERT_EQ(table()->numberOfRows(), 2);
+    ASSERT_TRUE(files()->siFirstResponder());
+
+    key(Qt::Key_A, Qt::ControlModifier);
+    pump();
+    EXPECT_EQ(table()->selectionModel()->selectedRows().size(), 2) << "the table's rows are not all selected";
+    const std::vector<KELI*> selected = space()->selections().selectedIconItems();
+    EXPECT_EQ(std::count(selected.begin(), selected.end(), items[2]), 0)
+        << "Ctrl+A in the table selected a desk Object the panel does not list";
+    EXPECT_TRUE(files()->siFirstResponder()) << "the keys stay with the table";
+
+    // Copied from there, the rows' files are what the clipboard holds.
+    key(Qt::Key_C, Qt::ControlModifier);
+    pump();
+    const QMimeData* copied = QGuiApplication::clipboard()->mimeData();
+    ASSERT_NE(copied, nullptr);
+    for (const QUrl& url : copied->urls())
+        EXPECT_NE(url.fileName(), QStringLiteral("unlisted.txt"));
+}
 
 TEST_F(FilesCommands, RemoveErasesAnObjectOnNoDeskWithItsLinksAndDropFolder)
 {

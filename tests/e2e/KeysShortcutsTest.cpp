@@ -11,10 +11,13 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPushButton>
 #include <QShortcut>
 #include <QTableView>
@@ -267,6 +270,63 @@ TEST_F(KeysKeyTime, SelectAllInTheStepTableSelectsTheStepsNotTheDesksObjects)
     keyInWindow(Qt::Key_A, Qt::ControlModifier);
     EXPECT_EQ(field->selectedText(), field->text());
     EXPECT_EQ(deskSelection(), 0u);
+}
+
+// Cut, by any of its keys, in the step table: the steps have no Cut, so the window beeps; the
+// desk's selected Objects stay on the desk and off the clipboard. In a field it cuts the text.
+TEST_F(KeysKeyTime, CutInTheKeyTimeWindowNeverCutsTheDesksObjects)
+{
+    startWithTheBar();
+    addHomeFiles({"one.txt", "two.txt"});
+    const auto deskSelection = [this] {
+        return space()->selections().selectedItemsForChannelInt(space()->currentChannelInt()).size();
+    };
+    ASSERT_EQ(deskSelection(), 2u) << "the files added are selected";
+    const auto onTheDesk = [this] { return viewTitled("one.txt") && viewTitled("two.txt"); };
+    ASSERT_TRUE(onTheDesk());
+    chooseMenuItem(KELMainMenu::kMenuFile, 1);
+    ZEVKeyWindowController* w = keyWindow();
+    ASSERT_NE(w, nullptr);
+    for (int i = 0; i < 2; ++i) {
+        click(w->addButton());
+        keyInWindow(Qt::Key_Return);
+    }
+    ASSERT_EQ(w->document().countOfSteps(), 2);
+    ASSERT_EQ(QApplication::focusWidget(), w->tableView());
+    QGuiApplication::clipboard()->setText(QStringLiteral("kept"));
+    const int beeps = sound.beeps;
+
+    struct Cut {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        const char* name;
+    };
+    for (const Cut& c : {Cut{Qt::Key_X, Qt::ControlModifier, "Ctrl+X"}, Cut{Qt::Key_Delete, Qt::ShiftModifier, "Shift+Delete"}}) {
+        if (!QKeySequence::keyBindings(QKeySequence::Cut).contains(QKeySequence(QKeyCombination(c.modifiers, c.key))))
+            continue;
+        keyInWindow(c.key, c.modifiers);
+        advance(1.0);
+        EXPECT_EQ(deskSelection(), 2u) << c.name;
+        EXPECT_TRUE(onTheDesk()) << c.name << " cut the desk's Objects from the KeyTime window";
+        EXPECT_FALSE(QGuiApplication::clipboard()->mimeData()->hasUrls()) << c.name << " put the desk's files on the clipboard";
+        EXPECT_EQ(w->document().countOfSteps(), 2) << c.name;
+        EXPECT_EQ(sound.beeps, beeps + 1) << c.name << ": nothing to cut is told";
+        sound.beeps = beeps;
+    }
+
+    // In a field, the text's.
+    QLineEdit* field = w->cursorPosTextField();
+    field->setFocus(Qt::TabFocusReason);
+    pump();
+    ASSERT_EQ(QApplication::focusWidget(), field);
+    const QString text = field->text();
+    ASSERT_FALSE(text.isEmpty());
+    field->selectAll();
+    keyInWindow(Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), text);
+    EXPECT_TRUE(field->text().isEmpty());
+    EXPECT_EQ(deskSelection(), 2u);
+    EXPECT_TRUE(onTheDesk());
 }
 
 } // namespace

@@ -1375,5 +1375,53 @@ TEST_F(RulerBar, WithTheTimelineKeptClosedForSearchingTheSearchButtonLeavesItClo
     EXPECT_TRUE(strip()->isVisible());
 }
 
+// A zone whose daylight-saving change moves the clocks by half an hour.
+class RulerBarOnLordHowe : public RulerBar {
+protected:
+    void SetUp() override
+    {
+        if (!tallomer::test::ScopedTimeZone::installed("Australia/Lord_Howe"))
+            GTEST_SKIP() << "Australia/Lord_Howe is not installed (package tzdata)";
+        zone = std::make_unique<tallomer::test::ScopedTimeZone>("Australia/Lord_Howe");
+        RulerBar::SetUp();
+    }
+    void TearDown() override
+    {
+        if (zone)
+            RulerBar::TearDown();
+    }
+    std::unique_ptr<tallomer::test::ScopedTimeZone> zone;
+};
+
+// This Hour at 02:45 on the day the clocks go from 02:00 to 02:30 frames the hour the cursor's
+// time lies in, as the strip marks it: from the change, 02:30, to 03:00; an hour away from the
+// change it is a whole hour, as everywhere.
+TEST_F(RulerBarOnLordHowe, ThisHourOnTheHalfHourChangeDayFramesTheHourHoldingTheCursor)
+{
+    KELICurseur* search = startSearching();
+    ASSERT_NE(search, nullptr);
+    auto utc = [](const char* iso) {
+        return dateFromUnix(double(QDateTime::fromString(QString::fromLatin1(iso), Qt::ISODate).toSecsSinceEpoch()));
+    };
+    auto thisHourAt = [&](const char* date, const char* time) {
+        typeIntoBox(bar()->nowDatePicker(), 4, QString::fromLatin1(date));
+        typeIntoBox(bar()->nowHourPicker(), 2, QString::fromLatin1(time));
+        QMenu* menu = rightClick(bar()->nowBox());
+        ASSERT_NE(menu, nullptr);
+        choose(menu, QStringLiteral("This Hour"));
+        advance(2); // the cursor runs on with the clock meanwhile
+    };
+    thisHourAt("20241006", "024500");
+    EXPECT_NEAR(search->nowIn(), utc("2024-10-05T15:30:00Z"), 2.5)
+        << "starts at " << ZEVChampsPourDate(search->nowIn())->toString().toStdString();
+    EXPECT_NEAR(search->now(), utc("2024-10-05T16:00:00Z"), 2.5)
+        << "ends at " << ZEVChampsPourDate(search->now())->toString().toStdString();
+
+    thisHourAt("20241006", "041500");
+    EXPECT_NEAR(search->nowIn(), utc("2024-10-05T17:00:00Z"), 2.5);
+    EXPECT_NEAR(search->now(), utc("2024-10-05T18:00:00Z"), 2.5);
+    EXPECT_EQ(sound.beeps, 0);
+}
+
 } // namespace
 } // namespace e2e

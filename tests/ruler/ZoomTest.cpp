@@ -99,6 +99,31 @@ TEST(ZoomPeriods, ThisPeriodsFollowTheLocalCalendarAcrossDaylightSavingAndLeapYe
     EXPECT_FALSE(periodeContenant(U::Jour, std::nan("")));
 }
 
+// Where the offset changes by half an hour, the hour holding a moment begins at the change when
+// the change lies within it: the clock skips 02:00-02:30 in October and repeats 01:30-02:00 in April.
+TEST(ZoomPeriods, ThisHourOnAHalfHourChangeBeginsAtTheChange)
+{
+    if (!ScopedTimeZone::installed("Australia/Lord_Howe"))
+        GTEST_SKIP() << "Australia/Lord_Howe is not installed (package tzdata)";
+    const ScopedTimeZone z("Australia/Lord_Howe");
+    struct Case {
+        KELDate t, start, end;
+        const char* what;
+    };
+    const Case cases[] = {
+        {749835900, 749835000, 749836800, "02:45 after the skip: 02:30-03:00"},
+        {749834100, 749831400, 749835000, "01:45 before the skip: a whole hour up to the change"},
+        {734107500, 734104800, 734108400, "01:45 in the first pass: 01:00-02:00"},
+        {734109300, 734108400, 734110200, "01:45 in the second pass: from the change to 02:00"},
+    };
+    for (const Case& c : cases) {
+        const std::optional<ZEVPeriode> p = periodeContenant(U::Heure, c.t);
+        ASSERT_TRUE(p) << c.what;
+        EXPECT_EQ(p->debut, c.start) << c.what;
+        EXPECT_EQ(p->fin, c.end) << c.what;
+    }
+}
+
 TEST(ZoomPeriods, NextAndPrevStepElapsedTimeUpToTheWeekAndTheCalendarBeyondToTheWholeSecond)
 {
     if (!zonesInstalled())

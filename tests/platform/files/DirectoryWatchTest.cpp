@@ -2,10 +2,14 @@
 // clock, and a watch that survives its folder being removed and made again.
 
 #include "platform/files/DirectoryWatch.h"
+#include "runtime/Log.h"
 
 #include "tests/platform/PlatformFixture.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 #include <map>
 
@@ -77,6 +81,47 @@ TEST_F(WatchTest, TheInotifyWatchHearsTheFolderAndIsRenewedWhenTheFolderIsMadeAg
     ASSERT_TRUE(watch.renew());
     test::writeFile(folder + "/two.txt");
     ASSERT_TRUE(test::turnUntil([&] { return watch.siScanPending(); })) << "the new folder is not watched";
+    sched.advance(1.0);
+    EXPECT_EQ(scans, 1);
+}
+
+// A file saved over the folder is no folder to watch: said once as such (not as watches run out,
+// with no look every few seconds), and the folder made again is heard of through its parent.
+TEST_F(WatchTest, AFileInTheFoldersPlaceIsNoFolderAndTheFolderMadeAgainIsHeardOf)
+{
+    ScopedLogCapture log;
+    const QString folder = test::tempFolder("replaced") + "/Tallomer";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    InotifyDirectoryWatch watch(folder);
+    int scans = 0;
+    watch.onScan = [&] { ++scans; };
+    ASSERT_TRUE(watch.renew());
+
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+    test::writeFile(folder);
+    ASSERT_TRUE(test::turnUntil([&] { return watch.siScanPending(); })) << "the folder's going is not heard";
+    sched.advance(1.0);
+    EXPECT_EQ(scans, 1);
+    EXPECT_FALSE(watch.renew()) << "a file is taken for the folder";
+    EXPECT_FALSE(watch.renew());
+    EXPECT_FALSE(watch.siLooking());
+    EXPECT_EQ(log.sink.count("is not a folder"), 1u);
+    EXPECT_EQ(log.sink.count("cannot be watched"), 0u);
+
+    // Something else changing beside it is no change of the folder's.
+    test::writeFile(QFileInfo(folder).path() + "/neighbour.txt");
+    for (int i = 0; i < 50; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_FALSE(watch.siScanPending());
+
+    ASSERT_TRUE(QFile::remove(folder));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(test::turnUntil([&] { return watch.siScanPending(); })) << "the folder's return is not heard";
+    sched.advance(1.0);
+    ASSERT_TRUE(watch.renew());
+    scans = 0;
+    test::writeFile(folder + "/back.txt");
+    ASSERT_TRUE(test::turnUntil([&] { return watch.siScanPending(); })) << "the folder made again is not watched";
     sched.advance(1.0);
     EXPECT_EQ(scans, 1);
 }

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <csignal>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -80,6 +81,26 @@ protected:
 #define NEED_SECOND_FILE_SYSTEM()                                                                                     \
     if (!kSecondFileSystem)                                                                                           \
     GTEST_SKIP() << test::SecondFileSystem::why().toStdString()
+
+// A folder's size counts each of its files once: links (to files, to folders, to the folder
+// itself) are not followed, and a cancel stops the count.
+TEST_F(FileTransfer, AFoldersSizeFollowsNoLinkAndStopsWhenCancelled)
+{
+    const QString folder = here.filePath("tree");
+    make(folder + "/a.bin", 1000, 'a');
+    make(folder + "/sub/b.bin", 300, 'b');
+    make(here.filePath("outside.bin"), 5000, 'o');
+    ASSERT_TRUE(QFile::link(here.filePath("outside.bin"), folder + "/to-file"));
+    ASSERT_TRUE(QFile::link(folder, folder + "/sub/to-top"));
+    ASSERT_TRUE(QFile::link(here.path(), folder + "/to-parent"));
+    EXPECT_EQ(transferSize(folder), 1300);
+    EXPECT_EQ(transferSize(folder + "/to-file"), 0) << "a link is no file of its own";
+    EXPECT_EQ(transferSize(folder + "/a.bin"), 1000);
+    EXPECT_EQ(transferSize(here.filePath("nothing")), 0);
+
+    const std::atomic<bool> cancelled{true};
+    EXPECT_EQ(transferSize(folder, &cancelled), 0) << "a cancelled count stops before the first folder";
+}
 
 TEST_F(FileTransfer, AMoveWithinOneFileSystemIsARenameAndATakenNameIsAFailure)
 {
