@@ -5,9 +5,7 @@
 // with the target follows the usual report.
 // Run it on a session bus of its own: dbus-run-session -- bench_front_SelectionAtScaleBench
 
-#include "app/ApplicationGraph.h"
-#include "app/space/ZEVSpaceAdapter.h"
-#include "app/store/KELResources.h"
+#include "bench/front/FrontBenchProgram.h"
 #include "desk/model/ZEVItemClass.h"
 #include "desk/view/ZEVDeskView.h"
 #include "desk/viewer/ZEVDeskViewer.h"
@@ -15,16 +13,12 @@
 #include "front/ZEVFrontViewer.h"
 #include "objects/view/ZEVItemView.h"
 #include "platform/QtScheduler.h"
-#include "platform/UserDefaults.h"
 #include "space/ZEVConstants.h"
 #include "space/ZEVSelections.h"
 #include "space/ZEVSpaceController.h"
-#include "widgets/ZEVAlert.h"
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QDir>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -36,10 +30,6 @@
 #include <string>
 #include <vector>
 
-#ifndef TALLOMER_TEMPLATE_DB
-#error "the benchmark needs the built template"
-#endif
-
 namespace {
 
 using namespace tallomer;
@@ -48,75 +38,11 @@ constexpr int kIcons = 2000;
 constexpr int kSelected = 1000;
 constexpr double kTargetS = 0.1;
 
-struct Program {
-    // The first run's welcome, and any other question, is answered "Cancel" (or OK).
-    ScopedAlertAnswerer answerer{[](const ZEVAlertRequest&) { return 1; }};
-    QTemporaryDir home;
-    std::unique_ptr<UserDefaults> defaults;
-    std::unique_ptr<UserDefaultsController> values;
-    std::unique_ptr<ApplicationGraph> graph;
-    std::vector<KELI*> selected;
-
-    bool start()
-    {
-        for (const auto& [name, sub] : std::vector<std::pair<const char*, const char*>>{
-                 {"HOME", ""}, {"XDG_DATA_HOME", "/.local/share"}, {"XDG_CONFIG_HOME", "/.config"},
-                 {"XDG_CACHE_HOME", "/.cache"}}) {
-            QDir().mkpath(home.path() + sub);
-            qputenv(name, (home.path() + sub).toUtf8());
-        }
-        // The resources sit beside the built template.
-        KELResources::setDirectory(QFileInfo(QStringLiteral(TALLOMER_TEMPLATE_DB)).absolutePath());
-        defaults = std::make_unique<UserDefaults>(home.path() + "/.config/Tallomer/Tallomer.conf");
-        values = std::make_unique<UserDefaultsController>(*defaults);
-        ApplicationGraph::Options options;
-        options.application.layout = KELStoreLayout::standard();
-        options.application.addSidebarItem = false;
-        options.defaults = values.get();
-        options.volumeLister = [] { return QStringList{QStringLiteral("/")}; };
-        graph = std::make_unique<ApplicationGraph>(std::move(options));
-        if (graph->start())
-            return false;
-        for (int i = 0; i < 200 && !space(); ++i)
-            pump();
-        return space() != nullptr;
-    }
-    void pump()
-    {
-        for (int i = 0; i < 5; ++i)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    ZEVSpaceController* space() const { return graph && graph->space() ? graph->space()->space() : nullptr; }
-    ZEVFrontViewer* front() const { return dynamic_cast<ZEVFrontViewer*>(space()->frontViewer()); }
-
-    // Two thousand Objects on the Now desk; the first thousand selected (the lasso and Select All
-    // then take them all).
-    void placeIcons()
-    {
-        ZEVSpaceController& s = *space();
-        KELICurseur* now = s.nowCurseur();
-        ZEVItemClass* items = s.itemClassForCurseur(now);
-        ZEVDeskViewer* desk = s.deskViewerForCurseur(now);
-        const KELId channel = s.currentChannelInt();
-        for (int i = 0; i < kIcons; ++i) {
-            KELI* o = items->creerItemWithChannelInt(channel, "note " + std::to_string(i), "zevp", "", 0);
-            desk->creerIconForItem(o, ZEVIconPosition{60.0 + (i % 50) * 20, 60.0 + (i / 50) * 16, 24, 0},
-                                   now->now() - 60, KELDateOuverte, 1.0f);
-            if (i < kSelected)
-                selected.push_back(o);
-        }
-        s.selections().selectIconForItemSet(selected, nullptr);
-        pump();
-    }
-};
+using bench::Program;
+using bench::seconds;
 
 Program* program = nullptr;
 std::map<std::string, double> worst;
-
-double seconds(const std::chrono::steady_clock::time_point& t0)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
 
 ZEVDeskViewer* nowDesk() { return program->space()->deskViewerForCurseur(program->space()->nowCurseur()); }
 
@@ -206,7 +132,7 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "selection_at_scale_bench: the program did not start (is there a session bus?)\n");
             return 1;
         }
-        p.placeIcons();
+        p.placeIcons(kIcons, kSelected, [](int i) { return ZEVIconPosition{60.0 + (i % 50) * 20, 60.0 + (i / 50) * 16, 24, 0}; });
         program = &p;
         benchmark::Initialize(&argc, argv);
         benchmark::RunSpecifiedBenchmarks();

@@ -440,6 +440,16 @@ QStringList E2E::addHomeFiles(const QStringList& names, double seconds)
     return paths;
 }
 
+ZEVItemViewForDesks* E2E::placeHomeFile(const QString& name)
+{
+    addHomeFiles({name}, 1.5);
+    for (ZEVItemViewForDesks* v : nowDesk()->itemViewSet())
+        if (v->itemTitle() == name)
+            return v;
+    ADD_FAILURE() << "the file has no icon on the Now desk";
+    return nullptr;
+}
+
 ZEVItemView* E2E::lastNowObjectView() const
 {
     ZEVItemView* view = nullptr;

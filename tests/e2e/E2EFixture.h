@@ -634,6 +634,9 @@ protected:
     // Files of these names written in the home, each holding its own name, then added as above;
     // answers their paths.
     QStringList addHomeFiles(const QStringList& names, double seconds = 1.0);
+    // One file of that name written in the home and added as above, 1.5 s given: its view on the Now
+    // desk, nullptr (and a failure) when it has none.
+    ZEVItemViewForDesks* placeHomeFile(const QString& name = QStringLiteral("note.txt"));
     // anchor.txt and mover.txt added from the home folder and linked on the Now desk, every link
     // line shown; nulls after a failure.
     struct LinkedPair {

@@ -927,10 +927,10 @@ TEST_F(KeyTime, SaveAsOverADocumentOpenInAnotherWindowLeavesThatOneUnsavedRather
 
     // Ctrl+S in it asks where; the file of the second is left as it was.
     first->activateWindow();
-    QTRY_VERIFY(first->isActiveWindow());
+    ASSERT_TRUE(pumpUntil([&] { return first->isActiveWindow(); }));
     typeIntoNextFileDialog(home + "/first.keytime");
     QTest::keyClick(first->focusWidget() ? first->focusWidget() : first, Qt::Key_S, Qt::ControlModifier);
-    QTRY_COMPARE(dialogsAnswered, 3);
+    ASSERT_TRUE(pumpUntil([&] { return dialogsAnswered == 3; })) << dialogsAnswered;
     EXPECT_EQ(stepsIn(path), 2);
     EXPECT_EQ(stepsIn(home + "/first.keytime"), 1);
     EXPECT_FALSE(firstDoc->isModified());

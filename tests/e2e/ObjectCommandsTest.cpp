@@ -142,16 +142,16 @@ TEST_F(ObjectCommands, TheEditTitleKeyOpensTheTitleUnderThePointerAndBeepsWhenNo
     // Three selected and the pointer over the second: its title opens, not the first one's.
     pointerAt(over(items[1]));
     key(Qt::Key_E);
-    QTRY_VERIFY(sel.isTitleEditedForItem(items[1]));
+    ASSERT_TRUE(pumpUntil([&] { return sel.isTitleEditedForItem(items[1]); }));
     EXPECT_EQ(sound.beeps, 1);
     key(Qt::Key_Escape);
-    QTRY_VERIFY(!sel.isTitleEditing());
+    ASSERT_TRUE(pumpUntil([&] { return !sel.isTitleEditing(); }));
 
     // Nothing selected: the Object under the pointer is the one meant.
     sel.deselectAllIcons();
     pointerAt(over(items[2]));
     key(Qt::Key_E);
-    QTRY_VERIFY(sel.isTitleEditedForItem(items[2]));
+    ASSERT_TRUE(pumpUntil([&] { return sel.isTitleEditedForItem(items[2]); }));
     EXPECT_EQ(sound.beeps, 1);
 }
 

@@ -6,6 +6,7 @@
 #include "tests/e2e/E2EFixture.h"
 
 #include "inspectors/channels/ZEVChannelTableView.h"
+#include "inspectors/base/ZEVInspectView.h"
 #include "inspectors/channels/ZEVChannelViewer.h"
 #include "inspectors/context/ZEVContextViewer.h"
 #include "engine/KELICurseur.h"
@@ -49,19 +50,6 @@ protected:
         }
     }
 
-    ZEVItemViewForDesks* placeOneFile()
-    {
-        QFile f(home + "/note.txt");
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("note");
-        f.close();
-        addFiles({f.fileName()}, 1.5);
-        for (ZEVItemViewForDesks* v : nowDesk()->itemViewSet())
-            if (v->itemTitle() == QStringLiteral("note.txt"))
-                return v;
-        ADD_FAILURE() << "the file has no icon on the Now desk";
-        return nullptr;
-    }
     std::size_t values(KELI* item, KELId relation) const
     {
         return sql(database(), "SELECT 1 FROM ZEVLETS WHERE PARENT_ZEVLET = " + std::to_string(item->idInt()) +
@@ -74,7 +62,7 @@ protected:
 TEST_F(OtherButtonsDuringDrags, AnIconsMoveGoesOnThroughTheOtherButtonsAndIsStoredOnceAtItsRelease)
 {
     start();
-    ZEVItemViewForDesks* v = placeOneFile();
+    ZEVItemViewForDesks* v = placeHomeFile();
     ASSERT_NE(v, nullptr);
     KELI* item = v->item();
     const ZEVIconPosition before = v->iconPosition();
@@ -102,7 +90,7 @@ TEST_F(OtherButtonsDuringDrags, AnIconsMoveGoesOnThroughTheOtherButtonsAndIsStor
 TEST_F(OtherButtonsDuringDrags, ALassoGoesOnThroughTheOtherButtonsAndEndsWhenItsReleaseWentElsewhere)
 {
     start();
-    ZEVItemViewForDesks* v = placeOneFile();
+    ZEVItemViewForDesks* v = placeHomeFile();
     ASSERT_NE(v, nullptr);
     const QPoint c = at(v->imageFrame().center());
     const QPoint dehors = c + QPoint(-45, 45);
@@ -166,6 +154,46 @@ TEST_F(OtherButtonsDuringDrags, TheSearchCursorDraggedOverTheChannelsListGivesTh
     pump();
     EXPECT_TRUE(ruler->siAccepteDeplacement()) << "the ruler's move never ended";
     EXPECT_EQ(space()->actifCurseur(), space()->searchCurseur());
+}
+
+TEST_F(OtherButtonsDuringDrags, APanelDraggedByItsBarGoesOnThroughTheOtherButtonsAndKeepsWhereItWasLeft)
+{
+    startWithTheBar();
+    auto* bar = dynamic_cast<ZEVContextViewer*>(space()->contextViewer());
+    ZEVButton* bouton = bar ? bar->buttonForEntityInt(KELENTITY_CHANNEL_VIEWER) : nullptr;
+    ASSERT_NE(bouton, nullptr);
+    QTest::mouseClick(bouton, Qt::LeftButton, {}, bouton->rect().center());
+    pump();
+    advance(1.0);
+    auto* channels = dynamic_cast<ZEVChannelViewer*>(space()->channelViewer());
+    ASSERT_TRUE(channels && channels->siShowInspectView());
+    ZEVInspectView* panel = channels->inspectView();
+    ASSERT_NE(panel, nullptr);
+    const double before = panel->frame().x();
+
+    // Held by the middle of its bar, the panel is taken right; the other buttons come half-way.
+    const QPoint grip(panel->width() / 2, panel->height() - 20 - 11);
+    press(Qt::LeftButton, inWindow(panel, grip));
+    pump();
+    move(inWindow(panel, grip + QPoint(20, 0)));
+    otherButtonsAt(inWindow(panel, grip + QPoint(20, 0)));
+    move(inWindow(panel, grip + QPoint(40, 0)));
+    pump();
+    const double dragged = panel->frame().x();
+    EXPECT_GT(dragged, before) << "the drag stopped at the other buttons";
+    release(Qt::LeftButton, inWindow(panel, grip + QPoint(40, 0)));
+    pump();
+    advance(0.5);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+
+    // Let go, it stays; a bare move of the pointer takes it no further.
+    move(inWindow(panel, grip + QPoint(60, 0)));
+    pump();
+    EXPECT_EQ(panel->frame().x(), dragged) << "the panel follows the bare pointer";
+    QFile reglages(home + "/.config/Tallomer/Tallomer.conf");
+    ASSERT_TRUE(reglages.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(reglages.readAll()).contains(QStringLiteral("ZEVInspectChannelX=%1").arg(dragged)))
+        << "where the panel was left is not kept";
 }
 
 } // namespace

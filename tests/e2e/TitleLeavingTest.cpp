@@ -83,7 +83,7 @@ TEST_F(TitleLeaving, AnEmptiedTitleIsRefusedWithABeepWhetherReturnOrAClickOnTheD
             QTest::mouseMove(canvas(), emptyDesk);
             QTest::mouseClick(canvas(), Qt::LeftButton, {}, emptyDesk);
         }
-        QTRY_VERIFY(!sel.isTitleEditing());
+        ASSERT_TRUE(pumpUntil([&] { return !sel.isTitleEditing(); }));
         EXPECT_EQ(sound.beeps, beeps + 1) << "the refusal was not heard";
         EXPECT_EQ(titlesNowOf(v->item()), std::vector<std::string>{"notes.txt"});
         EXPECT_EQ(v->itemTitle(), QStringLiteral("notes.txt"));
@@ -95,7 +95,7 @@ TEST_F(TitleLeaving, AnEmptiedTitleIsRefusedWithABeepWhetherReturnOrAClickOnTheD
     ASSERT_NE(editor, nullptr);
     QTest::keyClicks(editor, QStringLiteral("Plans"));
     key(Qt::Key_Return);
-    QTRY_VERIFY(!sel.isTitleEditing());
+    ASSERT_TRUE(pumpUntil([&] { return !sel.isTitleEditing(); }));
     EXPECT_EQ(titlesNowOf(v->item()), std::vector<std::string>{"Plans"});
 }
 

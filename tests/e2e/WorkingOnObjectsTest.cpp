@@ -41,20 +41,6 @@ protected:
     QWidget* canvas() const { return window()->spaceView()->deskCanvas()->viewport(); }
     QPoint at(const QPointF& p) const { return QPoint(int(p.x()), int(canvas()->height() - p.y())); }
 
-    ZEVItemViewForDesks* placeOneFile()
-    {
-        QFile f(home + "/note.txt");
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("note");
-        f.close();
-        addFiles({f.fileName()}, 1.5);
-        for (ZEVItemViewForDesks* v : nowDesk()->itemViewSet())
-            if (v->itemTitle() == QStringLiteral("note.txt"))
-                return v;
-        ADD_FAILURE() << "the file has no icon on the Now desk";
-        return nullptr;
-    }
-
     // The value of an Object's place or size now, as stored (desk units), and how many values it
     // ever had.
     double stored(KELI* item, KELId relation) const
@@ -89,7 +75,6 @@ protected:
     }
     const ZEVDeskGeometry& geometry() const { return space()->deskGeometry(); }
 
-
     // The program's drags replayed over the canvas: in where it starts, along, and dropped at `to`.
     void replayDragsTo(QPoint from, QPoint to)
     {
@@ -121,7 +106,7 @@ protected:
 TEST_F(WorkingOnObjects, DraggingAnIconStoresItsNewPlaceFromNow)
 {
     start();
-    ZEVItemViewForDesks* v = placeOneFile();
+    ZEVItemViewForDesks* v = placeHomeFile();
     ASSERT_NE(v, nullptr);
     KELI* item = v->item();
     const ZEVIconPosition before = v->iconPosition();
@@ -149,7 +134,7 @@ TEST_F(WorkingOnObjects, AnIconDraggedAsTheDiskFillsUpKeepsItsPlaceInTheStoreAnd
 {
     start();
     alerts.clear();
-    ZEVItemViewForDesks* v = placeOneFile();
+    ZEVItemViewForDesks* v = placeHomeFile();
     ASSERT_NE(v, nullptr);
     KELI* item = v->item();
     const ZEVIconPosition before = v->iconPosition();
@@ -180,7 +165,7 @@ TEST_F(WorkingOnObjects, ATitleTheDiskHasNoRoomForLeavesTheOldTitle)
 {
     start();
     alerts.clear();
-    ZEVItemViewForDesks* v = placeOneFile();
+    ZEVItemViewForDesks* v = placeHomeFile();
     auto* view = dynamic_cast<ZEVItemView*>(v);
     ASSERT_NE(view, nullptr);
     // The titles that hold from now on (an hour on, past the cursor's own now).
@@ -212,7 +197,7 @@ TEST_F(WorkingOnObjects, ATitleTheDiskHasNoRoomForLeavesTheOldTitle)
 TEST_F(WorkingOnObjects, TheWheelOverASelectedIconStoresOneSizeHalfASecondAfterTheLastTurn)
 {
     start();
-    ZEVItemViewForDesks* v = placeOneFile();
+    ZEVItemViewForDesks* v = placeHomeFile();
     ASSERT_NE(v, nullptr);
     KELI* item = v->item();
     click(v->imageFrame().center());
@@ -236,7 +221,7 @@ TEST_F(WorkingOnObjects, TheWheelOverASelectedIconStoresOneSizeHalfASecondAfterT
 TEST_F(WorkingOnObjects, ArrowsMoveTheSelectedIconOnTheGridAndStoreTheSeriesOnce)
 {
     start();
-    ZEVItemViewForDesks* v = placeOneFile();
+    ZEVItemViewForDesks* v = placeHomeFile();
     ASSERT_NE(v, nullptr);
     KELI* item = v->item();
     click(v->imageFrame().center());
@@ -263,7 +248,7 @@ TEST_F(WorkingOnObjects, ArrowsMoveTheSelectedIconOnTheGridAndStoreTheSeriesOnce
 TEST_F(WorkingOnObjects, AMoveByTheArrowsAndASizeByTheWheelJustBeforeAQuitAreStored)
 {
     start();
-    ZEVItemViewForDesks* v = placeOneFile();
+    ZEVItemViewForDesks* v = placeHomeFile();
     ASSERT_NE(v, nullptr);
     const KELId id = v->item()->idInt();
     click(v->imageFrame().center());
@@ -312,7 +297,7 @@ TEST_F(WorkingOnObjects, AMoveByTheArrowsAndASizeByTheWheelJustBeforeAQuitAreSto
 TEST_F(WorkingOnObjects, AMoveByTheArrowsOutlivesTimeTakenBackWithinItsMoment)
 {
     start();
-    ZEVItemViewForDesks* v = placeOneFile();
+    ZEVItemViewForDesks* v = placeHomeFile();
     ASSERT_NE(v, nullptr);
     KELI* item = v->item();
     KELICurseur* now = space()->nowCurseur();
@@ -382,7 +367,7 @@ TEST_F(WorkingOnObjects, AMoveByTheArrowsOutlivesTimeTakenBackWithinItsMoment)
 TEST_F(WorkingOnObjects, ADocumentIconGrownByTheKeysFillsItsNewSizeOnScreen)
 {
     start();
-    ZEVItemViewForDesks* v = placeOneFile();
+    ZEVItemViewForDesks* v = placeHomeFile();
     ASSERT_NE(v, nullptr);
     click(v->imageFrame().center());
     ASSERT_TRUE(space()->selections().isIconSelectedForItem(v->item()));
@@ -441,7 +426,7 @@ TEST_F(WorkingOnObjects, ANarrowPictureShrinksByTheKeysDownToTheSmallestSize)
 TEST_F(WorkingOnObjects, EscapeDuringADragTakesTheIconBackAndStoresNothing)
 {
     start();
-    ZEVItemViewForDesks* v = placeOneFile();
+    ZEVItemViewForDesks* v = placeHomeFile();
     ASSERT_NE(v, nullptr);
     KELI* item = v->item();
     const ZEVIconPosition before = v->iconPosition();
@@ -472,7 +457,7 @@ TEST_F(WorkingOnObjects, ARecallsDragPictureHasADenseScreensPixels)
         return;
     const double ratio = qApp->devicePixelRatio();
     start();
-    ZEVItemViewForDesks* atNow = placeOneFile();
+    ZEVItemViewForDesks* atNow = placeHomeFile();
     ASSERT_NE(atNow, nullptr);
     KELI* item = atNow->item();
     const double placed = clock.now();
@@ -504,7 +489,7 @@ TEST_F(WorkingOnObjects, ARecallsDragPictureHasADenseScreensPixels)
 TEST_F(WorkingOnObjects, ALongPressOnASearchDeskIconDroppedOnTheDeskRecallsItAtNow)
 {
     start();
-    ZEVItemViewForDesks* atNow = placeOneFile();
+    ZEVItemViewForDesks* atNow = placeHomeFile();
     ASSERT_NE(atNow, nullptr);
     KELI* item = atNow->item();
     const double placed = clock.now();
@@ -543,7 +528,7 @@ TEST_F(WorkingOnObjects, ALongPressOnASearchDeskIconDroppedOnTheDeskRecallsItAtN
 TEST_F(WorkingOnObjects, ACopyOfAnIconAlreadyAtNowFliesBackAndTheStoreKeepsItsPlace)
 {
     start();
-    ZEVItemViewForDesks* atNow = placeOneFile();
+    ZEVItemViewForDesks* atNow = placeHomeFile();
     ASSERT_NE(atNow, nullptr);
     KELI* item = atNow->item();
     const double placed = clock.now();
