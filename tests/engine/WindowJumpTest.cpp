@@ -733,3 +733,105 @@ TEST_F(WindowJump, ALinkLeavingKeepsTheWindowsItsDelegatesLeftItWhateverTheyChan
     }
     checkTable();
 }
+
+// Other windows stand in the way of a jump: cursors of their own at a link's date, a hair before
+// or after one, and between links, so that the next event an edge of the moving window meets is
+// now a link's, now another window's edge, and the edge sometimes stops right next to that edge.
+// The moving window's edges are carried past the others (the table stays in order, the others hear
+// nothing) and tell exactly the crossings their dates say, in the order the edges meet the links;
+// a delegate that dates a link ahead of the window again in the middle of a step changes what the
+// next steps meet, as a link that had stood there from the start would.
+TEST_F(WindowJump, OtherWindowsInTheWayOfAJumpAreCarriedPastAndChangeNothingItTells)
+{
+    // Wide enough that the overshoot of a step never reorders two crossings.
+    ctx->setOffsetInOffsetOut(-30.0, 30.0);
+    const double t = search->inDate();
+    const double largeur = ctx->outDate() - ctx->inDate();
+    ASSERT_GT(largeur, 0.0);
+    const double pas = largeur / 5.0;
+    std::vector<KELI*> liens;
+    for (int i = 0; i < 120; ++i) {
+        const double debut = t - 2.0 * largeur - pas * (120 - i);
+        // No end shares its date with another link's start or end: equal dates are met in no set order.
+        liens.push_back(relier(objets[i % 2], objets[2], debut, debut + pas * (0.45 + 0.8 * (i % 4))));
+        ASSERT_NE(liens.back(), nullptr);
+    }
+    auto* modele = wake<KELIModelCurseur>(kel::kModelCurseur);
+    ASSERT_NE(modele, nullptr);
+    std::vector<KELICurseur*> autres;
+    std::vector<std::unique_ptr<Recorder>> entendus;
+    for (const auto& [k, decalage] : std::vector<std::pair<int, double>>{
+             {10, 0.0}, {20, -1e-3}, {30, 1e-3}, {41, 0.5}, {55, 0.0}, {70, -1e-6}, {85, 0.25}, {100, 1e-6}}) {
+        auto* element = dynamic_cast<KELIElemCurseur*>(modele->ajouterUnCurseurAvecLeCurseurSup(nullptr, global()));
+        sched.runUntilIdle();
+        KELICurseur* c = element ? element->lienCurseur() : nullptr;
+        ASSERT_NE(c, nullptr);
+        // Both kinds of neighbour: a link's start, and its end.
+        const KELI* l = liens[static_cast<std::size_t>(k)];
+        c->placerCurseur((k % 2 ? l->outDate() : l->inDate()) + decalage);
+        auto* relation = wake<KELIElemRelation>(kRel, c);
+        ASSERT_NE(relation, nullptr);
+        relation->liens(c);
+        entendus.push_back(std::make_unique<Recorder>(c, std::initializer_list<KELId>{kRel}));
+        autres.push_back(c);
+    }
+    // A link ahead of the window on the way back, dated again by a delegate as the window lets an
+    // earlier link in: its start comes nearer, in front of events an edge had already found.
+    KELI* redate = relier(objets[0], objets[2], t - 2.0 * largeur - pas * 40.5, t - 2.0 * largeur - pas * 39.5);
+    ASSERT_NE(redate, nullptr);
+    const double nouveauDebut = t - 2.0 * largeur - pas * 60.25;
+    struct Redateur final : KELDelegueDeMaj {
+        KELI* declencheur = nullptr;
+        KELI* lien = nullptr;
+        double debut = 0;
+        bool fait = false;
+        void activationDuLien(KELI* l, KELICc*) override
+        {
+            if (l != declencheur || fait)
+                return;
+            fait = true;
+            lien->placeInDate(debut, global());
+        }
+    } redateur;
+    redateur.declencheur = liens[95];
+    redateur.lien = redate;
+    redateur.debut = nouveauDebut;
+    ctx->ajouterLeDelegueDeMaj(&redateur, kRel);
+
+    const double recul = 2.0 * largeur + pas * 121;
+    const std::vector<std::string> attenduDesLiens = attendu(liens, recul);
+    Recorder rec(ctx, {kRel});
+    for (const auto& r : entendus)
+        r->take();
+    search->initierDeplacementCurseur();
+    for (int k = 0; k < 3; ++k) {
+        search->decalerCurseur(-recul / 3.0);
+        checkTable();
+    }
+    ASSERT_TRUE(redateur.fait);
+    for (int k = 0; k < 3; ++k) {
+        search->decalerCurseur(recul / 3.0);
+        checkTable();
+    }
+    search->terminerDeplacementCurseur();
+    ctx->enleverLeDelegueDeMaj(&redateur, kRel);
+    // The link dated again is told by the dates it had when each edge met it: it is left out of
+    // the expected words and checked on its own.
+    std::vector<std::string> vus;
+    const std::string suffixe = std::to_string(redate->idInt()) + "@" + std::to_string(ctx->idInt());
+    std::vector<std::string> duRedate;
+    for (const std::string& e : rec.take())
+        (e.substr(4) == suffixe ? duRedate : vus).push_back(e);
+    EXPECT_EQ(vus, attenduDesLiens);
+    EXPECT_EQ(duRedate, (std::vector<std::string>{"act " + suffixe, "des " + suffixe, "act " + suffixe, "des " + suffixe}));
+    for (KELI* l : liens) {
+        EXPECT_EQ(l->siContientLeCurseur(ctx), ctx->siIncluLeLien(l)) << l->idInt();
+        EXPECT_EQ(l->siContientLeCurseur(search), search->siIncluLeLien(l)) << l->idInt();
+        for (KELICurseur* c : autres)
+            EXPECT_EQ(l->siContientLeCurseur(c), c->siIncluLeLien(l)) << l->idInt();
+    }
+    // The others hear of the link dated again only, where its new dates bring it to them.
+    for (const auto& r : entendus)
+        for (const std::string& e : r->take())
+            EXPECT_EQ(e.substr(4, e.find('@') - 4), std::to_string(redate->idInt())) << e;
+}
