@@ -130,10 +130,15 @@ int ZEVButton::state() const
 
 void ZEVButton::setState(int state)
 {
-    mixed_ = state == kZEVStateMixed;
+    // The bars set every button's state again at each cursor move: one that keeps its state
+    // draws the same pixels and is not painted again.
+    const bool mixed = state == kZEVStateMixed;
+    const bool same = mixed == mixed_ && (!isCheckable() || isChecked() == (state == kZEVStateOn));
+    mixed_ = mixed;
     if (isCheckable())
         setChecked(state == kZEVStateOn);
-    update();
+    if (!same)
+        update();
 }
 
 void ZEVButton::setImagePosition(ZEVImagePosition position)

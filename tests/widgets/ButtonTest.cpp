@@ -2,6 +2,7 @@
 
 #include "runtime/SchedulerClock.h"
 #include "tests/support/DragOver.h"
+#include "tests/support/PumpUntil.h"
 
 #include <QImage>
 #include <QCoreApplication>
@@ -268,4 +269,59 @@ TEST_F(ButtonTest, ItsOwnEnabledFlagRefusesClicksAndSpringsYetStillHearsRightPre
     QCoreApplication::sendEvent(b, &press);
     QCoreApplication::sendEvent(b, &release);
     EXPECT_EQ(cliques, 1);
+}
+
+namespace {
+
+// Counts the paints of one widget.
+struct PaintCount : QObject {
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+} // namespace
+
+TEST_F(ButtonTest, AStateSetAgainPaintsNothingAndAChangedOnePaintsTheButton)
+{
+    PaintCount count;
+    button->installEventFilter(&count);
+    button->setState(kZEVStateOff);
+    window->show();
+    ASSERT_TRUE(test::pumpUntil([&] { return count.paints > 0; }));
+    // Every paint asked so far is delivered: what follows counts only the next ones.
+    auto painted = [&] {
+        count.paints = 0;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+        QCoreApplication::sendPostedEvents(window.get(), QEvent::UpdateRequest);
+        return count.paints;
+    };
+    painted();
+
+    button->setState(kZEVStateOff);
+    EXPECT_EQ(painted(), 0) << "the same state again";
+    button->setState(kZEVStateOn);
+    EXPECT_EQ(painted(), 1) << "on";
+    button->setState(kZEVStateOn);
+    EXPECT_EQ(painted(), 0);
+    button->setState(kZEVStateMixed);
+    EXPECT_EQ(button->state(), kZEVStateMixed);
+    EXPECT_EQ(painted(), 1) << "mixed";
+    button->setState(kZEVStateMixed);
+    EXPECT_EQ(painted(), 0);
+    button->setState(kZEVStateOff);
+    EXPECT_EQ(painted(), 1) << "off from mixed";
+
+    // A button that cannot be checked changes only between mixed and not.
+    button->setCheckable(false);
+    painted();
+    button->setState(kZEVStateOn);
+    EXPECT_EQ(painted(), 0);
+    button->setState(kZEVStateMixed);
+    EXPECT_EQ(painted(), 1);
+    button->removeEventFilter(&count);
 }
