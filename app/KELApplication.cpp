@@ -686,15 +686,23 @@ void KELApplication::runQuitSequence()
 
 void KELApplication::terminate(QObject*)
 {
-    if (quitSequenceRan_)
+    if (quitSequenceRan_ || askingToQuit_)
         return;
     // Unsaved KeyTime documents are asked about first; Cancel keeps the program running.
-    if (keyTime_ && !terminating_ && !keyTime_->closeAllForQuit()) {
-        // An import or uninstall waits for this quit: left pending, it would replace or remove
-        // the store at some later quit, with everything done meanwhile.
-        if (appTerminate_ != 0 && wholeStore_)
-            wholeStore_->quitCancelled();
-        return;
+    if (keyTime_ && !terminating_) {
+        askingToQuit_ = true;
+        const bool closed = keyTime_->closeAllForQuit();
+        askingToQuit_ = false;
+        if (!closed) {
+            // An import or uninstall waits for this quit: left pending, it would replace or
+            // remove the store at some later quit, with everything done meanwhile.
+            if (appTerminate_ != 0 && wholeStore_)
+                wholeStore_->quitCancelled();
+            return;
+        }
+        // The program may have ended while the question was open (the session's end).
+        if (quitSequenceRan_)
+            return;
     }
     terminating_ = true;
     if (Scheduler::hasShared())

@@ -259,6 +259,9 @@ private:
     std::function<void(int)> stopHandler_;
     bool terminating_ = false;
     bool quitSequenceRan_ = false;
+    // The quit's questions are open: another quit asked meanwhile (a signal, the bus) is answered
+    // by them.
+    bool askingToQuit_ = false;
     bool observingInputMethod_ = false;
     bool storeErrorAlerted_ = false;
     bool storeErrorWaiting_ = false; // an alert of failed writes is to be shown, or showing

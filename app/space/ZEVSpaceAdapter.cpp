@@ -149,6 +149,12 @@ void ZEVSpaceAdapter::commitTyping()
     // Icons moved or sized by keys or the wheel are stored a moment after the last press or turn:
     // a quit within that moment would otherwise drop the change.
     ZEVItemViewer::StorePendingPlaces();
+    // Files opened from the desktop and not yet placed would be lost with the later turns
+    // that were to take them: the quit waits for them.
+    if (space_)
+        for (KELICurseur* c : {space_->nowCurseur(), space_->searchCurseur()})
+            if (ZEVDeskViewer* desk = c ? space_->deskViewerForCurseur(c) : nullptr)
+                desk->finishAddingFilenames();
 }
 
 void ZEVSpaceAdapter::updateTimeline()

@@ -697,6 +697,19 @@ void ZEVDeskDrop::addFilenames(const QStringList& paths)
         addSomeFilenames(true);
 }
 
+void ZEVDeskDrop::finishAddingFilenames()
+{
+    if (waitingNames_.empty())
+        return;
+    Scheduler::shared().cancel(this, kAddMoreNames);
+    while (!waitingNames_.empty() && desk_.space() && desk_.itemClass()) {
+        const QString given = std::move(waitingNames_.front());
+        waitingNames_.pop_front();
+        addFilename(given, namesTaken_);
+    }
+    addSomeFilenames(true);
+}
+
 void ZEVDeskDrop::addSomeFilenames(bool first)
 {
     ZEVSpaceForDeskViewers* space = desk_.space();

@@ -51,6 +51,9 @@ public:
     // At most this many files, or this long, on one turn.
     static constexpr int kMostNamesPerTurn = 50;
     static constexpr int kNamesTurnMilliseconds = 50;
+    // Every file still waiting is placed now and all are selected: the program quits, and the
+    // later turns would never come.
+    void finishAddingFilenames();
 
     // One operation per kind; each answers its handled flag.
     bool _addBookmarkDicos(const QList<PastedBookmark>& bookmarks, ZEVItemSet& set, const QPointF& location,

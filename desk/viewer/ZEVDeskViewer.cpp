@@ -533,6 +533,7 @@ ZEVItemViewForDesks* ZEVDeskViewer::recallExistingItemViewWithItem(KELI* item)
 // Drops and pastes
 
 void ZEVDeskViewer::addFilenames(const QStringList& paths) { drop_->addFilenames(paths); }
+void ZEVDeskViewer::finishAddingFilenames() { drop_->finishAddingFilenames(); }
 
 Qt::DropAction ZEVDeskViewer::dragOperationForDraggingInfo(const QMimeData* data, long sequence)
 {

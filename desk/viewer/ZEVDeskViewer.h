@@ -143,6 +143,7 @@ public:
     // Files opened from the desktop: existing Objects recalled, new ones placed at the default
     // positions; paths naming no file are skipped with a log line.
     void addFilenames(const QStringList& paths);
+    void finishAddingFilenames();
     // `sequence` numbers the drag (ZEVDeskView::nextDragSequenceNumber): the pasteboard is read
     // once per number.
     Qt::DropAction dragOperationForDraggingInfo(const QMimeData* data, long sequence);

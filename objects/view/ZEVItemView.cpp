@@ -93,6 +93,19 @@ ZEVItemView::~ZEVItemView()
 {
     // Whoever kept this view (drawn Links, the viewer's lists) must forget it before it is gone.
     endTitleEdit(false);
+    // A move this view led ends with it, its Object gone mid-drag: the others it carried hear
+    // no release and would stay faint and deaf to their Objects' changes. They go back where
+    // they were, as Escape takes them; nothing is stored while a view is being destroyed.
+    if (itemViewer_ && siMouseDown_ && siMouseDragged_ && !siCancel_) {
+        const std::vector<ZEVItemView*> carried = itemViewer_->selectedItemViews();
+        for (ZEVItemView* v : carried) {
+            if (v == this)
+                continue;
+            v->itemViewAccepteMaj();
+            v->setOpacity(1.0);
+            v->setIconPosition(v->savedIconPosition(), kCancelDuration);
+        }
+    }
     if (itemViewer_)
         itemViewer_->itemViewDetruite(this);
     ZEVConnectingView::itemViewGone(this);

@@ -308,6 +308,39 @@ TEST_F(KeyTime, UnsavedChangesAreAskedAboutAndCancelKeepsTheWindowAndTheProgram)
     EXPECT_EQ(keyTime().currentDocument(), nullptr);
 }
 
+// A second quit (the session's signal, the bus) arriving while the quit's question about unsaved
+// changes is open: no second question, and the quit the answer lets go runs once.
+TEST_F(KeyTime, AQuitArrivingWhileTheUnsavedChangesQuestionIsOpenAsksNothingMoreAndEndsOnce)
+{
+    startWithTheBar();
+    chooseMenuItem(KELMainMenu::kMenuFile, 1);
+    ZEVKeyWindowController* w = keyWindow();
+    ASSERT_NE(w, nullptr);
+    click(w->addButton());
+    keyInWindow(Qt::Key_Return);
+    int asked = 0;
+    int answer = 2; // Cancel
+    ScopedAlertAnswerer whileOpen([&](const ZEVAlertRequest&) {
+        if (++asked == 1)
+            app()->terminate(nullptr);
+        return answer;
+    });
+
+    key(Qt::Key_Q, Qt::ControlModifier);
+    pump();
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(stops.empty()) << "Cancel keeps the program";
+    EXPECT_FALSE(app()->isTerminating());
+    EXPECT_TRUE(w->isVisible());
+
+    asked = 0;
+    answer = 1; // Don't Save
+    key(Qt::Key_Q, Qt::ControlModifier);
+    pump();
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(stops.size(), 1u) << "the quit sequence ran again after the store was closed";
+}
+
 // The desktop's session manager asks before a log-out: unsaved changes are asked about as at a
 // quit, and Cancel calls the log-out off with everything left open.
 TEST_F(KeyTime, AnEndingSessionAsksAboutUnsavedChangesAndCancelKeepsIt)

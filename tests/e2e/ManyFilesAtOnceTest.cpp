@@ -144,5 +144,28 @@ TEST_F(ManyFilesAtOnce, FilesOpenedByTheHundredComeAFewPerTurnAndEndSelectedToge
     EXPECT_EQ(iconsOnTheNowDesk(), std::size_t(count));
 }
 
+// Ctrl+Q while files opened from the desktop are still coming: the quit places the rest first,
+// and the next start shows each of them once.
+TEST_F(ManyFilesAtOnce, FilesOpenedFromTheDesktopStillWaitingAtQuitAreAddedBeforeItEnds)
+{
+    start();
+    const int count = 3 * ZEVDeskDrop::kMostNamesPerTurn + 7;
+    QStringList paths;
+    for (int i = 0; i < count; ++i) {
+        paths << home + "/given/" + manyName(i);
+        writeFile(paths.back(), manyName(i).toUtf8());
+    }
+    adapter()->addFilenames(paths);
+    ASSERT_LT(iconsOnTheNowDesk(), std::size_t(count)) << "every file was taken in one turn";
+    quit();
+
+    start();
+    advance(1.1);
+    std::vector<int> all(count);
+    std::iota(all.begin(), all.end(), 0);
+    expectEachOnce(all, "after the quit");
+    EXPECT_EQ(iconsOnTheNowDesk(), std::size_t(count));
+}
+
 } // namespace
 } // namespace e2e

@@ -1,7 +1,8 @@
 // Another button pressed while the left one drags, as a hand does it on a mouse: the presses go
 // through the window as the system delivers them, so that a menu they opened would take the left
 // release as it does on screen. The drag goes on and ends with its own release, the menus stay
-// shut, and a lasso whose release went to another window ends at the next bare move.
+// shut, and a lasso whose release went to another window ends at the next bare move. Something
+// else arriving mid-drag too: the Object under the pointer deleted while it leads a move.
 
 #include "tests/e2e/E2EFixture.h"
 
@@ -194,6 +195,48 @@ TEST_F(OtherButtonsDuringDrags, APanelDraggedByItsBarGoesOnThroughTheOtherButton
     ASSERT_TRUE(reglages.open(QIODevice::ReadOnly));
     EXPECT_TRUE(QString::fromUtf8(reglages.readAll()).contains(QStringLiteral("ZEVInspectChannelX=%1").arg(dragged)))
         << "where the panel was left is not kept";
+}
+
+// The icon under the pointer goes (its Object deleted elsewhere) while it carries another along:
+// the other goes back to its place, whole and following the store again, and is not moved.
+TEST_F(OtherButtonsDuringDrags, AnIconCarriedByOneThatIsDeletedMidDragGoesBackWholeAndUnmoved)
+{
+    start();
+    addHomeFiles({QStringLiteral("leader.txt"), QStringLiteral("carried.txt")}, 1.5);
+    ZEVItemViewForDesks* leader = nullptr;
+    ZEVItemViewForDesks* carried = nullptr;
+    for (ZEVItemViewForDesks* v : nowDesk()->itemViewSet())
+        (v->itemTitle() == QStringLiteral("leader.txt") ? leader : carried) = v;
+    ASSERT_TRUE(leader && carried);
+    ASSERT_EQ(icons().size(), 2u) << "files opened together are selected together";
+    KELI* other = carried->item();
+    const ZEVIconPosition before = carried->iconPosition();
+    const std::size_t xs = values(other, kX);
+    const QPointF from = leader->imageFrame().center();
+
+    press(Qt::LeftButton, inWindow(canvas(), at(from)));
+    for (int i = 1; i <= 2; ++i)
+        move(inWindow(canvas(), at(from + QPointF(30 * i, 20 * i))));
+    pump();
+    ASSERT_NEAR(carried->iconPosition().x, before.x + 60, 1) << "both icons follow the pointer";
+    auto* carriedView = dynamic_cast<ZEVItemView*>(carried);
+    ASSERT_NE(carriedView, nullptr);
+    ASSERT_LT(carriedView->opacity(), 1.0);
+
+    space()->userDeleteItem(leader->item());
+    leader = nullptr;
+    pump();
+    move(inWindow(canvas(), at(from + QPointF(90, 60))));
+    release(Qt::LeftButton, inWindow(canvas(), at(from + QPointF(90, 60))));
+    pump();
+    advance(1.2);
+
+    ASSERT_EQ(nowDesk()->itemViewForItem(other), carried);
+    EXPECT_EQ(carriedView->opacity(), 1.0) << "left half-transparent";
+    EXPECT_TRUE(carried->siItemViewAccepteMaj()) << "left deaf to the store";
+    EXPECT_NEAR(carried->iconPosition().x, before.x, 1);
+    EXPECT_NEAR(carried->iconPosition().y, before.y, 1);
+    EXPECT_EQ(values(other, kX), xs) << "a move nobody let go of was stored";
 }
 
 } // namespace

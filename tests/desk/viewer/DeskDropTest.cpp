@@ -346,6 +346,21 @@ TEST_F(DropBase, FilesOpenedByTheHundredArePlacedAFewPerTurnThenSelectedTogether
     EXPECT_EQ(fake(d->itemViewForItem(viewed("many 000.txt")))->flicks, 1) << "the first, recalled";
 }
 
+TEST_F(DropBase, FilesStillWaitingAreAllPlacedAndSelectedWhenFinishedAtOnce)
+{
+    constexpr int count = ZEVDeskDrop::kMostNamesPerTurn + 12;
+    QStringList paths;
+    for (int i = 0; i < count; ++i)
+        paths << writeFile(QStringLiteral("late %1.txt").arg(i, 3, 10, QLatin1Char('0')));
+    space.sel(0).clear();
+    d->addFilenames(paths);
+    ASSERT_LT(d->itemViewSet().size(), std::size_t(count));
+    d->drop().finishAddingFilenames();
+    EXPECT_EQ(d->itemViewSet().size(), std::size_t(count));
+    EXPECT_EQ(space.sel(0).size(), std::size_t(count));
+    EXPECT_EQ(shown().size(), std::size_t(count));
+}
+
 // An address's name for its Object: the last segment that holds words, read as its server meant
 // it and kept on one line; credentials never.
 TEST(DeskDropAddressNames, TheLastWordsOfThePathElseTheHost)
