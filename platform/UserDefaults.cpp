@@ -20,16 +20,26 @@ namespace tallomer {
 
 namespace {
 
-// Answers `raw` in the type of `like` when it converts; the settings file gives back text for
-// numbers and booleans, and callers compare with what they registered.
+// Answers `raw` in the type of `like`; the settings file gives back text for numbers and
+// booleans, and callers compare with what they registered. A value that is not one of that type
+// (edited by hand, left by another version) answers `like`: the caller would otherwise read text
+// as a number or a flag by its own rules, and any word but "false" reads as a true flag.
 QVariant inTypeOf(const QVariant& raw, const QVariant& like)
 {
     if (!raw.isValid() || !like.isValid() || raw.metaType() == like.metaType())
         return raw;
+    if (like.metaType().id() == QMetaType::Bool && raw.metaType().id() == QMetaType::QString) {
+        const QString word = raw.toString().trimmed();
+        if (word.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 || word == QLatin1String("1"))
+            return true;
+        if (word.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0 || word == QLatin1String("0"))
+            return false;
+        return like;
+    }
     QVariant converted = raw;
     if (converted.convert(like.metaType()))
         return converted;
-    return raw;
+    return like;
 }
 
 bool sameAnswer(const QVariant& a, const QVariant& b)

@@ -193,6 +193,9 @@ void ZEVSpaceController::construire(KELId spaceInt)
     regleDeLaMiniSpace();
 
     host_.spaceWindowWillShow(*this);
+    // Registered so that a value that is no flag reads as a window in a frame, not as any word
+    // but "false".
+    defaults_.setInitialValues({{QStringLiteral("ZEVFullScreen"), false}});
     if (defaults_.values(QStringLiteral("ZEVFullScreen")).toBool())
         spaceWindow_->setSiFullScreen(true);
     spaceWindow_->show();

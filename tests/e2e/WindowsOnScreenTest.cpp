@@ -118,6 +118,30 @@ TEST_F(WindowsOnScreen, AStartInFullScreenGivesBackTheSameFrameEveryRound)
     }
 }
 
+// Preferences edited by hand or left by another version: a full-screen flag that is no flag and a
+// frame in another form. The window opens in a frame, whole on the screen, and Full Screen still
+// works and is kept.
+TEST_F(WindowsOnScreen, AFullScreenFlagThatIsNoFlagOpensTheWindowInAFrameOnTheScreen)
+{
+    keepDefaults();
+    values->setValue(QStringLiteral("ZEVFullScreen"), QStringLiteral("perhaps"));
+    values->setValue(QStringLiteral("ZEVSpaceWindow"), QRect(5000, 5000, 9000, 9000));
+    defaults->sync();
+    start();
+    advance(1.0);
+    EXPECT_FALSE(window()->siFullScreen());
+    EXPECT_TRUE(available().contains(window()->frameGeometry()))
+        << window()->frameGeometry().x() << "," << window()->frameGeometry().y();
+    EXPECT_LT(window()->frameGeometry().width(), window()->screen()->geometry().width());
+
+    chooseMenuItem(KELMainMenu::kMenuView, 5732);
+    ASSERT_TRUE(pumpUntil([&] { return window()->siFullScreen(); }));
+    quit();
+    start();
+    advance(1.0);
+    EXPECT_TRUE(window()->siFullScreen()) << "the flag the program wrote reads";
+}
+
 TEST_F(WindowsOnScreen, KeyTimePreferencesAndTheBrowserOpenBesideTheSpaceWindowWithTheirTextsWhole)
 {
     startWithTheBar();

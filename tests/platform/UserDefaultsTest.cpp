@@ -67,6 +67,41 @@ TEST(UserDefaults, WrittenValuesComeBackInTheRegisteredTypeAndRegisteredOnesAreN
     EXPECT_EQ(UserDefaults(path).valueWritingDefault("ZEVGotoChangeFiles", false), QVariant(true));
 }
 
+// Values edited by hand or left by another version: a word that is no flag, text that is no
+// number, a map where a flag was. They answer the registered (or initial) value, never a flag read
+// as true from any word but "false"; the flags' own words read in any case. Nothing is rewritten.
+TEST(UserDefaults, WrittenValuesNotOfTheRegisteredTypeAnswerTheRegisteredValue)
+{
+    const QString path = freshFile();
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[General]\nZEVFullScreen=perhaps\nZEVShowRuler=2\nZEVShowToolbar=FALSE\nZEVShowTracks=1\n"
+                "ZEVHideRuler= true \nZEVInspectFileW=wide\nZEVInspectFileX=123.5\n"
+                "ZEVShowZevMenu=@Variant(\\0\\0\\0\\b\\0\\0\\0\\0)\n");
+    }
+    const QByteArray before = test::readFile(path);
+    UserDefaults d(path);
+    d.registerDefaults({{"ZEVShowRuler", false}, {"ZEVShowToolbar", true}, {"ZEVShowTracks", false},
+                        {"ZEVHideRuler", false}, {"ZEVInspectFileW", 420.0}, {"ZEVInspectFileX", 10.0},
+                        {"ZEVShowZevMenu", false}});
+    EXPECT_EQ(d.value("ZEVShowRuler"), QVariant(false)) << "2 is no flag";
+    EXPECT_EQ(d.value("ZEVShowToolbar"), QVariant(false));
+    EXPECT_EQ(d.value("ZEVShowTracks"), QVariant(true));
+    EXPECT_EQ(d.value("ZEVHideRuler"), QVariant(true));
+    EXPECT_EQ(d.value("ZEVInspectFileW"), QVariant(420.0));
+    EXPECT_EQ(d.value("ZEVInspectFileX"), QVariant(123.5));
+    EXPECT_EQ(d.value("ZEVShowZevMenu"), QVariant(false)) << "a map where a flag was";
+    EXPECT_EQ(d.valueWritingDefault("ZEVShowRuler", true), QVariant(false));
+
+    UserDefaultsController c(d);
+    c.setInitialValues({{"ZEVFullScreen", false}});
+    EXPECT_EQ(c.values("ZEVFullScreen"), QVariant(false)) << "an initial value stands for a registered one";
+    EXPECT_EQ(d.value("ZEVFullScreen"), QVariant(QStringLiteral("perhaps"))) << "unregistered: as written";
+    d.sync();
+    EXPECT_EQ(test::readFile(path), before);
+}
+
 TEST(UserDefaults, ObserversAreToldOncePerChangeUntilUnobservedAndMayWriteOrLeaveWhileBeingTold)
 {
     UserDefaults d(freshFile());
