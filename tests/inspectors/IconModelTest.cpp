@@ -22,6 +22,7 @@
 #include <QMenu>
 #include <QItemSelectionModel>
 #include <QMimeData>
+#include <QSignalSpy>
 #include <QUrl>
 
 #include <algorithm>
@@ -293,6 +294,69 @@ TEST_F(IconViewer, TheEditMenuCountsTheModesObjectsOnTheDeskShown)
         EXPECT_FALSE(actif(6)) << "on the desk already: nothing to recall";
         EXPECT_FALSE(ZEVMenuItemWithTag(&menu, 2)->isVisible()) << "the Search column is hidden";
     }
+}
+
+TEST_F(IconTable, IconsComingAndGoingAtTheCursorChangeTheirRowsAloneAndKeepTheSelection)
+{
+    const KELDate t = space->nowCurseur()->now();
+    std::vector<KELI*> objets;
+    std::vector<KELI*> legos;
+    for (const char* titre : {"a", "b", "c"}) {
+        objets.push_back(objet(titre));
+        legos.push_back(lien(KELRELATION_ICON_VIEWER, canal(), objets.back(), t - kHeure, KELDateOuverte));
+    }
+    settle();
+    icons()->showInspectView(true);
+    settle();
+    ZEVTableView& table = *icons()->inspectView()->inspectTableView();
+    space->selections().selectIconForItemSet({objets[2]}, nullptr);
+    settle();
+    auto rows = [&] {
+        std::vector<KELI*> r;
+        for (int i = 0; i < table.model()->rowCount(); ++i)
+            r.push_back(table.element(i)->item);
+        return r;
+    };
+    auto selectedRows = [&] {
+        std::vector<KELI*> r;
+        for (const QModelIndex& i : table.selectionModel()->selectedRows())
+            r.push_back(table.element(i.row())->item);
+        std::sort(r.begin(), r.end());
+        return r;
+    };
+    ASSERT_EQ(rows(), objets);
+    ASSERT_EQ(selectedRows(), std::vector<KELI*>{objets[2]});
+
+    QSignalSpy resets(table.model(), &QAbstractItemModel::modelReset);
+    QSignalSpy inserted(table.model(), &QAbstractItemModel::rowsInserted);
+    QSignalSpy removed(table.model(), &QAbstractItemModel::rowsRemoved);
+    // Objects come: one is selected on the desk before its icon arrives, one is not.
+    KELI* d = objet("d");
+    KELI* e = objet("e");
+    space->selections().selectIconForItemSet({objets[2], d}, nullptr);
+    lien(KELRELATION_ICON_VIEWER, canal(), d, t - kHeure, KELDateOuverte);
+    lien(KELRELATION_ICON_VIEWER, canal(), e, t - kHeure, KELDateOuverte);
+    // An icon's second interval adds no row.
+    lien(KELRELATION_ICON_VIEWER, canal(), objets[0], t - 3 * kHeure, t - 2 * kHeure);
+    // The one before the selected one leaves the desk shown.
+    legos[1]->placeOutDate(t - 1, space->nowCurseur());
+    settle();
+
+    EXPECT_EQ(resets.count(), 0) << "the table is never reloaded whole for an icon that comes or goes";
+    EXPECT_EQ(inserted.count(), 2);
+    EXPECT_EQ(removed.count(), 1);
+    EXPECT_EQ(rows(), (std::vector<KELI*>{objets[0], objets[2], d, e}));
+    std::vector<KELI*> attendus{objets[2], d};
+    std::sort(attendus.begin(), attendus.end());
+    EXPECT_EQ(selectedRows(), attendus) << "the selection moves with its rows and takes the selected newcomer";
+
+    // A full reload lists the very same rows.
+    icons()->showInspectView(false);
+    settle();
+    icons()->showInspectView(true);
+    settle();
+    EXPECT_EQ(rows(), (std::vector<KELI*>{objets[0], objets[2], d, e}));
+    EXPECT_EQ(selectedRows(), attendus);
 }
 
 TEST_F(IconTable, TypeSelectSelectsEveryRowWhoseTitleHoldsTheTextInAnyCase)
