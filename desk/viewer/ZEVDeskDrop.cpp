@@ -439,6 +439,8 @@ void ZEVDeskDrop::takeSomeUrls(WaitingUrls& drop, ZEVItemSet& set, bool first)
         if (addHttpURL(url, set, drop.location, drop.shift))
             drop.placed = true;
     }
+    if (!set.empty())
+        drop.taken = true;
 }
 
 void ZEVDeskDrop::addSomeUrls()
@@ -455,7 +457,7 @@ void ZEVDeskDrop::addSomeUrls()
     L::linkToSelectedFilters(desk_, set);
     afterDrop();
     if (drop.urls.empty()) {
-        if (!drop.placed)
+        if (!drop.taken)
             space->beep();
         if (desk_.curseur() == space->searchCurseur())
             if (ZEVFrontViewerServices* front = desk_.frontViewer())

@@ -114,11 +114,12 @@ private:
         std::deque<QUrl> urls;
         QPointF location;
         double shift = 0;
-        bool placed = false; // any icon of this drop placed so far
+        bool placed = false; // any icon of this drop placed or recalled anew so far
+        bool taken = false;  // any Object of this drop on the desk so far, new or recalled
     };
     void takeSomeUrls(WaitingUrls& drop, ZEVItemSet& set, bool first);
     // The next turn of the first waiting drop of addresses; the last one of a drop beeps when
-    // none of its addresses was placed.
+    // none of its addresses came to the desk.
     void addSomeUrls();
 
     ZEVDeskViewer& desk_; // not owned: owns this part
