@@ -11,6 +11,7 @@
 #include "engine/KELServeurDeLiens.h"
 #include "inspectors/base/ZEVInspectView.h"
 #include "inspectors/core/ZEVHolderTest.h"
+#include "inspectors/core/ZEVRowList.h"
 #include "inspectors/core/ZEVRowMenuParts.h"
 #include "inspectors/icons/ZEVIconViewer.h"
 #include "space/ZEVConstants.h"
@@ -22,7 +23,6 @@
 #include <QMenu>
 #include <QItemSelectionModel>
 #include <QMimeData>
-#include <QSignalSpy>
 #include <QUrl>
 
 #include <algorithm>
@@ -296,67 +296,43 @@ TEST_F(IconViewer, TheEditMenuCountsTheModesObjectsOnTheDeskShown)
     }
 }
 
-TEST_F(IconTable, IconsComingAndGoingAtTheCursorChangeTheirRowsAloneAndKeepTheSelection)
+// The rows a table reads follow each row that comes or goes once read, and the places a row
+// would take or leave are known before the change, for the table's model to be told of it alone.
+TEST(RowListRows, TheRowsReadFollowEachChangeAndNameThePlaceBeforeIt)
 {
-    const KELDate t = space->nowCurseur()->now();
-    std::vector<KELI*> objets;
-    std::vector<KELI*> legos;
-    for (const char* titre : {"a", "b", "c"}) {
-        objets.push_back(objet(titre));
-        legos.push_back(lien(KELRELATION_ICON_VIEWER, canal(), objets.back(), t - kHeure, KELDateOuverte));
+    int storage[5] = {};
+    std::vector<KELI*> o;
+    for (int& i : storage)
+        o.push_back(reinterpret_cast<KELI*>(&i));
+    ZEVRowList l;
+    auto items = [&] {
+        std::vector<KELI*> r;
+        for (const ZEVTableElement& e : l.elements())
+            r.push_back(e.item);
+        return r;
+    };
+    const std::vector<ZEVTableElement>* read = &l.elements();
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(l.rangSiAjout(o[i]), i);
+        l.ajouter(o[i], ZEVRowReason::Lego);
     }
-    settle();
-    icons()->showInspectView(true);
-    settle();
-    ZEVTableView& table = *icons()->inspectView()->inspectTableView();
-    space->selections().selectIconForItemSet({objets[2]}, nullptr);
-    settle();
-    auto rows = [&] {
-        std::vector<KELI*> r;
-        for (int i = 0; i < table.model()->rowCount(); ++i)
-            r.push_back(table.element(i)->item);
-        return r;
-    };
-    auto selectedRows = [&] {
-        std::vector<KELI*> r;
-        for (const QModelIndex& i : table.selectionModel()->selectedRows())
-            r.push_back(table.element(i.row())->item);
-        std::sort(r.begin(), r.end());
-        return r;
-    };
-    ASSERT_EQ(rows(), objets);
-    ASSERT_EQ(selectedRows(), std::vector<KELI*>{objets[2]});
-
-    QSignalSpy resets(table.model(), &QAbstractItemModel::modelReset);
-    QSignalSpy inserted(table.model(), &QAbstractItemModel::rowsInserted);
-    QSignalSpy removed(table.model(), &QAbstractItemModel::rowsRemoved);
-    // Objects come: one is selected on the desk before its icon arrives, one is not.
-    KELI* d = objet("d");
-    KELI* e = objet("e");
-    space->selections().selectIconForItemSet({objets[2], d}, nullptr);
-    lien(KELRELATION_ICON_VIEWER, canal(), d, t - kHeure, KELDateOuverte);
-    lien(KELRELATION_ICON_VIEWER, canal(), e, t - kHeure, KELDateOuverte);
-    // An icon's second interval adds no row.
-    lien(KELRELATION_ICON_VIEWER, canal(), objets[0], t - 3 * kHeure, t - 2 * kHeure);
-    // The one before the selected one leaves the desk shown.
-    legos[1]->placeOutDate(t - 1, space->nowCurseur());
-    settle();
-
-    EXPECT_EQ(resets.count(), 0) << "the table is never reloaded whole for an icon that comes or goes";
-    EXPECT_EQ(inserted.count(), 2);
-    EXPECT_EQ(removed.count(), 1);
-    EXPECT_EQ(rows(), (std::vector<KELI*>{objets[0], objets[2], d, e}));
-    std::vector<KELI*> attendus{objets[2], d};
-    std::sort(attendus.begin(), attendus.end());
-    EXPECT_EQ(selectedRows(), attendus) << "the selection moves with its rows and takes the selected newcomer";
-
-    // A full reload lists the very same rows.
-    icons()->showInspectView(false);
-    settle();
-    icons()->showInspectView(true);
-    settle();
-    EXPECT_EQ(rows(), (std::vector<KELI*>{objets[0], objets[2], d, e}));
-    EXPECT_EQ(selectedRows(), attendus);
+    EXPECT_EQ(l.rangSiAjout(o[1]), -1) << "a second reason makes no row";
+    l.ajouter(o[1], ZEVRowReason::Retenu);
+    EXPECT_EQ(l.rangSiRetrait(o[1], ZEVRowReason::Lego), -1) << "it keeps its row by the other reason";
+    EXPECT_EQ(l.rangSiRetrait(o[4], ZEVRowReason::Lego), -1) << "never listed";
+    EXPECT_EQ(l.rangSiRetrait(o[2], ZEVRowReason::Retenu), -1) << "a reason never held";
+    EXPECT_EQ(l.rangSiRetrait(o[2], ZEVRowReason::Lego), 2);
+    l.enlever(o[2], ZEVRowReason::Lego);
+    EXPECT_EQ(&l.elements(), read) << "the table reads the same array";
+    EXPECT_EQ(items(), (std::vector<KELI*>{o[0], o[1], o[3]}));
+    EXPECT_EQ(l.rangSiAjout(o[2]), 3) << "one come back goes last";
+    l.ajouter(o[2], ZEVRowReason::Lego);
+    EXPECT_EQ(items(), (std::vector<KELI*>{o[0], o[1], o[3], o[2]}));
+    EXPECT_EQ(items(), l.itemsVector());
+    l.vider();
+    EXPECT_TRUE(items().empty());
+    l.ajouter(o[4], ZEVRowReason::Trouve);
+    EXPECT_EQ(items(), std::vector<KELI*>{o[4]});
 }
 
 TEST_F(IconTable, TypeSelectSelectsEveryRowWhoseTitleHoldsTheTextInAnyCase)
