@@ -306,9 +306,10 @@ bool ZEVFrontClass::startTransfer(KELI* item, ZEVItemViewer* viewer, const QStri
     record.channel = channel;
     record.source = source;
     record.target = job.target;
-    // Only a large file shows a bar; a small one ends before a bar would tell anything.
-    record.size = transferSize(source);
+    // Only a large file shows a bar; a small one ends before a bar would tell anything. Its size
+    // comes from the queue.
     progressStart(dragging_, item, record);
+    const auto sized = [this, item](qint64 bytes) { progressSized(dragging_, item, bytes); };
     queue.start(job, this, [this, item, viewer, move, releaseMoved, job, channel, into](const TransferOutcome& out) {
         Result r;
         r.ok = out.ok;
@@ -324,7 +325,7 @@ bool ZEVFrontClass::startTransfer(KELI* item, ZEVItemViewer* viewer, const QStri
         if (jobEnded(item, viewer, move, r, releaseMoved, channel, into, job.source, out.sourceLeft) && out.sourceLeft)
             ZEVTransferQueue::shared().run([source = job.source] { return removeTransferredSource(source).ok; }, this,
                                            {});
-    });
+    }, sized);
     return true;
 }
 

@@ -399,9 +399,12 @@ private:
     Transfers moving_{"_movingRun"}, copying_{"_copyingRun"}, duplicating_{"_duplicateRun"},
         dragging_{"_draggingRun"};
     Transfers& transfers(bool copy) { return copy ? copying_ : moving_; }
-    // The record kept; a file larger than kProgressBytes joins the progress list, its views show a
-    // bar, and the poll starts with the first of them.
+    // The record kept; a file larger than kProgressBytes (once its size is known) joins the
+    // progress list, its views show a bar, and the poll starts with the first of them.
     void progressStart(Transfers& t, KELI* item, const TransferRecord& record);
+    // The size the queue summed for a running job's record (its source's, counted off the main
+    // thread); a large one starts the bar.
+    void progressSized(Transfers& t, KELI* item, qint64 size);
     // The one poll of every kind: the share copied so far on each view, every kNextPoll while any.
     void progressRun(Transfers& t);
     // The record taken out (false when there was none); the bar ends, done or in error.

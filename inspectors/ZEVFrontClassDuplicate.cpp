@@ -276,7 +276,6 @@ std::vector<KELI*> ZEVFrontClass::duplicateItems(const std::vector<DuplicateSour
         record.itemId = item->idInt();
         record.channel = channel;
         record.source = source;
-        record.size = transferSize(source);
         QString dropFolder;
         if (folder.isEmpty()) {
             dropFolder = data.itemDropFolder(item->idInt());
@@ -300,15 +299,18 @@ std::vector<KELI*> ZEVFrontClass::duplicateItems(const std::vector<DuplicateSour
         job.target = record.target;
         job.itemId = record.itemId;
         job.mark = ZEVOPTION_DUPLICATING;
-        queue.start(job, this, [this, item, job](const TransferOutcome& out) {
-            if (out.ok)
-                return duplicateFinish(item);
-            logFormat("Error when copying file: %s", qPrintable(job.source));
-            logFormat("              to folder: %s", qPrintable(job.target));
-            logFormat("                       : %s", qPrintable(out.error));
-            duplicateFail(item);
-            tellTransferFailed(job.source, QFileInfo(job.target).absolutePath(), TransferKind::Duplicate, out);
-        });
+        queue.start(
+            job, this,
+            [this, item, job](const TransferOutcome& out) {
+                if (out.ok)
+                    return duplicateFinish(item);
+                logFormat("Error when copying file: %s", qPrintable(job.source));
+                logFormat("              to folder: %s", qPrintable(job.target));
+                logFormat("                       : %s", qPrintable(out.error));
+                duplicateFail(item);
+                tellTransferFailed(job.source, QFileInfo(job.target).absolutePath(), TransferKind::Duplicate, out);
+            },
+            [this, item](qint64 bytes) { progressSized(duplicating_, item, bytes); });
     }
     space_.updateAllTableViews();
     ZEVItemViewer::ReferencerInitialCurseur(nullptr);

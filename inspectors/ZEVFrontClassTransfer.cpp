@@ -435,7 +435,6 @@ void ZEVFrontClass::folderTransfer(const QString& folder, KELI* item, bool copy,
     record.channel = currentChannelInt_;
     record.source = source;
     record.target = queue.reserveName(folder, QFileInfo(source).fileName());
-    record.size = transferSize(source);
     // A copy of a file the store holds is a plain copy: the Object keeps its own file.
     record.follow = !copy || !*held;
     transferStart(item, record, copy);
@@ -446,14 +445,17 @@ void ZEVFrontClass::folderTransfer(const QString& folder, KELI* item, bool copy,
     job.itemId = record.itemId;
     job.mark = copy ? ZEVOPTION_COPYING : ZEVOPTION_MOVING;
     job.channel = record.channel;
-    queue.start(job, this, [this, item, copy, source, folder](const TransferOutcome& out) {
-        if (out.ok) {
-            transferFinish(item, copy, out.sourceLeft);
-            return;
-        }
-        transferFail(item, copy);
-        tellTransferFailed(source, folder, copy ? TransferKind::Copy : TransferKind::Move, out);
-    });
+    queue.start(
+        job, this,
+        [this, item, copy, source, folder](const TransferOutcome& out) {
+            if (out.ok) {
+                transferFinish(item, copy, out.sourceLeft);
+                return;
+            }
+            transferFail(item, copy);
+            tellTransferFailed(source, folder, copy ? TransferKind::Copy : TransferKind::Move, out);
+        },
+        [this, item, copy](qint64 bytes) { progressSized(transfers(copy), item, bytes); });
 }
 
 bool ZEVFrontClass::moveWebloc(KELI* item, const QString& folder, const QString& source)
@@ -528,10 +530,21 @@ ZEVItemView* ZEVFrontClass::nowViewOfItem(KELI* item) const
 void ZEVFrontClass::progressStart(Transfers& t, KELI* item, const TransferRecord& record)
 {
     TransferRecord r = record;
-    r.progress = r.size > kProgressBytes;
+    r.progress = false;
     t.records[item] = r;
-    if (!r.progress)
+    progressSized(t, item, r.size);
+}
+
+void ZEVFrontClass::progressSized(Transfers& t, KELI* item, qint64 size)
+{
+    const auto it = t.records.find(item);
+    if (it == t.records.end())
         return;
+    TransferRecord& r = it->second;
+    r.size = size;
+    if (r.progress || r.size <= kProgressBytes)
+        return;
+    r.progress = true;
     if (t.progress.empty())
         Scheduler::shared().perform(this, t.poll, kFirstPoll, [this, &t] { progressRun(t); });
     t.progress.push_back(item);

@@ -99,6 +99,23 @@ QThreadPool& ZEVTransferQueue::pool()
     return *pool_;
 }
 
+QThreadPool& ZEVTransferQueue::sizer()
+{
+    if (!sizer_) {
+        sizer_ = std::make_unique<QThreadPool>();
+        sizer_->setMaxThreadCount(1);
+    }
+    return *sizer_;
+}
+
+void ZEVTransferQueue::waitForDone()
+{
+    if (sizer_)
+        sizer_->waitForDone();
+    if (pool_)
+        pool_->waitForDone();
+}
+
 QString ZEVTransferQueue::reserveName(const QString& folder, const QString& fileName)
 {
     const QDir dir(folder);
@@ -170,13 +187,31 @@ QString ZEVTransferQueue::temp(int jobId) const
     return it == jobs_.end() ? QString() : it->second.temp;
 }
 
-int ZEVTransferQueue::start(const Job& job, QObject* context, Done done)
+int ZEVTransferQueue::start(const Job& job, QObject* context, Done done, Sized sized)
 {
     const int id = nextId_++;
     Running r{job, transferTempPath(QFileInfo(job.target).absolutePath()), std::make_shared<std::atomic<bool>>(false)};
     jobs_[id] = r;
     journalAdd(id, job, r.temp);
     QPointer<QObject> guard(context);
+    if (sized) {
+        const QFileInfo source(job.source);
+        if (!source.isDir() || source.isSymLink()) {
+            sized(transferSize(job.source));
+        } else {
+            // Not on the jobs' workers: a copy waiting behind busy ones still shows its bar.
+            sizer().start([this, id, r, guard, sized = std::move(sized)] {
+                const qint64 bytes = transferSize(r.job.source, r.cancel.get());
+                QMetaObject::invokeMethod(
+                    this,
+                    [this, id, bytes, guard, sized] {
+                        if (!quitting_ && guard && jobs_.count(id))
+                            sized(bytes);
+                    },
+                    Qt::QueuedConnection);
+            });
+        }
+    }
     pool().start([this, id, r, guard, done = std::move(done)] {
         const TransferOutcome out = transferNoReplace(r.job.source, r.job.target, r.temp, r.job.move, r.cancel.get());
         if (!out.ok)

@@ -1,7 +1,7 @@
 #pragma once
 // The one queue of the program's file jobs (moves, copies, drags onto folders, duplicates): two
-// worker threads, made on first use, that get paths and sizes only and hand their results back to
-// the main thread by a queued call.
+// worker threads and one that sums folders' sizes, made on first use, that get paths and sizes
+// only and hand their results back to the main thread by a queued call.
 //
 // It also keeps what the jobs share: the destination names handed out and not yet finished (one
 // set for the whole process, so that two jobs never pick the same name, freed when a job ends) and
@@ -48,15 +48,19 @@ public:
         KELId channel = 0;      // the Channel whose store records the Object's file; 0: the current one
     };
     using Done = std::function<void(const TransferOutcome&)>;
+    using Sized = std::function<void(qint64 bytes)>;
     // Queues the job; `done` runs on the main thread unless the job was cancelled by quit().
-    // Answers the job's id; its temporary is temp(id).
-    int start(const Job& job, QObject* context, Done done);
+    // With `sized`, the source's size goes to `sized` on the main thread, before `done`: a file's
+    // at once (one look at the disk), a folder's once a thread of its own has summed it (a large
+    // folder takes long), while the job may still wait for a worker. Answers the job's id; its
+    // temporary is temp(id).
+    int start(const Job& job, QObject* context, Done done, Sized sized = {});
     QString temp(int jobId) const;
     // Runs `work` on the queue and `done` with its answer on the main thread (a job of its own
     // kind, e.g. a .webloc or the removal of a moved source).
     void run(std::function<bool()> work, QObject* context, std::function<void(bool)> done);
     // Every job queued so far has ended (results may still wait for the main thread).
-    void waitForDone() { if (pool_) pool_->waitForDone(); }
+    void waitForDone();
     int running() const { return int(jobs_.size()); }
     bool quitting() const { return quitting_; }
 
@@ -81,6 +85,8 @@ private:
         std::shared_ptr<std::atomic<bool>> cancel;
     };
     std::unique_ptr<QThreadPool> pool_;
+    std::unique_ptr<QThreadPool> sizer_; // sums the folders' sizes, apart from the jobs' workers
+    QThreadPool& sizer();
     std::set<QString> reserved_;
     std::map<int, Running> jobs_;
     int nextId_ = 1;

@@ -38,6 +38,7 @@ namespace tallomer {
 namespace {
 
 constexpr char kAddMoreNames[] = "_addMoreFilenames";
+constexpr char kAddMoreUrls[] = "_addMoreUrls";
 
 using P = ZEVPasteboard;
 using L = ZEVImportLookups;
@@ -278,6 +279,7 @@ bool ZEVDeskDrop::_performDragOrPasteInLocation(const QPointF& where)
     ZEVItemSet set;
     double countShift = 0;
     bool handled = false;
+    bool waiting = false;
     const QPointF location = desk_.clampedLocation(where);
     refused_.clear();
 
@@ -292,7 +294,9 @@ bool ZEVDeskDrop::_performDragOrPasteInLocation(const QPointF& where)
         else
             handled = _addHttpURLs(http, set, location, countShift);
     } else if (http.size() >= 2) {
-        handled = _addHttpURLs(http, set, location, countShift);
+        // Thousands of addresses would hold the window: a few are placed now, the rest on later turns.
+        handled = addHttpURLsInTurns(http, set, location);
+        waiting = !waitingUrls_.empty();
     } else {
         // Pictures only when no file came: a file's own picture is not a second thing.
         if (!handled && !P::BitmapImages().isEmpty() && P::FileURLs().isEmpty())
@@ -330,7 +334,7 @@ bool ZEVDeskDrop::_performDragOrPasteInLocation(const QPointF& where)
                         .arg(url.toDisplayString());
     L::linkToSelectedFilters(desk_, set);
     ZEVSpaceForDeskViewers* space = desk_.space();
-    if (set.empty() && space)
+    if (set.empty() && !waiting && space)
         space->beep();
     P::TellLeftOut(std::exchange(refused_, {}));
     afterDrop();
@@ -380,24 +384,88 @@ bool ZEVDeskDrop::_addBookmarkDicos(const QList<PastedBookmark>& bookmarks, ZEVI
 bool ZEVDeskDrop::_addHttpURLs(const QList<QUrl>& urls, ZEVItemSet& set, const QPointF& location, double& countShift)
 {
     bool handled = false;
-    for (const QUrl& url : urls) {
-        const QString key = absoluteString(url);
-        KELI* item = L::webObject(desk_, key);
-        bool placed = false;
-        if (item) {
-            placed = placeReused(item, set, location, countShift);
-        } else {
-            item = L::creerWithRecord(desk_, displayNameForUrl(url), "http", QStringLiteral("webloc"), 0, webRecord(key));
-            if (!item)
-                continue;
-            placed = placeMade(item, set, location, countShift);
-        }
-        if (placed) {
-            startWebDownload(item, url);
+    for (const QUrl& url : urls)
+        if (addHttpURL(url, set, location, countShift))
             handled = true;
-        }
-    }
     return handled;
+}
+
+bool ZEVDeskDrop::addHttpURL(const QUrl& url, ZEVItemSet& set, const QPointF& location, double& countShift)
+{
+    const QString key = absoluteString(url);
+    KELI* item = L::webObject(desk_, key);
+    bool placed = false;
+    if (item) {
+        placed = placeReused(item, set, location, countShift);
+    } else {
+        item = L::creerWithRecord(desk_, displayNameForUrl(url), "http", QStringLiteral("webloc"), 0, webRecord(key));
+        if (!item)
+            return false;
+        placed = placeMade(item, set, location, countShift);
+    }
+    if (placed)
+        startWebDownload(item, url);
+    return placed;
+}
+
+bool ZEVDeskDrop::addHttpURLsInTurns(const QList<QUrl>& urls, ZEVItemSet& set, const QPointF& location)
+{
+    const bool idle = waitingUrls_.empty();
+    waitingUrls_.push_back(WaitingUrls{std::deque<QUrl>(urls.begin(), urls.end()), location, 0, false});
+    // Addresses given while others wait go after them, on the turns already asked for.
+    if (!idle)
+        return true;
+    WaitingUrls& drop = waitingUrls_.front();
+    takeSomeUrls(drop, set, true);
+    if (!drop.urls.empty()) {
+        Scheduler::shared().perform(this, kAddMoreUrls, 0, [this] { addSomeUrls(); });
+        return true;
+    }
+    const bool placed = drop.placed;
+    waitingUrls_.pop_front();
+    return placed;
+}
+
+void ZEVDeskDrop::takeSomeUrls(WaitingUrls& drop, ZEVItemSet& set, bool first)
+{
+    QElapsedTimer spent;
+    spent.start();
+    // The first turn is bounded by the count alone, as the files opened through the desktop.
+    for (int taken = 0;
+         !drop.urls.empty() && taken < kMostNamesPerTurn && (first || spent.elapsed() < kNamesTurnMilliseconds);
+         ++taken) {
+        const QUrl url = std::move(drop.urls.front());
+        drop.urls.pop_front();
+        if (addHttpURL(url, set, drop.location, drop.shift))
+            drop.placed = true;
+    }
+    if (!set.empty())
+        drop.taken = true;
+}
+
+void ZEVDeskDrop::addSomeUrls()
+{
+    ZEVSpaceForDeskViewers* space = desk_.space();
+    if (!space || !desk_.itemClass() || waitingUrls_.empty()) {
+        waitingUrls_.clear();
+        return;
+    }
+    WaitingUrls& drop = waitingUrls_.front();
+    ZEVItemSet set;
+    takeSomeUrls(drop, set, false);
+    // Each turn's Objects join the filters selected, as the drop's first ones did.
+    L::linkToSelectedFilters(desk_, set);
+    afterDrop();
+    if (drop.urls.empty()) {
+        if (!drop.taken)
+            space->beep();
+        if (desk_.curseur() == space->searchCurseur())
+            if (ZEVFrontViewerServices* front = desk_.frontViewer())
+                front->openTlineAndTracks(true);
+        waitingUrls_.pop_front();
+    }
+    if (!waitingUrls_.empty())
+        Scheduler::shared().perform(this, kAddMoreUrls, 0, [this] { addSomeUrls(); });
 }
 
 void ZEVDeskDrop::addMadeFile(const QString& title, const QString& icon, const QUrl& httpURL, const MakeFile& make,

@@ -78,6 +78,11 @@ public:
     bool _addABPersonUIDs(const std::vector<ZEVPastedPerson>& persons, ZEVItemSet& set, const QPointF& location,
                           double& countShift);
 
+    // Two or more web addresses dropped or pasted: a few are placed when the call returns, the
+    // rest on later turns of the event loop, each turn's Objects joining the selected filters;
+    // a drop made while another's addresses wait goes after them. Whether any was placed or waits.
+    bool addHttpURLsInTurns(const QList<QUrl>& urls, ZEVItemSet& set, const QPointF& location);
+
     // The title of a web Object made from an address: the last part of its path, else its host.
     static QString displayNameForUrl(const QUrl& url);
 
@@ -106,12 +111,26 @@ private:
     // the last turn selects them all. The first turn is the call's own.
     void addSomeFilenames(bool first);
     void addFilename(const QString& given, ZEVItemSet& set);
+    // One address, its Object reused or made; true when an icon was placed or recalled anew.
+    bool addHttpURL(const QUrl& url, ZEVItemSet& set, const QPointF& location, double& countShift);
+    struct WaitingUrls {
+        std::deque<QUrl> urls;
+        QPointF location;
+        double shift = 0;
+        bool placed = false; // any icon of this drop placed or recalled anew so far
+        bool taken = false;  // any Object of this drop on the desk so far, new or recalled
+    };
+    void takeSomeUrls(WaitingUrls& drop, ZEVItemSet& set, bool first);
+    // The next turn of the first waiting drop of addresses; the last one of a drop beeps when
+    // none of its addresses came to the desk.
+    void addSomeUrls();
 
     ZEVDeskViewer& desk_; // not owned: owns this part
     // What this drop or paste named and left where it is, one line each, told after it.
     QStringList refused_;
     std::deque<QString> waitingNames_;
     ZEVItemSet namesTaken_; // the Objects of the files added so far, selected once all are
+    std::deque<WaitingUrls> waitingUrls_;
     ScheduledTarget guard_{this};
 };
 

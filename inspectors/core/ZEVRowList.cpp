@@ -1,5 +1,6 @@
 #include "inspectors/core/ZEVRowList.h"
 
+#include <algorithm>
 #include <unordered_set>
 
 namespace tallomer {
@@ -11,7 +12,9 @@ bool ZEVRowList::ajouter(KELI* item, ZEVRowReason reason)
     auto [it, nouveau] = entrees_.try_emplace(item);
     if (nouveau) {
         it->second.place = ordre_.insert(ordre_.end(), item);
-        siElementsAJour_ = false;
+        // A row that comes goes last: the rows read so far stay as they are, one more after them.
+        if (siElementsAJour_)
+            elements_.push_back(ZEVTableElement{item, nullptr});
     }
     ++it->second.counts[std::size_t(reason)];
     return nouveau;
@@ -27,8 +30,27 @@ bool ZEVRowList::enlever(KELI* item, ZEVRowReason reason)
         return false;
     ordre_.erase(it->second.place);
     entrees_.erase(it);
-    siElementsAJour_ = false;
+    if (siElementsAJour_) {
+        const auto at =
+            std::find_if(elements_.begin(), elements_.end(), [item](const ZEVTableElement& e) { return e.item == item; });
+        if (at != elements_.end())
+            elements_.erase(at);
+        else
+            siElementsAJour_ = false;
+    }
     return true;
+}
+
+int ZEVRowList::rangSiAjout(KELI* item) const { return item && !contient(item) ? int(ordre_.size()) : -1; }
+
+int ZEVRowList::rangSiRetrait(KELI* item, ZEVRowReason reason) const
+{
+    auto it = entrees_.find(item);
+    if (it == entrees_.end() || it->second.counts[std::size_t(reason)] <= 0 || it->second.total() > 1)
+        return -1;
+    const std::vector<ZEVTableElement>& rows = elements();
+    const auto at = std::find_if(rows.begin(), rows.end(), [item](const ZEVTableElement& e) { return e.item == item; });
+    return at == rows.end() ? -1 : int(at - rows.begin());
 }
 
 int ZEVRowList::count(KELI* item) const

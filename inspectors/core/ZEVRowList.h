@@ -2,8 +2,9 @@
 // One list of an inspector's rows: the Objects listed, each once, in the order they first came,
 // and for each the number of reasons it is listed, kept by reason (one per presence interval in
 // the window, one while it is a retained selection, one while it was found). A row lives while
-// its total is above zero. Adding and removing cost the same whatever the row count; the rows as
-// the table reads them are rebuilt only when asked after a change.
+// its total is above zero. Adding costs the same whatever the row count; the rows as the table
+// reads them, once read, follow each row that comes or goes (a table shown is told of that row
+// alone), and are rebuilt only when asked after a vider.
 
 #include "inspectors/table/ZEVTableProtocols.h"
 
@@ -26,6 +27,10 @@ public:
     // One reason less; true when that ended the row. A reason never held is not taken (false):
     // counts never fall below zero.
     bool enlever(KELI* item, ZEVRowReason reason);
+    // The row that ajouter would make (the last), and the row that enlever for that reason would
+    // end; -1 when the call would make or end none.
+    int rangSiAjout(KELI* item) const;
+    int rangSiRetrait(KELI* item, ZEVRowReason reason) const;
 
     bool contient(KELI* item) const { return entrees_.count(item) != 0; }
     int count(KELI* item) const;

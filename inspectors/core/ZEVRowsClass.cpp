@@ -228,16 +228,28 @@ void ZEVRowsClass::croisement(KELI* lien, KELICc* curseur, bool activation)
     }
     enfant->setChannelInt(channel);
     ZEVRowList& l = siNow ? it->second.now : it->second.search;
-    const bool rows = activation ? l.ajouter(enfant, ZEVRowReason::Lego) : l.enlever(enfant, ZEVRowReason::Lego);
-    verifier(l);
-    // The table's refresh comes later, and only while the panel shows: its Qt model is told now,
-    // so that it never counts rows that are gone.
-    if (rows && table_ && &l == &actifListe()) {
+    // The table's refresh comes later, and only while the panel shows: its Qt model is told now
+    // of the one row that comes or goes, so that it never counts rows that are gone. Thousands
+    // of Objects arriving cost a row each, not the whole table each.
+    ZEVTableModel* model = table_ && &l == &actifListe() ? table_->tableModel() : nullptr;
+    const int rang = !model ? -1 : activation ? l.rangSiAjout(enfant) : l.rangSiRetrait(enfant, ZEVRowReason::Lego);
+    if (rang >= 0) {
         // The table's own selection notices leave the desk's selections and the finds alone.
         siNotifie_ = true;
         table_->setElements(&l.elements());
-        table_->reloadData();
-        selectionnerRows(*table_, rowsSelectionnees(table_->currentFrontMode()));
+        activation ? model->rowWillCome(rang) : model->rowWillGo(rang);
+    }
+    if (activation)
+        l.ajouter(enfant, ZEVRowReason::Lego);
+    else
+        l.enlever(enfant, ZEVRowReason::Lego);
+    verifier(l);
+    if (rang >= 0) {
+        activation ? model->rowCame() : model->rowWent();
+        // The rows kept keep their selection; the one come is selected as its Object is.
+        if (activation && siSelectionneEnMode(enfant, table_->currentFrontMode()))
+            ajouterRowSelectionnee(*table_, rang);
+        table_->viewport()->update();
         siNotifie_ = false;
     }
     moteurChange();
@@ -558,6 +570,19 @@ void ZEVRowsClass::selectionnerRows(ZEVTableView& table, const std::vector<int>&
     const bool avant = siAccepteMajSelectedRows();
     ZEVInspectClass::setSiAccepteMajSelectedRows(true);
     sm->select(sel, QItemSelectionModel::ClearAndSelect);
+    ZEVInspectClass::setSiAccepteMajSelectedRows(avant);
+}
+
+void ZEVRowsClass::ajouterRowSelectionnee(ZEVTableView& table, int row)
+{
+    QItemSelectionModel* sm = table.selectionModel();
+    if (!sm || !table.tableModel())
+        return;
+    const int cols = std::max(1, table.tableModel()->columnCount());
+    const QItemSelection sel = ZEVTableView::rowRuns(*table.tableModel(), {row}, cols - 1);
+    const bool avant = siAccepteMajSelectedRows();
+    ZEVInspectClass::setSiAccepteMajSelectedRows(true);
+    sm->select(sel, QItemSelectionModel::Select);
     ZEVInspectClass::setSiAccepteMajSelectedRows(avant);
 }
 

@@ -187,6 +187,8 @@ protected:
     void referencerDrag(ZEVInspectDrag* drag) { tableDrag_ = drag; }
     bool siSelectionneEnMode(KELI* item, int mode);
     int frontMode();
+    // Adds the row to the table's selection, the others kept.
+    void ajouterRowSelectionnee(ZEVTableView& table, int row);
     std::vector<int> rowsSelectionnees(int mode) const;
     void selectionnerRows(ZEVTableView& table, const std::vector<int>& rows);
 

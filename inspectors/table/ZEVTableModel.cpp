@@ -20,6 +20,14 @@ void ZEVTableModel::reload()
     endResetModel();
 }
 
+void ZEVTableModel::rowWillCome(int row) { beginInsertRows({}, row, row); }
+
+void ZEVTableModel::rowCame() { endInsertRows(); }
+
+void ZEVTableModel::rowWillGo(int row) { beginRemoveRows({}, row, row); }
+
+void ZEVTableModel::rowWent() { endRemoveRows(); }
+
 int ZEVTableModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : table_.numberOfRows(); }
 
 int ZEVTableModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(ids_.size()); }

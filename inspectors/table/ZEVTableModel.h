@@ -18,6 +18,11 @@ public:
     const QStringList& columnIdentifiers() const { return ids_; }
     // The rows or the columns changed as a whole.
     void reload();
+    // One row comes at, or goes from, row: told before the owner's array changes, then once after.
+    void rowWillCome(int row);
+    void rowCame();
+    void rowWillGo(int row);
+    void rowWent();
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;

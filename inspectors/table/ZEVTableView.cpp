@@ -289,6 +289,15 @@ ZEVTableView::ZEVTableView(QWidget* parent, ZEVInspectView* inspectView) : QTabl
 
     model_ = new ZEVTableModel(*this);
     setModel(model_);
+    // A row that goes before the one picked alone moves it up; its own going ends the pick.
+    connect(model_, &QAbstractItemModel::rowsRemoved, this, [this](const QModelIndex&, int first, int last) {
+        if (monoSelectedRow_ > last) {
+            monoSelectedRow_ -= last - first + 1;
+        } else if (monoSelectedRow_ >= first) {
+            monoSelectedRow_ = -1;
+            selectedLegoId_ = 0;
+        }
+    });
     construireLesMenus();
     typeSelect_ = std::make_unique<ZEVTypeSelect>(*this);
 }

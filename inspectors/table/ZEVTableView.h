@@ -69,7 +69,7 @@ public:
     void setZevClass(ZEVTableViewClass* zevClass) { zevClass_ = zevClass; }
     void setLegoHeight(double height, double yOffset);
     // The owner's array, read where it stands (not copied); nullptr for none. The owner calls
-    // reloadData after changing it.
+    // reloadData after changing it, or tells its model (tableModel) of the one row that came or went.
     void setElements(const std::vector<ZEVTableElement>* elements);
     void setSiAllLegos(bool all) { siAllLegos_ = all; }
     void setSiArrowUpDown() { siArrowUpDown_ = true; }

@@ -34,6 +34,7 @@
 #include <QMimeData>
 #include <QCryptographicHash>
 #include <QMenu>
+#include <QSemaphore>
 #include <QTest>
 
 namespace e2e {
@@ -322,7 +323,7 @@ TEST_F(FileTransferQueue, ProgressShowsAboveTwentyMillionBytesAndTheSameFolderDo
         QString title;
         answerPanelWith(folder, &title);
         frontClass()->copyToForItems({item});
-        // The start step, before the job's result comes back.
+        // The start step, before the job's result comes back: a file's size is known at once.
         const bool large = size > ZEVFrontClass::kProgressBytes;
         EXPECT_EQ(graph->scheduler().isPending(frontClass(), "_copyingRun"), large) << size;
         ASSERT_NE(viewTitled(name), nullptr);
@@ -346,6 +347,56 @@ TEST_F(FileTransferQueue, ProgressShowsAboveTwentyMillionBytesAndTheSameFolderDo
     EXPECT_EQ(ZEVTransferQueue::shared().running(), 0);
     settle();
     EXPECT_EQ(ZEVItemData::Current().fileUrlForItem(item), path);
+}
+
+// A folder's size is summed off the window and apart from the queue's workers: with both workers
+// held busy the Copy To has already marked the folder, and the window is back; the bar of a large
+// folder comes once the folder is summed (its link back to the top not followed), while the copy
+// still waits for a worker, and the copy ends as usual.
+TEST_F(FileTransferQueue, AFoldersSizeIsSummedOffTheWindowAndItsBarComesWithIt)
+{
+    start();
+    settle();
+    const QString source = home + "/big folder";
+    writeFile(source + "/small.txt", "small");
+    QFile large(source + "/inner/large.bin");
+    ASSERT_TRUE(QDir().mkpath(source + "/inner"));
+    ASSERT_TRUE(large.open(QIODevice::WriteOnly) && large.resize(ZEVFrontClass::kProgressBytes + 1)); // sparse
+    large.close();
+    ASSERT_TRUE(QFile::link(source, source + "/inner/back to the top"));
+    EXPECT_EQ(secondStart({source}), 0);
+    settle();
+    ZEVItemView* view = viewTitled(QStringLiteral("big folder"));
+    ASSERT_NE(view, nullptr);
+    KELI* item = view->item();
+    const QString folder = home + "/copies";
+    QDir().mkpath(folder);
+
+    QSemaphore held;
+    QObject context;
+    for (int i = 0; i < 2; ++i)
+        ZEVTransferQueue::shared().run([&held] { return held.acquire(), true; }, &context, {});
+    QString title;
+    answerPanelWith(folder, &title);
+    // No pump while the workers are held: it waits for the queue.
+    frontClass()->copyToForItems({item});
+    EXPECT_NE(itemOptions(item) & ZEVOPTION_COPYING, 0u) << "the copy is marked at once";
+    EXPECT_FALSE(graph->scheduler().isPending(frontClass(), "_copyingRun"))
+        << "the folder was summed by the window, before any worker was free";
+    EXPECT_EQ(viewTitled(QStringLiteral("big folder"))->progressView(), nullptr);
+
+    // Summed apart from the workers: the bar comes while the copy still waits for one.
+    const bool bar = pumpUntil([&] { return graph->scheduler().isPending(frontClass(), "_copyingRun"); });
+    const bool waited = (itemOptions(item) & ZEVOPTION_COPYING) != 0;
+    held.release(2);
+    EXPECT_TRUE(bar) << "the folder's sum brought no bar while the copy waited";
+    EXPECT_TRUE(waited);
+    settle();
+    const QString copy = QDir(folder).filePath(QStringLiteral("big folder"));
+    EXPECT_EQ(QFileInfo(copy + "/inner/large.bin").size(), ZEVFrontClass::kProgressBytes + 1);
+    EXPECT_TRUE(QFileInfo(copy + "/inner/back to the top").isSymLink()) << "the link is copied as a link";
+    EXPECT_EQ(itemOptions(item) & ZEVOPTION_COPYING, 0u);
+    EXPECT_EQ(sound.beeps, 0);
 }
 
 TEST_F(FileTransferQueue, ACopyIntoAFolderHoldingItsNameKeepsEveryCharacterOfTheNameBesideTheNumber)

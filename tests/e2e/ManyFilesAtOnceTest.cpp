@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMimeData>
 #include <QTest>
 
 #include <algorithm>
@@ -165,6 +166,43 @@ TEST_F(ManyFilesAtOnce, FilesOpenedFromTheDesktopStillWaitingAtQuitAreAddedBefor
     std::iota(all.begin(), all.end(), 0);
     expectEachOnce(all, "after the quit");
     EXPECT_EQ(iconsOnTheNowDesk(), std::size_t(count));
+}
+
+// Web addresses by the hundred dropped at once (a browser's whole session, a list of links): the
+// first few are placed when the drop returns, the rest on later turns while the window answers,
+// and each address becomes one Object, an address given twice one only.
+TEST_F(ManyFilesAtOnce, AddressesDroppedByTheHundredComeAFewPerTurnEachOneObject)
+{
+    start();
+    const int count = 4 * ZEVDeskDrop::kMostNamesPerTurn + 17;
+    QByteArray list;
+    for (int i = 0; i < count; ++i)
+        list += "http://127.0.0.1:1/pages/" + manyName(i).toUtf8().toPercentEncoding() + "\r\n";
+    list += "http://127.0.0.1:1/pages/" + manyName(3).toUtf8().toPercentEncoding() + "\r\n";
+    QMimeData data;
+    data.setData("text/uri-list", list);
+    DragOver(canvas(), &data, Qt::CopyAction).enterDrop(QPoint(400, 300));
+    const std::size_t first = iconsOnTheNowDesk();
+    EXPECT_GT(first, 0u);
+    EXPECT_LT(first, std::size_t(count)) << "every address was placed in one turn";
+
+    // The user clicks the icon that came last while the rest come: it is selected at once.
+    ZEVItemView* last = lastNowObjectView();
+    ASSERT_NE(last, nullptr);
+    QTest::mouseClick(canvas(), Qt::LeftButton, {}, onScreen(last->itemImageView()->sceneBoundingRect()));
+    EXPECT_EQ(space()->selections().selectedIconItems(), std::vector<KELI*>{last->item()});
+
+    EXPECT_TRUE(advanceUntil([&] { return iconsOnTheNowDesk() == std::size_t(count); }, 0.1, 10.0))
+        << iconsOnTheNowDesk() << " icons";
+    advance(1.0);
+    EXPECT_EQ(iconsOnTheNowDesk(), std::size_t(count));
+    std::map<std::string, int> perTitle;
+    const Rows web = placedObjectsOfType("http");
+    for (std::size_t r = 0; r < web.size(); ++r)
+        ++perTitle[web.at(r, 1)];
+    EXPECT_EQ(perTitle.size(), std::size_t(count));
+    for (int i = 0; i < count; ++i)
+        EXPECT_EQ(perTitle[manyName(i).toStdString()], 1) << manyName(i).toStdString();
 }
 
 } // namespace

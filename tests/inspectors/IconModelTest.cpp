@@ -11,6 +11,7 @@
 #include "engine/KELServeurDeLiens.h"
 #include "inspectors/base/ZEVInspectView.h"
 #include "inspectors/core/ZEVHolderTest.h"
+#include "inspectors/core/ZEVRowList.h"
 #include "inspectors/core/ZEVRowMenuParts.h"
 #include "inspectors/icons/ZEVIconViewer.h"
 #include "space/ZEVConstants.h"
@@ -293,6 +294,45 @@ TEST_F(IconViewer, TheEditMenuCountsTheModesObjectsOnTheDeskShown)
         EXPECT_FALSE(actif(6)) << "on the desk already: nothing to recall";
         EXPECT_FALSE(ZEVMenuItemWithTag(&menu, 2)->isVisible()) << "the Search column is hidden";
     }
+}
+
+// The rows a table reads follow each row that comes or goes once read, and the places a row
+// would take or leave are known before the change, for the table's model to be told of it alone.
+TEST(RowListRows, TheRowsReadFollowEachChangeAndNameThePlaceBeforeIt)
+{
+    int storage[5] = {};
+    std::vector<KELI*> o;
+    for (int& i : storage)
+        o.push_back(reinterpret_cast<KELI*>(&i));
+    ZEVRowList l;
+    auto items = [&] {
+        std::vector<KELI*> r;
+        for (const ZEVTableElement& e : l.elements())
+            r.push_back(e.item);
+        return r;
+    };
+    const std::vector<ZEVTableElement>* read = &l.elements();
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(l.rangSiAjout(o[i]), i);
+        l.ajouter(o[i], ZEVRowReason::Lego);
+    }
+    EXPECT_EQ(l.rangSiAjout(o[1]), -1) << "a second reason makes no row";
+    l.ajouter(o[1], ZEVRowReason::Retenu);
+    EXPECT_EQ(l.rangSiRetrait(o[1], ZEVRowReason::Lego), -1) << "it keeps its row by the other reason";
+    EXPECT_EQ(l.rangSiRetrait(o[4], ZEVRowReason::Lego), -1) << "never listed";
+    EXPECT_EQ(l.rangSiRetrait(o[2], ZEVRowReason::Retenu), -1) << "a reason never held";
+    EXPECT_EQ(l.rangSiRetrait(o[2], ZEVRowReason::Lego), 2);
+    l.enlever(o[2], ZEVRowReason::Lego);
+    EXPECT_EQ(&l.elements(), read) << "the table reads the same array";
+    EXPECT_EQ(items(), (std::vector<KELI*>{o[0], o[1], o[3]}));
+    EXPECT_EQ(l.rangSiAjout(o[2]), 3) << "one come back goes last";
+    l.ajouter(o[2], ZEVRowReason::Lego);
+    EXPECT_EQ(items(), (std::vector<KELI*>{o[0], o[1], o[3], o[2]}));
+    EXPECT_EQ(items(), l.itemsVector());
+    l.vider();
+    EXPECT_TRUE(items().empty());
+    l.ajouter(o[4], ZEVRowReason::Trouve);
+    EXPECT_EQ(items(), std::vector<KELI*>{o[4]});
 }
 
 TEST_F(IconTable, TypeSelectSelectsEveryRowWhoseTitleHoldsTheTextInAnyCase)
