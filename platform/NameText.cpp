@@ -47,7 +47,17 @@ QString isolatedName(const QString& name)
 {
     if (std::none_of(name.cbegin(), name.cend(), siTurnsText))
         return name;
-    return kFirstStrongIsolate + name + kPopIsolate;
+    // An embedding or override the name leaves open is closed in it too: the isolate alone does not
+    // end one in every layout (Qt's reverses the rest of the sentence).
+    qsizetype open = 0;
+    for (QChar c : name) {
+        const auto d = c.direction();
+        if (d == QChar::DirLRE || d == QChar::DirRLE || d == QChar::DirLRO || d == QChar::DirRLO)
+            ++open;
+        else if (d == QChar::DirPDF && open > 0)
+            --open;
+    }
+    return kFirstStrongIsolate + name + QString(open, QChar(0x202C)) + kPopIsolate;
 }
 
 QString withQuotedNamesIsolated(const QString& sentence)

@@ -61,7 +61,7 @@ TEST_F(NamesInOrder, ANameWithADirectionMarkTurnsNoWordsOfTheAlertThatNamesIt)
                                         "where it is and does not become an Object.");
     // Each name in its isolate, in the order of the names.
     EXPECT_EQ(told->informative.split(u'\n'),
-              (QStringList{QStringLiteral("\u201c\u2068%1\u2069\u201d").arg(turned) + rest,
+              (QStringList{QStringLiteral("\u201c\u2068%1\u202C\u2069\u201d").arg(turned) + rest,
                            QStringLiteral("\u201c\u2068%1\u2069\u201d").arg(hebrew) + rest}));
 }
 

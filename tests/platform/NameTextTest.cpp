@@ -37,7 +37,7 @@ TEST(NameIsolation, OnlyNamesThatTurnTextAreIsolated)
     EXPECT_EQ(isolatedName(hebrew), kFsi + hebrew + kPdi);
     // An override left open, as a file name can carry one to hide its true extension.
     const QString override = QStringLiteral("invoice\u202Efdp.exe");
-    EXPECT_EQ(isolatedName(override), kFsi + override + kPdi);
+    EXPECT_EQ(isolatedName(override), kFsi + override + QChar(0x202C) + kPdi) << "the override is closed";
 }
 
 TEST(NameIsolation, AnAlertsQuotedNamesAreIsolatedAndTheRestLeftAsItIs)
@@ -46,7 +46,7 @@ TEST(NameIsolation, AnAlertsQuotedNamesAreIsolatedAndTheRestLeftAsItIs)
     EXPECT_EQ(withQuotedNamesIsolated(plain), plain);
     const QString turned = QStringLiteral("a\u202Eb");
     EXPECT_EQ(withQuotedNamesIsolated(QStringLiteral("\u201c%1\u201d could not be opened.").arg(turned)),
-              QStringLiteral("\u201c%1\u201d could not be opened.").arg(kFsi + turned + kPdi));
+              QStringLiteral("\u201c%1\u201d could not be opened.").arg(kFsi + turned + QChar(0x202C) + kPdi));
     // Two names: each in its own isolate, the plain one untouched.
     const QString hebrew = QStringLiteral("\u05d0\u05d1");
     EXPECT_EQ(withQuotedNamesIsolated(QStringLiteral("\u201c%1\u201d belongs in \u201cplain\u201d").arg(hebrew)),
