@@ -16,6 +16,7 @@
 #include "objects/viewer/ZEVItemViewer.h"
 #include "objects/viewer/ZEVItemViewerHost.h"
 #include "platform/MenuText.h"
+#include "platform/NameText.h"
 #include "services/ZEVFrontViewerServices.h"
 #include "services/ZEVPersonServices.h"
 #include "services/ZEVSpaceForObjectViews.h"
@@ -41,18 +42,16 @@ ZEVItemData& storeOf(KELI* item)
     return ZEVItemData::Current();
 }
 
-// A title between quotes, as an item text shows it whole.
-QString quoted(const QString& t) { return QStringLiteral("\"%1\"").arg(menuText(t)); }
+// A title between quotes, as an item text shows it whole; one written right to left keeps the
+// quotes and the words around it in their places.
+QString quoted(const QString& t) { return QStringLiteral("\"%1\"").arg(isolatedName(menuText(t))); }
 
 } // namespace
 
 QString ZEVFrontClass::menuTitle(const QString& title)
 {
-    // Counted in characters, not UTF-16 units: a cut never splits a pair.
-    const QList<uint> chars = title.toUcs4();
-    if (chars.size() <= 24)
-        return title;
-    return QString::fromUcs4(reinterpret_cast<const char32_t*>(chars.constData()), 24) + QStringLiteral("\u2026");
+    // Counted as a person counts characters: a cut never parts a letter from its accent.
+    return firstCharacters(title, 24);
 }
 
 bool ZEVFrontClass::enableShowOriginal(std::uint64_t options, const QString& type)

@@ -16,6 +16,7 @@
 #include "objects/viewer/ZEVItemViewer.h"
 #include "platform/files/FileResult.h"
 #include "platform/files/FileTransfer.h"
+#include "platform/NameText.h"
 #include "platform/files/Webloc.h"
 #include "runtime/Log.h"
 #include "runtime/Scheduler.h"
@@ -117,7 +118,9 @@ void ZEVFrontClass::tellTransferFailed(const QString& source, const QString& fol
             return;
         // Transfers end in whatever order the copies finish: named by file, the same act reads the
         // same every time.
-        lines.sort(Qt::CaseInsensitive);
+        std::vector<QString> byName(lines.begin(), lines.end());
+        sortByName(byName, [](const QString& line) { return line; });
+        lines = QStringList(byName.begin(), byName.end());
         ZEVAlert::ShowSimpleAlertWithMessage(
             lines.size() == 1 ? QStringLiteral("A file could not be moved or copied.")
                               : QStringLiteral("%1 files could not be moved or copied.").arg(lines.size()),

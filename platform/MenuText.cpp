@@ -51,4 +51,15 @@ QString leftWholeCharacters(const QString& text, qsizetype most)
     return text.left(std::max<qsizetype>(0, characters.position()));
 }
 
+QString firstCharacters(const QString& text, qsizetype count)
+{
+    QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, text);
+    qsizetype seen = 0;
+    while (seen < count && characters.toNextBoundary() >= 0)
+        ++seen;
+    if (seen < count || characters.position() >= text.size())
+        return text;
+    return text.left(characters.position()) + QChar(0x2026);
+}
+
 } // namespace tallomer

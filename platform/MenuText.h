@@ -28,4 +28,9 @@ QString shownMenuText(const QString& text);
 // written after it.
 QString leftWholeCharacters(const QString& text, qsizetype most);
 
+// The first `count` characters of `text` as a person counts them (a letter with its accents, an
+// emoji sequence, a pair of surrogates each one character), followed by an ellipsis when there
+// are more.
+QString firstCharacters(const QString& text, qsizetype count);
+
 } // namespace tallomer

@@ -1,5 +1,7 @@
 #include "widgets/ZEVAlert.h"
 
+#include "platform/NameText.h"
+
 #include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
@@ -56,8 +58,13 @@ void ZEVAlert::setStepsAside(QWidget* window, bool steps)
         window->setProperty(kStepsAside, steps);
 }
 
-int ZEVAlert::run(const ZEVAlertRequest& request)
+int ZEVAlert::run(const ZEVAlertRequest& asked)
 {
+    // A name's own direction marks stay inside its quotes: a file named in Hebrew, or with an
+    // override character, would otherwise turn the sentence around it.
+    ZEVAlertRequest request = asked;
+    request.message = withQuotedNamesIsolated(asked.message);
+    request.informative = withQuotedNamesIsolated(asked.informative);
     const StepAside aside;
     if (answerer())
         return answerer()(request);

@@ -13,6 +13,7 @@
 #include "engine/KELServeurDeLiens.h"
 #include "platform/files/FileIdentity.h"
 #include "platform/files/OutsideNames.h"
+#include "platform/NameText.h"
 #include "runtime/Log.h"
 #include "services/ZEVSpaceForDeskViewers.h"
 #include "space/desk/ZEVDeskGeometry.h"
@@ -128,7 +129,10 @@ bool ZEVDeskSaveAs::unknownEntries(const QString& folder, std::vector<Entry>& ou
                 out.push_back({base + decoded, decoded});
         },
         error);
-    std::sort(out.begin(), out.end(), [](const Entry& a, const Entry& b) { return a.name < b.name; });
+    // Taken, and so placed on the desk, in the order a file manager lists them.
+    sortByName(out, [](const Entry& e) { return e.name; });
+    if (stuck)
+        sortByName(*stuck, [](const Stuck& s) { return s.path; });
     return listed;
 }
 

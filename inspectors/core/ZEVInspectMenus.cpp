@@ -5,6 +5,7 @@
 #include "inspectors/core/ZEVRowMenuParts.h"
 #include "inspectors/table/ZEVTableView.h"
 #include "platform/MenuText.h"
+#include "platform/NameText.h"
 #include "services/ZEVFrontMode.h"
 #include "space/ZEVSpaceController.h"
 
@@ -26,13 +27,9 @@ ZEVInspectMenus::~ZEVInspectMenus() = default;
 
 QString ZEVInspectMenus::headerTitle(const QString& title)
 {
-    // Counted in characters, not UTF-16 units: a cut never splits a pair.
-    const QList<uint> chars = title.toUcs4();
-    const QString cut =
-        chars.size() <= 24
-            ? title
-            : QString::fromUcs4(reinterpret_cast<const char32_t*>(chars.constData()), 24) + QStringLiteral("\u2026");
-    return QStringLiteral("\"%1\"").arg(cut);
+    // Counted as a person counts characters: a cut never parts a letter from its accent. A title
+    // written right to left keeps the quotes and the ellipsis where they belong.
+    return QStringLiteral("\"%1\"").arg(isolatedName(firstCharacters(title, 24)));
 }
 
 std::vector<ZEVRowMenuItem> ZEVInspectMenus::rowItems(const ZEVRowMenuState& s) const

@@ -1,6 +1,7 @@
 #include "platform/contacts/PeoplePicker.h"
 
 #include "platform/ItemViewSteps.h"
+#include "platform/NameText.h"
 #include "platform/contacts/VCardFolder.h"
 
 #include <QCollator>
@@ -31,27 +32,11 @@ QString searchForm(const QString& text) { return text.normalized(QString::Normal
 
 void PeopleListModel::setPeople(std::vector<Person> people)
 {
-    QCollator collator;
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    collator.setNumericMode(true);
-    // Sort keys once each: a few thousand comparisons of keys instead of collations. Folded
-    // first: the C locale's collation would put every capital before every small letter.
-    std::vector<QCollatorSortKey> keys;
-    keys.reserve(people.size());
-    for (const Person& p : people)
-        keys.push_back(collator.sortKey(p.title.toCaseFolded()));
-    std::vector<int> order(people.size());
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-        const int c = keys[std::size_t(a)].compare(keys[std::size_t(b)]);
-        return c != 0 ? c < 0 : people[std::size_t(a)].uid < people[std::size_t(b)].uid;
-    });
-    std::vector<Person> sorted;
-    sorted.reserve(people.size());
-    for (int i : order)
-        sorted.push_back(std::move(people[std::size_t(i)]));
+    // Same names (two cards of one person) in the order of their cards.
+    std::stable_sort(people.begin(), people.end(), [](const Person& a, const Person& b) { return a.uid < b.uid; });
+    sortByName(people, [](const Person& p) { return p.title; });
     beginResetModel();
-    people_ = std::move(sorted);
+    people_ = std::move(people);
     filter();
     endResetModel();
 }

@@ -1,5 +1,6 @@
 #include "platform/desktop/AppRegistry.h"
 
+#include "platform/NameText.h"
 #include "platform/files/PlainFile.h"
 
 #include <QDir>
@@ -536,9 +537,11 @@ OpenWithMenu AppRegistry::openWith(const QList<OpenWithSubject>& subjects) const
     for (qsizetype i = 0; i < offered.size(); ++i)
         if (counts.at(i) == subjects.size() && offered.at(i) != common)
             listed.append(offered.at(i));
-    std::sort(listed.begin(), listed.end(), [](const Application& a, const Application& b) {
-        return a.name != b.name ? a.name < b.name : a.id < b.id;
-    });
+    // In the order a person reads names: "gedit" among the g's, not after every capital.
+    std::sort(listed.begin(), listed.end(), [](const Application& a, const Application& b) { return a.id < b.id; });
+    std::vector<Application> byName(listed.begin(), listed.end());
+    sortByName(byName, [](const Application& app) { return app.name; });
+    listed = QList<Application>(byName.begin(), byName.end());
 
     // Applications that share a Name show their ids to tell them apart, the default included.
     auto withId = [](const Application& app) {

@@ -10,6 +10,7 @@
 #include "desk/viewer/ZEVDeskViewer.h"
 #include "engine/KELServeurDeLiens.h"
 #include "inspectors/ZEVFrontClass.h"
+#include "inspectors/core/ZEVInspectMenus.h"
 #include "services/ZEVInspectorServices.h"
 #include "inspectors/table/ZEVTableView.h"
 #include "ruler/ZEVRulerViewer.h"
@@ -40,6 +41,18 @@ TEST(FrontRowMenuTitles, TwentyFourCharactersStayWholeAndTwentyFiveAreCut)
     const QString cut = ZEVFrontClass::menuTitle(wide);
     EXPECT_EQ(cut.toUcs4().size(), 25) << "24 characters and the ellipsis";
     EXPECT_EQ(ZEVFrontClass::menuTitle(wide.left(48)), wide.left(48)) << "24 wide characters stay whole";
+}
+
+// A title whose 24th letter carries a combining accent, and one written right to left, as the
+// header of a row menu shows them.
+TEST(FrontRowMenuTitles, TheCutKeepsAccentsOnTheirLettersAndRightToLeftTitlesInTheirQuotes)
+{
+    const QString accented = QString(23, 'a') + QStringLiteral("e\u0301\u0301tude");
+    EXPECT_EQ(ZEVFrontClass::menuTitle(accented), QString(23, 'a') + QStringLiteral("e\u0301\u0301\u2026"));
+    EXPECT_EQ(ZEVInspectMenus::headerTitle(accented),
+              "\"" + QString(23, 'a') + QStringLiteral("e\u0301\u0301\u2026\""));
+    const QString hebrew = QStringLiteral("\u05e9\u05dc\u05d5\u05dd");
+    EXPECT_EQ(ZEVInspectMenus::headerTitle(hebrew), QStringLiteral("\"\u2068%1\u2069\"").arg(hebrew));
 }
 
 TEST(FrontRowMenuTitles, ShowOriginalNeedsAFileAndNoStateOfItsFile)

@@ -167,6 +167,21 @@ TEST(AppRegistry, OpenWithTellsApplicationsOfOneNameApart)
     EXPECT_EQ(titles(menu), (QStringList{"Other (d)", "Same (a)", "Same (b)"}));
 }
 
+// Names as a person reads them: small and capital letters together, numbers by their value.
+TEST(AppRegistry, OpenWithOrdersNamesAsAPersonReadsThem)
+{
+    Xdg x;
+    x.app(x.dataDir, "a.desktop", "gedit", "a %f", "text/plain;");
+    x.app(x.dataDir, "b.desktop", "Writer 10", "b %f", "text/plain;");
+    x.app(x.dataDir, "c.desktop", "Writer 9", "c %f", "text/plain;");
+    x.app(x.dataDir, "d.desktop", "Emacs", "d %f", "text/plain;");
+    x.app(x.dataDir, "e.desktop", "\xc3\x89" "diteur", "e %f", "text/plain;");
+    x.app(x.dataDir, "v.desktop", "Viewer", "v %f", "text/plain;");
+    writeFile(x.configHome + "/mimeapps.list", "[Default Applications]\ntext/plain=v.desktop\n");
+    const OpenWithMenu menu = AppRegistry(x.folders()).openWith({{Kind::File, writeFile(x.root + "/t.txt")}});
+    EXPECT_EQ(titles(menu), (QStringList{"\u00c9diteur", "Emacs", "gedit", "Writer 9", "Writer 10"}));
+}
+
 TEST(AppRegistry, ExecLinesBecomeArgumentListsWithoutAShell)
 {
     Xdg x;
