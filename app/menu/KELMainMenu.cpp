@@ -104,41 +104,6 @@ bool deselects(KELMenuHub& hub)
     return false;
 }
 
-// Whether the Object menu, opened now, would offer Remove. The menu is closed: its items are set
-// as its opening sets them, read, and put back, so that its keys stay as they were.
-bool objectMenuOffersRemove(KELMenuHub& hub, QMenu* object)
-{
-    if (!object)
-        return true;
-    struct Kept {
-        QAction* action;
-        bool enabled;
-        bool visible;
-        bool checked;
-        QString text;
-    };
-    std::vector<Kept> kept;
-    std::vector<QMenu*> menus{object};
-    for (std::size_t i = 0; i < menus.size(); ++i)
-        for (QAction* a : menus[i]->actions()) {
-            kept.push_back({a, a->isEnabled(), a->isVisible(), a->isChecked(), a->text()});
-            if (a->menu())
-                menus.push_back(a->menu());
-        }
-    hub.updateMenuObject(object);
-    bool offered = false;
-    for (QAction* a : object->actions())
-        if (!a->isSeparator() && !a->menu() && tagOf(a) == 13)
-            offered = a->isEnabled();
-    for (const Kept& k : kept) {
-        k.action->setEnabled(k.enabled);
-        k.action->setVisible(k.visible);
-        k.action->setChecked(k.checked);
-        k.action->setText(k.text);
-    }
-    return offered;
-}
-
 } // namespace
 
 struct KELMainMenu::Forward {
@@ -920,8 +885,6 @@ void KELMainMenu::updateMenuEdit(QMenu* menu)
     if (QMenu* bar = menuWithTag(kMenuEdit); bar && menu == bar) {
         // Deselect All offered with nothing selected did nothing at all; the toolbar's refuses it.
         enable(item(kMenuEdit, 104), deselects(hub_));
-        // Delete is the Object menu's Remove: offered exactly when Remove would be.
-        enable(item(kMenuEdit, 112), objectMenuOffersRemove(hub_, menuWithTag(kMenuObject)));
     }
     // A focused inspector panel words the items for its own Objects; else the desk's images.
     if (!hub_.updateMenuEdit(menu))

@@ -84,18 +84,13 @@ TEST_F(InspectorCommands, DeleteInLinkModeForgetsEveryLinkOfTheSelectedPairAndNo
     EXPECT_NE(row(b, c), nullptr);
     EXPECT_EQ(viewer->connexionsTouchingItem(a).size(), 0u) << "no line is left drawn to a";
 
-    // Nothing selected: Delete is not offered, as Remove is not, and the other pair stays.
+    // Nothing selected: a beep, and the other pair stays.
     const int beeps = sound.beeps;
     space()->selections().selectNodeForItemSet({}, nullptr);
     advance(1);
-    QMenu* edit = openMenu(KELMainMenu::kMenuEdit);
-    ASSERT_NE(edit, nullptr);
-    QAction* del = menuItemTagged(edit, 112);
-    ASSERT_NE(del, nullptr);
-    EXPECT_FALSE(del->isEnabled());
-    edit->close();
+    chooseMenuItem(KELMainMenu::kMenuEdit, 112);
     advance(1);
-    EXPECT_EQ(sound.beeps, beeps);
+    EXPECT_EQ(sound.beeps, beeps + 1);
     for (KELI* l : bc)
         EXPECT_FALSE(deskmodel::siOublie(l));
 }

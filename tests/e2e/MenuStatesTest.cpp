@@ -419,7 +419,7 @@ TEST_F(MenuStates, GetInfoInLinkModeWithNoLinkSelectedSaysThereIsNothingToShow)
     EXPECT_EQ(sound.beeps, 1) << "Get Info did nothing without a word";
 }
 
-TEST_F(MenuStates, DeselectAllAndDeleteAreOfferedOnlyWithSomethingToDeselectOrRemove)
+TEST_F(MenuStates, DeselectAllIsOfferedOnlyWithSomethingToDeselect)
 {
     startWithTheBar();
     addHomeFiles({QStringLiteral("a.txt"), QStringLiteral("b.txt")});
@@ -427,15 +427,9 @@ TEST_F(MenuStates, DeselectAllAndDeleteAreOfferedOnlyWithSomethingToDeselectOrRe
     advance(0.5);
     ASSERT_TRUE(space()->selections().selectedIconItems().empty());
 
-    // Nothing selected: neither acts, as Object > Remove and the toolbar's Deselect All say.
-    EXPECT_FALSE(offered(KELMainMenu::kMenuObject, 13));
+    // Nothing selected: it would do nothing, as the toolbar's Deselect All says.
     EXPECT_FALSE(offered(KELMainMenu::kMenuEdit, 104)) << "Deselect All with nothing selected";
-    EXPECT_FALSE(offered(KELMainMenu::kMenuEdit, 112)) << "Delete with nothing to remove";
     EXPECT_FALSE(offered(KELMainMenu::kMenuView, 51)) << "Deselect All Icons with no icon selected";
-    // Reading Remove's state for Delete leaves the Object menu's option keys as they were.
-    QAction* showTitle = adapter()->mainMenu()->outlet("_menuObjectOptionAlwaysTitle");
-    ASSERT_NE(showTitle, nullptr);
-    EXPECT_TRUE(showTitle->isEnabled());
 
     ZEVItemView* a = viewTitled(QStringLiteral("a.txt"));
     ASSERT_NE(a, nullptr);
@@ -444,21 +438,10 @@ TEST_F(MenuStates, DeselectAllAndDeleteAreOfferedOnlyWithSomethingToDeselectOrRe
     ASSERT_EQ(space()->selections().selectedIconItems().size(), 1u);
     EXPECT_TRUE(offered(KELMainMenu::kMenuEdit, 104));
     EXPECT_TRUE(offered(KELMainMenu::kMenuView, 51));
-    EXPECT_TRUE(offered(KELMainMenu::kMenuEdit, 112));
-    EXPECT_TRUE(offered(KELMainMenu::kMenuObject, 13));
 
-    // Offered, each acts: Deselect All empties the selection, and Delete, with a.txt selected
-    // again, removes it from the desk as Remove would.
+    // Offered, it acts.
     chooseMenuItem(KELMainMenu::kMenuEdit, 104);
     EXPECT_TRUE(space()->selections().selectedIconItems().empty());
-    QTest::mouseClick(canvas(), Qt::LeftButton, {}, onScreen(a->itemImageView()->sceneBoundingRect()));
-    advance(0.5);
-    ASSERT_EQ(space()->selections().selectedIconItems().size(), 1u);
-    chooseMenuItem(KELMainMenu::kMenuEdit, 112);
-    advance(1.0);
-    EXPECT_TRUE(pumpUntil([this] { return viewTitled(QStringLiteral("a.txt")) == nullptr; }))
-        << "Delete left a.txt on the desk";
-    EXPECT_NE(viewTitled(QStringLiteral("b.txt")), nullptr);
     EXPECT_EQ(sound.beeps, 0);
 }
 
