@@ -7,10 +7,52 @@
 #include "space/ZEVSpaceWindow.h"
 
 #include <QCursor>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 
 #include <set>
 
 namespace tallomer {
+
+namespace {
+
+// The text command sent to the text field holding the window's keys (a title being edited, a
+// search field); false when none does.
+bool editFocusedText(QWidget* window, ZEVDeskEditCommand command)
+{
+    // The menu's item does what its key does there: Ctrl+X in a title cuts its text, and so must
+    // Edit > Cut, rather than cut the Object whose title it is.
+    QWidget* f = window ? window->focusWidget() : nullptr;
+    auto run = [command](auto* e) {
+        switch (command) {
+        case ZEVDeskEditCommand::Cut:
+            e->cut();
+            break;
+        case ZEVDeskEditCommand::Copy:
+            e->copy();
+            break;
+        case ZEVDeskEditCommand::Paste:
+            e->paste();
+            break;
+        case ZEVDeskEditCommand::SelectAll:
+            e->selectAll();
+            break;
+        }
+        return true;
+    };
+    if (!f || !f->isVisible())
+        return false;
+    if (auto* e = qobject_cast<QLineEdit*>(f))
+        return run(e);
+    if (auto* e = qobject_cast<QTextEdit*>(f))
+        return run(e);
+    if (auto* e = qobject_cast<QPlainTextEdit*>(f))
+        return run(e);
+    return false;
+}
+
+} // namespace
 
 // ---------------------------------------------------------------------------------------------
 // Edit commands
@@ -53,6 +95,8 @@ ZEVTableView* ZEVFrontViewer::focusedInspectorTable() const
 
 void ZEVFrontViewer::userCopy()
 {
+    if (editFocusedText(space_.spaceWindow(), ZEVDeskEditCommand::Copy))
+        return;
     if (ZEVTableView* t = focusedInspectorTable())
         t->copy();
     else if (ZEVTableView* t = focusedSelectionList())
@@ -63,6 +107,8 @@ void ZEVFrontViewer::userCopy()
 
 void ZEVFrontViewer::userCut()
 {
+    if (editFocusedText(space_.spaceWindow(), ZEVDeskEditCommand::Cut))
+        return;
     if (ZEVTableView* t = focusedInspectorTable())
         t->cut();
     else if (ZEVTableView* t = focusedSelectionList())
@@ -73,6 +119,8 @@ void ZEVFrontViewer::userCut()
 void ZEVFrontViewer::userSelectAll()
 {
     // As Copy, Cut and Paste: the focused table's own rows, the desk's selection left as it is.
+    if (editFocusedText(space_.spaceWindow(), ZEVDeskEditCommand::SelectAll))
+        return;
     if (ZEVTableView* t = focusedInspectorTable())
         t->selectAll();
     else if (ZEVTableView* t = focusedSelectionList())
@@ -83,6 +131,8 @@ void ZEVFrontViewer::userSelectAll()
 
 void ZEVFrontViewer::userPaste()
 {
+    if (editFocusedText(space_.spaceWindow(), ZEVDeskEditCommand::Paste))
+        return;
     // A focused inspector table imports what is pasted; nothing is pasted into a selection list.
     if (ZEVTableView* t = focusedInspectorTable()) {
         t->paste();

@@ -88,6 +88,22 @@ enum class Rule {
 
 long tagOf(const QAction* a) { return a ? long(a->property("tag").toLongLong()) : 0; }
 
+// Whether Deselect All would change anything: a selection in some mode, or the Channels list
+// holding the keys (its rows are then the ones deselected). Links may be selected without their
+// Objects, so in Link mode it stays offered.
+bool deselects(KELMenuHub& hub)
+{
+    if (KELMenuContextReceiver* context = hub.contextViewer();
+        context && context->isShowedEntityWithInt(kChannelsEntity) && context->isFocusedEntityWithInt(kChannelsEntity))
+        return true;
+    if (hub.frontMode() == 3)
+        return true;
+    for (int mode = 0; mode <= 3; ++mode)
+        if (!hub.selectionForFrontMode(mode).empty())
+            return true;
+    return false;
+}
+
 } // namespace
 
 struct KELMainMenu::Forward {
@@ -766,6 +782,9 @@ void KELMainMenu::menuWillOpen(int tag)
             if (QAction* a = item(kMenuView, t))
                 a->setVisible(m == mode);
         updateMenuViewWithFrontMode(m);
+        const bool any = deselects(hub_);
+        for (long t : {51L, 53L, 55L, 57L})
+            enable(item(kMenuView, t), any);
         fullScreenDidChange();
         break;
     }
@@ -862,6 +881,10 @@ void KELMainMenu::updateMenuEdit(QMenu* menu)
                 for (QAction* a : menu->actions())
                     if (tagOf(a) == t)
                         a->setEnabled(own->isEnabled());
+    }
+    if (QMenu* bar = menuWithTag(kMenuEdit); bar && menu == bar) {
+        // Deselect All offered with nothing selected did nothing at all; the toolbar's refuses it.
+        enable(item(kMenuEdit, 104), deselects(hub_));
     }
     // A focused inspector panel words the items for its own Objects; else the desk's images.
     if (!hub_.updateMenuEdit(menu))

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QKeyEvent>
@@ -46,6 +47,12 @@ public:
             }
         }
         if (event->type() == QEvent::FocusOut) {
+            // A menu popped over the title with the pointer lends the keys back when it closes: the
+            // edit goes on, so that the Edit menu's Cut and Copy take its text as their keys do.
+            // The bar taking the keys (an Alt letter) ends it as Return would.
+            const Qt::FocusReason why = static_cast<QFocusEvent*>(event)->reason();
+            if (why == Qt::PopupFocusReason)
+                return false;
             // Leaving the editor keeps what was typed, as Return does.
             view_->endTitleEdit(true);
             return false;

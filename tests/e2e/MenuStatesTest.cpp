@@ -1,7 +1,8 @@
 // The menus' items as a person meets them in the running program: what each reads and whether it
 // is offered, checked as the menus open from the menu bar, an inspector panel, an Object, a link
 // line and the toolbar; an item offered does something or says it cannot, and its key, typed
-// while its menu is closed, does what the item would do then.
+// while its menu is closed, does what the item would do then. The Edit menu's text commands take
+// the text being typed, as their keys do.
 
 #include "tests/e2e/E2EFixture.h"
 
@@ -27,7 +28,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QGraphicsView>
+#include <QGuiApplication>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
@@ -413,6 +417,78 @@ TEST_F(MenuStates, GetInfoInLinkModeWithNoLinkSelectedSaysThereIsNothingToShow)
     chooseMenuItem(KELMainMenu::kMenuObject, 522);
     advance(0.5);
     EXPECT_EQ(sound.beeps, 1) << "Get Info did nothing without a word";
+}
+
+TEST_F(MenuStates, DeselectAllIsOfferedOnlyWithSomethingToDeselect)
+{
+    startWithTheBar();
+    addHomeFiles({QStringLiteral("a.txt"), QStringLiteral("b.txt")});
+    QTest::mouseClick(canvas(), Qt::LeftButton, {}, QPoint(canvas()->width() / 2, canvas()->height() - 40));
+    advance(0.5);
+    ASSERT_TRUE(space()->selections().selectedIconItems().empty());
+
+    // Nothing selected: it would do nothing, as the toolbar's Deselect All says.
+    EXPECT_FALSE(offered(KELMainMenu::kMenuEdit, 104)) << "Deselect All with nothing selected";
+    EXPECT_FALSE(offered(KELMainMenu::kMenuView, 51)) << "Deselect All Icons with no icon selected";
+
+    ZEVItemView* a = viewTitled(QStringLiteral("a.txt"));
+    ASSERT_NE(a, nullptr);
+    QTest::mouseClick(canvas(), Qt::LeftButton, {}, onScreen(a->itemImageView()->sceneBoundingRect()));
+    advance(0.5);
+    ASSERT_EQ(space()->selections().selectedIconItems().size(), 1u);
+    EXPECT_TRUE(offered(KELMainMenu::kMenuEdit, 104));
+    EXPECT_TRUE(offered(KELMainMenu::kMenuView, 51));
+
+    // Offered, it acts.
+    chooseMenuItem(KELMainMenu::kMenuEdit, 104);
+    EXPECT_TRUE(space()->selections().selectedIconItems().empty());
+    EXPECT_EQ(sound.beeps, 0);
+}
+
+TEST_F(MenuStates, TheEditMenusCutCopyAndPasteTakeTheTitleBeingEditedAsTheirKeysDo)
+{
+    startWithTheBar();
+    addHomeFiles({QStringLiteral("a.txt")});
+    ZEVItemView* v = viewTitled(QStringLiteral("a.txt"));
+    ASSERT_NE(v, nullptr);
+    QLineEdit* editor = openTitleEditor(v);
+    ASSERT_NE(editor, nullptr);
+    ASSERT_EQ(editor->selectedText(), QStringLiteral("a.txt"));
+
+    // Opening a menu leaves the title open, and the Object menu says so.
+    QMenu* object = openMenu(KELMainMenu::kMenuObject);
+    ASSERT_NE(object, nullptr);
+    QAction* editTitle = adapter()->mainMenu()->outlet("_menuObjectOptionEditTitle");
+    ASSERT_NE(editTitle, nullptr);
+    EXPECT_TRUE(editTitle->isChecked()) << "Edit Title is not ticked while the title is edited";
+    object->close();
+    pump();
+    ASSERT_EQ(v->titleEditor(), editor) << "opening a menu ended the title's edit";
+
+    // Edit > Cut takes the text, not the Object.
+    chooseMenuItem(KELMainMenu::kMenuEdit, 100);
+    advance(0.5);
+    ASSERT_EQ(v->titleEditor(), editor);
+    EXPECT_EQ(editor->text(), QString());
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("a.txt"));
+    EXPECT_NE(viewTitled(QStringLiteral("a.txt")), nullptr);
+
+    // Paste and Copy go to the text too; Return keeps it.
+    editor->setText(QStringLiteral("b"));
+    editor->end(false);
+    chooseMenuItem(KELMainMenu::kMenuEdit, 102);
+    advance(0.5);
+    ASSERT_EQ(v->titleEditor(), editor);
+    EXPECT_EQ(editor->text(), QStringLiteral("ba.txt"));
+    chooseMenuItem(KELMainMenu::kMenuEdit, 103);
+    chooseMenuItem(KELMainMenu::kMenuEdit, 101);
+    advance(0.5);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("ba.txt"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    advance(0.5);
+    EXPECT_EQ(v->titleEditor(), nullptr);
+    EXPECT_EQ(v->itemTitle(), QStringLiteral("ba.txt"));
+    EXPECT_EQ(sound.beeps, 0);
 }
 
 } // namespace

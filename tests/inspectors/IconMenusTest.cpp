@@ -245,6 +245,12 @@ TEST(IconMenus, TheMenuBarEnablesByWhatTheCommandsWouldTake)
     c.mode = 4;
     v = parTag(ZEVIconMacLines(c));
     EXPECT_FALSE(v.count(60)) << "Show Original keeps its state with no front mode";
+    // A title being edited gives Cut and Copy its text, with no Object selected.
+    ZEVIconMenuCounts titre;
+    titre.titleEditing = true;
+    const auto edit = parTag(ZEVIconMacLines(titre), ZEVMenuPlace::Edit);
+    EXPECT_TRUE(edit.at(100).enabled) << "Cut";
+    EXPECT_TRUE(edit.at(101).enabled) << "Copy";
 }
 
 } // namespace
