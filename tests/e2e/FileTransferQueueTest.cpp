@@ -386,7 +386,10 @@ TEST_F(FileTransferQueue, AFoldersSizeIsSummedOffTheWindowAndItsBarComesWithIt)
     EXPECT_EQ(viewTitled(QStringLiteral("big folder"))->progressView(), nullptr);
 
     // Summed apart from the workers: the bar comes while the copy still waits for one.
-    const bool bar = pumpUntil([&] { return graph->scheduler().isPending(frontClass(), "_copyingRun"); });
+    // The event loop alone: the fixture's pump waits for the queue's workers, which are held.
+    const bool bar = test::pumpUntil([&] { return graph->scheduler().isPending(frontClass(), "_copyingRun"); },
+                                     [] { QCoreApplication::processEvents(QEventLoop::AllEvents, 20); },
+                                     test::kWaitMilliseconds);
     const bool waited = (itemOptions(item) & ZEVOPTION_COPYING) != 0;
     held.release(2);
     EXPECT_TRUE(bar) << "the folder's sum brought no bar while the copy waited";
