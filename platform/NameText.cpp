@@ -86,4 +86,20 @@ QString withQuotedNamesIsolated(const QString& sentence)
     return out;
 }
 
+QString withParagraphsIn(const QString& text, Qt::LayoutDirection direction)
+{
+    if (std::none_of(text.cbegin(), text.cend(), siTurnsText))
+        return text;
+    const QChar mark(direction == Qt::RightToLeft ? 0x200F : 0x200E);
+    QString out;
+    out.reserve(text.size() + 8);
+    out += mark;
+    for (QChar c : text) {
+        out += c;
+        if (c == u'\n')
+            out += mark;
+    }
+    return out;
+}
+
 } // namespace tallomer

@@ -52,5 +52,10 @@ QString isolatedName(const QString& name);
 // The same for each name a sentence quotes (between \u201c and \u201d), for the alerts, whose
 // sentences quote every name they carry.
 QString withQuotedNamesIsolated(const QString& sentence);
+// Text holding such names, each of its paragraphs (lines) led by the mark of the window's own
+// direction: Qt's text documents (the alerts' selectable labels) take a paragraph's direction from
+// its first strong letter without passing over isolates, so a sentence that opens with a Hebrew
+// name would be laid out right to left. Text without such names is given as it is.
+QString withParagraphsIn(const QString& text, Qt::LayoutDirection direction);
 
 } // namespace tallomer

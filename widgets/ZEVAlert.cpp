@@ -63,8 +63,9 @@ int ZEVAlert::run(const ZEVAlertRequest& asked)
     // A name's own direction marks stay inside its quotes: a file named in Hebrew, or with an
     // override character, would otherwise turn the sentence around it.
     ZEVAlertRequest request = asked;
-    request.message = withQuotedNamesIsolated(asked.message);
-    request.informative = withQuotedNamesIsolated(asked.informative);
+    request.message = withParagraphsIn(withQuotedNamesIsolated(asked.message), QApplication::layoutDirection());
+    request.informative =
+        withParagraphsIn(withQuotedNamesIsolated(asked.informative), QApplication::layoutDirection());
     const StepAside aside;
     if (answerer())
         return answerer()(request);

@@ -59,10 +59,11 @@ TEST_F(NamesInOrder, ANameWithADirectionMarkTurnsNoWordsOfTheAlertThatNamesIt)
     ASSERT_NE(told, alerts.end());
     const QString rest = QStringLiteral(" is neither a file nor a folder (a pipe, a socket or a device): it stays "
                                         "where it is and does not become an Object.");
-    // Each name in its isolate, in the order of the names.
+    // Each name in its isolate, in the order of the names, each line led by the window's direction.
     EXPECT_EQ(told->informative.split(u'\n'),
-              (QStringList{QStringLiteral("\u201c\u2068%1\u202C\u2069\u201d").arg(turned) + rest,
-                           QStringLiteral("\u201c\u2068%1\u2069\u201d").arg(hebrew) + rest}));
+              (QStringList{QStringLiteral("\u200e\u201c\u2068%1\u202C\u2069\u201d").arg(turned) + rest,
+                           QStringLiteral("\u200e\u201c\u2068%1\u2069\u201d").arg(hebrew) + rest}))
+        << "each line led by the window's direction, whatever name opens it";
 }
 
 } // namespace

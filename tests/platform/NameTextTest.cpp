@@ -3,6 +3,9 @@
 #include "platform/MenuText.h"
 #include "platform/NameText.h"
 
+#include <QTextBlock>
+#include <QTextDocument>
+
 #include <gtest/gtest.h>
 
 #include <QStringList>
@@ -58,6 +61,27 @@ TEST(NameIsolation, AnAlertsQuotedNamesAreIsolatedAndTheRestLeftAsItIs)
     // No closing quote: nothing is taken for a name.
     const QString open = QStringLiteral("\u201c\u05d0 is gone.");
     EXPECT_EQ(withQuotedNamesIsolated(open), open);
+}
+
+// What decides the drawn direction of an alert's lines: Qt's text document, as its selectable
+// labels lay them out.
+TEST(NameIsolation, EachLineOfAnAlertIsLaidOutInTheWindowsDirectionWhateverNameOpensIt)
+{
+    const QString hebrew = QStringLiteral("\u05e9\u05dc\u05d5\u05dd 2.txt");
+    const QString arabic = QStringLiteral("\u0645\u0644\u0641");
+    const QString text = withQuotedNamesIsolated(QStringLiteral("\u201c%1\u201d is neither a file nor a folder.\n"
+                                                                "\u201c%2\u201d is gone.\nplain words")
+                                                     .arg(hebrew, arabic));
+    for (Qt::LayoutDirection window : {Qt::LeftToRight, Qt::RightToLeft}) {
+        QTextDocument document;
+        document.setPlainText(withParagraphsIn(text, window));
+        int lines = 0;
+        for (QTextBlock b = document.begin(); b.isValid(); b = b.next(), ++lines)
+            EXPECT_EQ(b.textDirection(), window) << b.text().toStdString();
+        EXPECT_EQ(lines, 3);
+    }
+    // Text naming nothing that turns is left as it is.
+    EXPECT_EQ(withParagraphsIn(QStringLiteral("a\nb"), Qt::LeftToRight), QStringLiteral("a\nb"));
 }
 
 TEST(FirstCharacters, ACutNeverPartsALetterFromItsAccents)
