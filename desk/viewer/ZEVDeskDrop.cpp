@@ -359,24 +359,9 @@ bool ZEVDeskDrop::_addBookmarkDicos(const QList<PastedBookmark>& bookmarks, ZEVI
                 space->beep();
             break;
         }
-        const QString key = absoluteString(url);
-        KELI* item = L::webObject(desk_, key);
-        bool placed = false;
-        if (item) {
-            placed = placeReused(item, set, location, countShift);
-        } else {
-            // A link given without a title is named as an address given alone is.
-            const QString title = titleWithoutCredentials(bookmark.title, url);
-            item = L::creerWithRecord(desk_, title.isEmpty() ? displayNameForUrl(url) : title, "http",
-                                      QStringLiteral("webloc"), 0, webRecord(key));
-            if (!item)
-                continue;
-            placed = placeMade(item, set, location, countShift);
-        }
-        if (placed) {
-            startWebDownload(item, url);
+        // A link given without a title is named as an address given alone is.
+        if (addHttpURL(url, titleWithoutCredentials(bookmark.title, url), set, location, countShift))
             handled = true;
-        }
     }
     return handled;
 }
@@ -385,12 +370,13 @@ bool ZEVDeskDrop::_addHttpURLs(const QList<QUrl>& urls, ZEVItemSet& set, const Q
 {
     bool handled = false;
     for (const QUrl& url : urls)
-        if (addHttpURL(url, set, location, countShift))
+        if (addHttpURL(url, {}, set, location, countShift))
             handled = true;
     return handled;
 }
 
-bool ZEVDeskDrop::addHttpURL(const QUrl& url, ZEVItemSet& set, const QPointF& location, double& countShift)
+bool ZEVDeskDrop::addHttpURL(const QUrl& url, const QString& title, ZEVItemSet& set, const QPointF& location,
+                             double& countShift)
 {
     const QString key = absoluteString(url);
     KELI* item = L::webObject(desk_, key);
@@ -398,7 +384,8 @@ bool ZEVDeskDrop::addHttpURL(const QUrl& url, ZEVItemSet& set, const QPointF& lo
     if (item) {
         placed = placeReused(item, set, location, countShift);
     } else {
-        item = L::creerWithRecord(desk_, displayNameForUrl(url), "http", QStringLiteral("webloc"), 0, webRecord(key));
+        item = L::creerWithRecord(desk_, title.isEmpty() ? displayNameForUrl(url) : title, "http",
+                                  QStringLiteral("webloc"), 0, webRecord(key));
         if (!item)
             return false;
         placed = placeMade(item, set, location, countShift);
@@ -436,7 +423,7 @@ void ZEVDeskDrop::takeSomeUrls(WaitingUrls& drop, ZEVItemSet& set, bool first)
          ++taken) {
         const QUrl url = std::move(drop.urls.front());
         drop.urls.pop_front();
-        if (addHttpURL(url, set, drop.location, drop.shift))
+        if (addHttpURL(url, {}, set, drop.location, drop.shift))
             drop.placed = true;
     }
     if (!set.empty())

@@ -112,7 +112,9 @@ private:
     void addSomeFilenames(bool first);
     void addFilename(const QString& given, ZEVItemSet& set);
     // One address, its Object reused or made; true when an icon was placed or recalled anew.
-    bool addHttpURL(const QUrl& url, ZEVItemSet& set, const QPointF& location, double& countShift);
+    // An empty title names a new Object after its address.
+    bool addHttpURL(const QUrl& url, const QString& title, ZEVItemSet& set, const QPointF& location,
+                    double& countShift);
     struct WaitingUrls {
         std::deque<QUrl> urls;
         QPointF location;

@@ -62,21 +62,6 @@ protected:
         space()->selections().selectIconForItemSet(items, nullptr);
         advance(0.5);
     }
-    void startWithTheBar()
-    {
-        start();
-        values->setValue("ZEVShowZevMenu", true);
-        pump();
-        window()->activateWindow();
-        pump();
-        ASSERT_NE(context(), nullptr);
-        ASSERT_TRUE(bar()->isVisible());
-    }
-    ZEVRulerViewbar* bar() const
-    {
-        auto* ruler = dynamic_cast<ZEVRulerViewer*>(space()->rulerViewer());
-        return ruler ? dynamic_cast<ZEVRulerViewbar*>(ruler->rulerViewbar()) : nullptr;
-    }
     ZEVContextViewer* context() const { return dynamic_cast<ZEVContextViewer*>(space()->contextViewer()); }
     ZEVInspectViewer* viewer(const char* className) const
     {

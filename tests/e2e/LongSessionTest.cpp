@@ -75,15 +75,6 @@ std::ostream& operator<<(std::ostream& o, const Footprint& f)
 
 class LongSession : public E2E {
 protected:
-    void startWithTheBar()
-    {
-        start();
-        values->setValue("ZEVShowZevMenu", true);
-        pump();
-        window()->activateWindow();
-        pump();
-        ASSERT_NE(context(), nullptr);
-    }
     ZEVContextViewer* context() const { return dynamic_cast<ZEVContextViewer*>(space()->contextViewer()); }
     ZEVInspectViewer* viewer(const char* className) const
     {

@@ -51,6 +51,23 @@ protected:
         }
     }
 
+    // Started with the time bar; the Channels panel opened by its button on the bar, as a person opens it.
+    ZEVChannelViewer* openChannelsPanel()
+    {
+        startWithTheBar();
+        auto* bar = dynamic_cast<ZEVContextViewer*>(space()->contextViewer());
+        ZEVButton* bouton = bar ? bar->buttonForEntityInt(KELENTITY_CHANNEL_VIEWER) : nullptr;
+        EXPECT_NE(bouton, nullptr);
+        if (HasFatalFailure() || !bouton)
+            return nullptr;
+        QTest::mouseClick(bouton, Qt::LeftButton, {}, bouton->rect().center());
+        pump();
+        advance(1.0);
+        auto* channels = dynamic_cast<ZEVChannelViewer*>(space()->channelViewer());
+        EXPECT_TRUE(channels && channels->siShowInspectView());
+        return channels && channels->siShowInspectView() ? channels : nullptr;
+    }
+
     std::size_t values(KELI* item, KELId relation) const
     {
         return sql(database(), "SELECT 1 FROM ZEVLETS WHERE PARENT_ZEVLET = " + std::to_string(item->idInt()) +
@@ -130,15 +147,8 @@ TEST_F(OtherButtonsDuringDrags, ALassoGoesOnThroughTheOtherButtonsAndEndsWhenIts
 
 TEST_F(OtherButtonsDuringDrags, TheSearchCursorDraggedOverTheChannelsListGivesTheRulerBackAtTheLeftRelease)
 {
-    startWithTheBar();
-    auto* bar = dynamic_cast<ZEVContextViewer*>(space()->contextViewer());
-    ZEVButton* bouton = bar ? bar->buttonForEntityInt(KELENTITY_CHANNEL_VIEWER) : nullptr;
-    ASSERT_NE(bouton, nullptr);
-    QTest::mouseClick(bouton, Qt::LeftButton, {}, bouton->rect().center());
-    pump();
-    advance(1.0);
-    auto* channels = dynamic_cast<ZEVChannelViewer*>(space()->channelViewer());
-    ASSERT_TRUE(channels && channels->siShowInspectView());
+    ZEVChannelViewer* channels = openChannelsPanel();
+    ASSERT_NE(channels, nullptr);
     ZEVChannelTableView* table = channels->channelTableView();
     ASSERT_GE(table->tableModel()->rowCount(), 1);
     ZEVRulerViewerServices* ruler = space()->rulerViewer();
@@ -159,15 +169,8 @@ TEST_F(OtherButtonsDuringDrags, TheSearchCursorDraggedOverTheChannelsListGivesTh
 
 TEST_F(OtherButtonsDuringDrags, APanelDraggedByItsBarGoesOnThroughTheOtherButtonsAndKeepsWhereItWasLeft)
 {
-    startWithTheBar();
-    auto* bar = dynamic_cast<ZEVContextViewer*>(space()->contextViewer());
-    ZEVButton* bouton = bar ? bar->buttonForEntityInt(KELENTITY_CHANNEL_VIEWER) : nullptr;
-    ASSERT_NE(bouton, nullptr);
-    QTest::mouseClick(bouton, Qt::LeftButton, {}, bouton->rect().center());
-    pump();
-    advance(1.0);
-    auto* channels = dynamic_cast<ZEVChannelViewer*>(space()->channelViewer());
-    ASSERT_TRUE(channels && channels->siShowInspectView());
+    ZEVChannelViewer* channels = openChannelsPanel();
+    ASSERT_NE(channels, nullptr);
     ZEVInspectView* panel = channels->inspectView();
     ASSERT_NE(panel, nullptr);
     const double before = panel->frame().x();
