@@ -29,6 +29,7 @@
 #include "platform/HeapPages.h"
 #include "platform/QtScheduler.h"
 #include "platform/UserDefaults.h"
+#include "platform/WorkPool.h"
 #include "platform/hid/FakeEvdevSystem.h"
 #include "platform/thumbs/Thumbnails.h"
 #include "runtime/Clock.h"
@@ -148,10 +149,19 @@ struct Program {
     void pump(int rounds = 3)
     {
         for (int i = 0; i < rounds; ++i) {
-            QThreadPool::globalInstance()->waitForDone();
-            graph->thumbnails().waitForDone();
-            QCoreApplication::processEvents(QEventLoop::AllEvents);
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            // The wallpaper is rendered on the program's own pool, not Qt's: left unwaited, the
+            // renders the canvas's resize starts run into the repaints and the steps, and their
+            // hand-back repaints the whole desk inside whichever step is under way. A hand-back
+            // may start the next render (a load asked while one ran): that one is waited too.
+            for (int chained = 0; chained < 8; ++chained) {
+                QThreadPool::globalInstance()->waitForDone();
+                workPool().waitForDone();
+                graph->thumbnails().waitForDone();
+                QCoreApplication::processEvents(QEventLoop::AllEvents);
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                if (workPool().activeThreadCount() == 0)
+                    break;
+            }
         }
     }
 
