@@ -13,6 +13,8 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace tallomer {
 
 namespace {
@@ -131,7 +133,7 @@ ZEVKeyDocument* ZEVKeyDocumentController::adopt(std::unique_ptr<ZEVKeyDocument> 
     wh.activated = [this](ZEVKeyWindowController* w) { current_ = &w->document(); };
     ZEVKeyDocument* doc = document.get();
     auto* w = new ZEVKeyWindowController(*doc, std::move(wh), parent);
-    open_.push_back({std::move(document), w});
+    open_.push_back({std::move(document), w, ++serials_});
     current_ = doc;
     if (hooks_.running && hooks_.running())
         w->startHIDRemote();
@@ -280,9 +282,18 @@ bool ZEVKeyDocumentController::confirmClose(ZEVKeyDocument* document)
         QStringLiteral("Do you want to save the changes made to the document \u201c%1\u201d?").arg(document->displayName()),
         QStringLiteral("Your changes will be lost if you don\u2019t save them."),
         {QStringLiteral("Save"), QStringLiteral("Don\u2019t Save"), QStringLiteral("Cancel")});
+    // The question's event loop may have closed the document (its window closed by a timer, the
+    // program told to end): there is nothing left to save, nor to keep open.
+    if (!isOpen(document))
+        return answer != 2;
     if (answer == 0)
         return saveDocument(document);
     return answer == 1;
+}
+
+bool ZEVKeyDocumentController::isOpen(const ZEVKeyDocument* document) const
+{
+    return std::any_of(open_.begin(), open_.end(), [document](const Open& o) { return o.document.get() == document; });
 }
 
 bool ZEVKeyDocumentController::siModified()
@@ -298,10 +309,20 @@ bool ZEVKeyDocumentController::siModified()
 
 bool ZEVKeyDocumentController::confirmCloseAll()
 {
-    for (const Open& o : open_)
-        if (!confirmClose(o.document.get()))
+    // Each question runs an event loop that may open or close documents, and so reshape open_
+    // under a loop over it: each turn looks again for a document not yet asked about, so one
+    // opened meanwhile is asked about too and one closed meanwhile is not.
+    std::vector<unsigned long> asked;
+    for (;;) {
+        auto next = std::find_if(open_.begin(), open_.end(), [&asked](const Open& o) {
+            return o.document && std::find(asked.begin(), asked.end(), o.serial) == asked.end();
+        });
+        if (next == open_.end())
+            return true;
+        asked.push_back(next->serial);
+        if (!confirmClose(next->document.get()))
             return false;
-    return true;
+    }
 }
 
 bool ZEVKeyDocumentController::closeAllForQuit()
@@ -309,9 +330,13 @@ bool ZEVKeyDocumentController::closeAllForQuit()
     if (!confirmCloseAll())
         return false;
     quitting_ = true;
-    for (Open& o : open_)
-        if (o.window)
-            o.window->hide();
+    // Hiding a window may run code that closes another.
+    std::vector<QPointer<ZEVKeyWindowController>> windows;
+    for (const Open& o : open_)
+        windows.push_back(o.window);
+    for (const QPointer<ZEVKeyWindowController>& w : windows)
+        if (w)
+            w->hide();
     return true;
 }
 

@@ -72,17 +72,21 @@ private:
         std::unique_ptr<ZEVKeyDocument> document;
         // Owned here, and a child of the Space window, which may take it first when it goes.
         QPointer<ZEVKeyWindowController> window;
+        // Told apart from a document opened later at the same address.
+        unsigned long serial = 0;
     };
     ZEVKeyDocument* adopt(std::unique_ptr<ZEVKeyDocument> document);
     void showWindow(ZEVKeyWindowController* window);
     // Removes the document once its window closed.
     void forget(ZEVKeyWindowController* window);
     int alert(const QString& message, const QString& informative, const QStringList& buttons);
+    bool isOpen(const ZEVKeyDocument* document) const;
 
     Hooks hooks_;
     std::vector<Open> open_;
     ZEVKeyDocument* current_ = nullptr; // one of open_
     bool quitting_ = false;
+    unsigned long serials_ = 0;
 };
 
 } // namespace tallomer

@@ -46,11 +46,13 @@
 #include <QFileInfo>
 #include <QFont>
 #include <QFontMetrics>
+#include <QLineEdit>
 #include <QLabel>
 #include <QMenu>
 #include <QTest>
 
 #include <algorithm>
+#include <functional>
 #include <set>
 
 namespace e2e {
@@ -793,6 +795,87 @@ TEST_F(IconsPanel, TheRowMenusAddOpensAddDocumentsInTheFolderOfTheRowsFile)
         << "its own Channel's record gives the folder";
     panel->reject();
     pump();
+}
+
+// The panel closed while its search field is being typed in, with its own close button and
+// with the Object menu's item that opened it: the text typed is searched as leaving the field
+// searches it, and nothing of the search stays behind the closed panel (the window's modifier
+// keys, a search run later, the list's filter); the panel opens again with its whole list.
+TEST_F(IconsPanel, TheSearchOfThePanelClosedWhileItIsTypedEndsWithIt)
+{
+    startWithTheBar();
+    const std::vector<KELI*> items = placer({"alpha.txt", "beta.txt"});
+    ASSERT_EQ(items.size(), 2u);
+    ouvrir();
+    const bool flagsAtRest = window()->siAcceptsFlagsChanges();
+    const std::vector<std::pair<const char*, std::function<void()>>> closings{
+        {"its close button", [&] { click(icons()->inspectViewIfBuilt()->btnClose()); }},
+        {"the Object menu", [&] { chooseMenuItem(KELMainMenu::kMenuObject, kIcons); }},
+    };
+    for (const auto& [how, close] : closings) {
+        SCOPED_TRACE(how);
+        space()->selections().deselectAllIcons();
+        advance(0.5);
+        QTest::mouseClick(table()->viewport(), Qt::LeftButton, {}, QPoint(4, 4));
+        key(Qt::Key_F, Qt::ControlModifier);
+        pump();
+        QLineEdit* field = icons()->inspectViewIfBuilt()->searchField();
+        ASSERT_TRUE(field && field->isVisible()) << "Ctrl+F showed no search field";
+        QTest::keyClicks(field, "be");
+        pump();
+
+        close();
+        advance(1.0);
+        ASSERT_FALSE(icons()->inspectViewIfBuilt()->isVisible()) << "the panel did not close";
+        EXPECT_FALSE(table()->siTextSearching()) << "the search stayed open behind the closed panel";
+        EXPECT_EQ(window()->siAcceptsFlagsChanges(), flagsAtRest) << "the modifier keys stayed the search's";
+        EXPECT_EQ(space()->selections().selectedIconItems(), std::vector<KELI*>{items[1]})
+            << "the text typed was not searched";
+        space()->selections().deselectAllIcons();
+        advance(3.0);
+        EXPECT_TRUE(space()->selections().selectedIconItems().empty()) << "a search ran after the panel closed";
+
+        ouvrir();
+        EXPECT_FALSE(field->isVisible()) << "the panel came back with the old search open";
+        EXPECT_GE(rowOf(items[0]), 0) << "the list came back filtered";
+        EXPECT_GE(rowOf(items[1]), 0);
+    }
+}
+
+// The way a person meets another Channel's Object: a file placed on the Home desk, then another
+// Channel made and shown; the Icons panel still lists the file, in the other Channel's style. Its
+// row clicked and Ctrl+C: the clipboard holds that file, as its own Channel's record names it, and
+// nothing of the Channel shown.
+TEST_F(IconsPanel, AFileOfTheChannelLeftIsCopiedFromItsRowWithItsOwnFile)
+{
+    startWithTheBar();
+    const std::vector<KELI*> items = placer({"kept/plan.txt"});
+    ASSERT_EQ(items.size(), 1u);
+    KELI* home0 = space()->channelForIdentityInt(space()->currentChannelInt());
+    ASSERT_NE(home0, nullptr);
+    ASSERT_EQ(items[0]->channelInt(), home0->idInt());
+    KELI* other = showNewChannel("Elsewhere");
+    ASSERT_NE(other, nullptr);
+    ASSERT_EQ(space()->currentChannelInt(), other->idInt());
+    ASSERT_TRUE(viewTitled(QStringLiteral("plan.txt")) == nullptr || viewTitled(QStringLiteral("plan.txt"))->isHidden())
+        << "the other Channel's desk shows the Home file";
+    QGuiApplication::clipboard()->clear();
+    pump();
+
+    ouvrir();
+    ASSERT_GE(rowOf(items[0]), 0) << "the Icons panel does not list the Home Channel's file";
+    clickRow(items[0]);
+    key(Qt::Key_C, Qt::ControlModifier);
+    ASSERT_TRUE(pumpUntil([] {
+        const QMimeData* d = QGuiApplication::clipboard()->mimeData();
+        return d && !d->formats().isEmpty();
+    })) << "Ctrl+C put nothing on the clipboard";
+    const QMimeData* copied = QGuiApplication::clipboard()->mimeData();
+    ASSERT_EQ(copied->urls().size(), 1);
+    EXPECT_EQ(QDir::cleanPath(copied->urls()[0].toLocalFile()), QDir::cleanPath(home + "/kept/plan.txt"));
+    EXPECT_FALSE(copied->hasFormat(QString::fromLatin1(kItemPasteboardType)))
+        << "a file leaves as its file, not as a record the Channel shown cannot read";
+    EXPECT_EQ(space()->currentChannelInt(), other->idInt()) << "the copy changed the Channel shown";
 }
 
 TEST_F(IconsPanel, AnotherChannelsObjectIsCopiedWithItsOwnChannel)

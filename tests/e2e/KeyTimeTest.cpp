@@ -12,6 +12,7 @@
 #include "keytime/ZEVKeyDocument.h"
 #include "keytime/ZEVKeyDocumentController.h"
 #include "keytime/ZEVKeyWindowController.h"
+#include "platform/desktop/SingleInstance.h"
 #include "platform/files/RecordFile.h"
 #include "platform/sound/Sound.h"
 #include "ruler/ZEVRulerBox.h"
@@ -26,6 +27,8 @@
 #include <QApplication>
 #include <QCborArray>
 #include <QCheckBox>
+#include <QDBusMessage>
+#include <QDBusPendingCall>
 #include <QClipboard>
 #include <QDir>
 #include <QFileDialog>
@@ -339,6 +342,118 @@ TEST_F(KeyTime, AQuitArrivingWhileTheUnsavedChangesQuestionIsOpenAsksNothingMore
     pump();
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(stops.size(), 1u) << "the quit sequence ran again after the store was closed";
+}
+
+// A document opened while the quit's question about another is open (its question's event loop
+// lets a timer or the menu's command run): the document list changes under the quit's round of
+// questions, which asks about the new document's changes too, once, and Cancel there keeps both.
+TEST_F(KeyTime, ADocumentOpenedWhileTheQuitsQuestionIsOpenIsAskedAboutInTheSameRound)
+{
+    startWithTheBar();
+    chooseMenuItem(KELMainMenu::kMenuFile, 1);
+    ZEVKeyWindowController* first = keyWindow();
+    ASSERT_NE(first, nullptr);
+    click(first->addButton());
+    keyInWindow(Qt::Key_Return);
+    std::vector<ZEVKeyDocument*> askedAbout;
+    ZEVKeyWindowController* second = nullptr;
+    ScopedAlertAnswerer whileOpen([&](const ZEVAlertRequest&) {
+        askedAbout.push_back(keyTime().currentDocument());
+        if (askedAbout.size() == 1) {
+            chooseMenuItem(KELMainMenu::kMenuFile, 1);
+            second = keyWindow();
+            if (second && second != first)
+                click(second->addButton());
+            pump();
+            return 1; // Don't Save
+        }
+        return 2; // Cancel
+    });
+
+    key(Qt::Key_Q, Qt::ControlModifier);
+    pump();
+    ASSERT_NE(second, nullptr);
+    ASSERT_NE(second, first);
+    ASSERT_EQ(askedAbout.size(), 2u) << "the document opened meanwhile was not asked about";
+    EXPECT_EQ(askedAbout[1], &second->document());
+    EXPECT_TRUE(stops.empty()) << "Cancel keeps the program";
+    EXPECT_FALSE(app()->isTerminating());
+    EXPECT_EQ(keyTime().documents().size(), 2u);
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_TRUE(second->isVisible());
+}
+
+// A second start while the quit's question about an unsaved document is open: the file it gives
+// lands, no second question comes, and the quit the answer lets go keeps the file in the store.
+TEST_F(KeyTime, AFileOpenedOnTheBusWhileTheQuitsQuestionIsOpenIsKeptByTheQuit)
+{
+    startWithTheBar();
+    chooseMenuItem(KELMainMenu::kMenuFile, 1);
+    ZEVKeyWindowController* w = keyWindow();
+    ASSERT_NE(w, nullptr);
+    click(w->addButton());
+    keyInWindow(Qt::Key_Return);
+    const QString arrived = writeFile(home + "/arrived.txt", "arrived");
+    int asked = 0;
+    bool landed = false;
+    ScopedAlertAnswerer whileOpen([&](const ZEVAlertRequest&) {
+        if (++asked == 1) {
+            QDBusMessage call = QDBusMessage::createMethodCall(SingleInstance::serviceName(), SingleInstance::objectPath(),
+                                                               SingleInstance::interfaceName(), QStringLiteral("Open"));
+            call << QStringList{arrived};
+            QDBusPendingCall pending = bus.connection().asyncCall(call);
+            landed = pumpUntil([&] { return pending.isFinished() && viewTitled(QStringLiteral("arrived.txt")); });
+        }
+        return 1; // Don't Save
+    });
+
+    key(Qt::Key_Q, Qt::ControlModifier);
+    ASSERT_TRUE(pumpUntil([&] { return !stops.empty(); })) << "the quit did not go on";
+    EXPECT_TRUE(landed) << "the file did not land while the question was open";
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(stops.size(), 1u);
+    const Rows files = placedObjectsOfType("file");
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(files.at(0, 1), "arrived.txt");
+}
+
+// A document whose window closes while the question about another is open is not asked about
+// (nor read) after it is gone.
+TEST_F(KeyTime, ADocumentClosedWhileTheQuitsQuestionIsOpenIsNotAskedAboutAfterwards)
+{
+    startWithTheBar();
+    std::vector<ZEVKeyWindowController*> windows;
+    for (int i = 0; i < 3; ++i) {
+        chooseMenuItem(KELMainMenu::kMenuFile, 1);
+        ZEVKeyWindowController* w = keyWindow();
+        ASSERT_NE(w, nullptr);
+        click(w->addButton());
+        keyInWindow(Qt::Key_Return);
+        windows.push_back(w);
+    }
+    ZEVKeyDocument* closing = &windows[1]->document();
+    std::vector<QString> questions;
+    bool closed = false;
+    ScopedAlertAnswerer whileOpen([&](const ZEVAlertRequest& r) {
+        questions.push_back(r.message);
+        if (!closed) {
+            // The second window closed from under the first question; its own question is
+            // answered Don't Save, and it goes once its close event is over.
+            closed = true;
+            windows[1]->close();
+            EXPECT_TRUE(pumpUntil([&] {
+                const auto d = keyTime().documents();
+                return std::find(d.begin(), d.end(), closing) == d.end();
+            }));
+        }
+        return 1; // Don't Save
+    });
+
+    key(Qt::Key_Q, Qt::ControlModifier);
+    ASSERT_TRUE(pumpUntil([&] { return !stops.empty(); })) << "the quit did not go on";
+    // The first's question, the closed window's own, and the third's.
+    EXPECT_EQ(questions.size(), 3u);
+    EXPECT_EQ(stops.size(), 1u);
 }
 
 // The desktop's session manager asks before a log-out: unsaved changes are asked about as at a

@@ -17,6 +17,10 @@
 #include "desk/model/ZEVItemOptions.h"
 #include "services/ZEVInspectorServices.h"
 #include "inspectors/ZEVFrontClass.h"
+#include "inspectors/base/ZEVInspectView.h"
+#include "inspectors/icons/ZEVIconViewer.h"
+#include "inspectors/table/ZEVTableModel.h"
+#include "inspectors/table/ZEVTableView.h"
 #include "objects/view/ZEVItemView.h"
 #include "objects/viewer/ZEVItemMenu.h"
 #include "objects/viewer/ZEVItemViewer.h"
@@ -154,6 +158,42 @@ TEST_F(OpeningObjects, ADoubleClickOpensTheFileThroughTheDesktopsOpener)
     doubleClick(v);
     ASSERT_EQ(catcher.urls.size(), 1);
     EXPECT_EQ(catcher.urls[0], QUrl::fromLocalFile(home + "/notes.txt"));
+    EXPECT_TRUE(alerts.empty());
+}
+
+// In the Icons panel's list only the left button's double click opens the row's Object: the wheel
+// button's and the side buttons' double clicks open nothing and pop no menu.
+TEST_F(OpeningObjects, OnlyTheLeftButtonsDoubleClickOnAPanelRowOpensItsObject)
+{
+    startQuietly();
+    ZEVItemView* v = place(home + "/leaf.txt");
+    ASSERT_NE(v, nullptr);
+    space()->selections().deselectAllIcons();
+    chooseMenuItem(KELMainMenu::kMenuObject, kIcons);
+    advance(1.0);
+    auto* icons = dynamic_cast<ZEVIconViewer*>(space()->viewerForEntityClassName("ZEVIconViewer"));
+    ZEVInspectView* panel = icons ? icons->inspectViewIfBuilt() : nullptr;
+    ZEVTableView* t = panel ? panel->inspectTableView() : nullptr;
+    ASSERT_TRUE(t && t->isVisible()) << "the Icons panel did not open";
+    const int row = rowOfItem(t, v->item());
+    ASSERT_GE(row, 0) << "the Icons panel does not list the file";
+    const int titles = int(t->tableModel()->columnIdentifiers().indexOf(QStringLiteral("itemIcon")));
+    ASSERT_GE(titles, 0);
+    const QRect cell = t->visualRect(t->tableModel()->index(row, titles));
+    ASSERT_TRUE(t->viewport()->rect().contains(cell.center()));
+
+    for (Qt::MouseButton b : {Qt::MiddleButton, Qt::BackButton, Qt::ForwardButton}) {
+        QTest::mouseDClick(t->viewport(), b, {}, cell.center());
+        pump();
+        advance(0.5);
+        EXPECT_TRUE(catcher.urls.isEmpty()) << "button " << int(b) << " opened the file";
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "button " << int(b) << " popped a menu";
+    }
+    QTest::mouseDClick(t->viewport(), Qt::LeftButton, {}, cell.center());
+    ASSERT_TRUE(pumpUntil([&] { return !catcher.urls.isEmpty(); })) << "the left double click opened nothing";
+    advance(0.5);
+    ASSERT_EQ(catcher.urls.size(), 1);
+    EXPECT_EQ(catcher.urls[0], QUrl::fromLocalFile(home + "/leaf.txt"));
     EXPECT_TRUE(alerts.empty());
 }
 

@@ -2,23 +2,29 @@
 // through the window as the system delivers them, so that a menu they opened would take the left
 // release as it does on screen. The drag goes on and ends with its own release, the menus stay
 // shut, and a lasso whose release went to another window ends at the next bare move. Something
-// else arriving mid-drag too: the Object under the pointer deleted while it leads a move.
+// else arriving mid-drag too: the Object under the pointer deleted while it leads a move, and a
+// file the program is given on its bus (a second start) while an icon is dragged or a menu is open.
 
 #include "tests/e2e/E2EFixture.h"
 
+#include "app/menu/KELMainMenu.h"
 #include "inspectors/channels/ZEVChannelTableView.h"
 #include "inspectors/base/ZEVInspectView.h"
 #include "inspectors/channels/ZEVChannelViewer.h"
 #include "inspectors/context/ZEVContextViewer.h"
 #include "engine/KELICurseur.h"
 #include "objects/view/ZEVItemView.h"
+#include "platform/desktop/SingleInstance.h"
 #include "inspectors/table/ZEVTableModel.h"
 #include "space/ZEVConstants.h"
 #include "space/ZEVSelections.h"
 #include "widgets/ZEVButton.h"
 
 #include <QApplication>
+#include <QDBusMessage>
+#include <QDBusPendingCall>
 #include <QFile>
+#include <QMenu>
 #include <QTest>
 #include <QWindow>
 
@@ -75,6 +81,17 @@ protected:
             .size();
     }
     std::vector<KELI*> icons() const { return space()->selections().selectedIconItems(); }
+    // What another start of the program sends: the running one is asked to show itself and to
+    // open these files. Returns once the call was answered; what it asks comes after.
+    void openOnTheBus(const QStringList& arguments)
+    {
+        QDBusMessage call = QDBusMessage::createMethodCall(SingleInstance::serviceName(), SingleInstance::objectPath(),
+                                                           SingleInstance::interfaceName(), QStringLiteral("Open"));
+        call << arguments;
+        QDBusPendingCall pending = bus.connection().asyncCall(call);
+        ASSERT_TRUE(pumpUntil([&] { return pending.isFinished(); })) << "the program did not answer";
+        ASSERT_NE(pending.reply().type(), QDBusMessage::ErrorMessage) << pending.reply().errorMessage().toStdString();
+    }
 };
 
 TEST_F(OtherButtonsDuringDrags, AnIconsMoveGoesOnThroughTheOtherButtonsAndIsStoredOnceAtItsRelease)
@@ -240,6 +257,78 @@ TEST_F(OtherButtonsDuringDrags, AnIconCarriedByOneThatIsDeletedMidDragGoesBackWh
     EXPECT_NEAR(carried->iconPosition().x, before.x, 1);
     EXPECT_NEAR(carried->iconPosition().y, before.y, 1);
     EXPECT_EQ(values(other, kX), xs) << "a move nobody let go of was stored";
+}
+
+// A file opened from the desktop while an icon is dragged: it lands and is selected, as files
+// opened so are, yet the drag goes on carrying the icon it took and ends where the mouse lets go;
+// the file that came is not carried, and every icon ends whole and following its Object again.
+TEST_F(OtherButtonsDuringDrags, AFileOpenedOnTheBusWhileAnIconIsDraggedLandsAndTheDragEndsWhereTheMouseLetsGo)
+{
+    start();
+    ZEVItemViewForDesks* v = placeHomeFile();
+    ASSERT_NE(v, nullptr);
+    KELI* item = v->item();
+    const ZEVIconPosition before = v->iconPosition();
+    const std::size_t xs = values(item, kX);
+    const QString arrived = writeFile(home + "/arrived.txt", "arrived");
+    const QPointF from = v->imageFrame().center();
+
+    press(Qt::LeftButton, inWindow(canvas(), at(from)));
+    for (int i = 1; i <= 2; ++i)
+        move(inWindow(canvas(), at(from + QPointF(30 * i, 20 * i))));
+    ASSERT_TRUE(pumpUntil([&] { return std::abs(v->iconPosition().x - (before.x + 60)) < 1; }))
+        << "the icon follows the pointer";
+
+    openOnTheBus({arrived});
+    ASSERT_TRUE(pumpUntil([&] { return viewTitled(QStringLiteral("arrived.txt")) != nullptr; }))
+        << "the file did not land";
+    ZEVItemView* came = viewTitled(QStringLiteral("arrived.txt"));
+    const ZEVIconPosition landed = came->iconPosition();
+
+    for (int i = 3; i <= 4; ++i)
+        move(inWindow(canvas(), at(from + QPointF(30 * i, 20 * i))));
+    release(Qt::LeftButton, inWindow(canvas(), at(from + QPointF(120, 80))));
+    pump();
+    advance(1.2);
+
+    EXPECT_NEAR(v->iconPosition().x, before.x + 120, 1);
+    EXPECT_NEAR(v->iconPosition().y, before.y + 80, 1);
+    EXPECT_EQ(values(item, kX), xs + 1) << "one move, one new place";
+    EXPECT_TRUE(v->siItemViewAccepteMaj()) << "the dragged view follows the store again";
+    EXPECT_DOUBLE_EQ(dynamic_cast<ZEVItemView*>(v)->opacity(), 1.0);
+    ASSERT_EQ(viewTitled(QStringLiteral("arrived.txt")), came);
+    EXPECT_NEAR(came->iconPosition().x, landed.x, 1) << "the drag carried the file that came";
+    EXPECT_NEAR(came->iconPosition().y, landed.y, 1);
+    EXPECT_TRUE(came->siItemViewAccepteMaj());
+    EXPECT_DOUBLE_EQ(came->opacity(), 1.0);
+    EXPECT_EQ(placedObjectsOfType("file").size(), 2u);
+}
+
+// A second start while a menu of the bar is open: the file it gives lands and is stored, and the
+// menus still answer the mouse afterwards.
+TEST_F(OtherButtonsDuringDrags, AFileOpenedOnTheBusWhileAMenuIsOpenLandsAndTheMenusStillAnswer)
+{
+    start();
+    alerts.clear();
+    ZEVItemViewForDesks* v = placeHomeFile();
+    ASSERT_NE(v, nullptr);
+    const QString arrived = writeFile(home + "/arrived.txt", "arrived");
+
+    QMenu* edit = openMenu(KELMainMenu::kMenuEdit);
+    ASSERT_NE(edit, nullptr);
+    openOnTheBus({arrived});
+    ASSERT_TRUE(pumpUntil([&] { return viewTitled(QStringLiteral("arrived.txt")) != nullptr; }))
+        << "the file did not land";
+    EXPECT_EQ(placedObjectsOfType("file").size(), 2u);
+
+    // Whether the menu stayed open or the window coming forward shut it, the next use of the
+    // menus works: Select All takes both Objects.
+    while (QWidget* popup = QApplication::activePopupWidget())
+        popup->close();
+    pump();
+    chooseMenuItemTitled(KELMainMenu::kMenuEdit, QStringLiteral("Select All"));
+    EXPECT_EQ(icons().size(), 2u);
+    EXPECT_TRUE(alerts.empty());
 }
 
 } // namespace
