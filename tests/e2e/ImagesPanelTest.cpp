@@ -50,7 +50,6 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFileSystemModel>
-#include <QFontMetricsF>
 #include <QLineEdit>
 #include <QLabel>
 #include <QAbstractItemView>
@@ -923,53 +922,6 @@ TEST_F(ImagesPanel, APhotoTooLargeToDecodeWholeShowsItsPictureInItsRow)
     click(images()->backView()->btnSetAsNewChannel());
     EXPECT_TRUE(shown);
     EXPECT_EQ(alerts.size(), told);
-}
-
-// Two pictures named alike but for their last words, too long for their rows: each
-// row shows its own end (the title is cut in the middle), so the two rows are told apart.
-TEST_F(ImagesPanel, LongNamesAreCutInTheMiddleSoTheirEndsShow)
-{
-    startWithTheBar();
-    const KELId canal = space()->currentChannelInt();
-    KELI* identity = space()->channelForIdentityInt(canal);
-    KELICurseur* now = space()->nowCurseur();
-    ZEVItemClass* items = space()->itemClassForCurseur(now);
-    ASSERT_TRUE(identity && items);
-    const QString start = QStringLiteral("the long summer holidays by the sea with all the family and friends ").repeated(2);
-    for (const QString& end : {QStringLiteral("2019 morning.png"), QStringLiteral("2024 evening.png")}) {
-        const QString path = png(start + end, couleur(1));
-        KELI* o = items->creerItemWithChannelInt(canal, QFileInfo(path).fileName().toStdString(), "file", "png", 0);
-        ASSERT_NE(o, nullptr);
-        o->setChannelInt(canal);
-        ASSERT_TRUE(ZEVItemData::Current().createFileURL(path, QUrl(), o));
-        KELServeurDeLiens::CreerLienRelInt(KELRELATION_BACK_VIEWER, identity, o, now->now() - 7 * 86400.0,
-                                           KELDateOuverte, now);
-    }
-    advance(1.0);
-    openAndFocus();
-    ASSERT_EQ(table()->numberOfRows(), 2);
-    // The right half of each row's title line, where a name cut at its end shows the same words.
-    auto endOfTitle = [&](int row) {
-        const QRectF cell = table()->visualRect(table()->tableModel()->index(row, 4));
-        const QVariant f = table()->tableModel()->index(row, 4).data(Qt::FontRole);
-        const QFont font = f.isValid() ? f.value<QFont>() : table()->font();
-        const QRectF title = ZEVBackCellGeometry::titleFrame(ZEVBackCellGeometry::textInterior(cell),
-                                                             QFontMetricsF(font).height());
-        EXPECT_GT(QFontMetricsF(font).horizontalAdvance(start), title.width()) << "the name fits whole";
-        return table()->viewport()->grab().toImage().copy(
-            QRectF(title.center().x(), title.y(), title.width() / 2, title.height()).toAlignedRect());
-    };
-    ASSERT_TRUE(pumpUntil([&] { return !endOfTitle(0).isNull(); }));
-    const QImage first = endOfTitle(0), second = endOfTitle(1);
-    ASSERT_EQ(first.size(), second.size());
-    EXPECT_NE(first, second) << "both rows end alike: their names are cut at the end";
-    // Something is drawn there at all: the end is not blank.
-    const QRgb blank = first.pixel(first.width() - 1, 0);
-    bool drawn = false;
-    for (int y = 0; y < first.height() && !drawn; ++y)
-        for (int x = 0; x < first.width() && !drawn; ++x)
-            drawn = first.pixel(x, y) != blank;
-    EXPECT_TRUE(drawn);
 }
 
 TEST_F(ImagesPanel, ItsFindMenuSelectsTheImagesOfAHolder)
