@@ -1,4 +1,5 @@
 #include "app/ApplicationGraph.h"
+#include "platform/NameText.h"
 
 #include "platform/thumbs/Thumbnails.h"
 
@@ -236,7 +237,7 @@ std::optional<int> ApplicationGraph::start()
     // Whatever asks for a file to be opened, a program runs only once the user said so.
     desktop_->setConfirmRun([](const QString& path) {
         return ZEVAlert::ShowAlertWithTitle(QStringLiteral("Opening Object\u2026"),
-                                            QStringLiteral("\"%1\" is a program.").arg(QFileInfo(path).fileName()),
+                                            QStringLiteral("\"%1\" is a program.").arg(isolatedName(QFileInfo(path).fileName())),
                                             QStringLiteral("Opening it runs it. Do you want to run it?"),
                                             {QStringLiteral("Yes"), QStringLiteral("Cancel")}) == 0;
     });

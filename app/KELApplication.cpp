@@ -1,4 +1,5 @@
 #include "app/KELApplication.h"
+#include "platform/NameText.h"
 
 #include "app/KELApplicationDelegate.h"
 #include "app/ZEVController.h"
@@ -255,7 +256,7 @@ void KELApplication::installStoreHooks()
             if (reason.isEmpty())
                 reason = QStringLiteral("The link base cannot be used.");
             ZEVAlert::ShowSimpleAlertWithMessage(QStringLiteral("Tallomer cannot open its store."),
-                                                 QStringLiteral("%1\nThe link base is %2.").arg(reason, layout_.zevBase));
+                                                 QStringLiteral("%1\nThe link base is %2.").arg(reason, isolatedName(layout_.zevBase)));
         }
         stop();
     });
@@ -442,7 +443,7 @@ bool KELApplication::lockStore()
         QStringLiteral("Tallomer cannot lock its store."),
         QStringLiteral("The lock file %1 cannot be used. %2 Check that %3 can be written to, then start "
                        "Tallomer again.")
-            .arg(lockFile, writeFailureReason(storeLock_.systemError()), layout_.zevDir));
+            .arg(isolatedName(lockFile), writeFailureReason(storeLock_.systemError()), isolatedName(layout_.zevDir)));
     return false;
 }
 
@@ -450,14 +451,14 @@ void KELApplication::refuseStart(const store::FolderFailure& failure)
 {
     // Every start would end here again: the user must learn why, not see the program vanish.
     const QString reason = folderFailureReason(failure);
-    const QString why = QStringLiteral("the folder %1 cannot be made. %2").arg(failure.folder, reason);
+    const QString why = QStringLiteral("the folder %1 cannot be made. %2").arg(isolatedName(failure.folder), reason);
     if (provingImport_)
         putPreviousStoreBack(why, QStringLiteral("Start Tallomer again to use it."));
     else
         ZEVAlert::ShowSimpleAlertWithMessage(
             QStringLiteral("Tallomer cannot make its store."),
             QStringLiteral("The folder %1 cannot be made. %2 %3, then start Tallomer again.")
-                .arg(failure.folder, reason, folderFailureAdvice(failure)));
+                .arg(isolatedName(failure.folder), reason, folderFailureAdvice(failure)));
     stop();
 }
 
@@ -478,7 +479,7 @@ bool KELApplication::putPreviousStoreBack(const QString& reason, const QString& 
         ZEVAlert::ShowSimpleAlertWithMessage(
             QStringLiteral("The imported Tallomer cannot be opened."),
             QStringLiteral("It was refused: %1. Your previous Tallomer could not be put back. %2 It is kept at %3.")
-                .arg(why, writeFailureReason(back), layout_.zevPrevious));
+                .arg(why, writeFailureReason(back), isolatedName(layout_.zevPrevious)));
         return false;
     }
     if (!refused.isEmpty() && !removeTree(refused))
@@ -543,7 +544,7 @@ void KELApplication::_initKELApplication(bool firstRun)
         ZEVAlert::ShowSimpleAlertWithMessage(
             QStringLiteral("Tallomer cannot make its drop folder."),
             QStringLiteral("The folder %1 cannot be made. %2 %3, then start Tallomer again.")
-                .arg(failure.folder, folderFailureReason(failure), folderFailureAdvice(failure)));
+                .arg(isolatedName(failure.folder), folderFailureReason(failure), folderFailureAdvice(failure)));
         stop();
         return;
     }
@@ -565,7 +566,7 @@ void KELApplication::_initKELApplication(bool firstRun)
         else
             ZEVAlert::ShowSimpleAlertWithMessage(
                 QStringLiteral("Tallomer cannot open its store."),
-                QStringLiteral("The link base cannot be used: %1.\nThe link base is %2.").arg(why, layout_.zevBase));
+                QStringLiteral("The link base cannot be used: %1.\nThe link base is %2.").arg(why, isolatedName(layout_.zevBase)));
         stop();
         return;
     }

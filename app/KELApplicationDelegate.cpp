@@ -1,4 +1,5 @@
 #include "app/KELApplicationDelegate.h"
+#include "platform/NameText.h"
 
 #include "browser/KELBrowserArguments.h"
 #include "browser/KELVueController.h"
@@ -84,7 +85,7 @@ KELApplicationDelegate::KELApplicationDelegate(KELApplication* app, UserDefaults
             QStringLiteral("Your preferences could not be read."),
             QStringLiteral("The file %1 is damaged. Tallomer kept it as %2 and starts with its preferences as they are "
                            "at first; what you change from now on is saved in a new file.")
-                .arg(file, kept));
+                .arg(isolatedName(file), isolatedName(kept)));
     }
     if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
         active_ = QGuiApplication::applicationState() == Qt::ApplicationActive;
@@ -134,23 +135,23 @@ QString whyNotTaken(const QString& path)
             const QString target = QFile::symLinkTarget(path);
             struct stat own {};
             if (!target.isEmpty() && ::lstat(native.constData(), &own) == 0 && S_ISLNK(own.st_mode))
-                return QStringLiteral("%1 is a link to %2, where there is nothing.").arg(path, target);
+                return QStringLiteral("%1 is a link to %2, where there is nothing.").arg(isolatedName(path), isolatedName(target));
         }
         if (error == ENOENT || error == ENOTDIR)
-            return QStringLiteral("There is no file at %1.").arg(path);
+            return QStringLiteral("There is no file at %1.").arg(isolatedName(path));
         if (error == EACCES)
-            return QStringLiteral("You do not have permission to reach %1.").arg(path);
-        return QStringLiteral("%1 cannot be read: %2.").arg(path, qt_error_string(error));
+            return QStringLiteral("You do not have permission to reach %1.").arg(isolatedName(path));
+        return QStringLiteral("%1 cannot be read: %2.").arg(isolatedName(path), qt_error_string(error));
     }
     if (S_ISDIR(st.st_mode)) {
         if (::access(native.constData(), R_OK | X_OK) != 0)
-            return QStringLiteral("You do not have permission to open the folder %1.").arg(path);
+            return QStringLiteral("You do not have permission to open the folder %1.").arg(isolatedName(path));
         return QString();
     }
     if (!S_ISREG(st.st_mode))
-        return QStringLiteral("%1 is neither a file nor a folder.").arg(path);
+        return QStringLiteral("%1 is neither a file nor a folder.").arg(isolatedName(path));
     if (::access(native.constData(), R_OK) != 0)
-        return QStringLiteral("You do not have permission to read %1.").arg(path);
+        return QStringLiteral("You do not have permission to read %1.").arg(isolatedName(path));
     return QString();
 }
 
@@ -309,9 +310,9 @@ void KELApplicationDelegate::tellRefused()
         lines << (r.name.isEmpty() ? r.why : QStringLiteral("\u201c%1\u201d: %2").arg(r.name, r.why));
     }
     if (refused.size() > kLines)
-        lines << QStringLiteral("And %1 more.").arg(refused.size() - kLines);
+        lines << QStringLiteral("And %L1 more.").arg(refused.size() - kLines);
     ZEVAlert::ShowSimpleAlertWithMessage(
-        QStringLiteral("Tallomer could not open %1 of the things it was given.").arg(refused.size()), lines.join(u'\n'));
+        QStringLiteral("Tallomer could not open %L1 of the things it was given.").arg(refused.size()), lines.join(u'\n'));
 }
 
 void KELApplicationDelegate::applicationDidFinishLaunching()

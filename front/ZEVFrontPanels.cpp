@@ -1,4 +1,5 @@
 #include "front/ZEVFrontPanels.h"
+#include "platform/NameText.h"
 
 #include "desk/data/ZEVItemData.h"
 #include "desk/viewer/ZEVCollectViewer.h"
@@ -96,15 +97,15 @@ QString newFolderProblem(const QString& parent, const QString& typed)
     if (name.contains(QLatin1Char('/')))
         return QStringLiteral("A folder name cannot contain \"/\".");
     if (!newFolderNameFrom(typed))
-        return QStringLiteral("\"%1\" cannot name a folder.").arg(name);
+        return QStringLiteral("\"%1\" cannot name a folder.").arg(isolatedName(name));
     // The file system's limit on one name, counted in the bytes it stores.
     if (QFile::encodeName(name).size() > 255)
         return QStringLiteral("The name is too long: a folder name holds at most 255 bytes.");
     const QFileInfo where(parent);
     if (!where.isDir())
-        return QStringLiteral("There is no folder \"%1\" to make it in.").arg(where.fileName());
+        return QStringLiteral("There is no folder \"%1\" to make it in.").arg(isolatedName(where.fileName()));
     if (QFileInfo(QDir(parent).filePath(name)).exists() || QFileInfo(QDir(parent).filePath(name)).isSymLink())
-        return QStringLiteral("\"%1\" already exists in \"%2\".").arg(name, QDir(parent).dirName());
+        return QStringLiteral("\"%1\" already exists in \"%2\".").arg(isolatedName(name), isolatedName(QDir(parent).dirName()));
     return QString();
 }
 
@@ -114,7 +115,7 @@ QString addPromptForCount(qsizetype n)
         return QStringLiteral("Add");
     if (n == 1)
         return QStringLiteral("Add 1 Object");
-    return QStringLiteral("Add %1 Objects").arg(n);
+    return QStringLiteral("Add %L1 Objects").arg(n);
 }
 
 // ---- the panels -------------------------------------------------------------------------------
@@ -386,7 +387,7 @@ QString ZEVFrontPanels::makeNewFolder(const QString& parent, const QString& type
         const QString path = QDir(parent).filePath(typed.trimmed());
         if (::mkdir(QFile::encodeName(path).constData(), 0777) != 0)
             error = QStringLiteral("\"%1\" could not be made in \"%2\". %3")
-                        .arg(typed.trimmed(), QDir(parent).dirName(), writeFailureReason(errno));
+                        .arg(isolatedName(typed.trimmed()), isolatedName(QDir(parent).dirName()), writeFailureReason(errno));
     }
     if (!error.isEmpty())
         logFormat("New Folder ERROR in %s: %s", qUtf8Printable(parent), qUtf8Printable(error));

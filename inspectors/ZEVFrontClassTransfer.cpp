@@ -123,7 +123,7 @@ void ZEVFrontClass::tellTransferFailed(const QString& source, const QString& fol
         lines = QStringList(byName.begin(), byName.end());
         ZEVAlert::ShowSimpleAlertWithMessage(
             lines.size() == 1 ? QStringLiteral("A file could not be moved or copied.")
-                              : QStringLiteral("%1 files could not be moved or copied.").arg(lines.size()),
+                              : QStringLiteral("%L1 files could not be moved or copied.").arg(lines.size()),
             lines.join(u'\n') + QStringLiteral("\nEach stays where it was, marked with the error sign. Check that "
                                                 "the folder has room and can be written to, then try again."));
     });
@@ -257,7 +257,7 @@ std::vector<KELI*> ZEVFrontClass::itemsWhoseFileIsFound(const std::vector<KELI*>
     const QString act = copy ? QStringLiteral("copied") : QStringLiteral("moved");
     const QString message =
         gone.size() == 1 ? QStringLiteral("\u201c%1\u201d cannot be %2.").arg(gone.front(), act)
-                         : QStringLiteral("%1 Objects cannot be %2: %3.")
+                         : QStringLiteral("%L1 Objects cannot be %2: %3.")
                                .arg(gone.size())
                                .arg(act, QStringLiteral("\u201c") + gone.join(QStringLiteral("\u201d, \u201c")) +
                                              QStringLiteral("\u201d"));
@@ -278,7 +278,7 @@ void ZEVFrontClass::moveToForItems(const std::vector<KELI*>& asked)
         return;
     if (items.size() == 1)
         return moveToForItem(items.front());
-    const QString folder = chooseFolder(QStringLiteral("Move %1 Objects to\u2026").arg(items.size()),
+    const QString folder = chooseFolder(QStringLiteral("Move %L1 Objects to\u2026").arg(items.size()),
                                         QStringLiteral("Move"), QStringLiteral("Select the destination Folder"),
                                         openPanelFolderUrlWithItem(nullptr));
     if (folder.isEmpty())
@@ -300,7 +300,7 @@ void ZEVFrontClass::copyToForItems(const std::vector<KELI*>& asked)
         return;
     if (items.size() == 1)
         return copyToForItem(items.front());
-    const QString folder = chooseFolder(QStringLiteral("Copy %1 Objects to\u2026").arg(items.size()),
+    const QString folder = chooseFolder(QStringLiteral("Copy %L1 Objects to\u2026").arg(items.size()),
                                         QStringLiteral("Copy"), QStringLiteral("Select the destination Folder"),
                                         openPanelFolderUrlWithItem(nullptr));
     if (folder.isEmpty())
@@ -394,7 +394,7 @@ void ZEVFrontClass::spaceTransfer(KELI* item, bool copy)
         logFormat("%sToSpaceItem:%llu ERROR 1: cannot make %s", copy ? "copy" : "move",
                   static_cast<unsigned long long>(item->idInt()), qPrintable(folder));
         // Nothing is copied or moved: the user hears why instead of seeing nothing happen.
-        ZEVItemDataChannels::ReportStoreError(QStringLiteral("cannot create folder %1").arg(folder), error);
+        ZEVItemDataChannels::ReportStoreError(QStringLiteral("cannot create folder %1").arg(isolatedName(folder)), error);
         return;
     }
     folderTransfer(folder, item, copy, held);
@@ -647,8 +647,8 @@ bool ZEVFrontClass::recordFollows(KELI* item, KELId channel, const QString& sour
     logFormat("ZEVFrontClass: the record of %s cannot name %s; the transfer is taken back%s%s",
               qPrintable(source), qPrintable(target), back ? "" : ": ", back ? "" : qPrintable(back.error));
     ZEVItemDataChannels::ReportStoreError(
-        back ? QStringLiteral("the record of %1 cannot be written; it was left where it was").arg(source)
-             : QStringLiteral("the record of %1 cannot be written, and the file stays at %2").arg(source, target));
+        back ? QStringLiteral("the record of %1 cannot be written; it was left where it was").arg(isolatedName(source))
+             : QStringLiteral("the record of %1 cannot be written, and the file stays at %2").arg(isolatedName(source), isolatedName(target)));
     return false;
 }
 

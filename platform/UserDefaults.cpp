@@ -1,4 +1,5 @@
 #include "platform/UserDefaults.h"
+#include "platform/DefaultsInitial.h"
 
 #include "runtime/Log.h"
 #include "platform/AppId.h"
@@ -347,6 +348,14 @@ void UserDefaultsController::refresh(DefaultsToken token)
     const QString key = it->second.key;
     if (fn)
         fn(key, now);
+}
+
+QVariant valueWritingInitial(UserDefaultsController& values, const QString& key, const QVariant& initial)
+{
+    values.setInitialValues({{key, initial}});
+    if (!values.defaults().isWritten(key))
+        values.setValue(key, initial);
+    return values.values(key);
 }
 
 } // namespace tallomer

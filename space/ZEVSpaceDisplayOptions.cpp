@@ -1,4 +1,5 @@
 #include "space/ZEVSpaceDisplayOptions.h"
+#include "platform/DefaultsInitial.h"
 
 #include "services/ZEVFrontMode.h"
 #include "services/ZEVInspectorServices.h"
@@ -50,13 +51,7 @@ void ZEVSpaceDisplayOptions::lireLesDefaults()
     };
     for (const GotoKey& g : gotoKeys) {
         const QString key = QString::fromLatin1(g.key);
-        const QVariant v = defaults.values(key);
-        if (v.isValid()) {
-            this->*g.flag = v.toBool();
-        } else {
-            this->*g.flag = g.fallback;
-            defaults.setValue(key, g.fallback);
-        }
+        this->*g.flag = valueWritingInitial(defaults, key, g.fallback).toBool();
         defaultsTokens_.push_back(defaults.observe(key, observer));
     }
 }

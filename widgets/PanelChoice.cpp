@@ -1,4 +1,5 @@
 #include "widgets/PanelChoice.h"
+#include "platform/NameText.h"
 
 #include "platform/sound/Sound.h"
 #include "widgets/ZEVAlert.h"
@@ -57,8 +58,8 @@ bool panelChoiceFound(const QStringList& choice)
         return true;
     Sound::shared().beep();
     ZEVAlert::ShowSimpleAlertWithMessage(
-        missing.size() == 1 ? QStringLiteral("\"%1\" cannot be found.").arg(missing.first())
-                            : QStringLiteral("%1 of the files named cannot be found.").arg(missing.size()),
+        missing.size() == 1 ? QStringLiteral("\"%1\" cannot be found.").arg(isolatedName(missing.first()))
+                            : QStringLiteral("%L1 of the files named cannot be found.").arg(missing.size()),
         QStringLiteral("Check the name typed, or choose the file in the list."));
     return false;
 }

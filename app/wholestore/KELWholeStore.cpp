@@ -1,4 +1,5 @@
 #include "app/wholestore/KELWholeStore.h"
+#include "platform/NameText.h"
 
 #include "app/KELApplication.h"
 #include "app/ZEVController.h"
@@ -101,7 +102,7 @@ QString KELWholeStore::checkStore(const QString& folder)
     // Nor can a start lock the store through anything but a plain file.
     const QFileInfo lock(StoreLock::lockFilePath(folder));
     if (lock.isSymLink() || (lock.exists() && !lock.isFile()))
-        return QStringLiteral("its lock file %1 is no plain file").arg(lock.fileName());
+        return QStringLiteral("its lock file %1 is no plain file").arg(isolatedName(lock.fileName()));
     return QString();
 }
 
@@ -180,7 +181,7 @@ void KELWholeStore::menuTallomerExportAll()
         ZEVAlert::ShowSimpleAlertWithMessage(
             QStringLiteral("The archive cannot be saved there."),
             QStringLiteral("%1 lies inside Tallomer's store, which the archive is made of. Choose a folder outside %2.")
-                .arg(target, app_.zevDirURL()));
+                .arg(isolatedName(target), isolatedName(app_.zevDirURL())));
         return;
     }
 
@@ -305,7 +306,7 @@ void KELWholeStore::importChecked(const FileResult& result, const QString& archi
             say(QStringLiteral("ERROR when deleting TallomerImport folder: %1").arg(app_.zevImportURL()));
         // A disk that refuses the unpacked files is no fault of the archive: the user hears why.
         ZEVAlert::ShowSimpleAlertWithMessage(
-            QStringLiteral("%1 cannot be imported.").arg(QFileInfo(archive).fileName()),
+            QStringLiteral("%1 cannot be imported.").arg(isolatedName(QFileInfo(archive).fileName())),
             result.systemError
                 ? QStringLiteral("%1 The archive could not be unpacked in \u201c%2\u201d. Your current Tallomer is unchanged.")
                       .arg(writeFailureReason(result), QDir::toNativeSeparators(app_.zevImportURL()))
@@ -362,7 +363,7 @@ void KELWholeStore::menuTallomerQuitUninstall()
             ZEVAlert::ShowSimpleAlertWithMessage(
                 QStringLiteral("The Objects cannot be moved there."),
                 QStringLiteral("%1 lies inside Tallomer's store, which the uninstall removes. Choose a folder outside %2.")
-                    .arg(folder, app_.zevDirURL()));
+                    .arg(isolatedName(folder), isolatedName(app_.zevDirURL())));
             return;
         }
         // A Cancel keeps Tallomer as it was: what was moved out goes back, or the Objects it
@@ -408,7 +409,7 @@ void KELWholeStore::quitCancelled()
             QStringLiteral("The import was cancelled."),
             QStringLiteral("Tallomer did not quit, so %1 was not imported. Your current Tallomer is unchanged; "
                            "choose Import Tallomer\u2026 again to import it.")
-                .arg(QFileInfo(archive).fileName()));
+                .arg(isolatedName(QFileInfo(archive).fileName())));
     } else if (action == 2) {
         const bool moved = uninstallPanel_ && uninstallPanel_->hasBackups();
         const bool whole = putBack();

@@ -1,4 +1,5 @@
 #include "desk/data/ZEVItemDataChannels.h"
+#include "platform/NameText.h"
 
 #include "desk/data/ZEVItemData.h"
 #include "desk/data/ZEVItemDataSupport.h"
@@ -122,7 +123,7 @@ void ZEVItemDataChannels::TellNotTrashed(const QString& path, bool inDropFolder,
                              "Tallomer does not make it an Object again.")
                   .arg(name, why)
             : QStringLiteral("The folder of a deleted Object could not be moved to the Trash. %1 It stays at %2.")
-                  .arg(why, path);
+                  .arg(why, isolatedName(path));
     ClassState& s = state();
     s.notTrashed << line;
     const auto show = [] {
@@ -131,7 +132,7 @@ void ZEVItemDataChannels::TellNotTrashed(const QString& path, bool inDropFolder,
             return;
         ZEVAlert::ShowSimpleAlertWithMessage(
             lines.size() == 1 ? QStringLiteral("A file could not be moved to the Trash.")
-                              : QStringLiteral("%1 files could not be moved to the Trash.").arg(lines.size()),
+                              : QStringLiteral("%L1 files could not be moved to the Trash.").arg(lines.size()),
             lines.join(u'\n'));
     };
     // A modal alert inside the deletion would let timers run link base code in the middle of it.

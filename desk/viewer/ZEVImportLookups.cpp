@@ -61,7 +61,7 @@ ZEVImportLookups::GoneAlert ZEVImportLookups::goneAlert(const QStringList& gone,
         lines << QStringLiteral("And %1 more.").arg(gone.size() - kLines);
     const bool one = gone.size() == 1;
     return {one ? QStringLiteral("\u201c%1\u201d was not added.").arg(QFileInfo(gone.front()).fileName())
-                : QStringLiteral("%1 files were not added.").arg(gone.size()),
+                : QStringLiteral("%L1 files were not added.").arg(gone.size()),
             (one ? whyOne : whyMany) + u'\n' + lines.join(u'\n')};
 }
 

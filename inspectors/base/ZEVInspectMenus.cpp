@@ -146,7 +146,7 @@ std::vector<ZEVMenuLine> ZEVInspectObjectLines(const ZEVInspectCounts& c, const 
 
     ZEVMenuLine remove = ligne(13, std::nullopt, total > 0);
     remove.title = total == 1 ? QStringLiteral("Remove 1 %1 Object").arg(n.one)
-                   : total > 1 ? QStringLiteral("Remove %1 %2 Objects").arg(qint32(total)).arg(n.one)
+                   : total > 1 ? QStringLiteral("Remove %L1 %2 Objects").arg(qint32(total)).arg(n.one)
                                : QStringLiteral("Remove %1 Objects").arg(n.one);
 
     const QString ajouter = QStringLiteral("Add %1\u2026").arg(n.many);

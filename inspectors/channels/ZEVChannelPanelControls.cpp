@@ -1,4 +1,5 @@
 #include "inspectors/channels/ZEVChannelPanelControls.h"
+#include "platform/NameText.h"
 
 #include "engine/KELICurseur.h"
 #include "inspectors/channels/ZEVChannelColorView.h"
@@ -269,7 +270,7 @@ namespace {
 QString notABackground(const QString& name)
 {
     return name.isEmpty() ? QStringLiteral("This image cannot be used as a background.")
-                          : QStringLiteral("\"%1\" cannot be used as a background.").arg(name);
+                          : QStringLiteral("\"%1\" cannot be used as a background.").arg(isolatedName(name));
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "inspectors/contacts/ZEVPersonClass.h"
+#include "platform/NameText.h"
 
 #include "inspectors/contacts/ZEVPersonViewer.h"
 #include "runtime/Scheduler.h"
@@ -360,7 +361,7 @@ void ZEVPersonClass::openPersonForItem(KELI* item)
             ZEVAlert::ShowSimpleAlertWithMessage(
                 QStringLiteral("The contact could not be imported."),
                 QStringLiteral("The archive in Tallomer (%1) cannot be read: %2. Nothing was changed.")
-                    .arg(archive, unreadable));
+                    .arg(isolatedName(archive), unreadable));
         return;
     }
     QString newUid;

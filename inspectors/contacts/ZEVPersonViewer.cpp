@@ -1,4 +1,5 @@
 #include "inspectors/contacts/ZEVPersonViewer.h"
+#include "platform/NameText.h"
 
 #include "desk/pasteboard/ZEVPasteboard.h"
 #include "desk/viewer/ZEVDeskViewer.h"
@@ -176,7 +177,7 @@ void ZEVPersonViewer::menuEntity()
         logFormat("ZEVPersonViewer menuEntity: %s", qUtf8Printable(error));
         ZEVAlert::ShowSimpleAlertWithMessage(
             QStringLiteral("The address book could not be opened."),
-            QStringLiteral("No program could show the contact cards in %1 (%2).").arg(QDir::toNativeSeparators(folder), error));
+            QStringLiteral("No program could show the contact cards in %1 (%2).").arg(isolatedName(QDir::toNativeSeparators(folder)), error));
     }
 }
 

@@ -1,4 +1,5 @@
 #include "inspectors/core/ZEVGotoChanges.h"
+#include "platform/DefaultsInitial.h"
 
 #include "engine/KELICurseur.h"
 #include "engine/KELLien.h"
@@ -26,12 +27,7 @@ ZEVGotoChanges::~ZEVGotoChanges()
 void ZEVGotoChanges::lire(const char* key, bool fallback, bool* field)
 {
     const QString k = QString::fromLatin1(key);
-    QVariant v = defaults_.values(k);
-    if (!v.isValid()) {
-        v = fallback;
-        defaults_.setValue(k, v);
-    }
-    *field = v.toBool();
+    *field = valueWritingInitial(defaults_, k, fallback).toBool();
     tokens_.push_back(defaults_.observe(k, [field](const QString&, const QVariant& nv) { *field = nv.toBool(); }));
 }
 

@@ -1,4 +1,5 @@
 #include "inspectors/icons/ZEVIconClass.h"
+#include "platform/DefaultsInitial.h"
 
 #include "desk/model/ZEVModelSupport.h"
 #include "desk/pasteboard/ZEVItemPB.h"
@@ -43,12 +44,7 @@ ZEVIconClass::ZEVIconClass(ZEVIconViewer* viewer, ZEVSpaceController& space)
     };
     for (int k = 0; k < KindCount; ++k) {
         const QString key = QString::fromLatin1(kGotoKeys[std::size_t(k)]);
-        QVariant v = defaults_.values(key);
-        if (!v.isValid()) {
-            v = kGotoDefaults[std::size_t(k)];
-            defaults_.setValue(key, v);
-        }
-        flags_[std::size_t(k)] = v.toBool();
+        flags_[std::size_t(k)] = valueWritingInitial(defaults_, key, kGotoDefaults[std::size_t(k)]).toBool();
         tokens_.push_back(defaults_.observe(
             key, [this, k](const QString&, const QVariant& nv) { flags_[std::size_t(k)] = nv.toBool(); }));
     }

@@ -1,4 +1,5 @@
 #include "inspectors/images/ZEVBackClass.h"
+#include "platform/DefaultsInitial.h"
 
 #include "desk/data/ZEVItemData.h"
 #include "desk/model/ZEVModelSupport.h"
@@ -110,9 +111,7 @@ ZEVBackClass::ZEVBackClass(ZEVBackViewer* viewer, ZEVSpaceController& space)
                 {kGotoTitleKey, false, &siTitleChanges_}};
     for (const auto& c : cles) {
         const QString key = QString::fromLatin1(c.key);
-        if (!defaults_.values(key).isValid())
-            defaults_.setValue(key, c.defaut);
-        *c.field = defaults_.values(key).toBool();
+        *c.field = valueWritingInitial(defaults_, key, c.defaut).toBool();
         bool* field = c.field;
         tokens_.push_back(defaults_.observe(key, [field](const QString&, const QVariant& v) { *field = v.toBool(); }));
     }

@@ -115,7 +115,10 @@ void ZEVBackCellDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
     const QRectF title = ZEVBackCellGeometry::titleFrame(interior, fm.height());
     p->setFont(font);
     p->setPen(couleur);
-    p->drawText(title, Qt::AlignLeft | Qt::AlignTop, fm.elidedText(oneLineText(valeur(Qt::DisplayRole).toString()), Qt::ElideRight, title.width()));
+    // Cut in the middle as every other row and icon title: two pictures named alike to their last
+    // words, or apart only by their extension, show apart.
+    p->drawText(title, Qt::AlignLeft | Qt::AlignTop,
+                fm.elidedText(oneLineText(valeur(Qt::DisplayRole).toString()), Qt::ElideMiddle, title.width()));
     if (d) {
         const ZEVBackSwatch s = d->swatchForRow(table_, row);
         QFont petite = option.font;

@@ -1,4 +1,5 @@
 #include "inspectors/images/ZEVBackViewer.h"
+#include "platform/NameText.h"
 
 #include "engine/KELICurseur.h"
 #include "engine/KELServeurDeLiens.h"
@@ -48,12 +49,17 @@ ZEVBackViewer::ZEVBackViewer(ZEVSpaceController& space, KELId entityInt)
                [](const QStringList& names) {
                    if (names.size() == 1)
                        ZEVAlert::ShowSimpleAlertWithMessage(
-                           QStringLiteral("\"%1\" cannot be added to the Images Window.").arg(names.front()),
+                           QStringLiteral("\"%1\" cannot be added to the Images Window.").arg(isolatedName(names.front())),
                            QStringLiteral("It is not a picture Tallomer can read."));
-                   else
+                   else {
+                       // Listed bare: each name keeps its own direction marks to itself.
+                       QStringList shown;
+                       for (const QString& name : names)
+                           shown << isolatedName(name);
                        ZEVAlert::ShowSimpleAlertWithMessage(
-                           QStringLiteral("%1 files cannot be added to the Images Window.").arg(names.size()),
-                           QStringLiteral("They are not pictures Tallomer can read: %1.").arg(names.join(", ")));
+                           QStringLiteral("%L1 files cannot be added to the Images Window.").arg(names.size()),
+                           QStringLiteral("They are not pictures Tallomer can read: %1.").arg(shown.join(", ")));
+                   }
                },
            .presence = [this](KELI* item, KELDate date) { return model_.creerLienBackViewerForItem(item, date); },
            .recall = [this](const std::vector<KELI*>& items) { model_.recallBacksForItems(items); }}),

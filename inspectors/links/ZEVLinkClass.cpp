@@ -1,4 +1,5 @@
 #include "inspectors/links/ZEVLinkClass.h"
+#include "platform/DefaultsInitial.h"
 
 #include "inspectors/core/ZEVFrontModeLists.h"
 #include "desk/model/ZEVItemClass.h"
@@ -124,12 +125,7 @@ ZEVLinkClass::ZEVLinkClass(ZEVSpaceController& space, ZEVLinkClassDelegate* dele
     parentConnexionsMap_.reserve(100);
     auto lire = [this](const char* cle, bool defaut, bool* champ) {
         const QString key = QString::fromLatin1(cle);
-        QVariant v = defaults_.values(key);
-        if (!v.isValid()) {
-            v = defaut;
-            defaults_.setValue(key, v);
-        }
-        *champ = v.toBool();
+        *champ = valueWritingInitial(defaults_, key, defaut).toBool();
         tokens_.push_back(defaults_.observe(key, [champ](const QString&, const QVariant& nv) { *champ = nv.toBool(); }));
     };
     lire(kGotoRecallKey, true, &siRecallChanges_);

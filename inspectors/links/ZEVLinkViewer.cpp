@@ -22,6 +22,7 @@
 
 #include <QAction>
 #include <QHeaderView>
+#include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
 
@@ -49,7 +50,7 @@ ZEVMenuLine ligne(long tag, const QString& title, std::optional<bool> enabled)
 // "<one>" for 1, "<many with %1>" for more.
 QString compte(quint64 n, const QString& un, const QString& plusieurs)
 {
-    return n == 1 ? un : plusieurs.arg(qint32(n));
+    return n == 1 ? un : plusieurs.arg(QLocale().toString(n));
 }
 
 std::vector<KELI*> liste(const std::optional<std::vector<KELI*>>& l) { return l.value_or(std::vector<KELI*>()); }
@@ -263,7 +264,7 @@ std::vector<ZEVMenuLine> ZEVLinkViewer::objectLines(const ZEVInspectCounts& c, q
             add.title = QStringLiteral("Add Objects\u2026");
             open.title = QStringLiteral("Open");
             open.enabled = false;
-            filter.title = c.iconMode > 0 ? QStringLiteral("Filter %1 linked Objects").arg(qint32(c.iconMode))
+            filter.title = c.iconMode > 0 ? QStringLiteral("Filter %L1 linked Objects").arg(qint32(c.iconMode))
                                           : QStringLiteral("Filter (no Icon)");
             filter.enabled = c.iconMode > 0;
         }
@@ -271,12 +272,12 @@ std::vector<ZEVMenuLine> ZEVLinkViewer::objectLines(const ZEVInspectCounts& c, q
     case ZEVFrontModeLinks:
         add.title = QStringLiteral("Add\u2026");
         add.enabled = false;
-        open.title = n > 0 ? QStringLiteral("Open %1 linked Objects").arg(qint32(n)) : QStringLiteral("Open (no Link)");
+        open.title = n > 0 ? QStringLiteral("Open %L1 linked Objects").arg(qint32(n)) : QStringLiteral("Open (no Link)");
         open.enabled = n > 0;
         if (c.filters > 0) {
             deselect();
         } else {
-            filter.title = n > 0 ? QStringLiteral("Filter %1 linked Objects").arg(qint32(n)) : QStringLiteral("Filter (no Link)");
+            filter.title = n > 0 ? QStringLiteral("Filter %L1 linked Objects").arg(qint32(n)) : QStringLiteral("Filter (no Link)");
             filter.enabled = n > 0;
         }
         break;

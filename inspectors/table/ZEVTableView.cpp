@@ -49,6 +49,10 @@ protected:
     {
         QStyledItemDelegate::initStyleOption(option, index);
         option->state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
+        // A name of one line is cut as the table's elide mode says: wrapped, Qt breaks it at a
+        // space and cuts the first line at its end, whatever the mode.
+        if (!option->text.contains(QChar::LineFeed))
+            option->features &= ~QStyleOptionViewItem::WrapText;
         if ((option->features & QStyleOptionViewItem::HasDisplay) && option->rect.height() > 0)
             option->font = ZEVTableView::fontFittingRow(option->font, option->rect.height());
     }
@@ -268,6 +272,9 @@ ZEVTableView::ZEVTableView(QWidget* parent, ZEVInspectView* inspectView) : QTabl
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setItemDelegate(new SansSurlignage(this));
+    // A long name keeps its end, where names that start alike differ and the extension says what
+    // the file is; icons' titles are cut the same way.
+    setTextElideMode(Qt::ElideMiddle);
     // Not opaque: the panel shows through the background colour.
     setAttribute(Qt::WA_TranslucentBackground);
     viewport()->setAutoFillBackground(false);

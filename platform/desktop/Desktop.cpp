@@ -1,4 +1,5 @@
 #include "platform/desktop/Desktop.h"
+#include "platform/NameText.h"
 
 #include "platform/files/PlainFile.h"
 #include "platform/sound/Sound.h"
@@ -126,7 +127,7 @@ bool Desktop::openUrl(const QUrl& url, Failed failed)
         // opener or the program as one of its options.
         const QString path = QFileInfo(url.toLocalFile()).absoluteFilePath();
         if (!QFileInfo::exists(path)) {
-            tell(failed, QStringLiteral("There is no file at %1 any more: it was moved or deleted outside Tallomer.").arg(path));
+            tell(failed, QStringLiteral("There is no file at %1 any more: it was moved or deleted outside Tallomer.").arg(isolatedName(path)));
             return false;
         }
         if (siRunsProgram(path)) {

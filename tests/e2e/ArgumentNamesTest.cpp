@@ -137,5 +137,25 @@ TEST_F(E2E, ALinkWhoseTargetIsGoneIsSaidToBeOne)
     EXPECT_TRUE(placedObjectsOfType("file").empty());
 }
 
+// Paths an alert names bare, one through a folder named in Hebrew, one whose name holds an
+// override: each keeps its direction to itself (the override closed in it), so the words after it
+// are not turned around.
+TEST_F(E2E, APathAnAlertNamesBareKeepsItsDirectionToItself)
+{
+    start();
+    alerts.clear();
+    const QString hebrew = home + QStringLiteral("/\u05e9\u05dc\u05d5\u05dd/notes.txt");
+    const QString turnedName = QStringLiteral("invoice\u202Efdp.txt");
+    const QString turned = home + "/" + turnedName;
+    EXPECT_EQ(secondStart({hebrew, turned}), 0);
+    ASSERT_TRUE(advanceUntil([&] { return !alerts.empty(); }, 0.05, 1.0));
+    ASSERT_EQ(alerts.size(), 1u);
+    const QChar fsi(0x2068), pdi(0x2069), pdf(0x202C), lrm(0x200E);
+    EXPECT_EQ(alerts[0].informative.split(u'\n'),
+              (QStringList{lrm + QStringLiteral("\u201cnotes.txt\u201d: There is no file at %1.").arg(fsi + hebrew + pdi),
+                           lrm + QStringLiteral("\u201c%1\u201d: There is no file at %2.")
+                                     .arg(fsi + turnedName + pdf + pdi, fsi + turned + pdf + pdi)}));
+}
+
 } // namespace
 } // namespace e2e

@@ -41,6 +41,7 @@
 #include <QCursor>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QSettings>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -475,6 +476,35 @@ TEST_F(IconsPanel, TheGoToMenusTicksChooseTheKindsOfChangeTheStepsStopAt)
 
     // Without disappearances the step back passes over beta's release to alpha's move.
     previousChangeGoesJustBefore(moved);
+}
+
+// A kind's flag edited by hand into a word that is no flag: the menu ticks the kind as it starts
+// (title changes off), not as on, and the user's word is left in the file.
+TEST_F(IconsPanel, AGoToKindWrittenAsAWordThatIsNoFlagIsTickedAsItStarts)
+{
+    keepDefaults();
+    defaults->setValue(QStringLiteral("ZEVGotoTitleObjectChanges"), QStringLiteral("perhaps"));
+    defaults->setValue(QStringLiteral("ZEVGotoPositionObjectChanges"), QStringLiteral("no"));
+    startWithTheBar();
+    ASSERT_EQ(placer({"alpha.txt"}).size(), 1u);
+    ouvrir();
+    ZEVInspectView* p = icons()->inspectViewIfBuilt();
+    QWidget* arrow = p->btnGotoPrevious();
+    const QPoint at = arrow->mapTo(window(), arrow->rect().center());
+    QTest::mouseMove(window()->windowHandle(), at);
+    QTest::mouseClick(window()->windowHandle(), Qt::RightButton, {}, at);
+    QMenu* m = shownPopupMenu();
+    ASSERT_NE(m, nullptr);
+    ASSERT_NE(menuItemTagged(m, 3), nullptr);
+    EXPECT_EQ(menuItemTagged(m, 3)->text(), QStringLiteral("Title Changes"));
+    EXPECT_FALSE(menuItemTagged(m, 3)->isChecked()) << "a word that is no flag read as on";
+    EXPECT_TRUE(menuItemTagged(m, 5)->isChecked());
+    EXPECT_TRUE(menuItemTagged(m, 1)->isChecked());
+    m->close();
+    pump();
+    defaults->sync();
+    QSettings file(defaults->fileName(), QSettings::IniFormat);
+    EXPECT_EQ(file.value(QStringLiteral("ZEVGotoTitleObjectChanges")).toString(), QStringLiteral("perhaps"));
 }
 
 // The disk fills up while an Object the Files panel holds is removed from the desks, at its icon

@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QMenu>
 
 #include <cerrno>
@@ -108,6 +109,41 @@ TEST(ItemMenu, InLinksModeTheTimeItemsCountTheSelectedLinksOfTheObject)
         EXPECT_EQ(at(m, S::Retain).enabled, r.recallOn);
         EXPECT_EQ(at(m, S::Release).enabled, r.releaseOn);
         EXPECT_EQ(at(m, S::Forget).enabled, r.releaseOn);
+    }
+}
+
+// Counts of thousands are written as the session's language groups them; the C locale, which
+// has no such habit, writes the bare digits.
+TEST(ItemMenu, CountsOfThousandsAreGroupedAsTheLanguageWritesThem)
+{
+    struct Restore {
+        QLocale before;
+        ~Restore() { QLocale::setDefault(before); }
+    } restore;
+    struct Case {
+        QLocale locale;
+        const char *recallNow, *retain, *release;
+    };
+    const Case cases[] = {
+        {QLocale(QLocale::English, QLocale::UnitedStates), "Recall Now 2,000 Links (1 hour)", "Retain 12,345 Links",
+         "Release 1,000,000 Links"},
+        {QLocale(QLocale::German, QLocale::Germany), "Recall Now 2.000 Links (1 hour)", "Retain 12.345 Links",
+         "Release 1.000.000 Links"},
+        {QLocale::c(), "Recall Now 2000 Links (1 hour)", "Retain 12345 Links", "Release 1000000 Links"},
+    };
+    for (const Case& c : cases) {
+        QLocale::setDefault(c.locale);
+        SCOPED_TRACE(c.locale.name().toStdString());
+        ZEVItemMenuFacts f;
+        f.mode = 3;
+        f.r = 2000;
+        f.n = 12345;
+        f.a = 1000000;
+        f.duration = QStringLiteral(" (1 hour)");
+        const auto m = itemMenuModel(f);
+        EXPECT_EQ(at(m, S::RecallNow).title, QString::fromUtf8(c.recallNow));
+        EXPECT_EQ(at(m, S::Retain).title, QString::fromUtf8(c.retain));
+        EXPECT_EQ(at(m, S::Release).title, QString::fromUtf8(c.release));
     }
 }
 

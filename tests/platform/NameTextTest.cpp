@@ -5,6 +5,7 @@
 
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextLayout>
 
 #include <gtest/gtest.h>
 
@@ -82,6 +83,31 @@ TEST(NameIsolation, EachLineOfAnAlertIsLaidOutInTheWindowsDirectionWhateverNameO
     }
     // Text naming nothing that turns is left as it is.
     EXPECT_EQ(withParagraphsIn(QStringLiteral("a\nb"), Qt::LeftToRight), QStringLiteral("a\nb"));
+}
+
+// Where the words of a sentence land on its line as Qt lays it out: a path set bare in it (no
+// quotes for the alert to find), isolated, leaves the words after it in their order; left as it
+// is, the override in its file name turns the rest of the sentence around.
+TEST(NameIsolation, ABarePathIsolatedLeavesTheWordsAfterItInTheirOrder)
+{
+    auto xOf = [](const QString& text, const QString& word) {
+        QTextLayout layout(text);
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        line.setLineWidth(100000);
+        layout.endLayout();
+        return line.cursorToX(int(text.indexOf(word)));
+    };
+    const QString sentence = QStringLiteral("There is no file at %1 any more: it was moved.");
+    for (const QString& path : {QStringLiteral("/home/ann/invoice\u202Efdp.exe"),
+                                QStringLiteral("/home/ann/\u05e9\u05dc\u05d5\u05dd/\u202Enotes.txt")}) {
+        SCOPED_TRACE(path.toStdString());
+        const QString isolated = sentence.arg(isolatedName(path));
+        EXPECT_LT(xOf(isolated, "There"), xOf(isolated, "any"));
+        EXPECT_LT(xOf(isolated, "any"), xOf(isolated, "moved"));
+        const QString bare = sentence.arg(path);
+        EXPECT_GT(xOf(bare, "any"), xOf(bare, "moved")) << "the fault this guards against is gone from Qt";
+    }
 }
 
 TEST(FirstCharacters, ACutNeverPartsALetterFromItsAccents)

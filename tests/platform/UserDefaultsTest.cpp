@@ -1,3 +1,4 @@
+#include "platform/DefaultsInitial.h"
 #include "platform/Keys.h"
 #include "platform/UserDefaults.h"
 #include "tests/platform/PlatformFixture.h"
@@ -176,6 +177,35 @@ TEST(UserDefaultsController, InitialValuesAreAnsweredObservedAndNeverWritten)
     UserDefaultsController(d).observe("ZEVShowRuler", recorder(none));
     d.setValue("ZEVShowRuler", false);
     EXPECT_TRUE(none.isEmpty());
+}
+
+// The flags a class reads with the value it starts from: a missing one is written for the user to
+// find, a word edited in by hand answers that value (as long as it stays) and is never written over,
+// and its observers are told flags, not words.
+TEST(UserDefaultsController, AFlagReadWithItsInitialValueAnswersItForAWordThatIsNoFlag)
+{
+    const QString path = freshFile();
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[General]\nZEVGotoTitleFileChanges=perhaps\nZEVGotoRecallFileChanges=false\n");
+    }
+    UserDefaults d(path);
+    UserDefaultsController c(d);
+    EXPECT_EQ(valueWritingInitial(c, "ZEVGotoTitleFileChanges", false), QVariant(false));
+    EXPECT_EQ(valueWritingInitial(c, "ZEVGotoRecallFileChanges", true), QVariant(false)) << "a written flag stands";
+    EXPECT_EQ(valueWritingInitial(c, "ZEVGotoReleaseFileChanges", true), QVariant(true));
+    EXPECT_TRUE(d.isWritten("ZEVGotoReleaseFileChanges"));
+    EXPECT_EQ(d.value("ZEVGotoTitleFileChanges"), QVariant(QStringLiteral("perhaps"))) << "the user's word is kept";
+
+    QStringList seen;
+    c.observe("ZEVGotoReleaseFileChanges", recorder(seen));
+    d.setValue("ZEVGotoReleaseFileChanges", QStringLiteral("maybe"));
+    d.setValue("ZEVGotoReleaseFileChanges", QStringLiteral("no idea"));
+    d.setValue("ZEVGotoReleaseFileChanges", QStringLiteral("0"));
+    EXPECT_EQ(seen, QStringList{"ZEVGotoReleaseFileChanges=false"}) << "words that are no flag read as the initial value";
+    d.sync();
+    EXPECT_TRUE(test::readFile(path).contains("ZEVGotoTitleFileChanges=perhaps"));
 }
 
 // Command is Ctrl, Option is Alt and Control is Meta (the Super key); other bits are dropped.
