@@ -103,6 +103,38 @@ TEST_F(MenuTargets, DeleteAndRemoveAgreeOnAnObjectTheSearchCursorLeftBehind)
     EXPECT_EQ(sound.beeps, 0);
 }
 
+// The same with the Search cursor gone back first and the row picked afterwards.
+TEST_F(MenuTargets, DeleteAndRemoveAgreeOnARowPickedOffTheDesk)
+{
+    startWithTheBar();
+    addHomeFiles({QStringLiteral("kept.txt"), QStringLiteral("picked.txt")}, 1.5);
+    ZEVItemView* v = viewTitled(QStringLiteral("picked.txt"));
+    ASSERT_NE(v, nullptr);
+    KELI* picked = v->item();
+    const KELId id = picked->idInt();
+    space()->selections().deselectAllIcons();
+    advance(3600.0);
+    searchAt(space()->nowCurseur()->now() - 7200.0);
+    ASSERT_EQ(space()->actifCurseur(), space()->searchCurseur());
+
+    openInspectorFromMenu(2000003);
+    ZEVTableView* table = iconTable();
+    ASSERT_NE(table, nullptr);
+    const int row = rowOfItem(table, picked);
+    ASSERT_GE(row, 0);
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
+                      table->visualRect(table->tableModel()->index(row, 5)).center());
+    pump();
+    const auto [removeOffered, removeText] = seen(KELMainMenu::kMenuObject, 13);
+    const bool deleteOffered = offered(KELMainMenu::kMenuEdit, 112);
+    EXPECT_EQ(removeOffered, deleteOffered) << "Remove reads \"" << removeText.toStdString() << "\" with "
+                                            << space()->selections().selectedIconItems().size() << " selected";
+    chooseMenuItem(KELMainMenu::kMenuEdit, 112);
+    advance(1.0);
+    EXPECT_EQ(liveLinksAround(id, KELRELATION_ICON_VIEWER, true), 0) << "its icon is still in the store";
+    EXPECT_EQ(sound.beeps, 0);
+}
+
 // Select All on a desk with nothing on it is not offered and its key says so; with Objects it
 // takes them all.
 TEST_F(MenuTargets, SelectAllIsOfferedOnlyWithSomethingToSelect)
