@@ -1,12 +1,18 @@
 #include "front/ZEVFrontViewer.h"
 
+#include "front/ZEVFrontSelectAll.h"
+
 #include "desk/viewer/ZEVDeskViewer.h"
 #include "objects/view/ZEVItemView.h"
 #include "inspectors/base/ZEVInspectViewer.h"
 #include "space/ZEVSpaceController.h"
 #include "space/ZEVSpaceWindow.h"
 
+#include <QAbstractSpinBox>
+#include <QCoreApplication>
 #include <QCursor>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextEdit>
@@ -17,8 +23,37 @@ namespace tallomer {
 
 namespace {
 
+// A date or time box takes the command as its key: the box, not its inner line, knows which
+// field is selected and keeps its own rules for what is pasted.
+bool typeIntoBox(QAbstractSpinBox* box, ZEVDeskEditCommand command)
+{
+    QKeySequence::StandardKey standard = QKeySequence::SelectAll;
+    switch (command) {
+    case ZEVDeskEditCommand::Cut:
+        standard = QKeySequence::Cut;
+        break;
+    case ZEVDeskEditCommand::Copy:
+        standard = QKeySequence::Copy;
+        break;
+    case ZEVDeskEditCommand::Paste:
+        standard = QKeySequence::Paste;
+        break;
+    case ZEVDeskEditCommand::SelectAll:
+        break;
+    }
+    const QList<QKeySequence> bindings = QKeySequence::keyBindings(standard);
+    if (bindings.isEmpty() || bindings.front().isEmpty())
+        return false;
+    const QKeyCombination key = bindings.front()[0];
+    QKeyEvent press(QEvent::KeyPress, key.key(), key.keyboardModifiers());
+    QCoreApplication::sendEvent(box, &press);
+    QKeyEvent release(QEvent::KeyRelease, key.key(), key.keyboardModifiers());
+    QCoreApplication::sendEvent(box, &release);
+    return true;
+}
+
 // The text command sent to the text field holding the window's keys (a title being edited, a
-// search field); false when none does.
+// search field, a date or time box); false when none does.
 bool editFocusedText(QWidget* window, ZEVDeskEditCommand command)
 {
     // The menu's item does what its key does there: Ctrl+X in a title cuts its text, and so must
@@ -43,6 +78,11 @@ bool editFocusedText(QWidget* window, ZEVDeskEditCommand command)
     };
     if (!f || !f->isVisible())
         return false;
+    // The box itself, or its inner line, which the keys reach only through the box.
+    if (auto* box = qobject_cast<QAbstractSpinBox*>(f))
+        return typeIntoBox(box, command);
+    if (auto* box = qobject_cast<QAbstractSpinBox*>(f->parentWidget()))
+        return typeIntoBox(box, command);
     if (auto* e = qobject_cast<QLineEdit*>(f))
         return run(e);
     if (auto* e = qobject_cast<QTextEdit*>(f))
@@ -53,6 +93,16 @@ bool editFocusedText(QWidget* window, ZEVDeskEditCommand command)
 }
 
 } // namespace
+
+bool ZEVSiDeskObjectShown(ZEVSpaceController& space)
+{
+    // What the desk's Select All takes: its Objects not hidden (by a filter or another Channel).
+    if (ZEVDeskViewer* d = space.deskViewerForCurseur(space.actifCurseur()))
+        for (ZEVItemViewForDesks* v : d->itemViewSet())
+            if (auto* view = dynamic_cast<ZEVItemView*>(v); view && !view->isHidden())
+                return true;
+    return false;
+}
 
 // ---------------------------------------------------------------------------------------------
 // Edit commands
@@ -125,6 +175,8 @@ void ZEVFrontViewer::userSelectAll()
         t->selectAll();
     else if (ZEVTableView* t = focusedSelectionList())
         t->selectAll();
+    else if (!ZEVSiDeskObjectShown(space_))
+        beep(); // an empty desk: nothing to select, and the user is told so
     else
         deskEdit(int(ZEVDeskEditCommand::SelectAll));
 }

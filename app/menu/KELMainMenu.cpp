@@ -172,6 +172,11 @@ const std::map<std::string, KELMainMenu::Forward>& KELMainMenu::forwards()
             // The platform's Select All, which the front layer hands to the active desk.
             {"selectAll:", {R::Front, "userSelectAll", A::None}},
             {"menuDeselect:", {R::Front, "userDeselectAll", A::None}},
+            // The View menu's per-mode items: that mode's selection only.
+            {"menuDeselectIcons:", {R::Front, "userDeselectAllIcons", A::None}},
+            {"menuDeselectTitles:", {R::Front, "userDeselectAllTitles", A::None}},
+            {"menuDeselectFilters:", {R::Front, "userDeselectAllFilters", A::None}},
+            {"menuDeselectLinks:", {R::Front, "userDeselectAllNodes", A::None}},
             {"menuSelectNext:", {R::Front, "userSelectNext", A::None}},
             {"menuSelectPrevious:", {R::Front, "userSelectPrevious", A::None}},
             {"menuSwap:", {R::Front, "userSwap", A::None}},
@@ -782,9 +787,12 @@ void KELMainMenu::menuWillOpen(int tag)
             if (QAction* a = item(kMenuView, t))
                 a->setVisible(m == mode);
         updateMenuViewWithFrontMode(m);
-        const bool any = deselects(hub_);
-        for (long t : {51L, 53L, 55L, 57L})
-            enable(item(kMenuView, t), any);
+        // Each per-mode item empties its own mode's selection, and is offered when it has one.
+        // Links may be selected without their Objects: in Link mode its item stays offered.
+        enable(item(kMenuView, 51), !hub_.selectionForFrontMode(0).empty());
+        enable(item(kMenuView, 53), !hub_.selectionForFrontMode(1).empty());
+        enable(item(kMenuView, 57), !hub_.selectionForFrontMode(2).empty());
+        enable(item(kMenuView, 55), m == 3 || !hub_.selectionForFrontMode(3).empty());
         fullScreenDidChange();
         break;
     }
@@ -800,6 +808,10 @@ void KELMainMenu::menuDidClose(int tag)
         enable(outlet("_menuObjectOpenOverfly"), true);
     } else if (tag == kMenuInspectors) {
         enable(item(kMenuInspectors, 50), true);
+    } else if (tag == kMenuEdit) {
+        // The opening judged the desk of that moment: Objects added since are Ctrl+A's to take,
+        // and on an empty desk the command itself says there is nothing.
+        enable(item(kMenuEdit, 103), true);
     } else if (tag == kMenuTime) {
         // The opening judged the presets of that moment only: a preset saved on the bar since is
         // called by its key, and an empty one beeps at its command, as the bar's button does.
@@ -885,6 +897,8 @@ void KELMainMenu::updateMenuEdit(QMenu* menu)
     if (QMenu* bar = menuWithTag(kMenuEdit); bar && menu == bar) {
         // Deselect All offered with nothing selected did nothing at all; the toolbar's refuses it.
         enable(item(kMenuEdit, 104), deselects(hub_));
+        // Select All on an empty desk, with no text or list holding the keys, would take nothing.
+        enable(item(kMenuEdit, 103), hub_.siSelectAllOffered());
     }
     // A focused inspector panel words the items for its own Objects; else the desk's images.
     if (!hub_.updateMenuEdit(menu))

@@ -97,6 +97,9 @@ public:
     virtual bool siNowItemExiste() = 0;
     // A selection of the front mode on the Now desk or, failing that, the Search desk.
     virtual bool siSelectionExiste() = 0;
+    // Whether Select All would take something: the focused text or table, or an Object the
+    // active desk shows.
+    virtual bool siSelectAllOffered() = 0;
     virtual QString nowBackImageName() = 0;
     // The picture of the Now desk's background for the current Channel; null for none. While it
     // is still being made its colour stands in and `showingIt` is given the picture when it comes.

@@ -9,6 +9,7 @@
 #include "desk/viewer/ZEVDeskViewer.h"
 #include "desk/viewer/ZEVNowThumbnail.h"
 #include "engine/KELICurseur.h"
+#include "front/ZEVFrontSelectAll.h"
 #include "front/ZEVFrontToolButtons.h"
 #include "front/ZEVFrontViewer.h"
 #include "inspectors/base/ZEVInspectViewer.h"
@@ -25,14 +26,17 @@
 #include "ruler/ZEVRulerViewbar.h"
 #include "ruler/ZEVRulerViewer.h"
 #include "ruler/ZEVStampClass.h"
+#include "services/ZEVFrontMode.h"
 #include "services/ZEVItemViewForDesks.h"
 #include "space/ZEVConstants.h"
 #include "space/ZEVSelections.h"
 #include "space/ZEVSpaceController.h"
 #include "widgets/FileTypeIcon.h"
+#include "widgets/TextEntry.h"
 #include "widgets/ZEVAlert.h"
 #include "space/ZEVSpaceWindow.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QDir>
 #include <QFileInfo>
@@ -252,10 +256,20 @@ KELSpaceMenuHub::KELSpaceMenuHub(ZEVSpaceController& space, ApplicationHooks hoo
         if (ZEVFrontViewerServices* f = front())
             f->menuInspectNext(a.kind != Arg::Kind::Nil);
     };
+    // The View menu's per-mode Deselect All: that mode's selection only.
+    const std::pair<const char*, int> deselections[] = {{"userDeselectAllIcons", ZEVFrontModeIcons},
+                                                        {"userDeselectAllTitles", ZEVFrontModeTitles},
+                                                        {"userDeselectAllFilters", ZEVFrontModeFilters},
+                                                        {"userDeselectAllNodes", ZEVFrontModeLinks}};
+    for (const auto& [name, mode] : deselections)
+        frontCommands[name] = [s, m = mode](const Arg&) {
+            s->selections().deselectAllInFrontMode(m);
+            s->addToHistory();
+        };
     front_ = std::make_unique<TableReceiver>(std::move(frontCommands), [front](std::string_view c) {
         ZEVFrontViewerServices* f = front();
         return f && (isAddCommand(c) || c == "menuShowCalandar" || c == "menuGoToPanel" || c == "userFindObject" ||
-                     f->handlesCommand(c));
+                     c.starts_with("userDeselectAll") || f->handlesCommand(c));
     });
 
     // The ruler viewer's zooms.
@@ -482,6 +496,17 @@ bool KELSpaceMenuHub::siNowItemExiste()
 {
     ZEVDeskViewer* now = space_.deskViewerForCurseur(space_.nowCurseur());
     return now && now->siItemExiste();
+}
+
+bool KELSpaceMenuHub::siSelectAllOffered()
+{
+    // As the front layer's Select All goes: the text or the list holding the keys takes it, else
+    // the active desk.
+    ZEVSpaceWindow* w = space_.spaceWindow();
+    QWidget* f = w ? w->focusWidget() : nullptr;
+    if (f && f->isVisible() && (isTextEntry(f) || isTextEntry(f->parentWidget()) || qobject_cast<QAbstractItemView*>(f)))
+        return true;
+    return ZEVSiDeskObjectShown(space_);
 }
 
 bool KELSpaceMenuHub::siSelectionExiste()

@@ -66,6 +66,7 @@ public:
     bool isTitleEditing() override;
     bool siNowItemExiste() override;
     bool siSelectionExiste() override;
+    bool siSelectAllOffered() override;
     QString nowBackImageName() override;
     QIcon nowBackThumbnail(QAction* showingIt) override;
     bool siRulerButton() override;

@@ -138,6 +138,7 @@ public:
     bool isTitleEditing() override { return editing; }
     bool siNowItemExiste() override { return true; }
     bool siSelectionExiste() override { return false; }
+    bool siSelectAllOffered() override { return selectAllOffered; }
     QString nowBackImageName() override { return QStringLiteral("Grey"); }
     QIcon nowBackThumbnail(QAction*) override { return {}; }
     bool siRulerButton() override { return false; }
@@ -168,6 +169,7 @@ public:
     int mode = 0;
     std::vector<ZEVItemOption> options;
     bool editing = false;
+    bool selectAllOffered = true;
 };
 
 class MainMenu : public ::testing::Test {

@@ -1,0 +1,257 @@
+// Menu items chosen as a person chooses them, checked for what they act on: two items of one
+// command act alike, a per-mode item touches its own mode only, an item with nothing to act on
+// is not offered (or says so), and the Edit items reach the date and time boxes holding the keys.
+
+#include "tests/e2e/E2EFixture.h"
+
+#include "app/menu/KELMainMenu.h"
+#include "engine/KELICurseur.h"
+#include "engine/KELServeurDeLiens.h"
+#include "inspectors/base/ZEVInspectView.h"
+#include "inspectors/icons/ZEVIconViewer.h"
+#include "inspectors/table/ZEVTableModel.h"
+#include "inspectors/table/ZEVTableView.h"
+#include "objects/view/ZEVItemView.h"
+#include "platform/sound/Sound.h"
+#include "ruler/ZEVRulerBox.h"
+#include "ruler/ZEVRulerViewbar.h"
+#include "services/ZEVItemViewForDesks.h"
+#include "space/ZEVConstants.h"
+#include "space/ZEVSelections.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QTest>
+
+#include <set>
+
+namespace e2e {
+namespace {
+
+class MenuTargets : public E2EClosingPopups<E2EWithSound<RecordingSound>> {
+protected:
+    // The item of that tag as the menu bar's menu opens: (offered, text); the menu is closed again.
+    std::pair<bool, QString> seen(int menuTag, long itemTag)
+    {
+        QMenu* m = openMenu(menuTag);
+        QAction* a = m ? menuItemTagged(m, itemTag) : nullptr;
+        const std::pair<bool, QString> out{a && a->isEnabled(), a ? a->text() : QString()};
+        if (m)
+            m->close();
+        pump();
+        return out;
+    }
+    bool offered(int menuTag, long itemTag) { return seen(menuTag, itemTag).first; }
+    bool onNowDesk(KELI* o) const
+    {
+        for (ZEVItemViewForDesks* v : nowDesk()->itemViewSet())
+            if (v->item() == o)
+                return true;
+        return false;
+    }
+    ZEVIconViewer* icons() const
+    {
+        return dynamic_cast<ZEVIconViewer*>(space()->viewerForEntityClassName("ZEVIconViewer"));
+    }
+    ZEVTableView* iconTable() const
+    {
+        ZEVInspectView* p = icons() ? icons()->inspectViewIfBuilt() : nullptr;
+        return p ? p->inspectTableView() : nullptr;
+    }
+};
+
+// An Object picked in the Icons panel, then left behind by the Search cursor: Edit > Delete and
+// Object > Remove are one command, offered alike, and the one chosen removes its icon.
+TEST_F(MenuTargets, DeleteAndRemoveAgreeOnAnObjectTheSearchCursorLeftBehind)
+{
+    startWithTheBar();
+    addHomeFiles({QStringLiteral("kept.txt"), QStringLiteral("picked.txt")}, 1.5);
+    ZEVItemView* v = viewTitled(QStringLiteral("picked.txt"));
+    ASSERT_NE(v, nullptr);
+    KELI* picked = v->item();
+    const KELId id = picked->idInt();
+    space()->selections().deselectAllIcons();
+    advance(3600.0);
+
+    openInspectorFromMenu(2000003);
+    ZEVTableView* table = iconTable();
+    ASSERT_NE(table, nullptr);
+    const int row = rowOfItem(table, picked);
+    ASSERT_GE(row, 0);
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
+                      table->visualRect(table->tableModel()->index(row, 5)).center());
+    pump();
+    ASSERT_EQ(space()->selections().selectedIconItems(), std::vector<KELI*>{picked});
+
+    // Two hours back, before the Object was added: the Search desk does not show it.
+    searchAt(space()->nowCurseur()->now() - 7200.0);
+    ASSERT_EQ(space()->actifCurseur(), space()->searchCurseur());
+    ASSERT_FALSE(space()->selections().selectedIconItems().empty()) << "the pick was dropped";
+
+    const auto [removeOffered, removeText] = seen(KELMainMenu::kMenuObject, 13);
+    const bool deleteOffered = offered(KELMainMenu::kMenuEdit, 112);
+    EXPECT_EQ(removeOffered, deleteOffered) << "Remove reads \"" << removeText.toStdString() << "\"";
+    ASSERT_TRUE(deleteOffered) << "the Object picked is the selection the command takes";
+    EXPECT_EQ(removeText, QStringLiteral("Remove 1 Object"));
+
+    chooseMenuItem(KELMainMenu::kMenuEdit, 112);
+    advance(1.0);
+    EXPECT_EQ(liveLinksAround(id, KELRELATION_ICON_VIEWER, true), 0) << "its icon is still in the store";
+    EXPECT_EQ(sound.beeps, 0);
+}
+
+// The same with the Search cursor gone back first and the row picked afterwards.
+TEST_F(MenuTargets, DeleteAndRemoveAgreeOnARowPickedOffTheDesk)
+{
+    startWithTheBar();
+    addHomeFiles({QStringLiteral("kept.txt"), QStringLiteral("picked.txt")}, 1.5);
+    ZEVItemView* v = viewTitled(QStringLiteral("picked.txt"));
+    ASSERT_NE(v, nullptr);
+    KELI* picked = v->item();
+    const KELId id = picked->idInt();
+    space()->selections().deselectAllIcons();
+    advance(3600.0);
+    searchAt(space()->nowCurseur()->now() - 7200.0);
+    ASSERT_EQ(space()->actifCurseur(), space()->searchCurseur());
+
+    openInspectorFromMenu(2000003);
+    ZEVTableView* table = iconTable();
+    ASSERT_NE(table, nullptr);
+    const int row = rowOfItem(table, picked);
+    ASSERT_GE(row, 0);
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
+                      table->visualRect(table->tableModel()->index(row, 5)).center());
+    pump();
+    const auto [removeOffered, removeText] = seen(KELMainMenu::kMenuObject, 13);
+    const bool deleteOffered = offered(KELMainMenu::kMenuEdit, 112);
+    EXPECT_EQ(removeOffered, deleteOffered) << "Remove reads \"" << removeText.toStdString() << "\" with "
+                                            << space()->selections().selectedIconItems().size() << " selected";
+    chooseMenuItem(KELMainMenu::kMenuEdit, 112);
+    advance(1.0);
+    EXPECT_EQ(liveLinksAround(id, KELRELATION_ICON_VIEWER, true), 0) << "its icon is still in the store";
+    EXPECT_EQ(sound.beeps, 0);
+}
+
+// Select All on a desk with nothing on it is not offered and its key says so; with Objects it
+// takes them all.
+TEST_F(MenuTargets, SelectAllIsOfferedOnlyWithSomethingToSelect)
+{
+    startWithTheBar();
+    ASSERT_TRUE(nowDesk()->itemViewSet().empty());
+    EXPECT_FALSE(offered(KELMainMenu::kMenuEdit, 103)) << "Select All on an empty desk";
+    key(Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(sound.beeps, 1) << "Ctrl+A on an empty desk gave no sign";
+
+    addHomeFiles({QStringLiteral("a.txt"), QStringLiteral("b.txt")});
+    space()->selections().deselectAllIcons();
+    pump();
+    EXPECT_TRUE(offered(KELMainMenu::kMenuEdit, 103));
+    chooseMenuItem(KELMainMenu::kMenuEdit, 103);
+    advance(0.5);
+    EXPECT_EQ(space()->selections().selectedIconItems().size(), 2u);
+    EXPECT_EQ(sound.beeps, 1);
+}
+
+// The Object menu's items each read their own text: Add (the panel with the keys, else the
+// desk) is not mistaken for Add Documents to the desk, which always opens the desk's panel.
+TEST_F(MenuTargets, TheObjectMenusItemsEachReadTheirOwnText)
+{
+    startWithTheBar();
+    addHomeFiles({QStringLiteral("a.txt")});
+    QMenu* object = openMenu(KELMainMenu::kMenuObject);
+    ASSERT_NE(object, nullptr);
+    std::set<QString> texts;
+    for (QAction* a : object->actions()) {
+        if (!a->isSeparator() && a->isVisible()) {
+            EXPECT_TRUE(texts.insert(a->text()).second) << "twice: " << a->text().toStdString();
+        }
+    }
+    object->close();
+    pump();
+}
+
+// Each View menu Deselect All empties its own mode's selection and leaves the others.
+TEST_F(MenuTargets, EachViewMenuDeselectEmptiesOnlyItsOwnModesSelection)
+{
+    startWithTheBar();
+    addHomeFiles({QStringLiteral("a.txt"), QStringLiteral("b.txt")});
+    ZEVItemView* a = viewTitled(QStringLiteral("a.txt"));
+    ZEVItemView* b = viewTitled(QStringLiteral("b.txt"));
+    ASSERT_TRUE(a && b);
+    ZEVSelections& sel = space()->selections();
+    sel.selectIconForItemSet({a->item()}, nullptr);
+    sel.selectTitleForItemSet({b->item()}, nullptr);
+    pump();
+    ASSERT_EQ(sel.selectedTitleItems().size(), 1u);
+
+    // Icons mode: its item takes the icons only.
+    EXPECT_TRUE(offered(KELMainMenu::kMenuView, 51));
+    chooseMenuItem(KELMainMenu::kMenuView, 51);
+    advance(0.5);
+    EXPECT_TRUE(sel.selectedIconItems().empty());
+    EXPECT_EQ(sel.selectedTitleItems(), std::vector<KELI*>{b->item()}) << "Deselect All Icons took the titles";
+    EXPECT_FALSE(offered(KELMainMenu::kMenuView, 51)) << "offered with no icon selected";
+
+    // Titles mode: its item takes the titles only.
+    sel.selectIconForItemSet({a->item()}, nullptr);
+    chooseMenuItem(KELMainMenu::kMenuModes, 2);
+    advance(0.5);
+    EXPECT_TRUE(offered(KELMainMenu::kMenuView, 53));
+    chooseMenuItem(KELMainMenu::kMenuView, 53);
+    advance(0.5);
+    EXPECT_TRUE(sel.selectedTitleItems().empty());
+    EXPECT_EQ(sel.selectedIconItems(), std::vector<KELI*>{a->item()}) << "Deselect All Titles took the icons";
+    EXPECT_EQ(sound.beeps, 0);
+}
+
+// The time box holding the keys takes Edit > Select All, Copy, Cut and Paste as it takes their
+// keys: the desk's selected Object stays where it is.
+TEST_F(MenuTargets, TheEditItemsReachTheTimeBoxHoldingTheKeys)
+{
+    startWithTheBar();
+    addHomeFiles({QStringLiteral("a.txt"), QStringLiteral("b.txt")});
+    ZEVItemView* a = viewTitled(QStringLiteral("a.txt"));
+    ASSERT_NE(a, nullptr);
+    KELI* o = a->item();
+    ZEVSelections& sel = space()->selections();
+    sel.selectIconForItemSet({o}, nullptr);
+    pump();
+
+    // The Search cursor's box, which takes the keys.
+    click(bar()->searchButton());
+    ASSERT_EQ(space()->actifCurseur(), space()->searchCurseur());
+    ZEVRulerDatePicker* hour = bar()->nowHourPicker();
+    ASSERT_NE(hour, nullptr);
+    click(hour, QPoint(4, hour->height() / 2));
+    ASSERT_EQ(window()->focusWidget(), hour);
+    const QString shown = hour->text();
+    ASSERT_FALSE(shown.isEmpty());
+    QGuiApplication::clipboard()->setText(QStringLiteral("nothing yet"));
+
+    chooseMenuItem(KELMainMenu::kMenuEdit, 103);
+    advance(0.2);
+    EXPECT_EQ(sel.selectedIconItems(), std::vector<KELI*>{o}) << "Select All took the desk";
+    chooseMenuItem(KELMainMenu::kMenuEdit, 101);
+    advance(0.2);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), shown) << "Copy missed the box";
+
+    QGuiApplication::clipboard()->setText(QStringLiteral("nothing yet"));
+    chooseMenuItem(KELMainMenu::kMenuEdit, 100);
+    advance(0.2);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), shown) << "Cut missed the box";
+    EXPECT_TRUE(onNowDesk(o)) << "Cut took the selected Object off the desk";
+    EXPECT_EQ(liveLinksAround(o->idInt(), KELRELATION_ICON_VIEWER, true), 1);
+
+    // What was cut pasted back: the box shows it again.
+    ASSERT_EQ(window()->focusWidget(), hour);
+    chooseMenuItem(KELMainMenu::kMenuEdit, 102);
+    advance(0.2);
+    EXPECT_EQ(hour->text(), shown);
+    EXPECT_EQ(nowDesk()->itemViewSet().size(), 2u) << "Paste put Objects on the desk";
+}
+
+} // namespace
+} // namespace e2e
