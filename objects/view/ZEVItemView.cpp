@@ -160,6 +160,8 @@ void ZEVItemView::setFrame(const QRectF& frame)
     frame_ = frame;
     disposerLesParties();
     replacerDansLaScene();
+    if (itemViewer_)
+        itemViewer_->itemViewPlaceChanged(this);
 }
 
 void ZEVItemView::replacerDansLaScene()
@@ -585,6 +587,8 @@ QVariant ZEVItemView::itemChange(GraphicsItemChange change, const QVariant& valu
         static std::uint64_t entries = 0;
         sceneEntry_ = ++entries;
     }
+    if ((change == ItemSceneHasChanged || change == ItemZValueHasChanged) && itemViewer_)
+        itemViewer_->itemViewPlaceChanged(this);
     // A title open on a view that leaves the desk ends there, what was typed kept: its editor
     // would stay over the desk, and Return write the title at whatever moment the desk shows then.
     if ((change == ItemVisibleHasChanged && !value.toBool()) || change == ItemSceneHasChanged)

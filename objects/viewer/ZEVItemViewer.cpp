@@ -108,12 +108,14 @@ std::unique_ptr<ZEVItemViewForDesks> ZEVItemViewer::creerItemView(const ZEVIconP
         return nullptr;
     auto view = std::make_unique<ZEVItemView>(position, this, item, ratio);
     views_.push_back(view.get());
+    stackGrid_.place(view.get(), view->frame(), view->stackingKey());
     return view;
 }
 
 void ZEVItemViewer::itemViewDetruite(ZEVItemView* view)
 {
     eraseValue(views_, view);
+    stackGrid_.remove(view);
     eraseValue(coveredInPaint_, view);
     eraseValue(forecast_, view);
     eraseValue(selectedItemViews_, view);
@@ -652,22 +654,35 @@ bool ZEVItemViewer::siCoveredByViewsAbove(const ZEVItemView& view) const
     const double left = drawn.x() - 1.0, right = drawn.x() + drawn.width() + 1.0;
     const double top = drawn.y() - 1.0, bottom = drawn.y() + drawn.height() + 1.0;
     // The frame, the view's own, is asked first: of thousands of views only the few nearby are
-    // worth a call into Qt.
-    for (ZEVItemView* v : views_) {
+    // worth a call into Qt. The views above are walked from the top down, and the walk ends once
+    // the view is known hidden.
+    const QRectF near(left, height - bottom, right - left, bottom - top);
+    bool hidden = false;
+    stackGrid_.above(near, view.stackingKey(), [&](ZEVItemView* v) {
         const QRectF f = v->frame();
         const double y = height - f.y() - f.height();
         if (f.x() > right || f.x() + f.width() < left || y > bottom || y + f.height() < top)
-            continue;
+            return true;
         if (v == &view || v->scene() != scene || !v->isVisible() || !view.stacksBelow(*v))
-            continue;
+            return true;
         const QTransform toScene = v->sceneTransform();
         if (toScene.type() > QTransform::TxTranslate || !v->sceneBoundingRect().intersects(drawn))
-            continue;
+            return true;
         const QRectF opaque = v->opaqueReach(shared);
-        if (!opaque.isEmpty())
-            cover.cover(ZEVCoverMap::inside(toScene.mapRect(opaque)));
-    }
-    return cover.hidden(drawn);
+        if (opaque.isEmpty())
+            return true;
+        cover.cover(ZEVCoverMap::inside(toScene.mapRect(opaque)));
+        hidden = cover.hidden(drawn);
+        return !hidden;
+    });
+    return hidden;
+}
+
+void ZEVItemViewer::itemViewPlaceChanged(ZEVItemView* view)
+{
+    // Views made elsewhere (a drag's copies) are asked nothing of here.
+    if (view && stackGrid_.holds(view))
+        stackGrid_.place(view, view->frame(), view->stackingKey());
 }
 
 void ZEVItemViewer::delConnexionsForParentIntEnfantInt(KELId parentInt, KELId enfantInt)

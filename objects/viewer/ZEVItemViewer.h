@@ -13,6 +13,7 @@
 #include "services/ZEVItemViewerForDesks.h"
 #include "objects/viewer/ZEVItemConnexion.h"
 #include "objects/viewer/ZEVItemMenu.h"
+#include "objects/viewer/ZEVStackGrid.h"
 #include "desk/model/ZEVItemOptions.h"
 #include "runtime/Scheduler.h"
 
@@ -142,6 +143,8 @@ public:
     void didPaint() override;
     // Whether the views above `view` hide all it would draw now, wherever it is painted.
     bool siCoveredByViewsAbove(const ZEVItemView& view) const;
+    // A view made here changed its frame or its place in the stack (z, or entry into a scene).
+    void itemViewPlaceChanged(ZEVItemView* view);
     // `view` asked the repaint of its changed drawing. Beyond kZEVVuesDeMasse of them between two
     // paints whose places cover most of the desk, the whole scene is repainted: the region of
     // hundreds of places, built a place at a time, costs more than the paint it spares.
@@ -301,6 +304,8 @@ private:
     // The views made here that still exist, not owned; in a row, which every paint walks, rather
     // than a tree of scattered nodes.
     std::vector<ZEVItemView*> views_;
+    // The same views by their frames and stacking, for the views above one of them.
+    ZEVStackGrid stackGrid_;
     std::vector<ZEVItemView*> coveredInPaint_; // left out of the paint under way
     std::vector<ZEVItemView*> forecast_;       // whose state the paint under way has read
     // Paints to come that draw every view without looking for hidden ones (see leaveOutCovered).

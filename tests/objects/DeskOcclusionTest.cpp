@@ -640,6 +640,118 @@ TEST_F(DeskOcclusion, TheViewsAboveHideByTheSelectionsOfTheMomentOfTheCheck)
     EXPECT_FALSE(d.viewer->siCoveredByViewsAbove(*low));
 }
 
+// Whether the views above hide all `view` would draw, asked of every view on the desk: what the
+// viewer must answer, however its views were placed, resized, restacked, hidden or removed.
+bool hiddenByEveryViewAbove(const ZEVItemView& view, const std::vector<ZEVItemView*>& all, ZEVSpaceForObjectViews* space)
+{
+    QGraphicsScene* scene = view.scene();
+    if (!scene || !view.isVisible() || view.sceneTransform().type() > QTransform::TxTranslate)
+        return false;
+    const QRect drawn =
+        ZEVCoverMap::touched(view.sceneTransform().mapRect(view.paintReach().drawn | view.lastDrawnRect()));
+    if (drawn.isEmpty())
+        return false;
+    ZEVCoverMap cover;
+    cover.reset(QRegion(drawn));
+    const ZEVItemView::SharedInputs shared = ZEVItemView::sharedInputs(space);
+    for (ZEVItemView* v : all) {
+        if (v == &view || v->scene() != scene || !v->isVisible() || !view.stacksBelow(*v) ||
+            v->sceneTransform().type() > QTransform::TxTranslate)
+            continue;
+        const QRectF opaque = v->opaqueReach(shared);
+        if (!opaque.isEmpty())
+            cover.cover(ZEVCoverMap::inside(v->sceneTransform().mapRect(opaque)));
+    }
+    return cover.hidden(drawn);
+}
+
+TEST(ViewsAbove, AreFoundAsAWalkOverEveryViewFindsThemWhateverChangedOnTheDesk)
+{
+    // Random desks crowded many deep, changed a step at a time in every way that moves a view
+    // among its neighbours or in the stack; after each step every view is asked.
+    for (unsigned seed : {3u, 11u, 29u}) {
+        Desk desk;
+        desk.desk.scene.setSceneRect(0, 0, 480, 300);
+        std::mt19937 random(seed);
+        std::uniform_real_distribution<double> x(-40, 460), y(640, 1020), unit(0, 1);
+        std::uniform_int_distribution<int> sizes(24, 110);
+        std::vector<ZEVItemView*> views;
+        KELId next = 1;
+        auto image = [&](int size, int kind) {
+            if (kind == 0)
+                return solid(Qt::blue, size);
+            QImage framed = solid(Qt::transparent, size);
+            QPainter(&framed).fillRect(QRect(size / 5, size / 5, size - 2 * (size / 5), size - 2 * (size / 5)), Qt::red);
+            return framed;
+        };
+        auto addOne = [&] {
+            const int size = sizes(random);
+            ZEVItemView* v = desk.desk.add(desk.objects.objet(next++), {x(random), y(random), double(size), 0});
+            v->setSiAjoute(true);
+            v->setSiActif(unit(random) > 0.1); // some of the past: translucent, hiding nothing
+            v->setItemImage(image(size, int(unit(random) * 3) == 0));
+            views.push_back(v);
+        };
+        for (int i = 0; i < 160; ++i)
+            addOne();
+        int hidden = 0, shown = 0;
+        for (int step = 0; step < 240; ++step) {
+            ZEVItemView* v = views[std::size_t(unit(random) * views.size()) % views.size()];
+            const int what = int(unit(random) * 9);
+            const char* names[] = {"move",   "resize",    "to front", "to back", "remove",
+                                   "hidden", "raised z", "re-entered", "far away"};
+            ZEVIconPosition at = v->iconPosition();
+            switch (what) {
+            case 0:
+                v->setIconPosition({x(random), y(random), at.size, 0}, 0);
+                break;
+            case 1:
+                at.size = sizes(random) * (unit(random) < 0.1 ? 6 : 1);
+                v->setIconPosition(at, 0);
+                break;
+            case 2:
+                v->orderToFront();
+                break;
+            case 3:
+                v->orderToBack();
+                break;
+            case 4:
+                std::erase(views, v);
+                desk.desk.deleteItemView(v);
+                addOne();
+                break;
+            case 5:
+                // As the desk hides a view whose Object the cursor's moment does not hold.
+                v->setHidden(v->isVisible());
+                break;
+            case 6:
+                v->setZValue(v->zValue() + unit(random) * 40 - 20);
+                break;
+            case 7:
+                desk.desk.scene.removeItem(v);
+                desk.desk.scene.addItem(v);
+                break;
+            case 8:
+                // Beyond where cells are counted, and back.
+                v->setIconPosition({1.5e9, at.y, at.size, 0}, 0);
+                for (ZEVItemView* w : views)
+                    ASSERT_EQ(desk.viewer->siCoveredByViewsAbove(*w), hiddenByEveryViewAbove(*w, views, &desk.space));
+                v->setIconPosition(at, 0);
+                break;
+            }
+            for (ZEVItemView* w : views) {
+                const bool expected = hiddenByEveryViewAbove(*w, views, &desk.space);
+                ASSERT_EQ(desk.viewer->siCoveredByViewsAbove(*w), expected)
+                    << "seed " << seed << ", step " << step << ", after " << names[what];
+                ++(expected ? hidden : shown);
+            }
+        }
+        // The desks hold both answers in numbers.
+        EXPECT_GT(hidden, 2000) << seed;
+        EXPECT_GT(shown, 2000) << seed;
+    }
+}
+
 TEST(ZEVCoverMap, TheUncoveredPartsHoldEveryExposedPixelNotCovered)
 {
     ZEVCoverMap map;
