@@ -9,6 +9,7 @@
 // its seeding included (run it with --case seed 0 M for the seeding alone). Run it on a session
 // bus of its own: dbus-run-session -- bench_desk_AddFilesBench
 
+#include "bench/desk/BenchHome.h"
 #include "app/ApplicationGraph.h"
 #include "app/space/ZEVSpaceAdapter.h"
 #include "app/store/KELResources.h"
@@ -50,15 +51,7 @@ namespace {
 
 using namespace tallomer;
 
-void useHome(const QString& home)
-{
-    for (const auto& [name, sub] : std::vector<std::pair<const char*, const char*>>{
-             {"HOME", ""}, {"XDG_DATA_HOME", "/.local/share"}, {"XDG_CONFIG_HOME", "/.config"},
-             {"XDG_CACHE_HOME", "/.cache"}}) {
-        QDir().mkpath(home + sub);
-        qputenv(name, (home + sub).toUtf8());
-    }
-}
+using bench::useHome;
 
 double cpuMs()
 {

@@ -18,6 +18,7 @@
 // with --measure), so that memory and first-use caches are those of a fresh start. Run it on a
 // session bus of its own: dbus-run-session -- bench_desk_DeskAtScaleBench
 
+#include "bench/desk/BenchHome.h"
 #include "app/ApplicationGraph.h"
 #include "app/space/ZEVSpaceAdapter.h"
 #include "app/store/KELResources.h"
@@ -105,15 +106,7 @@ long residentBytes()
     return fields.size() > 1 ? fields[1].toLong() * sysconf(_SC_PAGESIZE) : 0;
 }
 
-void useHome(const QString& home)
-{
-    for (const auto& [name, sub] : std::vector<std::pair<const char*, const char*>>{
-             {"HOME", ""}, {"XDG_DATA_HOME", "/.local/share"}, {"XDG_CONFIG_HOME", "/.config"},
-             {"XDG_CACHE_HOME", "/.cache"}}) {
-        QDir().mkpath(home + sub);
-        qputenv(name, (home + sub).toUtf8());
-    }
-}
+using bench::useHome;
 
 // The program of one home, on a virtual clock that starts today.
 struct Program {

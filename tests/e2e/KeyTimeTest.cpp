@@ -88,11 +88,10 @@ protected:
         static_cast<QDialog*>(dialog)->accept();
         dialogsAnswered++;
     }
-    // The Search button, then a new document with one step captured from the Search cursor.
-    ZEVKeyWindowController* newDocumentWithASearchStep()
+    // A new document from the File menu, with one step captured from the active cursor: a change
+    // not saved yet.
+    ZEVKeyWindowController* newDocumentWithAStep()
     {
-        QTest::mouseClick(bar()->searchButton(), Qt::LeftButton);
-        pump();
         chooseMenuItem(KELMainMenu::kMenuFile, 1);
         ZEVKeyWindowController* w = keyWindow();
         if (!w)
@@ -100,6 +99,13 @@ protected:
         click(w->addButton());
         keyInWindow(Qt::Key_Return);
         return w;
+    }
+    // The Search button, then a new document with one step captured from the Search cursor.
+    ZEVKeyWindowController* newDocumentWithASearchStep()
+    {
+        QTest::mouseClick(bar()->searchButton(), Qt::LeftButton);
+        pump();
+        return newDocumentWithAStep();
     }
     QStringList titles() const
     {
@@ -285,10 +291,8 @@ TEST_F(KeyTime, ANumberTypedIntoAFieldTheStepsKindDoesNotUseIsStoredButShownAsTh
 TEST_F(KeyTime, UnsavedChangesAreAskedAboutAndCancelKeepsTheWindowAndTheProgram)
 {
     startWithTheBar();
-    chooseMenuItem(KELMainMenu::kMenuFile, 1);
-    ZEVKeyWindowController* w = keyWindow();
-    click(w->addButton());
-    keyInWindow(Qt::Key_Return);
+    ZEVKeyWindowController* w = newDocumentWithAStep();
+    ASSERT_NE(w, nullptr);
     alertAnswer = 2; // Cancel
     keyInWindow(Qt::Key_W, Qt::ControlModifier);
     advance(0.1);
@@ -316,11 +320,8 @@ TEST_F(KeyTime, UnsavedChangesAreAskedAboutAndCancelKeepsTheWindowAndTheProgram)
 TEST_F(KeyTime, AQuitArrivingWhileTheUnsavedChangesQuestionIsOpenAsksNothingMoreAndEndsOnce)
 {
     startWithTheBar();
-    chooseMenuItem(KELMainMenu::kMenuFile, 1);
-    ZEVKeyWindowController* w = keyWindow();
+    ZEVKeyWindowController* w = newDocumentWithAStep();
     ASSERT_NE(w, nullptr);
-    click(w->addButton());
-    keyInWindow(Qt::Key_Return);
     int asked = 0;
     int answer = 2; // Cancel
     ScopedAlertAnswerer whileOpen([&](const ZEVAlertRequest&) {
@@ -350,11 +351,8 @@ TEST_F(KeyTime, AQuitArrivingWhileTheUnsavedChangesQuestionIsOpenAsksNothingMore
 TEST_F(KeyTime, ADocumentOpenedWhileTheQuitsQuestionIsOpenIsAskedAboutInTheSameRound)
 {
     startWithTheBar();
-    chooseMenuItem(KELMainMenu::kMenuFile, 1);
-    ZEVKeyWindowController* first = keyWindow();
+    ZEVKeyWindowController* first = newDocumentWithAStep();
     ASSERT_NE(first, nullptr);
-    click(first->addButton());
-    keyInWindow(Qt::Key_Return);
     std::vector<ZEVKeyDocument*> askedAbout;
     ZEVKeyWindowController* second = nullptr;
     ScopedAlertAnswerer whileOpen([&](const ZEVAlertRequest&) {
@@ -388,11 +386,8 @@ TEST_F(KeyTime, ADocumentOpenedWhileTheQuitsQuestionIsOpenIsAskedAboutInTheSameR
 TEST_F(KeyTime, AFileOpenedOnTheBusWhileTheQuitsQuestionIsOpenIsKeptByTheQuit)
 {
     startWithTheBar();
-    chooseMenuItem(KELMainMenu::kMenuFile, 1);
-    ZEVKeyWindowController* w = keyWindow();
+    ZEVKeyWindowController* w = newDocumentWithAStep();
     ASSERT_NE(w, nullptr);
-    click(w->addButton());
-    keyInWindow(Qt::Key_Return);
     const QString arrived = writeFile(home + "/arrived.txt", "arrived");
     int asked = 0;
     bool landed = false;
@@ -424,11 +419,8 @@ TEST_F(KeyTime, ADocumentClosedWhileTheQuitsQuestionIsOpenIsNotAskedAboutAfterwa
     startWithTheBar();
     std::vector<ZEVKeyWindowController*> windows;
     for (int i = 0; i < 3; ++i) {
-        chooseMenuItem(KELMainMenu::kMenuFile, 1);
-        ZEVKeyWindowController* w = keyWindow();
+        ZEVKeyWindowController* w = newDocumentWithAStep();
         ASSERT_NE(w, nullptr);
-        click(w->addButton());
-        keyInWindow(Qt::Key_Return);
         windows.push_back(w);
     }
     ZEVKeyDocument* closing = &windows[1]->document();

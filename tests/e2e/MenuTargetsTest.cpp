@@ -61,29 +61,43 @@ protected:
         ZEVInspectView* p = icons() ? icons()->inspectViewIfBuilt() : nullptr;
         return p ? p->inspectTableView() : nullptr;
     }
+    // Started with the time bar, "kept.txt" and "picked.txt" placed, nothing selected, an hour
+    // later; answers picked.txt's Object.
+    KELI* placeTwoAndWaitAnHour()
+    {
+        startWithTheBar();
+        addHomeFiles({QStringLiteral("kept.txt"), QStringLiteral("picked.txt")}, 1.5);
+        ZEVItemView* v = viewTitled(QStringLiteral("picked.txt"));
+        if (HasFatalFailure() || !v)
+            return nullptr;
+        space()->selections().deselectAllIcons();
+        advance(3600.0);
+        return v->item();
+    }
+    // The Icons panel opened from its menu and the Object's row clicked, as a person picks it.
+    bool pickInIconsPanel(KELI* item)
+    {
+        openInspectorFromMenu(2000003);
+        ZEVTableView* table = iconTable();
+        const int row = table ? rowOfItem(table, item) : -1;
+        if (row < 0)
+            return false;
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
+                          table->visualRect(table->tableModel()->index(row, 5)).center());
+        pump();
+        return true;
+    }
 };
 
 // An Object picked in the Icons panel, then left behind by the Search cursor: Edit > Delete and
 // Object > Remove are one command, offered alike, and the one chosen removes its icon.
 TEST_F(MenuTargets, DeleteAndRemoveAgreeOnAnObjectTheSearchCursorLeftBehind)
 {
-    startWithTheBar();
-    addHomeFiles({QStringLiteral("kept.txt"), QStringLiteral("picked.txt")}, 1.5);
-    ZEVItemView* v = viewTitled(QStringLiteral("picked.txt"));
-    ASSERT_NE(v, nullptr);
-    KELI* picked = v->item();
+    KELI* picked = placeTwoAndWaitAnHour();
+    ASSERT_NE(picked, nullptr);
     const KELId id = picked->idInt();
-    space()->selections().deselectAllIcons();
-    advance(3600.0);
 
-    openInspectorFromMenu(2000003);
-    ZEVTableView* table = iconTable();
-    ASSERT_NE(table, nullptr);
-    const int row = rowOfItem(table, picked);
-    ASSERT_GE(row, 0);
-    QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
-                      table->visualRect(table->tableModel()->index(row, 5)).center());
-    pump();
+    ASSERT_TRUE(pickInIconsPanel(picked));
     ASSERT_EQ(space()->selections().selectedIconItems(), std::vector<KELI*>{picked});
 
     // Two hours back, before the Object was added: the Search desk does not show it.
@@ -106,25 +120,13 @@ TEST_F(MenuTargets, DeleteAndRemoveAgreeOnAnObjectTheSearchCursorLeftBehind)
 // The same with the Search cursor gone back first and the row picked afterwards.
 TEST_F(MenuTargets, DeleteAndRemoveAgreeOnARowPickedOffTheDesk)
 {
-    startWithTheBar();
-    addHomeFiles({QStringLiteral("kept.txt"), QStringLiteral("picked.txt")}, 1.5);
-    ZEVItemView* v = viewTitled(QStringLiteral("picked.txt"));
-    ASSERT_NE(v, nullptr);
-    KELI* picked = v->item();
+    KELI* picked = placeTwoAndWaitAnHour();
+    ASSERT_NE(picked, nullptr);
     const KELId id = picked->idInt();
-    space()->selections().deselectAllIcons();
-    advance(3600.0);
     searchAt(space()->nowCurseur()->now() - 7200.0);
     ASSERT_EQ(space()->actifCurseur(), space()->searchCurseur());
 
-    openInspectorFromMenu(2000003);
-    ZEVTableView* table = iconTable();
-    ASSERT_NE(table, nullptr);
-    const int row = rowOfItem(table, picked);
-    ASSERT_GE(row, 0);
-    QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
-                      table->visualRect(table->tableModel()->index(row, 5)).center());
-    pump();
+    ASSERT_TRUE(pickInIconsPanel(picked));
     const auto [removeOffered, removeText] = seen(KELMainMenu::kMenuObject, 13);
     const bool deleteOffered = offered(KELMainMenu::kMenuEdit, 112);
     EXPECT_EQ(removeOffered, deleteOffered) << "Remove reads \"" << removeText.toStdString() << "\" with "

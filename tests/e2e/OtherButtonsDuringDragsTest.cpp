@@ -57,6 +57,16 @@ protected:
         }
     }
 
+    // The second half of a drag taken from `from` down and right in steps of (30, 20), let go at
+    // (120, 80) from it, and the time for the icons to settle.
+    void endDiagonalDrag(QPointF from)
+    {
+        for (int i = 3; i <= 4; ++i)
+            move(inWindow(canvas(), at(from + QPointF(30 * i, 20 * i))));
+        release(Qt::LeftButton, inWindow(canvas(), at(from + QPointF(120, 80))));
+        pump();
+        advance(1.2);
+    }
     // Started with the time bar; the Channels panel opened by its button on the bar, as a person opens it.
     ZEVChannelViewer* openChannelsPanel()
     {
@@ -110,11 +120,7 @@ TEST_F(OtherButtonsDuringDrags, AnIconsMoveGoesOnThroughTheOtherButtonsAndIsStor
     pump();
     ASSERT_NEAR(v->iconPosition().x, before.x + 60, 1) << "the icon follows the pointer";
     otherButtonsAt(inWindow(canvas(), at(from + QPointF(60, 40))));
-    for (int i = 3; i <= 4; ++i)
-        move(inWindow(canvas(), at(from + QPointF(30 * i, 20 * i))));
-    release(Qt::LeftButton, inWindow(canvas(), at(from + QPointF(120, 80))));
-    pump();
-    advance(1.2);
+    endDiagonalDrag(from);
 
     EXPECT_NEAR(v->iconPosition().x, before.x + 120, 1);
     EXPECT_NEAR(v->iconPosition().y, before.y + 80, 1);
@@ -285,11 +291,7 @@ TEST_F(OtherButtonsDuringDrags, AFileOpenedOnTheBusWhileAnIconIsDraggedLandsAndT
     ZEVItemView* came = viewTitled(QStringLiteral("arrived.txt"));
     const ZEVIconPosition landed = came->iconPosition();
 
-    for (int i = 3; i <= 4; ++i)
-        move(inWindow(canvas(), at(from + QPointF(30 * i, 20 * i))));
-    release(Qt::LeftButton, inWindow(canvas(), at(from + QPointF(120, 80))));
-    pump();
-    advance(1.2);
+    endDiagonalDrag(from);
 
     EXPECT_NEAR(v->iconPosition().x, before.x + 120, 1);
     EXPECT_NEAR(v->iconPosition().y, before.y + 80, 1);
