@@ -66,6 +66,7 @@
 #define RUNNING_ON_VALGRIND 0
 #endif
 #include <fcntl.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -450,6 +451,39 @@ double median(std::vector<double> v)
     return v[v.size() / 2];
 }
 
+// Where the resident bytes measured lie: the C library's heap as it counts it, and each mapping
+// of half a megabyte or more with its part in huge pages. The figure per Object is a difference of
+// two starts, each rounded by the heap's huge pages: this tells a real change from that rounding.
+void printMemory(long rss)
+{
+    const struct mallinfo2 heap = mallinfo2();
+    std::fprintf(stderr,
+                 "memory: %.1f MiB resident; heap %.1f MiB from the system, %.1f MiB in use, %.1f MiB free; "
+                 "%zu blocks mapped apart, %.1f MiB\n",
+                 rss / 1048576.0, heap.arena / 1048576.0, heap.uordblks / 1048576.0, heap.fordblks / 1048576.0,
+                 heap.hblks, heap.hblkhd / 1048576.0);
+    QFile smaps(QStringLiteral("/proc/self/smaps"));
+    if (!smaps.open(QIODevice::ReadOnly))
+        return;
+    QByteArray mapping;
+    long resident = 0;
+    for (const QByteArray& line : smaps.readAll().split('\n')) {
+        // A mapping's first line has no colon before its first space; its fields have one.
+        const int colon = line.indexOf(':');
+        const int space = line.indexOf(' ');
+        if (space > 0 && (colon < 0 || colon > space)) {
+            mapping = line;
+            continue;
+        }
+        const long kb = line.mid(colon + 1).trimmed().split(' ').value(0).toLong();
+        if (line.startsWith("Rss:"))
+            resident = kb;
+        else if (line.startsWith("AnonHugePages:") && resident >= 512)
+            std::fprintf(stderr, "memory: %8ld kB resident (%6ld kB in huge pages)  %s\n", resident, kb,
+                         mapping.simplified().constData());
+    }
+}
+
 // In a process of its own: starts the program on `home`, which holds `objects` Objects, and
 // prints one line of measures: startup ms, views shown, resident bytes, repaint ms, search step
 // ms, 180-day step ms, move ms.
@@ -495,6 +529,11 @@ int measure(const QString& home, int objects, double stepDays)
     const std::size_t shown = desk ? desk->nbDeItemViews() : 0;
     p.advance(1);
     const long rss = residentBytes();
+    if (!qEnvironmentVariableIsEmpty("TALLOMER_BENCH_MEMORY")) {
+        printMemory(rss);
+        if (qEnvironmentVariable("TALLOMER_BENCH_MEMORY") == QLatin1String("exit"))
+            std::exit(0);
+    }
 
     p.sizeCanvas();
     if (!qEnvironmentVariableIsEmpty("TALLOMER_BENCH_SHOT")) {
@@ -739,28 +778,30 @@ const char* verdict(bool met) { return met ? "met" : "MISSED"; }
 
 } // namespace
 
-// Options: --keep DIR keeps the stores in DIR and uses those an earlier run left there;
-// --runner PROGRAM measures with another build of this program (a build before a change, on the
-// same stores). TALLOMER_BENCH_SHOT=PREFIX saves each first paint as PREFIX<objects>.png;
+// Options: --keep DIR keeps the stores in DIR and uses those an earlier run left there; --runner
+// PROGRAM measures with another build of this program (a build before a change, on the same
+// stores). TALLOMER_BENCH_SHOT=PREFIX saves each first paint as PREFIX<objects>.png;
 // TALLOMER_BENCH_DETAIL=1 prints each paint of the start and the processor time the start took,
 // splits each Search step into the cursor's move, the desk's refresh and the paints still pending
 // after it, and lists each paint of the canvas; TALLOMER_BENCH_REPAINTS=N repaints N times (for a
-// profiler); TALLOMER_BENCH_STEPS=0 leaves the Search steps out. Under callgrind with
-// --collect-atstart=no, only the repaints are counted; collecting from the start, the counts up to
-// the first paint with every icon go to a file of their own (the output file's name followed by
-// ".1"). TALLOMER_BENCH_COLLECT_STEPS=1 under callgrind also counts the Search steps, each from the
-// cursor's move to its last paint, in the last file; the repaints go to the one before; with
-// TALLOMER_BENCH_COLLECT_STEPS=short, only the steps of about 1,000 events are counted.
-// The steps a month back (search_past) go to the last file, those before them to the one before.
-// TALLOMER_BENCH_COLLECT_MOVES=1 does the same for the icon moves. Callgrind counts calls (its
-// "calls=" lines, and the call counts its tools show) whether or not it collects: a steps file
-// lists every call made since the dump before it, the glides' paints among them, while
-// its costs are those of the steps alone. Read a step's costs, not its call counts. TALLOMER_BENCH_PERF_CTL=FIFO
-// enables perf (started with --delay=-1 --control=fifo:FIFO) for the steps of about 1,000 events
-// and disables it after each; with --control=fifo:FIFO,ACK and TALLOMER_BENCH_PERF_ACK=ACK, each
-// waits until perf has obeyed, so that no glide after a step is sampled with it. TALLOMER_BENCH_SERIAL=1 paints
-// every image on the GUI thread, as before paints handed them to other threads; under valgrind
-// it always does, so that the counts hold every blit.
+// profiler); TALLOMER_BENCH_STEPS=0 leaves the Search steps out. TALLOMER_BENCH_MEMORY=1 prints,
+// where the resident bytes are measured, the heap's totals and the larger mappings; =exit then ends
+// the start there, so that a heap profiler's blocks "leaked" at exit are those live when measured.
+// Under callgrind with --collect-atstart=no, only the repaints are counted; collecting from the
+// start, the counts up to the first paint with every icon go to a file of their own (the output
+// file's name followed by ".1"). TALLOMER_BENCH_COLLECT_STEPS=1 under callgrind also counts the
+// Search steps, each from the cursor's move to its last paint, in the last file; the repaints go to
+// the one before; with TALLOMER_BENCH_COLLECT_STEPS=short, only the steps of about 1,000 events are
+// counted. The steps a month back (search_past) go to the last file, those before them to the one
+// before. TALLOMER_BENCH_COLLECT_MOVES=1 does the same for the icon moves. Callgrind counts calls
+// (its "calls=" lines, and the call counts its tools show) whether or not it collects: a steps file
+// lists every call made since the dump before it, the glides' paints among them, while its costs
+// are those of the steps alone. Read a step's costs, not its call counts.
+// TALLOMER_BENCH_PERF_CTL=FIFO enables perf (started with --delay=-1 --control=fifo:FIFO) for the
+// steps of about 1,000 events and disables it after each; with --control=fifo:FIFO,ACK and
+// TALLOMER_BENCH_PERF_ACK=ACK, each waits until perf has obeyed, so that no glide after a step is
+// sampled with it. TALLOMER_BENCH_SERIAL=1 paints every image on the GUI thread, as before paints
+// handed them to other threads; under valgrind it always does, so that the counts hold every blit.
 int main(int argc, char** argv)
 {
     // As the program's own main does: the start measured is the one its users get.
