@@ -161,8 +161,10 @@ void KELVueDe::initLaScrollView()
 void KELVueDe::initLaTableView()
 {
     table_->verticalHeader()->hide();
-    table_->verticalHeader()->setDefaultSectionSize(hauteurRow());
+    // The minimum first: until it is set, the header holds the default to its font's line, and
+    // under a large desktop font the rows would outgrow the cells' own fonts.
     table_->verticalHeader()->setMinimumSectionSize(hauteurRow());
+    table_->verticalHeader()->setDefaultSectionSize(hauteurRow());
     table_->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     QPalette p = table_->palette();
     p.setColor(QPalette::Base, QColor::fromRgbF(0.7f, 0.7f, 0.7f));

@@ -1,9 +1,11 @@
 #include "front/ZEVFrontBars.h"
 
+#include "widgets/FittingFont.h"
 #include "widgets/ZEVButton.h"
 #include "widgets/ZEVLightGround.h"
 #include "platform/SystemColours.h"
 
+#include <QEvent>
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
@@ -124,6 +126,7 @@ ZEVFrontToolbar::ZEVFrontToolbar(QWidget* parent, ZEVFrontBarsOwner& owner)
     // so they wait hidden.
     for (const char* op : {"Recall", "Retain", "Release", "Forget"})
         make((std::string("btnEdit") + op).c_str(), op, "")->hide();
+    fitTexts();
     // The toolbar starts on the wide side of every threshold, laid out wide.
     resize(1100, kHeight);
     previousWidth_ = 0;
@@ -151,7 +154,31 @@ void ZEVFrontToolbar::adoptModeButtons(const std::array<ZEVButton*, 4>& buttons)
             b->setGeometry(8 + m * 50, 0, 48, kHeight);
             b->show();
         }
+    for (int m = 0; m < 4; ++m)
+        modeButtons_[m] = buttons[m];
+    fitTexts();
     count_->move(int(kModeButtonsEnd) + 8, (kHeight - kCountHeight) / 2);
+}
+
+void ZEVFrontToolbar::fitModeTitle(ZEVButton* button) const
+{
+    if (button)
+        button->setFont(fontFittingBox(font(), button->text(), toolButtonTitleWidth(*button), toolButtonTitleHeight(*button)));
+}
+
+void ZEVFrontToolbar::fitTexts()
+{
+    count_->setFont(fontFittingHeight(font(), kCountHeight));
+    for (const QPointer<ZEVButton>& b : modeButtons_)
+        fitModeTitle(b.data());
+}
+
+void ZEVFrontToolbar::changeEvent(QEvent* event)
+{
+    // The desktop's font changed: the boxes keep their sizes, their texts take the new font.
+    if (event->type() == QEvent::FontChange)
+        fitTexts();
+    ZEVFrontHandle::changeEvent(event);
 }
 
 void ZEVFrontToolbar::place(QWidget* w, double x, double y)

@@ -7,6 +7,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -87,6 +88,8 @@ public:
     ZEVButton* button(const QString& name) const;
     // The four mode buttons come from the front viewer and lie at the left end.
     void adoptModeButtons(const std::array<ZEVButton*, 4>& buttons);
+    // A mode button's count in the bar's font, made smaller where the whole count would not show.
+    void fitModeTitle(ZEVButton* button) const;
     double previousWidth() const { return previousWidth_; }
     // Whether the narrow side of a threshold is in force.
     bool siMin(int threshold) const { return min_[threshold]; }
@@ -94,9 +97,12 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void clicked() override { owner_.reselectSame(); }
 
 private:
+    // The texts of the bar's fixed boxes in the bar's font, fitted to their boxes.
+    void fitTexts();
     ZEVButton* make(const char* name, const char* tip, const char* label);
     // Places a button's origin at x (y-up from the bar's bottom edge).
     void place(QWidget* w, double x, double y = 0);
@@ -106,6 +112,7 @@ private:
     std::array<bool, 5> max_{true, true, true, true, true};
     double previousWidth_ = 0;
     QLabel* count_ = nullptr;
+    std::array<QPointer<ZEVButton>, 4> modeButtons_{};
     QLineEdit* search_ = nullptr;
     ZEVButton* searchButton_ = nullptr;
     ZEVButton *add_ = nullptr, *prevSpace_ = nullptr, *prev_ = nullptr, *next_ = nullptr, *nextSpace_ = nullptr;

@@ -229,6 +229,8 @@ void ZEVFrontViewer::updateViewbarModes()
         // A count; "0" for the mode in force or held (and for Icons during a lasso); else nothing.
         const bool zero = m == currentFrontMode_ || m == previousFrontMode_ || (m == ZEVFrontModeIcons && siLasso_);
         b->setText(counts[m] != 0 ? QString::number(counts[m]) : zero ? QStringLiteral("0") : QString());
+        if (toolbar_)
+            toolbar_->fitModeTitle(b);
     }
 }
 

@@ -265,6 +265,11 @@ ZEVTableView::ZEVTableView(QWidget* parent, ZEVInspectView* inspectView) : QTabl
     // A row spans the whole width, as its time band does: a click anywhere on it is on the row.
     horizontalHeader()->setStretchLastSection(true);
     verticalHeader()->setVisible(false);
+    // The headers are hidden, yet by default they hold every column and row to their font's
+    // widest glyph and line: under a large desktop font the mode columns would push the titles
+    // out of the panel and the rows outgrow their time bands. The sizes set here are the ones.
+    horizontalHeader()->setMinimumSectionSize(1);
+    verticalHeader()->setMinimumSectionSize(1);
     verticalHeader()->setDefaultSectionSize(int(legoHeight_));
     setFrameShape(QFrame::NoFrame);
     setShowGrid(false);
