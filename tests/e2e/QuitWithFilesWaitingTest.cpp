@@ -51,7 +51,9 @@ protected:
     std::size_t iconsOnTheNowDesk() const { return nowDesk()->itemViewSet().size(); }
     // Every placed file Object of the store, by title: its id, with a failure for a title stored
     // twice or an Object whose record is missing or names another file.
-    std::map<std::string, std::string> storedWithRecords() const
+    std::map<std::string, std::string> storedWithRecords() const { return storedIn(home + "/given"); }
+    // The same for files of that folder.
+    std::map<std::string, std::string> storedIn(const QString& folder) const
     {
         std::map<std::string, std::string> byTitle;
         const Rows placed = placedObjectsOfType("file");
@@ -61,7 +63,7 @@ protected:
             const RecordRead read = readRecordFile(recordFolder() + "/" + q(id) + ".file");
             EXPECT_TRUE(read) << title << ": " << read.error.toStdString();
             if (read) {
-                EXPECT_EQ(recordString(*read.fields, "path"), home + "/given/" + q(title)) << title;
+                EXPECT_EQ(recordString(*read.fields, "path"), folder + "/" + q(title)) << title;
             }
         }
         return byTitle;
@@ -93,6 +95,14 @@ protected:
         EXPECT_EQ(stored, first) << when;
         EXPECT_EQ(recordIds(), idsOf(first)) << when;
         EXPECT_EQ(iconsOnTheNowDesk(), iconsBefore + first.size()) << when;
+    }
+    // The condition of FullLinkBase for the icon of the Object of that title alone: whichever lot
+    // takes that file, the refusal comes at it, however many the lot took before it.
+    static std::string noRoomForTheIconOf(const QString& title)
+    {
+        return "NEW.RELATION = 1000152 AND EXISTS (SELECT 1 FROM ZEVLETS n JOIN WORD w ON w.ZEVLET_ID = "
+               "n.CHILD_ZEVLET WHERE n.PARENT_ZEVLET = NEW.CHILD_ZEVLET AND n.RELATION = 1000217 AND w.WORD = '" +
+               title.toStdString() + "')";
     }
     void expectToldUnsaved()
     {
@@ -126,9 +136,10 @@ TEST_F(QuitWithFilesWaiting, EveryFileIsStoredWithItsRecordAndShownAfterARestart
     EXPECT_EQ(storedWithRecords(), stored);
 }
 
-// The link base fills up while a later lot is taken: each such lot is stored whole or not at
-// all, the user is told, and the Objects of the first turn keep their icons and records.
-TEST_F(QuitWithFilesWaiting, AFullStoreInALaterLotKeepsTheFirstOnesAndLeavesNothingOfTheRest)
+// The link base fills up at the last file while the quit takes the rest in one lot: none of the
+// lot is stored, nor left as a view or a record, the user is told, and the Objects of the first
+// turn keep their icons and records.
+TEST_F(QuitWithFilesWaiting, AFullStoreAtTheQuitKeepsTheFirstOnesAndLeavesNothingOfTheRest)
 {
     start();
     alerts.clear(); // the first run's welcome
@@ -138,20 +149,15 @@ TEST_F(QuitWithFilesWaiting, AFullStoreInALaterLotKeepsTheFirstOnesAndLeavesNoth
     const std::map<std::string, std::string> first = storedWithRecords();
     ASSERT_FALSE(first.empty());
     ASSERT_LT(first.size(), std::size_t(count)) << "every file was taken in one turn";
-    {
-        // Ten more icons go in, then none: the refusal comes in the middle of each later lot.
-        const std::string icons = sql(database(), "SELECT COUNT(*) FROM ZEVLETS WHERE RELATION = 1000152").at(0, 0);
-        FullLinkBase full("NEW.RELATION = 1000152 AND (SELECT COUNT(*) FROM ZEVLETS WHERE RELATION = 1000152) >= " +
-                          std::to_string(std::stoi(icons) + 10));
-        // Once the last lot is taken, the Objects kept are selected together.
-        EXPECT_TRUE(advanceUntil(
-            [&] { return space()->selections().selectedIconItems().size() == first.size(); }, 0.1, 10.0))
-            << space()->selections().selectedIconItems().size() << " selected";
-        advance(1.0);
-        expectToldUnsaved();
-        expectOnlyTheFirstTurnKept(first, "after the refusals");
-    }
-    quit();
+    // FullLinkBase's trigger, left to go with the connection the quit closes.
+    ASSERT_TRUE(KELChercheurDe::ZevDataBase().executeNonQuery(
+        "CREATE TEMP TRIGGER plein BEFORE INSERT ON ZEVLETS WHEN " + noRoomForTheIconOf(givenName(count - 1)) +
+        " BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END;"));
+    key(Qt::Key_Q, Qt::ControlModifier);
+    pump();
+    expectToldUnsaved();
+    expectOnlyTheFirstTurnKept(first, "after the refusal");
+    graph.reset();
     start();
     advance(1.1);
     expectOnlyTheFirstTurnKept(first, "after a restart");
@@ -183,9 +189,9 @@ TEST_F(QuitWithFilesWaiting, RecordsRefusedAtTheQuitLeaveTheEarlierObjectsWhole)
     expectOnlyTheFirstTurnKept(first, "after a restart");
 }
 
-// Files put into the drop folder by the hundred while the link base fills up in the middle of the
-// first lot: nothing of that lot is left, not a record nor a view, the user is told, and with room
-// again the next scan makes each file one Object with its record.
+// Files put into the drop folder by the hundred while the link base has no room for the last
+// one's icon: nothing of that file's lot is left, not a record nor a view, the lots before it stay
+// whole, the user is told, and with room again the next scan makes each file one Object.
 TEST_F(QuitWithFilesWaiting, ADropFolderLotTheStoreRefusesIsTakenWholeByTheNextScan)
 {
     start();
@@ -194,9 +200,8 @@ TEST_F(QuitWithFilesWaiting, ADropFolderLotTheStoreRefusesIsTakenWholeByTheNextS
     noteWhatWasThere();
     const int count = 2 * ZEVDeskSaveAs::kMostPerTurn + 3;
     {
-        const std::string icons = sql(database(), "SELECT COUNT(*) FROM ZEVLETS WHERE RELATION = 1000152").at(0, 0);
-        FullLinkBase full("NEW.RELATION = 1000152 AND (SELECT COUNT(*) FROM ZEVLETS WHERE RELATION = 1000152) >= " +
-                          std::to_string(std::stoi(icons) + 10));
+        // The last file's lot is refused: the lots before it, stored, stay whole.
+        FullLinkBase full(noRoomForTheIconOf(givenName(count - 1)));
         for (int i = 0; i < count; ++i)
             writeFile(drop + "/" + givenName(i), givenName(i).toUtf8());
         ASSERT_TRUE(advanceUntil([&] { return adapter()->deskSaveAs()->watch().siScanPending(); }, 0.05, 1.0))
@@ -205,9 +210,11 @@ TEST_F(QuitWithFilesWaiting, ADropFolderLotTheStoreRefusesIsTakenWholeByTheNextS
         advance(1.0);
     }
     expectToldUnsaved();
-    EXPECT_TRUE(placedObjectsOfType("file").empty());
-    EXPECT_EQ(recordIds(), recordsBefore) << "a record names an Object the store does not hold";
-    EXPECT_EQ(iconsOnTheNowDesk(), iconsBefore);
+    const std::map<std::string, std::string> kept = storedIn(drop);
+    EXPECT_LT(kept.size(), std::size_t(count));
+    EXPECT_EQ(kept.count(givenName(count - 1).toStdString()), 0u);
+    EXPECT_EQ(recordIds(), idsOf(kept)) << "a record names an Object the store does not hold";
+    EXPECT_EQ(iconsOnTheNowDesk(), iconsBefore + kept.size());
 
     graph->delegate()->applicationWillBecomeActive();
     EXPECT_TRUE(advanceUntil([&] { return !adapter()->deskSaveAs()->siImporting() &&
