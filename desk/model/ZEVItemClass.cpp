@@ -124,10 +124,11 @@ KELI* ZEVItemClass::creerItemWithChannelInt(KELId channelInt, const std::string&
         item->setChannelInt(channelInt);
         if (channelInt == 0)
             logLine("CreateItem ERROR !");
+        // Inside a larger act the store's answer comes when that one ends.
+        acte.siRefuse([item] { ZEVItemOptionWrites::cancel(item); });
     }
     // The store kept none of it (a full disk): there is no Object to show or to give a record.
     if (KELServeurDeLiens::Perdu(item)) {
-        ZEVItemOptionWrites::cancel(item);
         logLine("ZEVItemClass ERROR - Object not stored");
         return nullptr;
     }

@@ -1,6 +1,7 @@
 #include "desk/viewer/ZEVDeskDrop.h"
 
 #include "desk/data/ZEVItemData.h"
+#include "desk/data/ZEVItemDataChannels.h"
 #include "desk/model/ZEVDeskIds.h"
 #include "desk/model/ZEVItemClass.h"
 #include "desk/model/ZEVItemOptions.h"
@@ -10,6 +11,7 @@
 #include "engine/KELLien.h"
 #include "engine/KELServeurDeLiens.h"
 #include "services/ZEVFrontViewerServices.h"
+#include "platform/files/DiskSyncBatch.h"
 #include "platform/files/OutsideNames.h"
 #include "platform/files/RecordFile.h"
 #include "platform/net/WebDownload.h"
@@ -757,12 +759,36 @@ void ZEVDeskDrop::finishAddingFilenames()
     if (waitingNames_.empty())
         return;
     Scheduler::shared().cancel(this, kAddMoreNames);
-    while (!waitingNames_.empty() && desk_.space() && desk_.itemClass()) {
-        const QString given = std::move(waitingNames_.front());
-        waitingNames_.pop_front();
-        addFilename(given, namesTaken_);
-    }
+    takeNames([](int) { return true; });
     addSomeFilenames(true);
+}
+
+void ZEVDeskDrop::takeNames(const std::function<bool(int taken)>& more)
+{
+    const std::uint64_t refusees = KELServeurDeLiens::EcrituresRefusees();
+    {
+        // One commit for them all, their records brought to the disk together just before it: a
+        // commit and two disk waits for each file made a quit with thousands waiting last half a
+        // minute. The records go first, so that no stored Object ever lacks its own.
+        const KELServeurDeLiens::Acte acte(0);
+        DiskSyncBatch disk;
+        for (int taken = 0; !waitingNames_.empty() && desk_.space() && desk_.itemClass() && more(taken); ++taken) {
+            const QString given = std::move(waitingNames_.front());
+            waitingNames_.pop_front();
+            addFilename(given, namesTaken_);
+        }
+        if (const FileResult synced = disk.finish(); !synced)
+            ZEVItemDataChannels::ReportStoreError(synced);
+    }
+    if (KELServeurDeLiens::EcrituresRefusees() == refusees)
+        return;
+    // The store kept none of this lot (told by its own alert): its Objects are not to be selected
+    // with the others at the end.
+    ZEVItemSet kept;
+    for (KELI* item : namesTaken_.items())
+        if (!KELServeurDeLiens::Perdu(item))
+            kept.insert(item);
+    namesTaken_ = std::move(kept);
 }
 
 void ZEVDeskDrop::addSomeFilenames(bool first)
@@ -777,13 +803,9 @@ void ZEVDeskDrop::addSomeFilenames(bool first)
     spent.start();
     // The first turn is bounded by the count alone: a few files opened are all placed when the
     // call returns, however busy the machine.
-    for (int taken = 0; !waitingNames_.empty() && taken < kMostNamesPerTurn &&
-                        (first || spent.elapsed() < kNamesTurnMilliseconds);
-         ++taken) {
-        const QString given = std::move(waitingNames_.front());
-        waitingNames_.pop_front();
-        addFilename(given, namesTaken_);
-    }
+    takeNames([&](int taken) {
+        return taken < kMostNamesPerTurn && (first || spent.elapsed() < kNamesTurnMilliseconds);
+    });
     if (!waitingNames_.empty()) {
         afterDrop();
         Scheduler::shared().perform(this, kAddMoreNames, 0, [this] { addSomeFilenames(false); });
@@ -815,10 +837,14 @@ void ZEVDeskDrop::addFilename(const QString& given, ZEVItemSet& set)
         return;
     }
     if (!item) {
+        const KELServeurDeLiens::Acte acte(0);
+        ZEVItemData& store = ZEVItemData::Current();
         item = L::creerWithRecord(desk_, L::fileTitle(path), "file", info.suffix(), P::ItemOptionsForFileURL(path),
-                                  [&](KELI* made) { return ZEVItemData::Current().createFileURL(path, QUrl(), made); });
+                                  [&](KELI* made) { return store.createFileURL(path, QUrl(), made); });
         if (!item)
             return;
+        // The lot's commit decides: an Object the store does not keep leaves no record naming it.
+        acte.siRefuse([&store, id = item->idInt()] { store.forgetRecordsOfItem(id); });
     }
     const QRectF r = space->deskGeometry() ? space->deskGeometry()->nextIconDefaultPosition() : QRectF();
     desk_.creerItemViewWithItem(item, ZEVIconPosition{r.x(), r.y(), r.width(), 0}, 1.0f);

@@ -110,6 +110,9 @@ private:
     // The next waiting files of addFilenames; a later turn is asked for while some are left, and
     // the last turn selects them all. The first turn is the call's own.
     void addSomeFilenames(bool first);
+    // Waiting files taken while `more` answers true for the count taken so far, as one lot: one
+    // commit of the link base, and their records brought to the disk together before it.
+    void takeNames(const std::function<bool(int taken)>& more);
     void addFilename(const QString& given, ZEVItemSet& set);
     // One address, its Object reused or made; true when an icon was placed or recalled anew.
     // An empty title names a new Object after its address.

@@ -1,6 +1,7 @@
 #include "desk/viewer/ZEVDeskSaveAs.h"
 
 #include "desk/data/ZEVItemData.h"
+#include "desk/data/ZEVItemDataChannels.h"
 #include "desk/model/ZEVDeskClass.h"
 #include "desk/model/ZEVDeskIds.h"
 #include "desk/model/ZEVItemClass.h"
@@ -11,6 +12,7 @@
 #include "engine/KELICurseur.h"
 #include "engine/KELLien.h"
 #include "engine/KELServeurDeLiens.h"
+#include "platform/files/DiskSyncBatch.h"
 #include "platform/files/FileIdentity.h"
 #include "platform/files/OutsideNames.h"
 #include "platform/NameText.h"
@@ -26,6 +28,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <utility>
 #include <sys/stat.h>
 
 namespace tallomer {
@@ -182,22 +185,37 @@ void ZEVDeskSaveAs::importSome()
     // answers, and shows the icons come, in between.
     QElapsedTimer spent;
     spent.start();
-    for (int taken = 0; !waiting_.empty() && taken < kMostPerTurn && spent.elapsed() < kTurnMilliseconds;) {
-        const Entry entry = std::move(waiting_.front());
-        waiting_.pop_front();
-        // Moved away or removed since the folder was listed: nothing to make an Object of.
-        struct stat own {};
-        if (::lstat(QFile::encodeName(entry.path).constData(), &own) != 0)
-            continue;
-        importEntry(entry, channel, *desk, *store);
-        ++taken;
-        if (KELServeurDeLiens::EcrituresRefusees() != refusees) {
-            // The store takes nothing more (a full disk, told once by its own alert): every
-            // other file would meet the same refusal, and the next scan takes them all.
-            logFormat("ZEVDeskSaveAs: the store refused a write; %zu files wait for the next scan", waiting_.size());
-            waiting_.clear();
+    {
+        // The turn's Objects are one commit, their records brought to the disk together just
+        // before it: a commit and two disk waits for each file held the window seconds long.
+        const KELServeurDeLiens::Acte acte(0);
+        DiskSyncBatch disk;
+        for (int taken = 0; !waiting_.empty() && taken < kMostPerTurn && spent.elapsed() < kTurnMilliseconds;) {
+            const Entry entry = std::move(waiting_.front());
+            waiting_.pop_front();
+            // Moved away or removed since the folder was listed: nothing to make an Object of.
+            struct stat own {};
+            if (::lstat(QFile::encodeName(entry.path).constData(), &own) != 0)
+                continue;
+            importEntry(entry, channel, *desk, *store);
+            ++taken;
+            if (KELServeurDeLiens::EcrituresRefusees() != refusees) {
+                // The store takes nothing more (a full disk, told once by its own alert): every
+                // other file would meet the same refusal, and the next scan takes them all.
+                logFormat("ZEVDeskSaveAs: the store refused a write; %zu files wait for the next scan",
+                          waiting_.size());
+                waiting_.clear();
+            }
         }
+        if (const FileResult synced = disk.finish(); !synced)
+            ZEVItemDataChannels::ReportStoreError(synced);
     }
+    // A known file's new uid tells every later scan that it is taken: learnt only once its icon
+    // is stored, or it would lie on no desk, never shown. The next scan tries again otherwise.
+    const std::vector<UidToLearn> learn = std::exchange(uidsToLearn_, {});
+    if (KELServeurDeLiens::EcrituresRefusees() == refusees)
+        for (const UidToLearn& u : learn)
+            u.holder->updateFileUidWithItem(u.item, u.path);
     if (!waiting_.empty())
         Scheduler::shared().perform(this, kImportRest, 0, [this] { importSome(); });
 }
@@ -230,7 +248,7 @@ void ZEVDeskSaveAs::importEntry(const Entry& entry, KELId channel, ZEVDeskViewer
                 // taken. Learnt before an icon the store did not keep (a full disk, a stop
                 // between the two), it would leave the Object on no desk, its file never shown.
                 if (placeKeptIcon(item, desk))
-                    holder->updateFileUidWithItem(item, entry.path);
+                    uidsToLearn_.push_back({holder, item, entry.path});
                 return;
             }
             holder->updateFileUidWithItem(item, entry.path);
@@ -267,8 +285,12 @@ void ZEVDeskSaveAs::importEntry(const Entry& entry, KELId channel, ZEVDeskViewer
                              ZEVOPTION_HOLD_BY_ZEV_FOLDER,
                              [&](KELI* made) { return store.createFileURL(entry.path, QUrl(), made); })
                        : nullptr;
-        if (item)
+        if (item) {
             placeNewIcon(item, desk);
+            // The turn's commit decides: an Object the store does not keep leaves no record, and
+            // the next scan tries its file again.
+            acte.siRefuse([&store, id = item->idInt()] { store.forgetRecordsOfItem(id); });
+        }
     }
     if (!item) {
         logFormat("ZEVDeskSaveAs ERROR: no Object was made for %s", qUtf8Printable(entry.path));

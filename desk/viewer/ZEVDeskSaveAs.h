@@ -99,6 +99,13 @@ private:
     std::set<QString> toldStuck_;
     QStringList stuckToTell_;
     std::deque<Entry> waiting_; // listed by the last scan, not imported yet
+    // Known files whose icons the turn placed anew: their uids are learnt once the turn is stored.
+    struct UidToLearn {
+        ZEVItemData* holder; // not owned
+        KELI* item;          // not owned: links live for the run
+        QString path;
+    };
+    std::vector<UidToLearn> uidsToLearn_;
     KELId channel_ = 0;         // the Channel the folder was bound to at that scan
     ScheduledTarget guard_{this};
 };

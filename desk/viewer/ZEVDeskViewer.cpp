@@ -449,8 +449,14 @@ ZEVItemViewForDesks* ZEVDeskViewer::creerIconForItemView(KELI* item, const ZEVIc
                 g->setFocus();
         deskClass_->creerIconAttributsForItem(item, position);
         icone = deskClass_->creerIconForItem(item, inDate, outDate);
+        // The store kept none of it (a full disk): no view stands for an icon it does not hold.
+        // Inside a larger act (a lot of files taken at once) that is known only when the larger
+        // one ends, long after this returns.
+        acte.siRefuse([this, item] {
+            if (ZEVItemViewForDesks* shown = itemViewForItem(item))
+                deleteItemView(shown);
+        });
     }
-    // The store kept none of it (a full disk): no view stands for an icon it does not hold.
     if (KELServeurDeLiens::Perdu(icone)) {
         if ((view = itemViewForItem(item)))
             deleteItemView(view);

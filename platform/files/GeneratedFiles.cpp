@@ -1,6 +1,8 @@
 #include "platform/files/GeneratedFiles.h"
 
+#include "platform/files/DiskSyncBatch.h"
 #include "platform/files/SafeFileName.h"
+#include "runtime/Log.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -9,8 +11,12 @@
 #include <QImageWriter>
 #include <QPainter>
 
+#include <algorithm>
+
 #include <cerrno>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -81,7 +87,77 @@ void syncFolder(const QString& folder)
     ::close(fd);
 }
 
+// The innermost batch alive on this thread: a worker's writes meanwhile are synced one by one.
+thread_local DiskSyncBatch* g_batch = nullptr;
+
 } // namespace
+
+DiskSyncBatch::DiskSyncBatch() : outer_(std::exchange(g_batch, this)), open_(outer_ == nullptr) {}
+
+DiskSyncBatch::~DiskSyncBatch()
+{
+    if (open_)
+        if (const FileResult synced = finish(); !synced)
+            logFormat("DiskSyncBatch: %s", qUtf8Printable(synced.error));
+    g_batch = outer_;
+}
+
+DiskSyncBatch* DiskSyncBatch::current()
+{
+    // The outermost one holds the notes: an inner one leaves everything to it.
+    DiskSyncBatch* batch = g_batch;
+    while (batch && batch->outer_)
+        batch = batch->outer_;
+    return batch && batch->open_ ? batch : nullptr;
+}
+
+void DiskSyncBatch::noteUnsyncedFile(const QString& folder)
+{
+    unsyncedFiles_ = true;
+    folders_.insert(folder);
+}
+
+void DiskSyncBatch::noteFolder(const QString& folder) { folders_.insert(folder); }
+
+FileResult DiskSyncBatch::finish()
+{
+    if (!open_)
+        return FileResult::success();
+    open_ = false;
+    FileResult result = FileResult::success();
+    const auto failed = [&](const QString& folder, int error) {
+        if (result)
+            result = FileResult::failure(
+                QStringLiteral("cannot bring the files written in %1 to the disk: %2").arg(folder, systemError(error)),
+                error);
+    };
+    std::vector<std::pair<QString, int>> open;
+    for (const QString& folder : std::exchange(folders_, {})) {
+        const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        // A folder gone since (an Object's own, taken back with it) holds nothing to keep.
+        if (fd >= 0)
+            open.emplace_back(folder, fd);
+    }
+    // One flush of each file system writes every file's data at once, where a sync of each file
+    // would wait for the disk once per file.
+    if (std::exchange(unsyncedFiles_, false)) {
+        std::vector<dev_t> flushed;
+        for (const auto& [folder, fd] : open) {
+            struct stat st {};
+            if (::fstat(fd, &st) != 0 || std::find(flushed.begin(), flushed.end(), st.st_dev) != flushed.end())
+                continue;
+            flushed.push_back(st.st_dev);
+            if (::syncfs(fd) != 0)
+                failed(folder, errno);
+        }
+    }
+    for (const auto& [folder, fd] : open) {
+        if (::fsync(fd) != 0)
+            failed(folder, errno);
+        ::close(fd);
+    }
+    return result;
+}
 
 FileResult ensureFolder(const QString& path)
 {
@@ -115,12 +191,14 @@ FileResult writeFileAtomically(const QString& path, const QByteArray& bytes, AtA
     struct stat old {};
     const bool replacing = ::lstat(QFile::encodeName(target).constData(), &old) == 0 && !S_ISLNK(old.st_mode) &&
                            ::stat(QFile::encodeName(target).constData(), &old) == 0;
+    // A new file in a batch is flushed with the others when the batch ends (DiskSyncBatch.h).
+    DiskSyncBatch* batch = DiskSyncBatch::current();
     int error = 0;
     if (!writeAll(fd, bytes, &error)) {
         // error tells why
     } else if (replacing ? ::fchmod(fd, old.st_mode & 07777) != 0 : !setOrdinaryFileMode(fd)) {
         error = errno;
-    } else if (::fsync(fd) != 0) {
+    } else if ((!batch || replacing) && ::fsync(fd) != 0) {
         error = errno;
     }
     if (::close(fd) != 0 && error == 0)
@@ -133,7 +211,12 @@ FileResult writeFileAtomically(const QString& path, const QByteArray& bytes, AtA
     }
     // The new name itself lives in the folder: without this a crash could bring the old file back.
     // The file is in place whatever this answers.
-    syncFolder(folder);
+    if (!batch)
+        syncFolder(folder);
+    else if (replacing)
+        batch->noteFolder(folder);
+    else
+        batch->noteUnsyncedFile(folder);
     return FileResult::success();
 }
 

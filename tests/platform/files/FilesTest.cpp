@@ -1,3 +1,4 @@
+#include "platform/files/DiskSyncBatch.h"
 #include "platform/files/FileBookmark.h"
 #include "platform/files/FileIdentity.h"
 #include "platform/files/FileMoves.h"
@@ -455,6 +456,71 @@ TEST(AtomicWrites, AFailedWriteKeepsTheOldBytesAndSaysSo)
     EXPECT_TRUE(hiddenLeftovers(full).isEmpty());
     QFile::remove(filler);
     QFile::remove(record);
+}
+
+// Files written while a batch lives read as written at once, each through its own temporary, and
+// a write that cannot be finished is answered at the write as outside a batch: the old file stays,
+// nothing is left beside it, and the files written before it in the batch are kept.
+TEST(AtomicWrites, InABatchEachFileIsInPlaceAtOnceAndAFailureIsToldAtItsWrite)
+{
+    const QString dir = tempFolder();
+    const QString replaced = dir + "/100000000.file";
+    const QByteArray old = encodeRecord(sampleFields());
+    ASSERT_TRUE(writeFileAtomically(replaced, old).ok);
+    ASSERT_TRUE(QFile::setPermissions(replaced, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+    const QByteArray bigger = encodeRecord(QCborMap{{"path", QString(3000, 'p')}});
+    {
+        DiskSyncBatch batch;
+        EXPECT_EQ(DiskSyncBatch::current(), &batch);
+        {
+            DiskSyncBatch inner;
+            EXPECT_EQ(DiskSyncBatch::current(), &batch) << "an inner batch leaves the flush to the outer one";
+            EXPECT_TRUE(inner.finish().ok);
+        }
+        for (int i = 1; i <= 20; ++i) {
+            const QString path = dir + QStringLiteral("/1000000%1.file").arg(i, 2, 10, QLatin1Char('0'));
+            ASSERT_TRUE(writeRecordFile(path, QCborMap{{"n", i}}).ok);
+            const RecordRead read = readRecordFile(path);
+            ASSERT_TRUE(read) << read.error.toStdString();
+            EXPECT_EQ(recordInteger(*read.fields, "n"), i);
+        }
+        // Cut short by a size limit, in a new file and in one that replaces another.
+        EXPECT_EQ(writeUnderFileSizeLimit(16, [&] { return writeFileAtomically(dir + "/100000099.file", bigger); }), 1);
+        EXPECT_FALSE(QFile::exists(dir + "/100000099.file"));
+        EXPECT_EQ(writeUnderFileSizeLimit(16, [&] { return writeFileAtomically(replaced, bigger); }), 1);
+        EXPECT_EQ(test::readFile(replaced), old);
+        // A file replaced in a batch keeps its mode, as outside one.
+        ASSERT_TRUE(writeFileAtomically(replaced, bigger).ok);
+        EXPECT_EQ(test::readFile(replaced), bigger);
+        EXPECT_EQ(QFileInfo(replaced).permissions() & (QFile::ReadGroup | QFile::ReadOther),
+                  QFileDevice::Permissions(QFile::ReadGroup));
+        EXPECT_TRUE(hiddenLeftovers(dir).isEmpty()) << hiddenLeftovers(dir).join(' ').toStdString();
+        EXPECT_TRUE(batch.finish().ok);
+        EXPECT_EQ(DiskSyncBatch::current(), nullptr) << "a finished batch takes no more files";
+        EXPECT_TRUE(batch.finish().ok);
+    }
+    EXPECT_EQ(QDir(dir).entryList({"*.file"}, QDir::Files).size(), 21);
+
+    // A disk that fills up in the middle of a batch: the write that meets it fails with the
+    // system's words, and those written before are whole.
+    const QString full = test::SecondFileSystem::full();
+    if (full.isEmpty())
+        return;
+    const QString filler = full + "/filler";
+    {
+        DiskSyncBatch batch;
+        ASSERT_TRUE(writeRecordFile(full + "/100000001.file", QCborMap{{"n", 1}}).ok);
+        ASSERT_TRUE(test::SecondFileSystem::fill(filler));
+        const FileResult written = writeFileAtomically(full + "/100000002.file", bigger);
+        EXPECT_FALSE(written.ok);
+        EXPECT_EQ(written.systemError, ENOSPC) << written.error.toStdString();
+        EXPECT_FALSE(QFile::exists(full + "/100000002.file"));
+        EXPECT_TRUE(hiddenLeftovers(full).isEmpty());
+        EXPECT_TRUE(batch.finish().ok);
+        EXPECT_TRUE(readRecordFile(full + "/100000001.file"));
+    }
+    QFile::remove(filler);
+    QFile::remove(full + "/100000001.file");
 }
 
 // What callers rely on: the file keeps its mode, and a symbolic link (a user's bookmarks file
