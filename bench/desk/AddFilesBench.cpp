@@ -10,6 +10,7 @@
 // bus of its own: dbus-run-session -- bench_desk_AddFilesBench
 
 #include "bench/desk/BenchHome.h"
+#include "bench/desk/BenchProgram.h"
 #include "app/ApplicationGraph.h"
 #include "app/space/ZEVSpaceAdapter.h"
 #include "app/store/KELResources.h"
@@ -60,30 +61,13 @@ double cpuMs()
     return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
 }
 
-// The program of one home, on a virtual clock that starts today.
-struct Program {
-    explicit Program(const QString& home)
-        : defaults(home + "/.config/Tallomer/Tallomer.conf"), values(defaults), devices(std::make_unique<FakeEvdevSystem>())
-    {
-        Clock::setShared(&clock);
-    }
-    ~Program()
-    {
-        graph.reset();
-        Clock::setShared(nullptr);
-    }
+// The program of one home, its turns run as they come.
+struct Program : bench::Program {
+    using bench::Program::Program;
     bool start()
     {
-        ApplicationGraph::Options options;
-        options.application.layout = KELStoreLayout::standard();
-        options.application.addSidebarItem = false;
-        options.application.hidRegistry = &devices;
-        options.defaults = &values;
-        options.volumeLister = [] { return QStringList{QStringLiteral("/")}; };
-        graph = std::make_unique<ApplicationGraph>(std::move(options));
-        if (graph->start())
+        if (!startGraph())
             return false;
-        graph->application()->setStopHandler([](int) {});
         for (int i = 0; i < 40 && !nowDesk(); ++i)
             advance(0.05);
         return nowDesk() != nullptr;
@@ -108,15 +92,6 @@ struct Program {
         graph->scheduler().clockMoved();
         pump();
     }
-    ZEVSpaceController* space() const { return graph && graph->space() ? graph->space()->space() : nullptr; }
-    ZEVDeskViewer* nowDesk() const { return space() ? space()->deskViewerForCurseur(space()->nowCurseur()) : nullptr; }
-
-    FixedClock clock{dateFromUnix(double(std::time(nullptr)))};
-    UserDefaults defaults;
-    UserDefaultsController values;
-    EvdevRegistry devices;
-    ScopedAlertAnswerer answerer{[](const ZEVAlertRequest&) { return 1; }};
-    std::unique_ptr<ApplicationGraph> graph;
 };
 
 // One case in a process of its own: `objects` Objects placed on the Now desk through the desk

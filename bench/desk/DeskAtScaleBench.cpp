@@ -19,6 +19,7 @@
 // session bus of its own: dbus-run-session -- bench_desk_DeskAtScaleBench
 
 #include "bench/desk/BenchHome.h"
+#include "bench/desk/BenchProgram.h"
 #include "app/ApplicationGraph.h"
 #include "app/space/ZEVSpaceAdapter.h"
 #include "app/store/KELResources.h"
@@ -109,32 +110,14 @@ long residentBytes()
 
 using bench::useHome;
 
-// The program of one home, on a virtual clock that starts today.
-struct Program {
-    explicit Program(const QString& home)
-        : home(home), defaults(home + "/.config/Tallomer/Tallomer.conf"), values(defaults),
-          devices(std::make_unique<FakeEvdevSystem>())
-    {
-        Clock::setShared(&clock);
-    }
-    ~Program()
-    {
-        graph.reset();
-        Clock::setShared(nullptr);
-    }
+// The program of one home, its window's canvas measured.
+struct Program : bench::Program {
+    explicit Program(const QString& home) : bench::Program(home), home(home) {}
 
     bool start()
     {
-        ApplicationGraph::Options options;
-        options.application.layout = KELStoreLayout::standard();
-        options.application.addSidebarItem = false;
-        options.application.hidRegistry = &devices;
-        options.defaults = &values;
-        options.volumeLister = [] { return QStringList{QStringLiteral("/")}; };
-        graph = std::make_unique<ApplicationGraph>(std::move(options));
-        if (graph->start())
+        if (!startGraph())
             return false;
-        graph->application()->setStopHandler([](int) {});
         for (int i = 0; i < 40 && !window(); ++i)
             advance(0.05);
         return window() != nullptr;
@@ -193,10 +176,8 @@ struct Program {
         graph.reset();
     }
 
-    ZEVSpaceController* space() const { return graph && graph->space() ? graph->space()->space() : nullptr; }
     ZEVSpaceWindow* window() const { return space() ? space()->spaceWindow() : nullptr; }
     ZEVDeskViewer* desk(KELICurseur* c) const { return space() ? space()->deskViewerForCurseur(c) : nullptr; }
-    ZEVDeskViewer* nowDesk() const { return space() ? desk(space()->nowCurseur()) : nullptr; }
     QGraphicsView* canvas() const { return window()->spaceView()->deskCanvas(); }
 
     // The window sized so that the desk canvas is kCanvasW x kCanvasH.
@@ -231,13 +212,6 @@ struct Program {
     QString home;
     bool trace = false;
     int rounds = 0; // scheduler rounds run by advance, each with its own event pass
-    FixedClock clock{dateFromUnix(double(std::time(nullptr)))};
-    UserDefaults defaults;
-    UserDefaultsController values;
-    EvdevRegistry devices;
-    // The welcome and every other question answered at once, as a user who knows the program.
-    ScopedAlertAnswerer answerer{[](const ZEVAlertRequest&) { return 1; }};
-    std::unique_ptr<ApplicationGraph> graph;
 };
 
 // n Objects on the Now desk of the home Channel, each moved `moves` times over the two years

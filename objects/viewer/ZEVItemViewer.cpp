@@ -17,6 +17,7 @@
 #include <unordered_map>
 
 #include <algorithm>
+#include <limits>
 
 namespace tallomer {
 
@@ -381,10 +382,28 @@ void ZEVItemViewer::willPaint(const QGraphicsScene& scene, const QRegion& expose
     const QRectF sceneRect = viewportTransform.inverted().mapRect(QRectF(exposed.boundingRect()));
     // Its own views, rather than a search of the scene's items: a desk holds five items a view.
     std::vector<ZEVItemView*> shown;
-    shown.reserve(views_.size());
-    for (ZEVItemView* v : views_)
+    auto take = [&](ZEVItemView* v) {
         if (v->scene() == &scene && v->isVisible())
             shown.push_back(v);
+    };
+    if (deskViewer_) {
+        // Only those whose frames stand near the paint: on a desk of thousands, a paint of a few
+        // new icons would otherwise reckon every view. One drawn far from its frame is missed by
+        // the pass below and painted whole, as are the views under it.
+        const double height = deskViewer_->deskHeight(), margin = ZEVStackGrid::kSide;
+        const QRectF near =
+            QRectF(sceneRect.x(), height - sceneRect.y() - sceneRect.height(), sceneRect.width(), sceneRect.height())
+                .adjusted(-margin, -margin, margin, margin);
+        constexpr ZEVStackGrid::Key kBelowAll{-std::numeric_limits<double>::infinity(), 0};
+        stackGrid_.above(near, kBelowAll, [&](ZEVItemView* v) {
+            take(v);
+            return true;
+        });
+    } else {
+        shown.reserve(views_.size());
+        for (ZEVItemView* v : views_)
+            take(v);
+    }
     // A part of an image drawn on its own lands where the whole image would only where a device
     // pixel is a point.
     leaveOutCovered(shown, exposed, sceneRect, viewportTransform, pixelRatio == 1);

@@ -323,6 +323,51 @@ TEST_F(DeskOcclusion, WhenNearlyEveryViewMovesAtOnceTheHiddenStayLeftOutAndTheWi
     EXPECT_FALSE(repaintWhole("all back over it"));
 }
 
+TEST_F(DeskOcclusion, OnADeskOfManyViewsASmallPaintLeavesOutTheHiddenWhereverTheirCoverMoves)
+{
+    // Hundreds of views over the whole desk, on and off the canvas, below a pile whose top view
+    // hides the one under it: a paint of a small part reckons only the views near it, and must
+    // still find both, wherever they stand after a move.
+    std::mt19937 random(7);
+    std::uniform_real_distribution<double> x(-300, 760), y(0, 1000);
+    for (int i = 0; i < 160; ++i)
+        add(KELId(100 + i), {x(random), y(random), 48, 0}, QColor(40 + i % 200, 120, 255 - i % 200));
+    ZEVItemView* low = add(1, {126, 850, 64, 0}, Qt::red);
+    ZEVItemView* high = add(2, {116, 840, 84, 0}, Qt::blue);
+    ZEVItemView* apart = add(3, {380, 720, 48, 0}, Qt::yellow);
+    canvas->show();
+    ASSERT_TRUE(painted());
+    EXPECT_EQ(low->drawnCount(), 0);
+    // A small paint over the pile, and one over the pile and the view apart.
+    auto repaintDrew = [&](ZEVItemView* v, const QRect& area, const char* what) {
+        const int before = v->drawnCount();
+        canvas->viewport()->update(area);
+        EXPECT_TRUE(painted()) << what;
+        // Asked before the render, which draws every view.
+        const bool drew = v->drawnCount() > before;
+        EXPECT_TRUE(showsTheRender()) << what;
+        return drew;
+    };
+    const QRect pile = onCanvas(high);
+    EXPECT_FALSE(repaintDrew(low, pile.adjusted(10, 10, -10, -10), "inside the pile"));
+    EXPECT_FALSE(repaintDrew(low, pile | onCanvas(apart), "the pile and a view apart"));
+    EXPECT_TRUE(repaintDrew(apart, pile | onCanvas(apart), "the view apart, uncovered"));
+
+    // The cover goes off the canvas and comes back over the low view from the far side of the desk.
+    high->setIconPosition({620, 100, 84, 0}, 0);
+    ASSERT_TRUE(painted());
+    EXPECT_TRUE(repaintDrew(low, pile, "uncovered"));
+    high->setIconPosition({116, 840, 84, 0}, 0);
+    ASSERT_TRUE(painted());
+    EXPECT_FALSE(repaintDrew(low, pile, "covered again"));
+    // The pile moves together across a cell's edge.
+    low->setIconPosition({300, 760, 64, 0}, 0);
+    high->setIconPosition({290, 750, 84, 0}, 0);
+    ASSERT_TRUE(painted());
+    EXPECT_FALSE(repaintDrew(low, onCanvas(high), "moved with its cover"));
+    EXPECT_FALSE(repaintDrew(low, onCanvas(low).adjusted(20, 20, -20, -20), "a paint of its middle alone"));
+}
+
 // Draws nothing over the whole scene, and keeps the clip of the viewport's pixels it was painted
 // under, each time (empty: no clip but the paint's own region).
 class ClipProbe final : public QGraphicsItem {
