@@ -271,10 +271,13 @@ std::vector<KELI*> ZEVFrontClass::itemsWhoseFileIsFound(const std::vector<KELI*>
 
 void ZEVFrontClass::moveToForItems(const std::vector<KELI*>& asked)
 {
+    // Nothing to take: a panel asking where to put "0 Objects" would be answered for nothing.
+    if (asked.empty())
+        return beep();
     if (asked.size() == 1)
         return moveToForItem(asked.front());
     const std::vector<KELI*> items = itemsWhoseFileIsFound(asked, false);
-    if (items.empty() && !asked.empty())
+    if (items.empty())
         return;
     if (items.size() == 1)
         return moveToForItem(items.front());
@@ -293,10 +296,13 @@ void ZEVFrontClass::moveToForItems(const std::vector<KELI*>& asked)
 
 void ZEVFrontClass::copyToForItems(const std::vector<KELI*>& asked)
 {
+    // Nothing to take: a panel asking where to put "0 Objects" would be answered for nothing.
+    if (asked.empty())
+        return beep();
     if (asked.size() == 1)
         return copyToForItem(asked.front());
     const std::vector<KELI*> items = itemsWhoseFileIsFound(asked, true);
-    if (items.empty() && !asked.empty())
+    if (items.empty())
         return;
     if (items.size() == 1)
         return copyToForItem(items.front());

@@ -9,6 +9,7 @@
 #include "platform/ItemViewSteps.h"
 #include "platform/Keys.h"
 #include "platform/MenuText.h"
+#include "platform/OneLineText.h"
 #include "ruler/ZEVRulerViewer.h"
 #include "ruler/ZEVTlineType.h"
 #include "ruler/ZEVTlineView.h"
@@ -16,6 +17,7 @@
 #include "space/ZEVSpaceController.h"
 #include "platform/SystemColours.h"
 
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -43,11 +45,16 @@ constexpr double kH = kZEVChannelSlotHeight;
 void ZEVChannelTextCell::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     const QVariant font = index.data(Qt::FontRole);
+    const QFont f = font.isValid() ? font.value<QFont>() : option.font;
+    const QRectF rect = QRectF(option.rect).adjusted(0, 5, 0, -5);
     painter->save();
-    painter->setFont(font.isValid() ? font.value<QFont>() : option.font);
+    painter->setFont(f);
     painter->setPen(Qt::white);
-    painter->drawText(QRectF(option.rect).adjusted(0, 5, 0, -5), Qt::AlignLeft | Qt::AlignVCenter,
-                      index.data(Qt::DisplayRole).toString());
+    // Cut in the middle as the other panels' rows are: Channels named alike but for their last
+    // words show apart, and a name never runs past the row.
+    painter->drawText(rect, Qt::AlignLeft | Qt::AlignVCenter,
+                      QFontMetricsF(f).elidedText(oneLineText(index.data(Qt::DisplayRole).toString()), Qt::ElideMiddle,
+                                                  rect.width()));
     painter->restore();
 }
 

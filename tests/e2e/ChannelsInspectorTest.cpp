@@ -7,6 +7,7 @@
 // Channels menu shows the Channel under the pointer and Esc brings the first back.
 
 #include "tests/e2e/E2EFixture.h"
+#include "tests/e2e/TextsDrawn.h"
 
 #include "app/menu/KELMainMenu.h"
 #include "app/space/ZEVSpaceAdapter.h"
@@ -35,6 +36,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QFile>
+#include <QFontMetricsF>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
@@ -560,6 +562,30 @@ TEST_F(ChannelsInspector, TheFocusedListSetsTheMenusAndThePanelsFindsAndGoButton
     EXPECT_EQ(v->channelView()->btnGotoNext()->state(), kZEVStateOff);
     advance(0.3);
     EXPECT_EQ(precedent->state(), kZEVStateOff);
+}
+
+// A Channel's name too long for the list: its row draws the start of the name, the cut and its
+// end, as the other panels' rows do, where it ran on past the row with its end unseen.
+TEST_F(ChannelsInspector, ALongChannelNameIsDrawnCutInTheMiddleKeepingItsEnd)
+{
+    startWithTheBar();
+    const QString start = QStringLiteral("the family and friends who come to the house by the sea every summer ").repeated(2);
+    const QString end = QStringLiteral("from 2024 on");
+    KELI* home = space()->channelForIdentityInt(space()->currentChannelInt());
+    ASSERT_NE(home, nullptr);
+    space()->renameIdentity(home, (start + end).toStdString());
+    advance(1.0);
+    ZEVChannelViewer* v = openFromTheBar();
+    ASSERT_TRUE(v && v->siShowInspectView());
+    ZEVChannelTableView* table = v->channelTableView();
+    ASSERT_EQ(table->tableModel()->rowCount(), 1);
+
+    const QModelIndex cell = table->tableModel()->index(0, 0);
+    const QVariant f = cell.data(Qt::FontRole);
+    ASSERT_GT(QFontMetricsF(f.isValid() ? f.value<QFont>() : table->font()).horizontalAdvance(start),
+              table->viewport()->width())
+        << "the name fits whole";
+    EXPECT_TRUE(cutInTheMiddle(textDrawnIn(textsDrawnBy(table->viewport()), table->visualRect(cell)), start + end, 2));
 }
 
 // The Channels menu under Channel down: the pointer over the second Channel shows it, Esc takes

@@ -450,6 +450,22 @@ ZEVItemViewForDesks* E2E::placeHomeFile(const QString& name)
     return nullptr;
 }
 
+E2E::PlacedIcon E2E::startWithAHomeFileIcon()
+{
+    start();
+    PlacedIcon p;
+    p.view = placeHomeFile();
+    if (!p.view)
+        return p;
+    p.item = p.view->item();
+    p.before = p.view->iconPosition();
+    p.xs = sql(database(), "SELECT 1 FROM ZEVLETS WHERE PARENT_ZEVLET = " + std::to_string(p.item->idInt()) +
+                               " AND RELATION = " + std::to_string(KELRELATION_ICON_RATIO_X))
+               .size();
+    p.from = p.view->imageFrame().center();
+    return p;
+}
+
 ZEVItemView* E2E::lastNowObjectView() const
 {
     ZEVItemView* view = nullptr;

@@ -23,6 +23,7 @@
 #include "platform/hid/FakeEvdevSystem.h"
 #include "platform/sound/Sound.h"
 #include "services/ZEVFrontViewerServices.h"
+#include "services/ZEVIconPosition.h"
 #include "space/ZEVSpaceController.h"
 #include "space/ZEVSpaceWindow.h"
 #include "tests/support/DieWithParent.h"
@@ -40,6 +41,7 @@
 #include <QKeySequence>
 #include <QMenu>
 #include <QMimeData>
+#include <QPointF>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -637,6 +639,18 @@ protected:
     // One file of that name written in the home and added as above, 1.5 s given: its view on the Now
     // desk, nullptr (and a failure) when it has none.
     ZEVItemViewForDesks* placeHomeFile(const QString& name = QStringLiteral("note.txt"));
+    // The start of an icon's drag: the program started, note.txt placed as above, and what the
+    // drag is then checked against. `view` is nullptr (and a failure) when the file has no icon.
+    struct PlacedIcon {
+        ZEVItemViewForDesks* view = nullptr;
+        KELI* item = nullptr;
+        ZEVIconPosition before;
+        // How many x places the Object ever had in the store.
+        std::size_t xs = 0;
+        // Its picture's centre, in desk points.
+        QPointF from;
+    };
+    PlacedIcon startWithAHomeFileIcon();
     // anchor.txt and mover.txt added from the home folder and linked on the Now desk, every link
     // line shown; nulls after a failure.
     struct LinkedPair {

@@ -4,6 +4,7 @@
 // rows whose titles hold the text; an Object selected on the desk shows as a row while selected.
 
 #include "tests/e2e/E2EFixture.h"
+#include "tests/e2e/TextsDrawn.h"
 
 #include "app/menu/KELMainMenu.h"
 #include "desk/model/ZEVItemClass.h"
@@ -28,6 +29,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QFile>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QMenu>
 #include <QTest>
@@ -367,6 +369,42 @@ TEST_F(FilesPanel, AfterTheWindowShrinksTheOpenPanelStaysWhereItHangsAndItsBarDr
     QTest::mouseRelease(panel, Qt::LeftButton, {}, at(grip + QPoint(-30, 0)));
     pump();
     EXPECT_EQ(panel->geometry(), hung.translated(-30, 0));
+}
+
+// Two files named alike but for their last words, too long for the title column: each row draws
+// the start of its name, the cut and its own end with its extension.
+TEST_F(FilesPanel, LongNamesAreDrawnCutInTheMiddleKeepingTheirEnds)
+{
+    startWithTheBar();
+    const QString start = QStringLiteral("minutes of the yearly meeting of the garden society held at the town hall ").repeated(2);
+    const QStringList ends{QStringLiteral("2019 draft.txt"), QStringLiteral("2024 final.txt")};
+    const std::vector<KELI*> items = placer({start + ends[0], start + ends[1]});
+    ASSERT_EQ(items.size(), 2u);
+    const KELDate now = space()->nowCurseur()->now();
+    for (KELI* o : items)
+        presence(o, now - 7 * kJour, KELDateOuverte);
+    space()->selections().deselectAllIcons();
+    advance(1.0);
+    click(context()->buttonForEntityInt(kFiles));
+    advance(1.0);
+    ASSERT_NE(table(), nullptr);
+    ASSERT_EQ(table()->numberOfRows(), 2);
+
+    const std::vector<TextDrawn> drawn = textsDrawnBy(table()->viewport());
+    QStringList shown;
+    for (int row = 0; row < 2; ++row) {
+        const QModelIndex cell = table()->tableModel()->index(row, 5);
+        const QRect r = table()->visualRect(cell);
+        ASSERT_GT(QFontMetricsF(cell.data(Qt::FontRole).value<QFont>()).horizontalAdvance(start), r.width())
+            << "the names fit whole";
+        shown << textDrawnIn(drawn, r);
+    }
+    // Each row keeps its own end: names cut at their end would both end in the same words.
+    for (const QString& end : ends) {
+        const auto row = std::find_if(shown.cbegin(), shown.cend(), [&](const QString& t) { return t.endsWith(end); });
+        ASSERT_NE(row, shown.cend()) << shown.join(QStringLiteral(" | ")).toStdString();
+        EXPECT_TRUE(cutInTheMiddle(*row, start + end, end.size()));
+    }
 }
 
 // A file added with the Search cursor at this very moment is listed at the Now cursor too: its

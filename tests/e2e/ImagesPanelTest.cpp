@@ -13,6 +13,7 @@
 #include "tests/e2e/E2EFixture.h"
 #include "tests/support/ModalDialogs.h"
 #include "tests/support/PipeRescue.h"
+#include "tests/e2e/TextsDrawn.h"
 
 #include "desk/data/ZEVItemData.h"
 #include "objects/view/ZEVItemView.h"
@@ -50,6 +51,7 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QFontMetricsF>
 #include <QLineEdit>
 #include <QLabel>
 #include <QAbstractItemView>
@@ -922,6 +924,39 @@ TEST_F(ImagesPanel, APhotoTooLargeToDecodeWholeShowsItsPictureInItsRow)
     click(images()->backView()->btnSetAsNewChannel());
     EXPECT_TRUE(shown);
     EXPECT_EQ(alerts.size(), told);
+}
+
+// A picture's name too long for its row: the row draws some of the name's start, the cut, and its
+// end with the extension.
+TEST_F(ImagesPanel, ALongNameIsDrawnCutInTheMiddleKeepingItsEnd)
+{
+    startWithTheBar();
+    const KELId canal = space()->currentChannelInt();
+    KELI* identity = space()->channelForIdentityInt(canal);
+    KELICurseur* now = space()->nowCurseur();
+    ZEVItemClass* items = space()->itemClassForCurseur(now);
+    ASSERT_TRUE(identity && items);
+    const QString name =
+        QStringLiteral("the long summer holidays by the sea with all the family and friends ").repeated(2) +
+        QStringLiteral("2024 evening.png");
+    const QString path = png(name, couleur(1));
+    KELI* o = items->creerItemWithChannelInt(canal, name.toStdString(), "file", "png", 0);
+    ASSERT_NE(o, nullptr);
+    o->setChannelInt(canal);
+    ASSERT_TRUE(ZEVItemData::Current().createFileURL(path, QUrl(), o));
+    KELServeurDeLiens::CreerLienRelInt(KELRELATION_BACK_VIEWER, identity, o, now->now() - 7 * 86400.0,
+                                       KELDateOuverte, now);
+    advance(1.0);
+    openAndFocus();
+    ASSERT_EQ(table()->numberOfRows(), 1);
+
+    // The title's line: from its frame's top down to the colour's line below it.
+    const QRect cell = table()->visualRect(table()->tableModel()->index(0, table()->imageColumn()));
+    const QRectF interior = ZEVBackCellGeometry::textInterior(cell);
+    const QRectF title = ZEVBackCellGeometry::titleFrame(interior, 0);
+    const QRectF line(title.x(), title.y(), title.width(), ZEVBackCellGeometry::fillColorFrame(interior).top() - title.y());
+    ASSERT_GT(QFontMetricsF(table()->font()).horizontalAdvance(name), title.width()) << "the name fits whole";
+    EXPECT_TRUE(cutInTheMiddle(textDrawnIn(textsDrawnBy(table()->viewport()), line), name, 4));
 }
 
 TEST_F(ImagesPanel, ItsFindMenuSelectsTheImagesOfAHolder)

@@ -106,13 +106,8 @@ protected:
 
 TEST_F(OtherButtonsDuringDrags, AnIconsMoveGoesOnThroughTheOtherButtonsAndIsStoredOnceAtItsRelease)
 {
-    start();
-    ZEVItemViewForDesks* v = placeHomeFile();
+    const auto [v, item, before, xs, from] = startWithAHomeFileIcon();
     ASSERT_NE(v, nullptr);
-    KELI* item = v->item();
-    const ZEVIconPosition before = v->iconPosition();
-    const std::size_t xs = values(item, kX);
-    const QPointF from = v->imageFrame().center();
 
     press(Qt::LeftButton, inWindow(canvas(), at(from)));
     for (int i = 1; i <= 2; ++i)
@@ -270,14 +265,9 @@ TEST_F(OtherButtonsDuringDrags, AnIconCarriedByOneThatIsDeletedMidDragGoesBackWh
 // the file that came is not carried, and every icon ends whole and following its Object again.
 TEST_F(OtherButtonsDuringDrags, AFileOpenedOnTheBusWhileAnIconIsDraggedLandsAndTheDragEndsWhereTheMouseLetsGo)
 {
-    start();
-    ZEVItemViewForDesks* v = placeHomeFile();
+    const auto [v, item, before, xs, from] = startWithAHomeFileIcon();
     ASSERT_NE(v, nullptr);
-    KELI* item = v->item();
-    const ZEVIconPosition before = v->iconPosition();
-    const std::size_t xs = values(item, kX);
     const QString arrived = writeFile(home + "/arrived.txt", "arrived");
-    const QPointF from = v->imageFrame().center();
 
     press(Qt::LeftButton, inWindow(canvas(), at(from)));
     for (int i = 1; i <= 2; ++i)

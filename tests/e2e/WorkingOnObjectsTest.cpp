@@ -105,14 +105,8 @@ protected:
 
 TEST_F(WorkingOnObjects, DraggingAnIconStoresItsNewPlaceFromNow)
 {
-    start();
-    ZEVItemViewForDesks* v = placeHomeFile();
+    const auto [v, item, before, xs, from] = startWithAHomeFileIcon();
     ASSERT_NE(v, nullptr);
-    KELI* item = v->item();
-    const ZEVIconPosition before = v->iconPosition();
-    const std::size_t xs = values(item, kX);
-
-    const QPointF from = v->imageFrame().center();
     QTest::mousePress(canvas(), Qt::LeftButton, {}, at(from));
     for (int i = 1; i <= 4; ++i)
         QTest::mouseMove(canvas(), at(from + QPointF(30 * i, 20 * i)));
@@ -425,14 +419,8 @@ TEST_F(WorkingOnObjects, ANarrowPictureShrinksByTheKeysDownToTheSmallestSize)
 
 TEST_F(WorkingOnObjects, EscapeDuringADragTakesTheIconBackAndStoresNothing)
 {
-    start();
-    ZEVItemViewForDesks* v = placeHomeFile();
+    const auto [v, item, before, xs, from] = startWithAHomeFileIcon();
     ASSERT_NE(v, nullptr);
-    KELI* item = v->item();
-    const ZEVIconPosition before = v->iconPosition();
-    const std::size_t xs = values(item, kX);
-
-    const QPointF from = v->imageFrame().center();
     QTest::mousePress(canvas(), Qt::LeftButton, {}, at(from));
     QTest::mouseMove(canvas(), at(from + QPointF(40, 40)));
     QTest::mouseMove(canvas(), at(from + QPointF(90, 60)));
