@@ -49,6 +49,19 @@ protected:
         return paths;
     }
     std::size_t iconsOnTheNowDesk() const { return nowDesk()->itemViewSet().size(); }
+    // A fresh start with `count` files opened, of which the first turn stored only some: those
+    // (by title, as storedWithRecords), the refusal tests' starting point.
+    std::map<std::string, std::string> startWithOnlyAFirstTurnStored(int count)
+    {
+        start();
+        alerts.clear(); // the first run's welcome
+        noteWhatWasThere();
+        openMany(count);
+        std::map<std::string, std::string> first = storedWithRecords();
+        EXPECT_FALSE(first.empty());
+        EXPECT_LT(first.size(), std::size_t(count)) << "every file was taken in one turn";
+        return first;
+    }
     // Every placed file Object of the store, by title: its id, with a failure for a title stored
     // twice or an Object whose record is missing or names another file.
     std::map<std::string, std::string> storedWithRecords() const { return storedIn(home + "/given"); }
@@ -141,14 +154,9 @@ TEST_F(QuitWithFilesWaiting, EveryFileIsStoredWithItsRecordAndShownAfterARestart
 // turn keep their icons and records.
 TEST_F(QuitWithFilesWaiting, AFullStoreAtTheQuitKeepsTheFirstOnesAndLeavesNothingOfTheRest)
 {
-    start();
-    alerts.clear(); // the first run's welcome
-    noteWhatWasThere();
     const int count = 3 * ZEVDeskDrop::kMostNamesPerTurn + 7;
-    openMany(count);
-    const std::map<std::string, std::string> first = storedWithRecords();
-    ASSERT_FALSE(first.empty());
-    ASSERT_LT(first.size(), std::size_t(count)) << "every file was taken in one turn";
+    const std::map<std::string, std::string> first = startWithOnlyAFirstTurnStored(count);
+    ASSERT_FALSE(HasFailure());
     // FullLinkBase's trigger, left to go with the connection the quit closes.
     ASSERT_TRUE(KELChercheurDe::ZevDataBase().executeNonQuery(
         "CREATE TEMP TRIGGER plein BEFORE INSERT ON ZEVLETS WHEN " + noRoomForTheIconOf(givenName(count - 1)) +
@@ -167,14 +175,9 @@ TEST_F(QuitWithFilesWaiting, AFullStoreAtTheQuitKeepsTheFirstOnesAndLeavesNothin
 // without its record, the user is told, and the first turn's Objects stay whole.
 TEST_F(QuitWithFilesWaiting, RecordsRefusedAtTheQuitLeaveTheEarlierObjectsWhole)
 {
-    start();
-    alerts.clear(); // the first run's welcome
-    noteWhatWasThere();
     const int count = 3 * ZEVDeskDrop::kMostNamesPerTurn + 7;
-    openMany(count);
-    const std::map<std::string, std::string> first = storedWithRecords();
-    ASSERT_FALSE(first.empty());
-    ASSERT_LT(first.size(), std::size_t(count)) << "every file was taken in one turn";
+    const std::map<std::string, std::string> first = startWithOnlyAFirstTurnStored(count);
+    ASSERT_FALSE(HasFailure());
     {
         tallomer::test::RefusedFolder refused(recordFolder());
         ASSERT_TRUE(refused.ok());
