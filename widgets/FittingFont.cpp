@@ -13,8 +13,14 @@ namespace {
 
 constexpr int kSmallestPixels = 6;
 
-template <typename Fits>
-QFont steppedDown(const QFont& font, Fits&& fits)
+int frameWidth(const QToolButton& button)
+{
+    return button.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, &button);
+}
+
+} // namespace
+
+QFont fontFitting(const QFont& font, const std::function<bool(const QFont&)>& fits)
 {
     if (fits(font))
         return font;
@@ -28,21 +34,14 @@ QFont steppedDown(const QFont& font, Fits&& fits)
     return f;
 }
 
-int frameWidth(const QToolButton& button)
-{
-    return button.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, &button);
-}
-
-} // namespace
-
 QFont fontFittingHeight(const QFont& font, int height)
 {
-    return steppedDown(font, [height](const QFont& f) { return QFontMetrics(f).height() <= height; });
+    return fontFitting(font, [height](const QFont& f) { return QFontMetrics(f).height() <= height; });
 }
 
 QFont fontFittingBox(const QFont& font, const QString& text, int width, int height)
 {
-    return steppedDown(font, [&](const QFont& f) {
+    return fontFitting(font, [&](const QFont& f) {
         const QFontMetrics m(f);
         return m.height() <= height && m.horizontalAdvance(text) <= width;
     });

@@ -7,9 +7,14 @@
 #include <QFont>
 #include <QString>
 
+#include <functional>
+
 class QToolButton;
 
 namespace tallomer {
+
+// `font` when `fits` accepts it; else the largest smaller pixel size it accepts (6 at the least).
+QFont fontFitting(const QFont& font, const std::function<bool(const QFont&)>& fits);
 
 // `font` when a line of it fits `height` pixels from its ascent to its descent; else the largest
 // smaller pixel size that does (6 at the least).

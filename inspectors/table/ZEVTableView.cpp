@@ -16,6 +16,7 @@
 #include "runtime/Scheduler.h"
 #include "services/ZEVFrontViewerServices.h"
 #include "services/ZEVItemViewForDesks.h"
+#include "widgets/FittingFont.h"
 #include "space/ZEVSpaceController.h"
 #include "space/ZEVSpaceWindow.h"
 
@@ -128,13 +129,7 @@ QFont ZEVTableView::fontFittingRow(const QFont& font, int rowHeight)
     const QString key = font.key() + QLatin1Char('/') + QString::number(rowHeight);
     if (auto it = fitted.constFind(key); it != fitted.constEnd())
         return *it;
-    QFont f = font;
-    if (!fits(f))
-        for (int px = QFontInfo(font).pixelSize() - 1; px >= 6; --px) {
-            f.setPixelSize(px);
-            if (fits(f))
-                break;
-        }
+    const QFont f = fontFitting(font, fits);
     fitted.insert(key, f);
     return f;
 }

@@ -224,15 +224,8 @@ TEST_F(QuitWithFilesWaiting, ADropFolderLotTheStoreRefusesIsTakenWholeByTheNextS
                                           placedObjectsOfType("file").size() == std::size_t(count); },
                              0.1, 10.0));
     advance(1.0);
-    std::map<std::string, std::string> stored;
-    const Rows placed = placedObjectsOfType("file");
-    for (std::size_t r = 0; r < placed.size(); ++r) {
-        const std::string id = placed.at(r, 0), title = placed.at(r, 1);
-        EXPECT_TRUE(stored.emplace(title, id).second) << title << " is stored twice";
-        const RecordRead read = readRecordFile(recordFolder() + "/" + q(id) + ".file");
-        ASSERT_TRUE(read) << title << ": " << read.error.toStdString();
-        EXPECT_EQ(recordString(*read.fields, "path"), drop + "/" + q(title)) << title;
-    }
+    const std::map<std::string, std::string> stored = storedIn(drop);
+    ASSERT_FALSE(HasFailure());
     EXPECT_EQ(stored.size(), std::size_t(count));
     EXPECT_EQ(iconsOnTheNowDesk(), iconsBefore + count);
     EXPECT_EQ(recordIds(), idsOf(stored));
