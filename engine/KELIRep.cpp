@@ -16,21 +16,26 @@
 // ---------------------------------------------------------------------------------------------
 // KELIRep
 
+// A desk's links have eight each: every word here is about a megabyte per thousand Objects.
+static_assert(sizeof(void*) != 8 || sizeof(KELIRep) == 40, "a representation grew");
+
 void* KELIRep::operator new(std::size_t taille) { return KELParReserve<KELIRep>::prendre(taille); }
 void KELIRep::operator delete(void* p, std::size_t taille) { KELParReserve<KELIRep>::rendre(p, taille); }
 
 KELI* KELIRep::parent()
 {
-    if (!parent_)
-        parent_ = KELServeurDeLiens::LienForInt(lien_->parentInt(), curseur_);
-    return parent_;
+    if (parentTrouve_)
+        return lien_->parentObjet_;
+    KELI* p = KELServeurDeLiens::LienForInt(lien_->parentInt(), curseur_);
+    return p ? retenirParent(p) : nullptr;
 }
 
 KELI* KELIRep::enfant()
 {
-    if (!enfant_)
-        enfant_ = KELServeurDeLiens::LienForInt(lien_->enfantInt(), curseur_);
-    return enfant_;
+    if (enfantTrouve_)
+        return lien_->enfantObjet_;
+    KELI* e = KELServeurDeLiens::LienForInt(lien_->enfantInt(), curseur_);
+    return e ? retenirEnfant(e) : nullptr;
 }
 
 KELI* KELIRep::relation()
@@ -68,8 +73,8 @@ KELI* KELIRep::enfantDeRelInt(KELId rel)
 
 void KELIRep::lachePrise()
 {
-    parent_ = nullptr;
-    enfant_ = nullptr;
+    parentTrouve_ = false;
+    enfantTrouve_ = false;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -50,12 +50,12 @@ public:
     KELI* enfant();
     KELI* relation();
     // The same when the caller has just woken the object for this cursor (nullptr: look it up).
-    KELI* parentConnu(KELI* p) { return parent_ ? parent_ : (p ? (parent_ = p) : parent()); }
-    KELI* enfantConnu(KELI* e) { return enfant_ ? enfant_ : (e ? (enfant_ = e) : enfant()); }
+    KELI* parentConnu(KELI* p) { return parentTrouve_ ? lien_->parentObjet_ : (p ? retenirParent(p) : parent()); }
+    KELI* enfantConnu(KELI* e) { return enfantTrouve_ ? lien_->enfantObjet_ : (e ? retenirEnfant(e) : enfant()); }
     KELI* relationConnue(KELI* r) { return r ? r : relation(); }
     // What was found already, without looking (nullptr when not yet).
-    KELI* parentSiConnu() const { return parent_; }
-    KELI* enfantSiConnu() const { return enfant_; }
+    KELI* parentSiConnu() const { return parentTrouve_ ? lien_->parentObjet_ : nullptr; }
+    KELI* enfantSiConnu() const { return enfantTrouve_ ? lien_->enfantObjet_ : nullptr; }
     KELValue nom();
     KELI* enfantDeRelInt(KELId rel);
     virtual void lachePrise();
@@ -65,10 +65,23 @@ public:
 protected:
     KELICc* curseur_; // not owned: cursors live for the run
     KELI* lien_;      // not owned: the link owns this representation
-    KELI* parent_ = nullptr; // both found on first use; links live for the run
-    KELI* enfant_ = nullptr;
 
 private:
+    // The objects themselves are kept once in the link (see KELI::parentObjet_); this says whether
+    // they were looked up for this window, which wakes them there.
+    KELI* retenirParent(KELI* p)
+    {
+        lien_->parentObjet_ = p;
+        parentTrouve_ = true;
+        return p;
+    }
+    KELI* retenirEnfant(KELI* e)
+    {
+        lien_->enfantObjet_ = e;
+        enfantTrouve_ = true;
+        return e;
+    }
+
     friend class KELI;
     friend class KELIRepRelation;
     // Whether the link is in its relation's active list for this cursor, and where: the list
@@ -76,6 +89,8 @@ private:
     // the link's representation (a large list's index is a cache miss at every crossing).
     bool actifDansLaRelation_ = false;
     bool siRelation_ = false;
+    bool parentTrouve_ = false; // both found on first use; links live for the run
+    bool enfantTrouve_ = false;
     std::uint32_t placeDansLaRelation_ = 0;
     // A link shown in four windows or fewer holds the first representation and each the next; from
     // the fifth on, the link keeps them all elsewhere and this stays empty (see KELLien.cpp).

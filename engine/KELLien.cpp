@@ -447,8 +447,9 @@ std::string KELO::dateTxt() const { return duLien()->outDateTxt(); }
 // KELI
 
 KELI::KELI() = default;
-// A base holds a million of these: what a link learns must fit in the room it has.
-static_assert(sizeof(void*) != 8 || sizeof(KELI) == 80, "a link grew");
+// A base holds a million of these: what a link learns must fit in the room it has, or save more
+// than it costs (the objects it names, kept here instead of in every representation).
+static_assert(sizeof(void*) != 8 || sizeof(KELI) == 96, "a link grew");
 
 void* KELI::operator new(std::size_t taille) { return KELParReserve<KELI>::prendre(taille); }
 void KELI::operator delete(void* p, std::size_t taille) { KELParReserve<KELI>::rendre(p, taille); }
@@ -918,6 +919,8 @@ void KELI::lachePrise()
 {
     for (std::size_t i = 0; i < nbDeCurseurs(); ++i)
         repNo(i)->lachePrise();
+    parentObjet_ = nullptr;
+    enfantObjet_ = nullptr;
 }
 
 void KELI::placeInDate(KELDate date, KELICc* curseur)
