@@ -395,7 +395,7 @@ public:
     virtual KELValue base() const { return {}; }
 
 protected:
-    template <KELI* (KELIRep::*siConnu)() const, KELI* (KELIRep::*retenir)(KELI*)>
+    template <KELI* (KELIRep::*siConnu)(const KELI*) const, KELI* (KELIRep::*retenir)(KELI*, KELI*)>
     KELI* objetDe(KELIRep* connu, KELICc* curseur, KELId id);
     // The representation class a link makes for a cursor.
     virtual std::unique_ptr<KELIRep> nouveauRep(KELICc* curseur);

@@ -559,7 +559,7 @@ TEST_F(LinkBase, EachWindowLooksUpTheObjectsOfALinkForItself)
     ASSERT_EQ(l->parent(c), a);
     ASSERT_EQ(l->enfant(c), b);
     ASSERT_NE(l->representant(c), nullptr);
-    EXPECT_EQ(l->representant(c)->parentSiConnu(), a);
+    EXPECT_EQ(l->representant(c)->parentSiConnu(l), a);
 
     // A fresh representation in the context, the parent gone from there.
     l->enleverLeCurseur(ctx);
@@ -568,24 +568,24 @@ TEST_F(LinkBase, EachWindowLooksUpTheObjectsOfALinkForItself)
     ASSERT_FALSE(a->siContientLeCurseur(ctx));
     KELIRep* r = l->representant(ctx);
     ASSERT_NE(r, nullptr);
-    EXPECT_EQ(r->parentSiConnu(), nullptr);
-    EXPECT_EQ(r->enfantSiConnu(), nullptr);
-    EXPECT_EQ(l->representant(c)->parentSiConnu(), a);
+    EXPECT_EQ(r->parentSiConnu(l), nullptr);
+    EXPECT_EQ(r->enfantSiConnu(l), nullptr);
+    EXPECT_EQ(l->representant(c)->parentSiConnu(l), a);
 
     EXPECT_EQ(l->parent(ctx), a);
     EXPECT_TRUE(a->siContientLeCurseur(ctx)); // woken there by the looking
     r = l->representant(ctx);
     ASSERT_NE(r, nullptr);
-    EXPECT_EQ(r->parentSiConnu(), a);
-    EXPECT_EQ(r->enfantSiConnu(), nullptr);
+    EXPECT_EQ(r->parentSiConnu(l), a);
+    EXPECT_EQ(r->enfantSiConnu(l), nullptr);
     EXPECT_EQ(l->enfant(ctx), b);
-    EXPECT_EQ(r->enfantSiConnu(), b);
+    EXPECT_EQ(r->enfantSiConnu(l), b);
 
     l->lachePrise();
     for (KELICc* w : {static_cast<KELICc*>(c), ctx}) {
         ASSERT_NE(l->representant(w), nullptr);
-        EXPECT_EQ(l->representant(w)->parentSiConnu(), nullptr);
-        EXPECT_EQ(l->representant(w)->enfantSiConnu(), nullptr);
+        EXPECT_EQ(l->representant(w)->parentSiConnu(l), nullptr);
+        EXPECT_EQ(l->representant(w)->enfantSiConnu(l), nullptr);
     }
     EXPECT_EQ(l->parent(c), a);
     EXPECT_EQ(l->enfant(ctx), b);
