@@ -16,32 +16,55 @@
 // ---------------------------------------------------------------------------------------------
 // KELIRep
 
+// A desk's links have eight each: every word here is about a megabyte per thousand Objects.
+static_assert(sizeof(void*) != 8 || sizeof(KELIRep) == 24, "a representation grew");
+
 void* KELIRep::operator new(std::size_t taille) { return KELParReserve<KELIRep>::prendre(taille); }
 void KELIRep::operator delete(void* p, std::size_t taille) { KELParReserve<KELIRep>::rendre(p, taille); }
 
-KELI* KELIRep::parent()
+void KELIRep::operator delete(KELIRep* p, std::destroying_delete_t)
 {
-    if (!parent_)
-        parent_ = KELServeurDeLiens::LienForInt(lien_->parentInt(), curseur_);
-    return parent_;
+    switch (p->sorte_) {
+    case kModel:
+        static_cast<KELIRepModel*>(p)->~KELIRepModel();
+        KELParReserve<KELIRep>::rendre(p, sizeof(KELIRepModel));
+        return;
+    case kRelation:
+        static_cast<KELIRepRelation*>(p)->~KELIRepRelation();
+        KELParReserve<KELIRep>::rendre(p, sizeof(KELIRepRelation));
+        return;
+    case kSimple:
+        break;
+    }
+    p->~KELIRep();
+    KELParReserve<KELIRep>::rendre(p, sizeof(KELIRep));
 }
 
-KELI* KELIRep::enfant()
+KELI* KELIRep::parent(KELI* lien)
 {
-    if (!enfant_)
-        enfant_ = KELServeurDeLiens::LienForInt(lien_->enfantInt(), curseur_);
-    return enfant_;
+    if (parentTrouve_)
+        return lien->parentObjet_;
+    KELI* p = KELServeurDeLiens::LienForInt(lien->parentInt(), curseur_);
+    return p ? retenirParent(lien, p) : nullptr;
 }
 
-KELI* KELIRep::relation()
+KELI* KELIRep::enfant(KELI* lien)
 {
-    return KELServeurDeLiens::LienForInt(lien_->relationInt(), curseur_);
+    if (enfantTrouve_)
+        return lien->enfantObjet_;
+    KELI* e = KELServeurDeLiens::LienForInt(lien->enfantInt(), curseur_);
+    return e ? retenirEnfant(lien, e) : nullptr;
 }
 
-KELValue KELIRep::nom()
+KELI* KELIRep::relation(KELI* lien)
+{
+    return KELServeurDeLiens::LienForInt(lien->relationInt(), curseur_);
+}
+
+KELValue KELIRep::nom(KELI* lien)
 {
     // The naming relation: the last child, under 259, of the model of the link's relation.
-    auto* rel = dynamic_cast<KELIElemRelation*>(relation());
+    auto* rel = dynamic_cast<KELIElemRelation*>(relation(lien));
     KELI* model = rel ? rel->modelParent(curseur_) : nullptr;
     KELI* nommage = nullptr;
     if (model) {
@@ -51,25 +74,34 @@ KELValue KELIRep::nom()
                 nommage = enfants->back();
     }
     if (auto* n = dynamic_cast<KELIElemRelation*>(nommage)) {
-        if (const auto* noms = n->enfantsDuParent(lien_, curseur_); noms && !noms->empty())
+        if (const auto* noms = n->enfantsDuParent(lien, curseur_); noms && !noms->empty())
             return noms->back()->nom(curseur_);
     }
-    return KELValue(lien_->idTxt());
+    return KELValue(lien->idTxt());
 }
 
-KELI* KELIRep::enfantDeRelInt(KELId rel)
+KELI* KELIRep::enfantDeRelInt(KELI* lien, KELId rel)
 {
     auto* relation = dynamic_cast<KELIElemRelation*>(KELServeurDeLiens::LienForInt(rel, curseur_));
     if (!relation)
         return nullptr;
-    const auto* enfants = relation->enfantsDuParent(lien_, curseur_);
+    const auto* enfants = relation->enfantsDuParent(lien, curseur_);
     return enfants && !enfants->empty() ? enfants->front() : nullptr;
 }
 
 void KELIRep::lachePrise()
 {
-    parent_ = nullptr;
-    enfant_ = nullptr;
+    switch (sorte_) {
+    case kModel:
+        static_cast<KELIRepModel*>(this)->lachePrise();
+        return;
+    case kRelation:
+        static_cast<KELIRepRelation*>(this)->lachePrise();
+        return;
+    case kSimple:
+        break;
+    }
+    oublierLesObjets();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -172,7 +204,7 @@ KELSelCtrlModel* KELIRepModel::selCtrlModel()
 void KELIRepModel::lachePrise()
 {
     relationMC_ = nullptr;
-    KELIRep::lachePrise();
+    oublierLesObjets();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -224,13 +256,13 @@ bool KELIRepRelation::siActif(KELI* lien) const
     return rep && rep->actifDansLaRelation_;
 }
 
-void KELIRepRelation::oublierLeLien(KELIRep* rep)
+void KELIRepRelation::oublierLeLien(KELI* lien, KELIRep* rep)
 {
     // The link stays listed, as it was never deactivated; a representation it gets again takes
     // its place back.
     const std::uint32_t place = rep->placeDansLaRelation_;
-    if (place < liens_.size() && liens_[place] == rep->lien())
-        orphelins_[rep->lien()] = place;
+    if (place < liens_.size() && liens_[place] == lien)
+        orphelins_[lien] = place;
     rep->actifDansLaRelation_ = false;
 }
 
@@ -269,16 +301,17 @@ std::size_t KELIRepRelation::nbDeLiens()
 
 // Forced inline: left out of line (as the compiler left it once it asked the server itself), each
 // entering link paid more for the calls than the second look at the memory they save.
-template <KELI* (KELIRep::*siConnu)() const, KELI* (KELIRep::*retenir)(KELI*), KELI* (KELI::*chercher)(KELIRep*, KELICc*)>
+template <KELI* (KELIRep::*siConnu)(const KELI*) const, KELI* (KELIRep::*retenir)(KELI*, KELI*),
+          KELI* (KELI::*chercher)(KELIRep*, KELICc*)>
 [[gnu::always_inline]] inline KELI* KELIRepRelation::objetDuLien(KELI* lien, KELIRep* rep, KELId id, KELLienRetenu& retenu)
 {
     if (rep) {
-        if (KELI* o = (rep->*siConnu)())
+        if (KELI* o = (rep->*siConnu)(lien))
             return o;
         const KELICc* contexte = curseur_->contexteConnu();
         // The server would answer it and change nothing: the representation takes it as from there.
         if (KELI* o = retenu.siConnuDans(id, curseur_, contexte))
-            return (rep->*retenir)(o);
+            return (rep->*retenir)(lien, o);
         // An object the server's memory holds shown in this window and its context is the server's
         // first answer as well, read here by id alone: links entering one after another mostly name
         // other objects than the last (a child Object each), and asking the server for that same
@@ -287,7 +320,7 @@ template <KELI* (KELIRep::*siConnu)() const, KELI* (KELIRep::*retenir)(KELI*), K
         KELI* vu = KELI::vuParId(id, curseur_, contexteVu);
         if (vu && contexteVu == contexte) {
             retenu.noter(id, curseur_, vu);
-            return (rep->*retenir)(vu);
+            return (rep->*retenir)(lien, vu);
         }
         // The server is asked what the memory could not answer, without asking the memory again,
         // and the representation keeps the object unless waking it took representations away
@@ -295,7 +328,7 @@ template <KELI* (KELIRep::*siConnu)() const, KELI* (KELIRep::*retenir)(KELI*), K
         const std::uint64_t enleves = KELI::repsEnleves();
         KELI* o = KELServeurDeLiens::LienForIntApresLaMemoire(id, curseur_, vu, contexteVu);
         if (KELI::repsEnleves() == enleves) {
-            o = (rep->*retenir)(o);
+            o = (rep->*retenir)(lien, o);
             if (o)
                 retenu.noter(id, curseur_, o);
             return o;
@@ -406,8 +439,8 @@ void KELIRepRelation::indexer(bool duParent)
             continue;
         // The objects the activation found, as the link's representation keeps them.
         KELIRep* r = lien->representant(curseur_);
-        KELI* p = r && r->parentSiConnu() ? r->parentSiConnu() : KELServeurDeLiens::DonneMaintenantLeLienId(lien->parentInt());
-        KELI* e = r && r->enfantSiConnu() ? r->enfantSiConnu() : KELServeurDeLiens::DonneMaintenantLeLienId(lien->enfantInt());
+        KELI* p = r && r->parentSiConnu(lien) ? r->parentSiConnu(lien) : KELServeurDeLiens::DonneMaintenantLeLienId(lien->parentInt());
+        KELI* e = r && r->enfantSiConnu(lien) ? r->enfantSiConnu(lien) : KELServeurDeLiens::DonneMaintenantLeLienId(lien->enfantInt());
         if (!p || !e)
             continue;
         if (duParent) {
@@ -578,8 +611,8 @@ void KELIRepRelation::enleverAuxLiensConnu(KELI* lien, KELIRep* rep)
     if (c->siIncluLeLien(lien) || !rep || !rep->actifDansLaRelation_)
         return;
     // The objects the activation found are still the link's for this cursor.
-    KELI* p = rep->parentSiConnu() ? rep->parentSiConnu() : lien->parent(c);
-    KELI* e = rep->enfantSiConnu() ? rep->enfantSiConnu() : lien->enfant(c);
+    KELI* p = rep->parentSiConnu(lien) ? rep->parentSiConnu(lien) : lien->parent(c);
+    KELI* e = rep->enfantSiConnu(lien) ? rep->enfantSiConnu(lien) : lien->enfant(c);
     if (!p || !e)
         return;
     liens_[rep->placeDansLaRelation_] = nullptr;
@@ -631,8 +664,8 @@ bool KELIRepRelation::quitterLaFenetre()
         if (rep && rep->actifDansLaRelation_) {
             liens_[rep->placeDansLaRelation_] = nullptr;
             rep->actifDansLaRelation_ = false;
-            p = rep->parentSiConnu() ? rep->parentSiConnu() : lien->parent(c);
-            e = rep->enfantSiConnu() ? rep->enfantSiConnu() : lien->enfant(c);
+            p = rep->parentSiConnu(lien) ? rep->parentSiConnu(lien) : lien->parent(c);
+            e = rep->enfantSiConnu(lien) ? rep->enfantSiConnu(lien) : lien->enfant(c);
         } else if (auto it = orphelins_.find(lien); it != orphelins_.end()) {
             // Heard active, then lost its representation without a word: it is told of now.
             liens_[it->second] = nullptr;
@@ -770,5 +803,5 @@ void KELIRepRelation::lachePrise()
     mapDuParent_.clear();
     mapDeLEnfant_.clear();
     parentVivant_ = enfantVivant_ = false;
-    KELIRep::lachePrise();
+    oublierLesObjets();
 }

@@ -14,6 +14,7 @@
 #include <bit>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <unordered_map>
 #include <vector>
 
@@ -33,8 +34,11 @@ struct KELSelDetruire {
 
 class KELIRep {
 public:
-    KELIRep(KELICc* curseur, KELI* lien) : curseur_(curseur), lien_(lien) {}
-    virtual ~KELIRep() = default;
+    explicit KELIRep(KELICc* curseur) : curseur_(curseur) {}
+    // No virtual function, so no table pointer in each of the hundred thousands a desk holds: the
+    // kind of representation is a byte, and deleting one through this class tears down the kind it
+    // is (see operator delete).
+    ~KELIRep() = default;
     KELIRep(const KELIRep&) = delete;
     KELIRep& operator=(const KELIRep&) = delete;
 
@@ -42,40 +46,71 @@ public:
     // scrubbing makes and drops them by the thousand: they come from a free list of their own.
     // Larger representations (relations, models) use the ordinary heap.
     static void* operator new(std::size_t taille);
-    static void operator delete(void* p, std::size_t taille);
+    static void operator delete(KELIRep* p, std::destroying_delete_t);
+    static void operator delete(void* p, std::size_t taille); // a constructor that threw
 
     KELICc* curseur() const { return curseur_; }
-    KELI* lien() const { return lien_; }
-    KELI* parent();
-    KELI* enfant();
-    KELI* relation();
+    // A plain representation keeps no pointer to its link (every one of them would cost a word
+    // on each link of a desk, eight times over): it is reached through its link, and whoever asks
+    // it names that link (`lien`, the link that owns it; relations and models know theirs).
+    KELI* parent(KELI* lien);
+    KELI* enfant(KELI* lien);
+    KELI* relation(KELI* lien);
     // The same when the caller has just woken the object for this cursor (nullptr: look it up).
-    KELI* parentConnu(KELI* p) { return parent_ ? parent_ : (p ? (parent_ = p) : parent()); }
-    KELI* enfantConnu(KELI* e) { return enfant_ ? enfant_ : (e ? (enfant_ = e) : enfant()); }
-    KELI* relationConnue(KELI* r) { return r ? r : relation(); }
+    KELI* parentConnu(KELI* lien, KELI* p)
+    {
+        return parentTrouve_ ? lien->parentObjet_ : (p ? retenirParent(lien, p) : parent(lien));
+    }
+    KELI* enfantConnu(KELI* lien, KELI* e)
+    {
+        return enfantTrouve_ ? lien->enfantObjet_ : (e ? retenirEnfant(lien, e) : enfant(lien));
+    }
+    KELI* relationConnue(KELI* lien, KELI* r) { return r ? r : relation(lien); }
     // What was found already, without looking (nullptr when not yet).
-    KELI* parentSiConnu() const { return parent_; }
-    KELI* enfantSiConnu() const { return enfant_; }
-    KELValue nom();
-    KELI* enfantDeRelInt(KELId rel);
-    virtual void lachePrise();
+    KELI* parentSiConnu(const KELI* lien) const { return parentTrouve_ ? lien->parentObjet_ : nullptr; }
+    KELI* enfantSiConnu(const KELI* lien) const { return enfantTrouve_ ? lien->enfantObjet_ : nullptr; }
+    KELValue nom(KELI* lien);
+    KELI* enfantDeRelInt(KELI* lien, KELId rel);
+    // Forgets what it found (a relation's or model's representation also what it gathered).
+    void lachePrise();
     // A relation's representation, or nullptr: asked at every deactivation, so without a cast.
     inline KELIRepRelation* commeRelation();
 
 protected:
+    enum Sorte : std::uint8_t { kSimple, kModel, kRelation };
+    KELIRep(KELICc* curseur, Sorte sorte) : curseur_(curseur), sorte_(sorte) {}
+    void oublierLesObjets()
+    {
+        parentTrouve_ = false;
+        enfantTrouve_ = false;
+    }
     KELICc* curseur_; // not owned: cursors live for the run
-    KELI* lien_;      // not owned: the link owns this representation
-    KELI* parent_ = nullptr; // both found on first use; links live for the run
-    KELI* enfant_ = nullptr;
 
 private:
+    // The objects themselves are kept once in the link (see KELI::parentObjet_); this says whether
+    // they were looked up for this window, which wakes them there.
+    KELI* retenirParent(KELI* lien, KELI* p)
+    {
+        lien->parentObjet_ = p;
+        parentTrouve_ = true;
+        return p;
+    }
+    KELI* retenirEnfant(KELI* lien, KELI* e)
+    {
+        lien->enfantObjet_ = e;
+        enfantTrouve_ = true;
+        return e;
+    }
+
     friend class KELI;
     friend class KELIRepRelation;
     // Whether the link is in its relation's active list for this cursor, and where: the list
     // keeps no index of its own, since the crossing that adds or removes a link has just read
     // the link's representation (a large list's index is a cache miss at every crossing).
     bool actifDansLaRelation_ = false;
-    bool siRelation_ = false;
+    Sorte sorte_ = kSimple;
+    bool parentTrouve_ = false; // both found on first use; links live for the run
+    bool enfantTrouve_ = false;
     std::uint32_t placeDansLaRelation_ = 0;
     // A link shown in four windows or fewer holds the first representation and each the next; from
     // the fifth on, the link keeps them all elsewhere and this stays empty (see KELLien.cpp).
@@ -84,7 +119,8 @@ private:
 
 class KELIRepModel : public KELIRep {
 public:
-    using KELIRep::KELIRep;
+    KELIRepModel(KELICc* curseur, KELI* lien) : KELIRep(curseur, kModel), lien_(lien) {}
+    KELI* lien() const { return lien_; }
     std::vector<KELI*> relationsParents();
     std::vector<KELI*> relationsEnfants();
     KELI* relationParentNommee(const std::string& nom);
@@ -95,17 +131,19 @@ public:
     void desactiverLeLien(KELI* objet, KELDate date);
     KELSelCtrlModel* selCtrlModel();
     KELSelCtrlModel* selCtrlModelSiExistant() const { return selCtrlM_.get(); }
-    void lachePrise() override;
+    void lachePrise();
 
 private:
+    KELI* lien_; // not owned: the model owns this representation
     KELI* relationMC_ = nullptr;
     std::unique_ptr<KELSelCtrlModel, KELSelDetruire> selCtrlM_;
 };
 
 class KELIRepRelation : public KELIRep {
 public:
-    KELIRepRelation(KELICc* curseur, KELI* lien) : KELIRep(curseur, lien) { siRelation_ = true; }
-    ~KELIRepRelation() override { ++enlevees_; }
+    KELIRepRelation(KELICc* curseur, KELI* lien) : KELIRep(curseur, kRelation), lien_(lien) {}
+    KELI* lien() const { return lien_; }
+    ~KELIRepRelation() { ++enlevees_; }
     // How many relations' representations have gone: while it stands still, one found earlier is
     // still its relation's for its window.
     static std::uint64_t enlevees() { return enlevees_; }
@@ -120,8 +158,8 @@ public:
     // (`rep`; nullptr: it has none).
     void enleverAuxLiensConnu(KELI* lien, KELIRep* rep);
     bool siActif(KELI* lien) const;
-    // A link active here whose representation goes away without a deactivation.
-    void oublierLeLien(KELIRep* rep);
+    // A link active here whose representation (`rep`) goes away without a deactivation.
+    void oublierLeLien(KELI* lien, KELIRep* rep);
     // The relation leaves this window: every link its delegates heard active here is heard
     // inactive now, whatever the link's own dates and whatever order the table holds equal dates
     // in, since no crossing will tell of them once the list is gone. Links the window still
@@ -147,9 +185,10 @@ public:
     void setModelEnfant(KELI* m) { modelEnfant_ = m; modelEnfantConnu_ = m != nullptr; }
     KELSelCtrlRelation* selCtrlRelation();
     KELSelCtrlRelation* selCtrlRelationSiExistant() const { return selCtrlR_.get(); }
-    void lachePrise() override;
+    void lachePrise();
 
 private:
+    KELI* lien_; // not owned: the relation owns this representation
     using Bag = KELOrderedSet<KELI>;
     // What one object is linked to through this relation: the objects at the other end and the
     // links themselves. Both lists count the same active links, so they empty together.
@@ -212,7 +251,8 @@ private:
     // A link's parent or child for this window, as KELI::parentDe and enfantDe answer them, with
     // the object the last links shared remembered (the links of one parent cross one after the
     // other).
-    template <KELI* (KELIRep::*siConnu)() const, KELI* (KELIRep::*retenir)(KELI*), KELI* (KELI::*chercher)(KELIRep*, KELICc*)>
+    template <KELI* (KELIRep::*siConnu)(const KELI*) const, KELI* (KELIRep::*retenir)(KELI*, KELI*),
+              KELI* (KELI::*chercher)(KELIRep*, KELICc*)>
     KELI* objetDuLien(KELI* lien, KELIRep* rep, KELId id, KELLienRetenu& retenu);
 
     std::vector<KELI*> liens_; // in order of activation; nullptr where a link left
@@ -239,4 +279,4 @@ private:
     static inline std::uint64_t enlevees_ = 0;
 };
 
-inline KELIRepRelation* KELIRep::commeRelation() { return siRelation_ ? static_cast<KELIRepRelation*>(this) : nullptr; }
+inline KELIRepRelation* KELIRep::commeRelation() { return sorte_ == kRelation ? static_cast<KELIRepRelation*>(this) : nullptr; }

@@ -447,8 +447,9 @@ std::string KELO::dateTxt() const { return duLien()->outDateTxt(); }
 // KELI
 
 KELI::KELI() = default;
-// A base holds a million of these: what a link learns must fit in the room it has.
-static_assert(sizeof(void*) != 8 || sizeof(KELI) == 80, "a link grew");
+// A base holds a million of these: what a link learns must fit in the room it has, or save more
+// than it costs (the objects it names, kept here instead of in every representation).
+static_assert(sizeof(void*) != 8 || sizeof(KELI) == 96, "a link grew");
 
 void* KELI::operator new(std::size_t taille) { return KELParReserve<KELI>::prendre(taille); }
 void KELI::operator delete(void* p, std::size_t taille) { KELParReserve<KELI>::rendre(p, taille); }
@@ -801,7 +802,7 @@ KELICc* KELI::curseurNo(std::size_t i) const
     return r ? r->curseur_ : nullptr;
 }
 
-std::unique_ptr<KELIRep> KELI::nouveauRep(KELICc* curseur) { return std::make_unique<KELIRep>(curseur, this); }
+std::unique_ptr<KELIRep> KELI::nouveauRep(KELICc* curseur) { return std::make_unique<KELIRep>(curseur); }
 
 bool KELI::ajouterLeCurseur(KELICc* curseur)
 {
@@ -908,7 +909,7 @@ void KELI::sortirDeLaFenetre(KELICc* fenetre, KELIRepRelation* relation)
     if (rep->actifDansLaRelation_) {
         KELI* relation = KELServeurDeLiens::DonneMaintenantLeLienId(relationInt());
         if (KELIRep* r = relation ? relation->representant(curseur) : nullptr; KELIRepRelation* rr = r ? r->commeRelation() : nullptr)
-            rr->oublierLeLien(rep.get());
+            rr->oublierLeLien(this, rep.get());
     }
 }
 
@@ -918,6 +919,8 @@ void KELI::lachePrise()
 {
     for (std::size_t i = 0; i < nbDeCurseurs(); ++i)
         repNo(i)->lachePrise();
+    parentObjet_ = nullptr;
+    enfantObjet_ = nullptr;
 }
 
 void KELI::placeInDate(KELDate date, KELICc* curseur)
@@ -1034,17 +1037,17 @@ KELI* KELI::parent(KELICc* curseur) { return parentDe(representant(curseur), cur
 KELI* KELI::enfant(KELICc* curseur) { return enfantDe(representant(curseur), curseur); }
 
 // One of the link's two objects (parent or child), found from the representation the caller holds.
-template <KELI* (KELIRep::*siConnu)() const, KELI* (KELIRep::*retenir)(KELI*)>
+template <KELI* (KELIRep::*siConnu)(const KELI*) const, KELI* (KELIRep::*retenir)(KELI*, KELI*)>
 KELI* KELI::objetDe(KELIRep* connu, KELICc* curseur, KELId id)
 {
-    if (connu && (connu->*siConnu)())
-        return (connu->*siConnu)();
+    if (KELI* o = connu ? (connu->*siConnu)(this) : nullptr)
+        return o;
     const std::uint64_t enleves = repsEnleves_;
     KELI* objet = KELServeurDeLiens::LienForInt(id, curseur);
     // The representation found above is still this link's for the cursor unless one was taken
     // away meanwhile (a link never has two for one cursor).
     KELIRep* rep = connu && repsEnleves_ == enleves ? connu : repPour(this, curseur);
-    return rep ? (rep->*retenir)(objet) : nullptr;
+    return rep ? (rep->*retenir)(this, objet) : nullptr;
 }
 
 KELI* KELI::parentDe(KELIRep* connu, KELICc* curseur)
@@ -1061,13 +1064,13 @@ KELI* KELI::relation(KELICc* curseur)
 {
     KELI* r = KELServeurDeLiens::LienForInt(relationInt(), curseur);
     KELIRep* rep = repPour(this, curseur);
-    return rep ? rep->relationConnue(r) : nullptr;
+    return rep ? rep->relationConnue(this, r) : nullptr;
 }
 
 KELI* KELI::enfantDeRelInt(KELId rel, KELICc* curseur)
 {
     KELIRep* rep = repPour(this, curseur);
-    return rep ? rep->enfantDeRelInt(rel) : nullptr;
+    return rep ? rep->enfantDeRelInt(this, rel) : nullptr;
 }
 
 namespace {
@@ -1167,7 +1170,7 @@ KELValue KELI::nom(KELICc* curseur)
     KELIRep* rep = representant(curseur);
     if (!rep)
         return {};
-    return rep->nom();
+    return rep->nom(this);
 }
 
 namespace {

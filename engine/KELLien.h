@@ -395,7 +395,7 @@ public:
     virtual KELValue base() const { return {}; }
 
 protected:
-    template <KELI* (KELIRep::*siConnu)() const, KELI* (KELIRep::*retenir)(KELI*)>
+    template <KELI* (KELIRep::*siConnu)(const KELI*) const, KELI* (KELIRep::*retenir)(KELI*, KELI*)>
     KELI* objetDe(KELIRep* connu, KELICc* curseur, KELId id);
     // The representation class a link makes for a cursor.
     virtual std::unique_ptr<KELIRep> nouveauRep(KELICc* curseur);
@@ -462,6 +462,13 @@ private:
     // block of five or more (see KELLien.cpp).
     std::uintptr_t reps_ = 0;
     KELO lienOut_;
+    // The parent and child objects, once a representation of this link looked them up. The server
+    // holds one object per id for the run, so every window finds the same: the link keeps them
+    // once instead of each of its representations (a desk's links are shown in eight windows).
+    // Each representation says whether it looked, since looking wakes the object in its window.
+    friend class KELIRep;
+    KELI* parentObjet_ = nullptr;
+    KELI* enfantObjet_ = nullptr;
 };
 
 #if defined(__GNUC__)

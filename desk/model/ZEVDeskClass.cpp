@@ -237,7 +237,7 @@ std::vector<ZEVIconPosition> ZEVDeskClass::rectsCurseurForItems(const std::vecto
             }
             for (std::size_t j = 0; j < items.size(); ++j) {
                 repsDesLiens[j] = premiers[j] ? premiers[j]->representant(curseur_) : nullptr;
-                if (KELI* n = repsDesLiens[j] ? repsDesLiens[j]->enfantSiConnu() : nullptr)
+                if (KELI* n = repsDesLiens[j] ? repsDesLiens[j]->enfantSiConnu(premiers[j]) : nullptr)
                     __builtin_prefetch(n);
             }
             for (; k < items.size(); ++k) {
@@ -247,7 +247,7 @@ std::vector<ZEVIconPosition> ZEVDeskClass::rectsCurseurForItems(const std::vecto
                     nombres[k].*nombre = 0;
                     continue;
                 }
-                KELI* n = repsDesLiens[k] ? repsDesLiens[k]->enfantSiConnu() : nullptr;
+                KELI* n = repsDesLiens[k] ? repsDesLiens[k]->enfantSiConnu(premiers[k]) : nullptr;
                 if (!n)
                     break;
                 nombres[k].*nombre = static_cast<float>(valeurDe(n));

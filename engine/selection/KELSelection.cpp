@@ -886,8 +886,8 @@ void KELSelCtrlRelation::majDuLien(KELI* lien, bool attacher)
     if (!p || !e)
         return;
     KELIRep* r = lien->representant(curseur_);
-    KELI* po = r && r->parentSiConnu() ? r->parentSiConnu() : lien->parent(curseur_);
-    KELI* eo = r && r->enfantSiConnu() ? r->enfantSiConnu() : lien->enfant(curseur_);
+    KELI* po = r && r->parentSiConnu(lien) ? r->parentSiConnu(lien) : lien->parent(curseur_);
+    KELI* eo = r && r->enfantSiConnu(lien) ? r->enfantSiConnu(lien) : lien->enfant(curseur_);
     if (!po || !eo)
         return;
     KELI* relation = rep_->lien();

@@ -310,7 +310,7 @@ TEST_F(DeskBase, ManyPlacesReadAtOnceFindTheNumbersTheCursorLetGo)
         KELIRep* rep = liens->front()->representant(curseur);
         ASSERT_NE(rep, nullptr);
         liens->front()->lachePrise();
-        EXPECT_EQ(rep->enfantSiConnu(), nullptr);
+        EXPECT_EQ(rep->enfantSiConnu(liens->front()), nullptr);
     };
     lacher(KELRELATION_ICON_RATIO_X, objets[1]);
     lacher(KELRELATION_ICON_RATIO_S, objets[3]);

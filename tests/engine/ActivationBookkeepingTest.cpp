@@ -542,3 +542,51 @@ TEST_F(LinkBase, ARelationsListClosedUpKeepsEachLinkInItsPlace)
         EXPECT_EQ(lesNotres(), restent);
     }
 }
+
+// A link keeps the objects it names once for all its windows, yet each window's representation
+// looks them up for itself, since looking wakes them there: one window having found the parent
+// neither answers it in another nor spares that window the waking, and the child is looked up on
+// its own. Letting go forgets them in every window, and asking again finds the same objects.
+TEST_F(LinkBase, EachWindowLooksUpTheObjectsOfALinkForItself)
+{
+    KELICurseur* c = global();
+    KELICc* ctx = c->contexte();
+    KELI* a = newObject();
+    KELI* b = newObject();
+    ASSERT_TRUE(ctx && a && b);
+    KELI* l = relier(a, b, sched.now() - 10);
+    ASSERT_NE(l, nullptr);
+    ASSERT_EQ(l->parent(c), a);
+    ASSERT_EQ(l->enfant(c), b);
+    ASSERT_NE(l->representant(c), nullptr);
+    EXPECT_EQ(l->representant(c)->parentSiConnu(l), a);
+
+    // A fresh representation in the context, the parent gone from there.
+    l->enleverLeCurseur(ctx);
+    ASSERT_TRUE(l->ajouterLeCurseur(ctx));
+    a->enleverLeCurseur(ctx);
+    ASSERT_FALSE(a->siContientLeCurseur(ctx));
+    KELIRep* r = l->representant(ctx);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->parentSiConnu(l), nullptr);
+    EXPECT_EQ(r->enfantSiConnu(l), nullptr);
+    EXPECT_EQ(l->representant(c)->parentSiConnu(l), a);
+
+    EXPECT_EQ(l->parent(ctx), a);
+    EXPECT_TRUE(a->siContientLeCurseur(ctx)); // woken there by the looking
+    r = l->representant(ctx);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->parentSiConnu(l), a);
+    EXPECT_EQ(r->enfantSiConnu(l), nullptr);
+    EXPECT_EQ(l->enfant(ctx), b);
+    EXPECT_EQ(r->enfantSiConnu(l), b);
+
+    l->lachePrise();
+    for (KELICc* w : {static_cast<KELICc*>(c), ctx}) {
+        ASSERT_NE(l->representant(w), nullptr);
+        EXPECT_EQ(l->representant(w)->parentSiConnu(l), nullptr);
+        EXPECT_EQ(l->representant(w)->enfantSiConnu(l), nullptr);
+    }
+    EXPECT_EQ(l->parent(c), a);
+    EXPECT_EQ(l->enfant(ctx), b);
+}
