@@ -9,6 +9,7 @@
 #include "platform/UserDefaults.h"
 #include "ruler/ZEVRulerViewer.h"
 #include "ruler/ZEVTlineView.h"
+#include "services/ZEVFrontViewerServices.h"
 #include "runtime/Scheduler.h"
 #include "space/ZEVSpaceController.h"
 #include "widgets/ZEVButton.h"
@@ -193,6 +194,17 @@ ZEVButton* bouton(QWidget* parent, const QString& name, const QString& title)
     return b;
 }
 
+// Recall Now brings back at the Now cursor the Objects the panel's commands take: only away from
+// it, and only when some of them are absent there.
+bool siRecallNowOffert(ZEVInspectViewer& viewer)
+{
+    ZEVFrontViewerServices* f = viewer.frontViewer();
+    if (!viewer.noms() || !f)
+        return false;
+    const ZEVInspectCounts c = viewer.compter(f->frontMode());
+    return c.isSearch && c.nNotNow > 0;
+}
+
 } // namespace
 
 ZEVInspectView::ZEVInspectView(ZEVInspectViewer& viewer, QString kind, const ZEVInspectMetrics& initial)
@@ -273,12 +285,18 @@ ZEVInspectView::ZEVInspectView(ZEVInspectViewer& viewer, QString kind, const ZEV
     entree(QStringLiteral("Duplicate to Space"), &ZEVInspectViewer::menuDuplicateToSpace)->setProperty("tag", 24);
     entree(QStringLiteral("Show Original"), &ZEVInspectViewer::menuShowOriginal)->setProperty("tag", 60);
     menu_->addSeparator();
-    entree(QStringLiteral("Recall Now"), &ZEVInspectViewer::userRecallNow);
+    // Tagged as the Edit menu's items, for the edit images.
+    QAction* recallNow = entree(QStringLiteral("Recall Now"), &ZEVInspectViewer::userRecallNow);
+    recallNow->setProperty("tag", 6);
     QAction* recall = entree(QStringLiteral("Recall"), &ZEVInspectViewer::userRecall);
+    recall->setProperty("tag", 4);
     QAction* retain = entree(QStringLiteral("Retain"), &ZEVInspectViewer::userRetain);
+    retain->setProperty("tag", 5);
     QAction* release = entree(QStringLiteral("Release"), &ZEVInspectViewer::userRelease);
+    release->setProperty("tag", 2);
     QAction* forget = entree(QStringLiteral("Forget"), &ZEVInspectViewer::userForget);
-    QObject::connect(menu_, &QMenu::aboutToShow, this, [this, recall, retain, release, forget] {
+    forget->setProperty("tag", 3);
+    QObject::connect(menu_, &QMenu::aboutToShow, this, [this, recallNow, recall, retain, release, forget] {
         viewer_.updateMenuObject(menu_);
         // These press the panel's own buttons, which do nothing while disabled: each is offered as
         // its button is. A kind without the buttons carries them out otherwise.
@@ -287,6 +305,13 @@ ZEVInspectView::ZEVInspectView(ZEVInspectViewer& viewer, QString kind, const ZEV
         for (const auto& [a, b] : boutons)
             if (b)
                 a->setEnabled(b->isEnabled());
+        // As in the Edit menu: at the Now cursor there is no Now apart to recall at, and away from
+        // it only Objects absent at Now would come back.
+        const bool maintenant = siRecallNowOffert(viewer_);
+        recallNow->setVisible(maintenant);
+        recallNow->setEnabled(maintenant);
+        if (ZEVFrontViewerServices* f = viewer_.frontViewer())
+            f->majImageForEditionMenu2(menu_);
         viewer_.menuWillOpen(menu_);
     });
     QObject::connect(menu_, &QMenu::aboutToHide, this, [this] { viewer_.menuDidClose(menu_); });

@@ -470,8 +470,11 @@ TEST_F(InspectorAndOtherActs, TheIconsPanelLetsGoOfAnObjectDeletedOrLeftBehindBy
     table = iconsTable();
     ASSERT_NE(table, nullptr);
     EXPECT_EQ(rowOfItem(table, items[0]), -1) << "the panel still lists the deleted Object";
-    // A Delete with the panel as it is now takes neither of the others.
-    chooseMenuItem(KELMainMenu::kMenuEdit, 112);
+    // With the panel as it is now Delete is not offered, and neither of the others goes.
+    QMenu* edit = openMenu(KELMainMenu::kMenuEdit);
+    ASSERT_NE(edit, nullptr);
+    EXPECT_FALSE(menuItemTagged(edit, 112)->isEnabled()) << "Delete offered with nothing selected";
+    edit->close();
     advance(1.0);
     EXPECT_EQ(liveObjectsTitled("beta.txt").size(), 1u);
     EXPECT_EQ(liveObjectsTitled("gamma.txt").size(), 1u);

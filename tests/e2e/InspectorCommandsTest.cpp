@@ -84,13 +84,14 @@ TEST_F(InspectorCommands, DeleteInLinkModeForgetsEveryLinkOfTheSelectedPairAndNo
     EXPECT_NE(row(b, c), nullptr);
     EXPECT_EQ(viewer->connexionsTouchingItem(a).size(), 0u) << "no line is left drawn to a";
 
-    // Nothing selected: a beep, and the other pair stays.
-    const int beeps = sound.beeps;
+    // Nothing selected: Delete is not offered, as Remove is not, and the other pair stays.
     space()->selections().selectNodeForItemSet({}, nullptr);
     advance(1);
-    chooseMenuItem(KELMainMenu::kMenuEdit, 112);
+    QMenu* edit = openMenu(KELMainMenu::kMenuEdit);
+    ASSERT_NE(edit, nullptr);
+    EXPECT_FALSE(menuItemTagged(edit, 112)->isEnabled());
+    edit->close();
     advance(1);
-    EXPECT_EQ(sound.beeps, beeps + 1);
     for (KELI* l : bc)
         EXPECT_FALSE(deskmodel::siOublie(l));
 }

@@ -8,10 +8,12 @@
 
 #include "app/menu/KELMainMenu.h"
 #include "engine/KELICurseur.h"
+#include "engine/KELServeurDeLiens.h"
 #include "front/ZEVFrontBars.h"
 #include "front/ZEVFrontViewer.h"
 #include "inspectors/base/ZEVInspectView.h"
 #include "inspectors/base/ZEVInspectViewer.h"
+#include "inspectors/core/ZEVRowMenuParts.h"
 #include "inspectors/images/ZEVBackView.h"
 #include "inspectors/table/ZEVTableModel.h"
 #include "inspectors/table/ZEVTableView.h"
@@ -23,12 +25,16 @@
 #include "ruler/ZEVRulerViewbar.h"
 #include "ruler/ZEVRulerViewer.h"
 #include "ruler/ZEVStampClass.h"
+#include "services/ZEVItemViewForDesks.h"
+#include "space/ZEVConstants.h"
 #include "space/ZEVSelections.h"
+#include "space/ZEVSpaceParts.h"
 #include "widgets/ZEVButton.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QFile>
 #include <QGraphicsView>
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -489,6 +495,245 @@ TEST_F(MenuStates, TheEditMenusCutCopyAndPasteTakeTheTitleBeingEditedAsTheirKeys
     EXPECT_EQ(v->titleEditor(), nullptr);
     EXPECT_EQ(v->itemTitle(), QStringLiteral("ba.txt"));
     EXPECT_EQ(sound.beeps, 0);
+}
+
+} // namespace
+} // namespace e2e
+
+// Menu items a person is offered only where they would act: a panel's own menu offers Recall Now
+// as the Edit menu and the rows' menus do (away from Now, for Objects absent there), and Edit >
+// Delete is offered exactly when Object > Remove is, the two being one command.
+namespace e2e {
+namespace {
+
+class ItemsOffered : public E2EClosingPopups<E2EWithSound<RecordingSound>> {
+protected:
+    ZEVInspectViewer* panel(const char* kind) const
+    {
+        return dynamic_cast<ZEVInspectViewer*>(space()->viewerForEntityClassName(kind));
+    }
+    ZEVTableView* tableOf(const char* kind) const
+    {
+        ZEVInspectView* v = panel(kind) ? panel(kind)->inspectViewIfBuilt() : nullptr;
+        return v ? v->inspectTableView() : nullptr;
+    }
+    // The panel's own menu, popped by a right click on its bar through the window; nullptr (and a
+    // failure) when another or none popped.
+    QMenu* panelMenu(const char* kind)
+    {
+        ZEVInspectView* p = panel(kind) ? panel(kind)->inspectViewIfBuilt() : nullptr;
+        if (!p) {
+            ADD_FAILURE() << "no panel " << kind;
+            return nullptr;
+        }
+        const QPoint onBar(p->width() / 2, p->height() - 20 - 4);
+        QTest::mouseClick(window()->windowHandle(), Qt::RightButton, {}, p->mapTo(window(), onBar));
+        QMenu* m = shownPopupMenu();
+        if (!m || m != p->inspectViewMenu()) {
+            ADD_FAILURE() << "the panel's menu did not pop in " << kind;
+            if (m)
+                m->close();
+            return nullptr;
+        }
+        return m;
+    }
+    // Whether the panel's menu shows Recall Now, and offers it; the menu is closed again.
+    std::pair<bool, bool> recallNowInPanelMenu(const char* kind)
+    {
+        QMenu* m = panelMenu(kind);
+        QAction* a = m ? menuItemTagged(m, 6) : nullptr;
+        EXPECT_TRUE(!m || a) << "no Recall Now in the menu of " << kind;
+        const std::pair<bool, bool> out{a && a->isVisible(), a && a->isVisible() && a->isEnabled()};
+        if (m)
+            m->close();
+        pump();
+        return out;
+    }
+    // The row menu of the row listing the Object, popped by a right click on its title.
+    QMenu* rowMenu(ZEVTableView* t, KELI* o)
+    {
+        const int row = rowOfItem(t, o);
+        EXPECT_GE(row, 0) << "the Object is not listed";
+        if (row < 0)
+            return nullptr;
+        return rightClickIn(t, t->visualRect(t->tableModel()->index(row, 5)).center());
+    }
+    // Files given to the program, whose icons the Now desk shows.
+    std::vector<KELI*> placer(const QStringList& names)
+    {
+        QStringList paths;
+        for (const QString& n : names) {
+            QFile f(home + "/" + n);
+            EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(n.toUtf8());
+            paths << f.fileName();
+        }
+        adapter()->addFilenames(paths);
+        advance(1.0);
+        std::vector<KELI*> items;
+        for (const QString& n : names)
+            for (ZEVItemViewForDesks* v : nowDesk()->itemViewSet())
+                if (v->itemTitle() == n)
+                    items.push_back(v->item());
+        EXPECT_EQ(items.size(), std::size_t(names.size()));
+        return items;
+    }
+    // The Files presence of an Object on the current Channel over [in, out), through the engine.
+    void presence(KELI* item, KELDate in, KELDate out)
+    {
+        KELI* canal = space()->channelForIdentityInt(space()->currentChannelInt());
+        ASSERT_NE(KELServeurDeLiens::CreerLienRelInt(KELRELATION_FILE_VIEWER, canal, item, in, out, space()->nowCurseur()),
+                  nullptr);
+    }
+    void moveSearchTo(KELDate date)
+    {
+        ZEVRulerViewerServices* r = space()->rulerViewer();
+        ASSERT_TRUE(r->userChangeActifCurseur(space()->searchCurseur()));
+        ASSERT_TRUE(r->userInitieDeplacementCurseur());
+        r->userPlaceCurseurEtRulerOffset(date - space()->searchCurseur()->now());
+        r->userTermineDeplacementCurseur();
+        advance(1.0);
+    }
+    void clickRow(ZEVTableView* t, KELI* o)
+    {
+        const int row = rowOfItem(t, o);
+        ASSERT_GE(row, 0);
+        QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, t->visualRect(t->tableModel()->index(row, 5)).center());
+        pump();
+    }
+    // Whether the menu bar's item is offered as its menu opens; the menu is closed again.
+    bool offered(int menuTag, long itemTag)
+    {
+        QMenu* m = openMenu(menuTag);
+        QAction* a = m ? menuItemTagged(m, itemTag) : nullptr;
+        const bool on = a && a->isVisible() && a->isEnabled();
+        if (m)
+            m->close();
+        pump();
+        return on;
+    }
+};
+
+// One file listed in the Files panel now, another listed last week only. The panel's own menu
+// and the rows' menus offer Recall Now only with the Search cursor active and for a file absent
+// at Now, as the Edit menu does; chosen there, it lists the file again at Now.
+TEST_F(ItemsOffered, APanelsMenuOffersRecallNowOnlyAwayFromNowForFilesAbsentThere)
+{
+    startWithTheBar();
+    const std::vector<KELI*> items = placer({"here.txt", "gone.txt"});
+    ASSERT_EQ(items.size(), 2u);
+    KELI* here = items[0];
+    KELI* gone = items[1];
+    const KELDate now = space()->nowCurseur()->now();
+    presence(here, now - 7 * kJour, KELDateOuverte);
+    presence(gone, now - 7 * kJour, now - kJour);
+    advance(1.0);
+    openInspectorFromMenu(kFiles);
+    ZEVTableView* files = tableOf("ZEVFileViewer");
+    ASSERT_NE(files, nullptr);
+    ASSERT_GE(rowOfItem(files, here), 0);
+    ASSERT_EQ(rowOfItem(files, gone), -1) << "gone is not listed at Now";
+
+    // At Now, nothing selected: there is no Now apart from where the panel stands.
+    EXPECT_FALSE(recallNowInPanelMenu("ZEVFileViewer").first) << "shown at Now with nothing selected";
+    QMenu* m = rowMenu(files, here);
+    ASSERT_NE(m, nullptr);
+    EXPECT_FALSE(menuItemTagged(m, ZEVRowTagRecallNow)->isVisible()) << "the row's, at Now";
+    m->close();
+    pump();
+    // Nor with the listed file selected.
+    clickRow(files, here);
+    EXPECT_FALSE(recallNowInPanelMenu("ZEVFileViewer").first) << "shown at Now for a file listed there";
+
+    // Three days back both are listed; nothing selected, still nothing to recall at Now.
+    space()->selections().deselectAllIcons();
+    advance(0.5);
+    moveSearchTo(now - 3 * kJour);
+    ASSERT_EQ(space()->actifCurseur(), space()->searchCurseur());
+    files = tableOf("ZEVFileViewer");
+    ASSERT_GE(rowOfItem(files, gone), 0);
+    EXPECT_FALSE(recallNowInPanelMenu("ZEVFileViewer").first) << "shown at the Search cursor with nothing selected";
+    // The rows' menus: gone may come back at Now, here is there already.
+    m = rowMenu(files, gone);
+    ASSERT_NE(m, nullptr);
+    EXPECT_TRUE(menuItemTagged(m, ZEVRowTagRecallNow)->isVisible());
+    m->close();
+    pump();
+    m = rowMenu(files, here);
+    ASSERT_NE(m, nullptr);
+    EXPECT_FALSE(menuItemTagged(m, ZEVRowTagRecallNow)->isVisible());
+    m->close();
+    pump();
+
+    // here selected: listed at Now, nothing for Recall Now to do.
+    clickRow(files, here);
+    EXPECT_FALSE(recallNowInPanelMenu("ZEVFileViewer").first) << "shown for a file listed at Now";
+    // gone selected: offered, and chosen it lists gone at Now again.
+    clickRow(files, gone);
+    EXPECT_EQ(recallNowInPanelMenu("ZEVFileViewer"), std::make_pair(true, true));
+    m = panelMenu("ZEVFileViewer");
+    ASSERT_NE(m, nullptr);
+    const int before = liveLinksAround(gone->idInt(), KELRELATION_FILE_VIEWER, true);
+    chooseInMenu(m, menuItemTagged(m, 6));
+    advance(1.0);
+    EXPECT_EQ(liveLinksAround(gone->idInt(), KELRELATION_FILE_VIEWER, true), before + 1);
+    const KELDate t = space()->nowCurseur()->now();
+    const Rows legos = linksAround(gone->idInt(), KELRELATION_FILE_VIEWER, true);
+    int atNow = 0;
+    for (std::size_t r = 0; r < legos.size(); ++r)
+        atNow += std::stod(legos.at(r, 1)) <= t && std::stod(legos.at(r, 2)) > t ? 1 : 0;
+    EXPECT_EQ(atNow, 1) << "gone is not listed at Now";
+    EXPECT_EQ(sound.beeps, 0);
+}
+
+// The Images, Contacts and Icons panels' own menus, at Now with nothing selected, keep Recall Now
+// out of sight as the Edit menu does.
+TEST_F(ItemsOffered, EveryPanelsMenuHidesRecallNowAtNow)
+{
+    startWithTheBar();
+    placer({"a.txt"});
+    space()->selections().deselectAllIcons();
+    advance(0.5);
+    ASSERT_FALSE(offered(KELMainMenu::kMenuEdit, 6)) << "the Edit menu's, the menu compared";
+    const std::pair<KELId, const char*> kinds[] = {{kImages, "ZEVBackViewer"},
+                                                   {kContacts, "ZEVPersonViewer"},
+                                                   {kIcons, "ZEVIconViewer"}};
+    for (const auto& [kind, viewer] : kinds) {
+        openInspectorFromMenu(kind);
+        const auto [shown, enabled] = recallNowInPanelMenu(viewer);
+        EXPECT_FALSE(shown) << viewer;
+        EXPECT_FALSE(enabled) << viewer;
+    }
+}
+
+// Edit > Delete and Object > Remove send one command: with nothing selected neither is offered
+// (Delete used to be, and only beeped); with an Object selected both are, and Delete removes it.
+TEST_F(ItemsOffered, DeleteIsOfferedExactlyWhenRemoveIs)
+{
+    startWithTheBar();
+    const std::vector<KELI*> items = placer({"a.txt", "b.txt"});
+    ASSERT_EQ(items.size(), 2u);
+    space()->selections().deselectAllIcons();
+    advance(0.5);
+    ASSERT_TRUE(space()->selections().selectedIconItems().empty());
+    EXPECT_FALSE(offered(KELMainMenu::kMenuObject, 13));
+    EXPECT_FALSE(offered(KELMainMenu::kMenuEdit, 112)) << "Delete offered with nothing to delete";
+
+    space()->selections().selectIconForItemSet({items[0]}, nullptr);
+    advance(0.5);
+    EXPECT_TRUE(offered(KELMainMenu::kMenuObject, 13));
+    ASSERT_TRUE(offered(KELMainMenu::kMenuEdit, 112));
+    chooseMenuItem(KELMainMenu::kMenuEdit, 112);
+    advance(1.0);
+    EXPECT_EQ(liveLinksAround(items[0]->idInt(), KELRELATION_ICON_VIEWER, true), 0);
+    EXPECT_EQ(liveLinksAround(items[1]->idInt(), KELRELATION_ICON_VIEWER, true), 1);
+    EXPECT_EQ(sound.beeps, 0);
+
+    // In Link mode they take the selected links: none selected, neither offered.
+    space()->frontViewer()->menuModeLink();
+    advance(0.5);
+    EXPECT_EQ(offered(KELMainMenu::kMenuObject, 13), offered(KELMainMenu::kMenuEdit, 112));
+    EXPECT_FALSE(offered(KELMainMenu::kMenuEdit, 112));
 }
 
 } // namespace
