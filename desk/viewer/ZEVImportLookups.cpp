@@ -171,7 +171,10 @@ KELI* ZEVImportLookups::creerWithRecord(ZEVDeskViewer& desk, const QString& titl
         item = factory->creerItemWithRecord(space->identityInt(), title.toStdString(), type, icon.toStdString(),
                                             options, writeOutside);
         if (item)
-            acte.siRefuse([id = item->idInt()] { forgetMadeOutside(id); });
+            acte.siRefuse([id = item->idInt()] {
+                logFormat("ZEVDeskViewer: Object %lu was not stored", static_cast<unsigned long>(id));
+                forgetMadeOutside(id);
+            });
     }
     if (!item || KELServeurDeLiens::Perdu(item)) {
         logFormat("ZEVDeskViewer: no Object was made for %s", qUtf8Printable(title));
