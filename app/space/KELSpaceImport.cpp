@@ -2,9 +2,12 @@
 
 #include "app/widgets/ZEVFilePanel.h"
 #include "app/widgets/ZEVProgressPanel.h"
+#include "desk/data/ZEVItemDataChannels.h"
 #include "desk/viewer/ZEVDeskImport.h"
 #include "desk/viewer/ZEVDeskViewer.h"
 #include "engine/KELICurseur.h"
+#include "engine/KELServeurDeLiens.h"
+#include "platform/files/DiskSyncBatch.h"
 #include "runtime/Scheduler.h"
 #include "space/ZEVSpaceController.h"
 #include "widgets/ZEVAlert.h"
@@ -23,9 +26,8 @@ namespace {
 
 constexpr char kImportNext[] = "importNext";
 
-// One Import under way. Each Object is written to the disk before the next: a folder of
-// thousands of files would hold the window for minutes. They are made a few on each turn, the
-// window answering and the panel counting them meanwhile.
+// One Import under way. A folder of thousands of files would hold the window for minutes: they
+// are made a few on each turn, the window answering and the panel counting them meanwhile.
 struct ImportRun {
     explicit ImportRun(ZEVSpaceController& s)
         : space(s), curseur(s.actifCurseur()), channel(s.currentChannelInt()), panel(true)
@@ -80,15 +82,24 @@ void importNext(const std::shared_ptr<ImportRun>& run)
         run->next = run->files.size();
     QElapsedTimer spent;
     spent.start();
-    for (int taken = 0; run->next < run->files.size() && taken < kImportMostPerTurn &&
-                        spent.elapsed() < kImportTurnMilliseconds;
-         ++taken) {
-        const QString& path = run->files.at(run->next++);
-        const QRectF place =
-            deskimport::randomRect(desk->deskViewFrame().size(), [] { return QRandomGenerator::global()->generate(); });
-        if (!deskimport::createNewItemWithFileURL(*desk, path, place, run->channel) && !QFileInfo::exists(path) &&
-            !QFileInfo(path).isSymLink())
-            run->gone << path;
+    {
+        // The turn's Objects are one commit, their records brought to the disk together just
+        // before it: a commit and two disk waits for each file made an import of a few hundred
+        // last seconds. A refused commit takes the turn's Objects back (told by the store's alert).
+        const KELServeurDeLiens::Acte acte(0);
+        DiskSyncBatch disk;
+        for (int taken = 0; run->next < run->files.size() && taken < kImportMostPerTurn &&
+                            spent.elapsed() < kImportTurnMilliseconds;
+             ++taken) {
+            const QString& path = run->files.at(run->next++);
+            const QRectF place = deskimport::randomRect(desk->deskViewFrame().size(),
+                                                        [] { return QRandomGenerator::global()->generate(); });
+            if (!deskimport::createNewItemWithFileURL(*desk, path, place, run->channel) && !QFileInfo::exists(path) &&
+                !QFileInfo(path).isSymLink())
+                run->gone << path;
+        }
+        if (const FileResult synced = disk.finish(); !synced)
+            ZEVItemDataChannels::ReportStoreError(synced);
     }
     if (run->next < run->files.size()) {
         showCount(*run);

@@ -285,6 +285,27 @@ bool ZEVDeskDrop::_performDragOrPasteInLocation(const QPointF& where)
     const QPointF location = desk_.clampedLocation(where);
     refused_.clear();
 
+    asOneLot(set, [&] { handled = addWhatCame(set, location, countShift, waiting); });
+
+    for (const QUrl& url : P::OtherURLs())
+        refused_ << QStringLiteral("\u201c%1\u201d is neither a file of this computer nor a web page: Tallomer cannot "
+                                   "keep it.")
+                        .arg(url.toDisplayString());
+    L::linkToSelectedFilters(desk_, set);
+    ZEVSpaceForDeskViewers* space = desk_.space();
+    if (set.empty() && !waiting && space)
+        space->beep();
+    P::TellLeftOut(std::exchange(refused_, {}));
+    afterDrop();
+    if (space && desk_.curseur() == space->searchCurseur())
+        if (ZEVFrontViewerServices* front = desk_.frontViewer())
+            front->openTlineAndTracks(true);
+    return handled;
+}
+
+bool ZEVDeskDrop::addWhatCame(ZEVItemSet& set, const QPointF& location, double& countShift, bool& waiting)
+{
+    bool handled = false;
     const auto& http = P::HttpURLs();
     if (!P::HttpBookmarkDicos().isEmpty()) {
         handled = _addBookmarkDicos(P::HttpBookmarkDicos(), set, location, countShift);
@@ -329,21 +350,41 @@ bool ZEVDeskDrop::_performDragOrPasteInLocation(const QPointF& where)
         if (!handled && !P::ITunesTracks().isEmpty())
             handled = _addITunesTracks(P::ITunesTracks(), set, location, countShift);
     }
-
-    for (const QUrl& url : P::OtherURLs())
-        refused_ << QStringLiteral("\u201c%1\u201d is neither a file of this computer nor a web page: Tallomer cannot "
-                                   "keep it.")
-                        .arg(url.toDisplayString());
-    L::linkToSelectedFilters(desk_, set);
-    ZEVSpaceForDeskViewers* space = desk_.space();
-    if (set.empty() && !waiting && space)
-        space->beep();
-    P::TellLeftOut(std::exchange(refused_, {}));
-    afterDrop();
-    if (space && desk_.curseur() == space->searchCurseur())
-        if (ZEVFrontViewerServices* front = desk_.frontViewer())
-            front->openTlineAndTracks(true);
     return handled;
+}
+
+void ZEVDeskDrop::asOneLot(ZEVItemSet& set, const std::function<void()>& add)
+{
+    if (lotDepth_ > 0) {
+        add();
+        return;
+    }
+    const std::uint64_t refusees = KELServeurDeLiens::EcrituresRefusees();
+    {
+        // One commit for them all, their records brought to the disk together just before it: a
+        // commit and two disk waits for each thing made held the window seconds long for a few
+        // hundred. The records go first, so that no stored Object ever lacks its own.
+        const KELServeurDeLiens::Acte acte(0);
+        DiskSyncBatch disk;
+        ++lotDepth_;
+        add();
+        --lotDepth_;
+        if (const FileResult synced = disk.finish(); !synced)
+            ZEVItemDataChannels::ReportStoreError(synced);
+    }
+    std::vector<std::pair<KELI*, QUrl>> downloads = std::exchange(lotDownloads_, {});
+    if (KELServeurDeLiens::EcrituresRefusees() != refusees) {
+        // The store kept none of this lot (told by its own alert): its new Objects are gone with
+        // their views and records, and no icon of it stands for a page to fetch.
+        ZEVItemSet kept;
+        for (KELI* item : set.items())
+            if (!KELServeurDeLiens::Perdu(item))
+                kept.insert(item);
+        set = std::move(kept);
+        return;
+    }
+    for (const auto& [item, url] : downloads)
+        startWebDownload(item, url);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -392,8 +433,10 @@ bool ZEVDeskDrop::addHttpURL(const QUrl& url, const QString& title, ZEVItemSet& 
             return false;
         placed = placeMade(item, set, location, countShift);
     }
+    // Started once the lot is stored: a page fetched for an Object the store refused would land
+    // in a folder nothing names.
     if (placed)
-        startWebDownload(item, url);
+        lotDownloads_.emplace_back(item, url);
     return placed;
 }
 
@@ -441,7 +484,7 @@ void ZEVDeskDrop::addSomeUrls()
     }
     WaitingUrls& drop = waitingUrls_.front();
     ZEVItemSet set;
-    takeSomeUrls(drop, set, false);
+    asOneLot(set, [&] { takeSomeUrls(drop, set, false); });
     // Each turn's Objects join the filters selected, as the drop's first ones did.
     L::linkToSelectedFilters(desk_, set);
     afterDrop();
@@ -765,30 +808,14 @@ void ZEVDeskDrop::finishAddingFilenames()
 
 void ZEVDeskDrop::takeNames(const std::function<bool(int taken)>& more)
 {
-    const std::uint64_t refusees = KELServeurDeLiens::EcrituresRefusees();
-    {
-        // One commit for them all, their records brought to the disk together just before it: a
-        // commit and two disk waits for each file made a quit with thousands waiting last half a
-        // minute. The records go first, so that no stored Object ever lacks its own.
-        const KELServeurDeLiens::Acte acte(0);
-        DiskSyncBatch disk;
+    // A refused lot's Objects are not to be selected with the others at the end.
+    asOneLot(namesTaken_, [&] {
         for (int taken = 0; !waitingNames_.empty() && desk_.space() && desk_.itemClass() && more(taken); ++taken) {
             const QString given = std::move(waitingNames_.front());
             waitingNames_.pop_front();
             addFilename(given, namesTaken_);
         }
-        if (const FileResult synced = disk.finish(); !synced)
-            ZEVItemDataChannels::ReportStoreError(synced);
-    }
-    if (KELServeurDeLiens::EcrituresRefusees() == refusees)
-        return;
-    // The store kept none of this lot (told by its own alert): its Objects are not to be selected
-    // with the others at the end.
-    ZEVItemSet kept;
-    for (KELI* item : namesTaken_.items())
-        if (!KELServeurDeLiens::Perdu(item))
-            kept.insert(item);
-    namesTaken_ = std::move(kept);
+    });
 }
 
 void ZEVDeskDrop::addSomeFilenames(bool first)
@@ -837,14 +864,11 @@ void ZEVDeskDrop::addFilename(const QString& given, ZEVItemSet& set)
         return;
     }
     if (!item) {
-        const KELServeurDeLiens::Acte acte(0);
-        ZEVItemData& store = ZEVItemData::Current();
+        // The lot's commit decides: an Object the store does not keep leaves no record naming it.
         item = L::creerWithRecord(desk_, L::fileTitle(path), "file", info.suffix(), P::ItemOptionsForFileURL(path),
-                                  [&](KELI* made) { return store.createFileURL(path, QUrl(), made); });
+                                  [&](KELI* made) { return ZEVItemData::Current().createFileURL(path, QUrl(), made); });
         if (!item)
             return;
-        // The lot's commit decides: an Object the store does not keep leaves no record naming it.
-        acte.siRefuse([&store, id = item->idInt()] { store.forgetRecordsOfItem(id); });
     }
     const QRectF r = space->deskGeometry() ? space->deskGeometry()->nextIconDefaultPosition() : QRectF();
     desk_.creerItemViewWithItem(item, ZEVIconPosition{r.x(), r.y(), r.width(), 0}, 1.0f);

@@ -16,6 +16,7 @@
 
 #include <deque>
 #include <functional>
+#include <utility>
 #include <vector>
 
 class KELI;
@@ -126,6 +127,14 @@ private:
         bool taken = false;  // any Object of this drop on the desk so far, new or recalled
     };
     void takeSomeUrls(WaitingUrls& drop, ZEVItemSet& set, bool first);
+    // What the pasteboard analysed holds, by kind; `waiting` tells addresses left for later turns.
+    bool addWhatCame(ZEVItemSet& set, const QPointF& location, double& countShift, bool& waiting);
+    // What `add` makes and places as one lot: one commit of the link base, the records written
+    // meanwhile brought to the disk together just before it, the downloads of its web Objects
+    // started after it. A refused commit (told by the store's own alert) leaves none of the lot's
+    // new Objects in `set`, nor a view or a record of them, and starts no download. A lot begun
+    // inside another is part of that one.
+    void asOneLot(ZEVItemSet& set, const std::function<void()>& add);
     // The next turn of the first waiting drop of addresses; the last one of a drop beeps when
     // none of its addresses came to the desk.
     void addSomeUrls();
@@ -136,6 +145,8 @@ private:
     std::deque<QString> waitingNames_;
     ZEVItemSet namesTaken_; // the Objects of the files added so far, selected once all are
     std::deque<WaitingUrls> waitingUrls_;
+    int lotDepth_ = 0;
+    std::vector<std::pair<KELI*, QUrl>> lotDownloads_; // of the lot under way, started once it is stored
     ScheduledTarget guard_{this};
 };
 

@@ -119,7 +119,6 @@ bool createNewItemWithFileURL(ZEVDeskViewer& desk, const QString& path, const QR
         return false;
     }
     const KELDate created = dates->created ? *dates->created : dates->modified.value_or(0.0);
-    const std::uint64_t refusees = KELServeurDeLiens::EcrituresRefusees();
     KELI* item = nullptr;
     {
         // The Object and its icon together: one on no desk would keep the file known, and no
@@ -130,23 +129,25 @@ bool createNewItemWithFileURL(ZEVDeskViewer& desk, const QString& path, const QR
         item = factory->creerItemWithRecord(channel, ZEVImportLookups::fileTitle(path).toStdString(), "file",
                                             info.suffix().toStdString(), ZEVPasteboard::ItemOptionsForFileURL(path),
                                             [&](KELI* made) { return store.createFileURL(path, QUrl(), made); });
-        if (item)
+        if (item) {
             desk.creerIconForItem(item, ZEVIconPosition{position.x(), position.y(), position.width(), 0}, created,
                                   created + kImportDuration, 1.0f);
+            // The store kept none of it (told by its own alert): nothing of it stays, the file is
+            // untouched. Inside a turn's lot of files the lot's commit decides, when it ends.
+            acte.siRefuse([&desk, holder = &store, item] {
+                logFormat("ZEVSpaceController menuActionImport: Object %lu was not stored",
+                          static_cast<unsigned long>(item->idInt()));
+                holder->forgetRecordsOfItem(item->idInt());
+                if (ZEVItemViewForDesks* view = desk.itemViewForItem(item))
+                    desk.deleteItemView(view);
+            });
+        }
     }
     if (!item) {
         logFormat("ZEVSpaceController menuActionImport: no Object was made for %s", qUtf8Printable(path));
         return false;
     }
-    if (KELServeurDeLiens::EcrituresRefusees() != refusees) {
-        // The store kept none of it (told by its own alert): nothing of it stays, the file is untouched.
-        logFormat("ZEVSpaceController menuActionImport: the Object of %s was not stored", qUtf8Printable(path));
-        store.forgetRecordsOfItem(item->idInt());
-        if (ZEVItemViewForDesks* view = desk.itemViewForItem(item))
-            desk.deleteItemView(view);
-        return false;
-    }
-    return true;
+    return !KELServeurDeLiens::Perdu(item);
 }
 
 int importChoice(ZEVDeskViewer& desk, const QStringList& chosen, const std::function<unsigned()>& random,

@@ -22,6 +22,16 @@
 namespace tallomer {
 
 namespace {
+// What a new Object's making wrote outside the link base: its records and its own folder in the
+// store. The file its record names may be the user's, in the drop folder say, and stays.
+void forgetMadeOutside(KELId id)
+{
+    ZEVItemData& store = ZEVItemData::Current();
+    store.forgetRecordsOfItem(id);
+    if (const QString folder = store.itemDropFolder(id); QFileInfo(folder).isDir())
+        QDir(folder).removeRecursively();
+}
+
 void toCurrentChannel(ZEVDeskViewer& desk, KELI* item)
 {
     if (ZEVSpaceForDeskViewers* space = desk.space())
@@ -152,10 +162,24 @@ KELI* ZEVImportLookups::creerWithRecord(ZEVDeskViewer& desk, const QString& titl
     ZEVSpaceForDeskViewers* space = desk.space();
     if (!factory || !space)
         return nullptr;
-    KELI* item = factory->creerItemWithRecord(space->identityInt(), title.toStdString(), type, icon.toStdString(),
-                                              options, writeOutside);
-    if (!item)
+    KELI* item = nullptr;
+    {
+        // The Object is committed after its record is written, never before: inside a lot (many
+        // things dropped at once) that is the lot's one commit. Refused, it takes along what was
+        // made for the Object outside the link base, and nothing names the Object any more.
+        const KELServeurDeLiens::Acte acte(0);
+        item = factory->creerItemWithRecord(space->identityInt(), title.toStdString(), type, icon.toStdString(),
+                                            options, writeOutside);
+        if (item)
+            acte.siRefuse([id = item->idInt()] {
+                logFormat("ZEVDeskViewer: Object %lu was not stored", static_cast<unsigned long>(id));
+                forgetMadeOutside(id);
+            });
+    }
+    if (!item || KELServeurDeLiens::Perdu(item)) {
         logFormat("ZEVDeskViewer: no Object was made for %s", qUtf8Printable(title));
+        return nullptr;
+    }
     return item;
 }
 
@@ -164,12 +188,7 @@ void ZEVImportLookups::takeBack(ZEVDeskViewer& desk, KELI* item)
     if (!item)
         return;
     logFormat("ZEVDeskViewer: Object %lu was not placed and is taken back", static_cast<unsigned long>(item->idInt()));
-    // Only what the act made goes: its records and its own folder in the store. The file its
-    // record names may be the user's, in the drop folder say, and stays.
-    ZEVItemData& store = ZEVItemData::Current();
-    store.forgetRecordsOfItem(item->idInt());
-    if (const QString folder = store.itemDropFolder(item->idInt()); QFileInfo(folder).isDir())
-        QDir(folder).removeRecursively();
+    forgetMadeOutside(item->idInt());
     if (ZEVItemClass* factory = desk.itemClass())
         factory->eraseNewItem(item);
 }

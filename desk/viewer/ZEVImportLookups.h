@@ -50,6 +50,8 @@ public:
     // file made for it): writeOutside is handed the new Object and answers whether all of it was
     // written. When not (the failure was reported to the user), the Object is erased again and
     // nullptr answered: no Object without its record, which no later paste could find again.
+    // Inside a larger act, whose commit is the Object's, a refusal of that commit takes the
+    // record and the Object's own folder back when the act ends.
     static KELI* creerWithRecord(ZEVDeskViewer& desk, const QString& title, const char* type, const QString& icon,
                                  ZEVItemOption options, const std::function<bool(KELI* item)>& writeOutside);
     // The title a file's new Object is made with: the file's name, or the path itself for the
