@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace tallomer {
 
@@ -32,22 +33,38 @@ ZEVStackGrid::Cells ZEVStackGrid::cellsOf(const QRectF& r)
     return c;
 }
 
+namespace {
+
+// Views of one stacking key lie by their addresses, so that each is found by a search instead of
+// a walk along the others of its key (a desk's views are all of one key until they enter the scene).
+bool before(const ZEVStackGrid::Key& k, const ZEVItemView* v, const ZEVStackGrid::Key& xk, const ZEVItemView* xv)
+{
+    if (k < xk)
+        return true;
+    if (xk < k)
+        return false;
+    return std::less<const ZEVItemView*>()(v, xv);
+}
+
+} // namespace
+
 void ZEVStackGrid::insert(Bucket& bucket, const Entry& e)
 {
-    const auto at = std::upper_bound(bucket.begin(), bucket.end(), e.key,
-                                     [](const Key& k, const Entry& x) { return k < x.key; });
+    const auto at = std::upper_bound(bucket.begin(), bucket.end(), e, [](const Entry& n, const Entry& x) {
+        return before(n.key, n.view, x.key, x.view);
+    });
     bucket.insert(at, e);
 }
 
 void ZEVStackGrid::erase(Bucket& bucket, const ZEVItemView* view, const Key& key)
 {
-    auto it = std::lower_bound(bucket.begin(), bucket.end(), key,
-                               [](const Entry& x, const Key& k) { return x.key < k; });
-    for (; it != bucket.end() && !(key < it->key); ++it)
-        if (it->view == view) {
-            bucket.erase(it);
-            return;
-        }
+    const auto it = std::lower_bound(bucket.begin(), bucket.end(), key, [view](const Entry& x, const Key& k) {
+        return before(x.key, x.view, k, view);
+    });
+    if (it != bucket.end() && it->view == view) {
+        bucket.erase(it);
+        return;
+    }
     // A key that does not order (a z that is not a number) is found by looking at each.
     std::erase_if(bucket, [view](const Entry& x) { return x.view == view; });
 }

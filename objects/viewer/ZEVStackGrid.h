@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <deque>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -50,7 +51,10 @@ private:
         Cells cells;
         Key key;
     };
-    using Bucket = std::vector<Entry>;
+    // A desk's start makes its views in one pile at its centre, each entering the scene and then
+    // leaving for its place in the order it was made: a deque takes and gives its ends without
+    // moving the rest, where a vector moved the whole pile for every view that left it.
+    using Bucket = std::deque<Entry>;
 
     static Cells cellsOf(const QRectF& r);
     static std::uint64_t cellKey(int x, int y) { return (std::uint64_t(std::uint32_t(x)) << 32) | std::uint32_t(y); }
