@@ -6,6 +6,7 @@
 #include "runtime/Log.h"
 #include "widgets/FileTypeIcon.h"
 #include "widgets/PanelChoice.h"
+#include "widgets/ZEVWarningLabel.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -70,10 +71,9 @@ ZEVRetrieveItemPanel::ZEVRetrieveItemPanel(KELI* item, QWidget* parent) : QDialo
     oldPath_ = new QLineEdit(this);
     oldPath_->setReadOnly(true);
     newPath_ = new QLineEdit(this);
-    message_ = new QLabel(this);
+    message_ = new ZEVWarningLabel(this);
     // The message names the user's files: shown as typed.
     message_->setTextFormat(Qt::PlainText);
-    message_->setStyleSheet(QStringLiteral("color: #b00000"));
     message_->hide();
     browse_ = new QPushButton(QStringLiteral("Browse…"), this);
     select_ = new QPushButton(QStringLiteral("Select"), this);

@@ -2,10 +2,12 @@
 // what lies on it readable, the modes' black badges on the toolbar among them.
 
 #include "tests/e2e/E2EFixture.h"
+#include "tests/e2e/support/RestSharedSteps.h"
 
 #include "front/ZEVFrontBars.h"
 #include "app/menu/KELMainMenu.h"
 #include "desk/data/ZEVItemData.h"
+#include "desk/viewer/ZEVRetrieveItemPanel.h"
 #include "desk/model/ZEVItemClass.h"
 #include "engine/KELICurseur.h"
 #include "engine/KELServeurDeLiens.h"
@@ -17,20 +19,25 @@
 #include "ruler/ZEVRulerViewbar.h"
 #include "inspectors/base/ZEVInspectView.h"
 #include "inspectors/base/ZEVInspectViewer.h"
+#include "objects/view/ZEVItemView.h"
 #include "widgets/ZEVButton.h"
 
 #include <QApplication>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QTest>
 #include <QUrl>
 #include <QMenuBar>
 #include <QPalette>
 #include <QProxyStyle>
+#include <QPushButton>
 #include <QStyleFactory>
 
 #include <algorithm>
+#include <cmath>
+#include <memory>
 #include <vector>
 
 namespace e2e {
@@ -262,6 +269,81 @@ TEST_F(DarkDesktop, TheColourPopupsNamesReadOnItsWhiteBody)
         << "the name is lost on a ground of grey " << qGray(shot.pixel(shot.width() - 1, shot.height() / 2));
     QTest::keyClick(list, Qt::Key_Escape);
     pump();
+}
+
+// How far a colour is from black for the eye, as the contrast of two colours is reckoned.
+double darkDesktopLuminance(QRgb c)
+{
+    const auto channel = [](int v) {
+        const double s = v / 255.0;
+        return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(qRed(c)) + 0.7152 * channel(qGreen(c)) + 0.0722 * channel(qBlue(c));
+}
+
+// Words on a ground: the contrast ratio (1 to 21) of the letters' strongest pixel to the ground,
+// the picture's usual pixel. Three and more reads; a dark red on a dark grey is about one and a half.
+double wordsContrastRatio(const QImage& shot)
+{
+    std::vector<double> lum;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            lum.push_back(darkDesktopLuminance(shot.pixel(x, y)));
+    if (lum.empty())
+        return 1.0;
+    std::sort(lum.begin(), lum.end());
+    const double ground = lum[lum.size() / 2];
+    double best = 1.0;
+    for (double l : {lum.front(), lum.back()})
+        best = std::max(best, (std::max(l, ground) + 0.05) / (std::min(l, ground) + 0.05));
+    return best;
+}
+
+// The retrieve dialog's warning is red on the dialog's own ground, the desktop's: a red that reads
+// there, dark or light, and again once the desktop's colours turn light while it shows.
+TEST_F(DarkDesktop, TheRetrieveDialogsWarningReadsOnItsGroundAsTheDesktopTurnsLight)
+{
+    start();
+    alerts.clear();
+    addFiles({writeFile(home + "/lost.txt", "lost")}, 1.5);
+    ZEVItemView* v = viewTitled(QStringLiteral("lost.txt"));
+    ASSERT_NE(v, nullptr);
+    ASSERT_TRUE(QFile::remove(home + "/lost.txt"));
+
+    bool ran = false;
+    QString said;
+    double onDark = 0, onLight = 0;
+    QColor darkGround, lightGround;
+    whenModalPanelRuns<ZEVRetrieveItemPanel>(window(), [&](ZEVRetrieveItemPanel* panel) {
+        ran = true;
+        QLineEdit* path = panel->newPathTextField();
+        QTest::keyClick(path, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(path, home + QStringLiteral("/nowhere.txt"));
+        QTest::mouseClick(panel->selectButton(), Qt::LeftButton);
+        QLabel* warning = panel->messageTextField();
+        said = warning->isVisible() ? warning->text() : QString();
+        const auto shot = [warning] { return warning->grab().toImage().convertToFormat(QImage::Format_RGB32); };
+        darkGround = warning->palette().color(QPalette::Window);
+        onDark = wordsContrastRatio(shot());
+        // The desktop's colours turn light: a light theme's own, as the toolkit's style has them.
+        // Qt tells the widgets from its running loop only, which the tests turn by hand: told here
+        // as it tells them.
+        const std::unique_ptr<QStyle> lightStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+        QApplication::setPalette(lightStyle->standardPalette());
+        QEvent changed(QEvent::ApplicationPaletteChange);
+        for (QWidget* w : QApplication::allWidgets())
+            QCoreApplication::sendEvent(w, &changed);
+        lightGround = warning->palette().color(QPalette::Window);
+        onLight = wordsContrastRatio(shot());
+        panel->reject();
+    });
+    doubleClickPicture(v);
+    ASSERT_TRUE(ran) << "no retrieve dialog for the missing file";
+    ASSERT_EQ(said, QStringLiteral("The path specified is incorrect"));
+    ASSERT_LT(darkGround.lightness(), 80) << "the dialog's ground is the dark desktop's";
+    ASSERT_GT(lightGround.lightness(), 180) << "the desktop turned light under the dialog";
+    EXPECT_GE(onDark, 3.0) << "the warning is lost on the dark ground";
+    EXPECT_GE(onLight, 3.0) << "the warning kept a red for the dark ground on the light one";
 }
 
 } // namespace
