@@ -488,6 +488,18 @@ private:
     bool siDoubleClick_ = false;
     bool siSrollWheelStart_ = false;
     QPointF mouseLoc_;
+    // A window resized under a drag maps the desk's points to units anew: the pointer's last
+    // point and every dragged view's place are kept with the mapping they were taken in, and
+    // carried over to the new one through desk units.
+    struct DragMapping {
+        double sr = 0;
+        double xd = 0;
+        double yd = 0;
+        bool operator==(const DragMapping&) const = default;
+    };
+    DragMapping dragMapping_;
+    std::optional<ZEVIconPosition> dragUnits_;
+    void followDeskMapping();
 };
 
 } // namespace tallomer

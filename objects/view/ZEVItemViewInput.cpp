@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace tallomer {
 
@@ -104,10 +105,14 @@ bool ZEVItemView::mouseDown(const QPointF& p, Qt::KeyboardModifiers modifiers)
         break;
     }
     // Positions read during the press are final ones.
-    for (ZEVItemView* v : itemViewer_->selectedItemViews())
+    for (ZEVItemView* v : itemViewer_->selectedItemViews()) {
         v->snapAnimation();
+        v->dragUnits_.reset();
+    }
     siMouseDown_ = true;
     mouseLoc_ = floored(p);
+    if (const ZEVDeskGeometry* geo = s ? s->deskGeometry() : nullptr)
+        dragMapping_ = {geo->spaceRatioSR(), geo->spaceRatioXD(), geo->spaceRatioYD()};
     siMouseDragged_ = false;
     siCancel_ = false;
     siItemViewAccepteMaj_ = false;
@@ -122,6 +127,7 @@ void ZEVItemView::mouseDragged(const QPointF& deskPoint)
     ZEVSpaceForObjectViews* s = space();
     ZEVDeskGeometry* geo = s ? s->deskGeometry() : nullptr;
     const ZEVLimitRect L = geo ? geo->spaceRatioLimitRect() : ZEVLimitRect{};
+    followDeskMapping();
     if (!siCancel_) {
         const std::vector<ZEVItemView*> views = itemViewer_->selectedItemViews();
         if (!siMouseDragged_) {
@@ -155,12 +161,44 @@ void ZEVItemView::mouseDragged(const QPointF& deskPoint)
             ip.x += std::floor(dx);
             ip.y += std::floor(dy);
             v->setIconPosition(ip, 0);
+            if (geo) {
+                ZEVIconPosition units = ip;
+                units.x = geo->baseForX(ip.x);
+                units.y = geo->baseForY(ip.y);
+                v->dragUnits_ = units;
+            }
         }
     }
     mouseLoc_ = p;
     if (s && s->siShowLinks())
         if (ZEVFrontViewerServices* f = s->frontViewer())
             f->displayFrontView();
+}
+
+void ZEVItemView::followDeskMapping()
+{
+    ZEVSpaceForObjectViews* s = space();
+    const ZEVDeskGeometry* geo = s ? s->deskGeometry() : nullptr;
+    if (!geo || !itemViewer_)
+        return;
+    const DragMapping now{geo->spaceRatioSR(), geo->spaceRatioXD(), geo->spaceRatioYD()};
+    const DragMapping then = std::exchange(dragMapping_, now);
+    if (then == now || !(then.sr > 0))
+        return;
+    // The pointer has not moved on the screen: the next move's step is taken from where its last
+    // point lies on the desk now, so that the icons stay under it.
+    mouseLoc_ = QPointF(geo->xForBase(mouseLoc_.x() * then.sr - then.xd), geo->yForBase(mouseLoc_.y() * then.sr - then.yd));
+    // The resize laid every view at its stored place again; the dragged ones go back to where the
+    // drag had taken them. A drag moves no size: the one read from the store for the new desk
+    // stays, and goes back as the number it was read from.
+    for (ZEVItemView* v : itemViewer_->selectedItemViews()) {
+        if (!v->dragUnits_)
+            continue;
+        ZEVIconPosition ip = v->iconPosition();
+        ip.x = geo->xForBase(v->dragUnits_->x);
+        ip.y = geo->yForBase(v->dragUnits_->y);
+        v->setIconPosition(ip, 0);
+    }
 }
 
 void ZEVItemView::redisplayLinksToThisView()
@@ -192,9 +230,11 @@ void ZEVItemView::mouseUp(Qt::KeyboardModifiers modifiers)
     }
     const bool deplace = siMouseDragged_;
     if (siMouseDragged_) {
+        followDeskMapping();
         // Copied: a store may change the selection's views.
         const std::vector<ZEVItemView*> views = viewer->selectedItemViews();
         for (ZEVItemView* v : views) {
+            v->dragUnits_.reset();
             v->setOpacity(1.0);
             viewer->userChangePosition(v->iconPosition(), v->savedIconPosition(), v);
             v->itemViewAccepteMaj();
