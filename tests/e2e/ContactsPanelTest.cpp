@@ -135,15 +135,6 @@ protected:
         return -1;
     }
     QPoint titlePoint(int row) const { return table()->visualRect(table()->tableModel()->index(row, 5)).center(); }
-    void moveSearchTo(KELDate date)
-    {
-        ZEVRulerViewerServices* r = space()->rulerViewer();
-        ASSERT_TRUE(r->userChangeActifCurseur(space()->searchCurseur()));
-        ASSERT_TRUE(r->userInitieDeplacementCurseur());
-        r->userPlaceCurseurEtRulerOffset(date - space()->searchCurseur()->now());
-        r->userTermineDeplacementCurseur();
-        advance(1.0);
-    }
     QMenu* rightClick(int row) { return rightClickIn(table(), titlePoint(row)); }
     // A contact Object's presences on the Channel: (in, out), forgotten ones left out.
     std::vector<std::pair<double, double>> presences(const std::string& id) const

@@ -494,6 +494,32 @@ std::vector<KELI*> E2E::itemsTitled(const QStringList& titles) const
     return items;
 }
 
+std::vector<KELI*> E2E::placeHomeFiles(const QStringList& names)
+{
+    addHomeFiles(names);
+    std::vector<KELI*> items = itemsTitled(names);
+    EXPECT_EQ(items.size(), std::size_t(names.size())) << "a file has no icon on the Now desk";
+    return items;
+}
+
+void E2E::moveSearchTo(KELDate date)
+{
+    ZEVRulerViewerServices* r = space()->rulerViewer();
+    ASSERT_TRUE(r->userChangeActifCurseur(space()->searchCurseur()));
+    ASSERT_TRUE(r->userInitieDeplacementCurseur());
+    r->userPlaceCurseurEtRulerOffset(date - space()->searchCurseur()->now());
+    r->userTermineDeplacementCurseur();
+    advance(1.0);
+}
+
+void E2E::expectToldUnsaved()
+{
+    EXPECT_FALSE(alerts.empty()) << "the refusal was not told";
+    for (const ZEVAlertRequest& alert : alerts)
+        EXPECT_EQ(alert.message, QStringLiteral("Your changes could not be saved.")) << alert.informative.toStdString();
+    alerts.clear();
+}
+
 int E2E::onNowDesk(const std::vector<std::string>& ids) const
 {
     int n = 0;

@@ -665,6 +665,13 @@ protected:
     ZEVItemView* lastNowObjectView() const;
     // Their Objects, in the same order.
     std::vector<KELI*> itemsTitled(const QStringList& titles) const;
+    // Files of these names written in the home and added as addHomeFiles does: their Objects in
+    // the order given, with a failure when one has no icon on the Now desk.
+    std::vector<KELI*> placeHomeFiles(const QStringList& names);
+    // The Search cursor made the active one and moved to `date`, as a drag of it would, 1 s given.
+    void moveSearchTo(KELDate date);
+    // The program told that the store refused its changes, and nothing else; the alerts cleared.
+    void expectToldUnsaved();
     // How many of the Objects of these ids lie on the Now desk at its cursor's moment, as the desk
     // model reads them.
     int onNowDesk(const std::vector<std::string>& ids) const;

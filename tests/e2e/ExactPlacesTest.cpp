@@ -74,15 +74,6 @@ protected:
         advance(30.0);
         EXPECT_FALSE(now->siIconExisteForItem(item));
     }
-    void searchActiveAt(KELDate date)
-    {
-        ZEVRulerViewerServices* r = space()->rulerViewer();
-        ASSERT_TRUE(r->userChangeActifCurseur(space()->searchCurseur()));
-        ASSERT_TRUE(r->userInitieDeplacementCurseur());
-        r->userPlaceCurseurEtRulerOffset(date - space()->searchCurseur()->now());
-        r->userTermineDeplacementCurseur();
-        advance(1.0);
-    }
     // The Object view's menu on the active desk, opened by a right click on its picture, and its
     // Recall Now item chosen with the mouse.
     void recallNowFromTheObjectsMenu(KELI* item)
@@ -123,7 +114,7 @@ TEST_F(ExactPlaces, RecallNowFromTheSearchDeskKeepsXYAndSizeExactlyAtEveryRoundT
         moveThenReleaseAtNow(item);
         ASSERT_NE(numbersAt(id, space()->nowCurseur()->now()), placed);
         // Recalled at Now from where the Search desk shows it.
-        searchActiveAt(shown + 10);
+        moveSearchTo(shown + 10);
         recallNowFromTheObjectsMenu(item);
         ASSERT_TRUE(now->siIconExisteForItem(item));
         EXPECT_EQ(numbersAt(id, space()->nowCurseur()->now()), placed);
@@ -147,7 +138,7 @@ TEST_F(ExactPlaces, ARecallNowWhosePlaceFindsNoRoomRecallsNothing)
     advance(30.0);
     moveThenReleaseAtNow(item);
     const std::size_t icons = iconLinks(item->idTxt()).size();
-    searchActiveAt(shown + 10);
+    moveSearchTo(shown + 10);
     {
         FullLinkBase full(KELRELATION_ICON_RATIO_X);
         recallNowFromTheObjectsMenu(item);
@@ -172,7 +163,7 @@ TEST_F(ExactPlaces, CleanAndReplaceBringsThePastSpacesObjectsOnTheirExactNumbers
     advance(30.0);
     moveThenReleaseAtNow(item);
 
-    searchActiveAt(shown + 10);
+    moveSearchTo(shown + 10);
     alertAnswer = 0; // Yes to the replacement
     chooseMenuItem(KELMainMenu::kMenuSpaces, 43);
     for (int i = 0; i < 60 && front()->siTransitionRunning(); ++i)
@@ -198,7 +189,7 @@ TEST_F(ExactPlaces, CleanAndReplaceTheDiskCannotFinishBringsBackNoneOfThePastSpa
     moveThenReleaseAtNow(a->item());
     ZEVDeskClass* now = nowDesk()->deskClass();
     ASSERT_FALSE(now->siIconExisteForItem(b->item()));
-    searchActiveAt(shown + 10);
+    moveSearchTo(shown + 10);
     alertAnswer = 0; // Yes to the replacement
     {
         FullLinkBase full("NEW.RELATION = " + std::to_string(KELRELATION_ICON_VIEWER) +

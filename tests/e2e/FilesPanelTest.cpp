@@ -63,41 +63,12 @@ protected:
         std::sort(out.begin(), out.end());
         return out;
     }
-    // Files given to the program, whose icons the Now desk shows.
-    std::vector<KELI*> placer(const QStringList& names)
-    {
-        QStringList paths;
-        for (const QString& n : names) {
-            QFile f(home + "/" + n);
-            EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-            f.write(n.toUtf8());
-            paths << f.fileName();
-        }
-        adapter()->addFilenames(paths);
-        advance(1.0);
-        std::vector<KELI*> items;
-        for (const QString& n : names)
-            for (ZEVItemViewForDesks* v : nowDesk()->itemViewSet())
-                if (v->itemTitle() == n)
-                    items.push_back(v->item());
-        EXPECT_EQ(items.size(), std::size_t(names.size()));
-        return items;
-    }
     // The Files presence of an Object on the current Channel over [in, out), through the engine.
     void presence(KELI* item, KELDate in, KELDate out)
     {
         KELI* canal = space()->channelForIdentityInt(space()->currentChannelInt());
         ASSERT_NE(KELServeurDeLiens::CreerLienRelInt(KELRELATION_FILE_VIEWER, canal, item, in, out, space()->nowCurseur()),
                   nullptr);
-    }
-    void moveSearchTo(KELDate date)
-    {
-        ZEVRulerViewerServices* r = space()->rulerViewer();
-        ASSERT_TRUE(r->userChangeActifCurseur(space()->searchCurseur()));
-        ASSERT_TRUE(r->userInitieDeplacementCurseur());
-        r->userPlaceCurseurEtRulerOffset(date - space()->searchCurseur()->now());
-        r->userTermineDeplacementCurseur();
-        advance(1.0);
     }
     void clickRow(int row)
     {
@@ -111,7 +82,7 @@ protected:
 TEST_F(FilesPanel, TheButtonListsTheChannelsFilesAndTheRowsAndTheDeskSelectEachOther)
 {
     startWithTheBar();
-    const std::vector<KELI*> items = placer({"alpha.txt", "beta.txt", "gamma.txt"});
+    const std::vector<KELI*> items = placeHomeFiles({"alpha.txt", "beta.txt", "gamma.txt"});
     ASSERT_EQ(items.size(), 3u);
     const KELDate now = space()->nowCurseur()->now();
     presence(items[0], now - 7 * kJour, KELDateOuverte);
@@ -226,7 +197,7 @@ TEST_F(FilesPanel, TheButtonListsTheChannelsFilesAndTheRowsAndTheDeskSelectEachO
 TEST_F(FilesPanel, ARowClickedCountsInTheEditMenuAndTheReleaseAndRecallButtonsEndAndStartItsPresenceAtNow)
 {
     startWithTheBar();
-    const std::vector<KELI*> items = placer({"delta.txt"});
+    const std::vector<KELI*> items = placeHomeFiles({"delta.txt"});
     ASSERT_EQ(items.size(), 1u);
     const std::string id = std::to_string(items[0]->idInt());
     presence(items[0], space()->nowCurseur()->now() - 7 * kJour, KELDateOuverte);
@@ -284,7 +255,7 @@ TEST_F(FilesPanel, ARowClickedCountsInTheEditMenuAndTheReleaseAndRecallButtonsEn
 TEST_F(FilesPanel, TheTracksOpeningOverTheOpenPanelLeaveItsFirstRowBelowThemOnScreen)
 {
     startWithTheBar();
-    const std::vector<KELI*> items = placer({"north.txt", "south.txt", "east.txt"});
+    const std::vector<KELI*> items = placeHomeFiles({"north.txt", "south.txt", "east.txt"});
     ASSERT_EQ(items.size(), 3u);
     const KELDate now = space()->nowCurseur()->now();
     for (KELI* o : items)
@@ -378,7 +349,7 @@ TEST_F(FilesPanel, LongNamesAreDrawnCutInTheMiddleKeepingTheirEnds)
     startWithTheBar();
     const QString start = QStringLiteral("minutes of the yearly meeting of the garden society held at the town hall ").repeated(2);
     const QStringList ends{QStringLiteral("2019 draft.txt"), QStringLiteral("2024 final.txt")};
-    const std::vector<KELI*> items = placer({start + ends[0], start + ends[1]});
+    const std::vector<KELI*> items = placeHomeFiles({start + ends[0], start + ends[1]});
     ASSERT_EQ(items.size(), 2u);
     const KELDate now = space()->nowCurseur()->now();
     for (KELI* o : items)

@@ -7,6 +7,7 @@
 #include "engine/store/KELChercheurDe.h"
 #include "engine/store/Sqlite.h"
 
+#include <QString>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -26,5 +27,14 @@ public:
     FullLinkBase(const FullLinkBase&) = delete;
     FullLinkBase& operator=(const FullLinkBase&) = delete;
 };
+
+// The condition of FullLinkBase for the icon of the Object of that title alone: whichever lot
+// takes it, the refusal comes there, however many the lot took before it.
+inline std::string noRoomForTheIconOf(const QString& title)
+{
+    return "NEW.RELATION = 1000152 AND EXISTS (SELECT 1 FROM ZEVLETS n JOIN WORD w ON w.ZEVLET_ID = "
+           "n.CHILD_ZEVLET WHERE n.PARENT_ZEVLET = NEW.CHILD_ZEVLET AND n.RELATION = 1000217 AND w.WORD = '" +
+           title.toStdString() + "')";
+}
 
 } // namespace e2e

@@ -112,21 +112,6 @@ protected:
         EXPECT_EQ(recordIds(), idsWith(kept)) << when << ": a record names no stored Object, or one lacks its own";
         EXPECT_EQ(iconsOnTheNowDesk(), iconsBefore + kept.size()) << when;
     }
-    // The condition of FullLinkBase for the icon of the Object of that title alone: whichever lot
-    // takes it, the refusal comes there, however many the lot took before it.
-    static std::string noRoomForTheIconOf(const QString& title)
-    {
-        return "NEW.RELATION = 1000152 AND EXISTS (SELECT 1 FROM ZEVLETS n JOIN WORD w ON w.ZEVLET_ID = "
-               "n.CHILD_ZEVLET WHERE n.PARENT_ZEVLET = NEW.CHILD_ZEVLET AND n.RELATION = 1000217 AND w.WORD = '" +
-               title.toStdString() + "')";
-    }
-    void expectToldUnsaved()
-    {
-        EXPECT_FALSE(alerts.empty()) << "the refusal was not told";
-        for (const ZEVAlertRequest& alert : alerts)
-            EXPECT_EQ(alert.message, QStringLiteral("Your changes could not be saved.")) << alert.informative.toStdString();
-        alerts.clear();
-    }
     // The Import of the main menu, the folder chosen in its panel; answers when the last file is in.
     bool importThroughTheMenu(const QString& folder)
     {

@@ -47,7 +47,41 @@
 namespace e2e {
 namespace {
 
-class MenuStates : public E2EClosingPopups<E2EWithSound<RecordingSound>> {
+// The inspector panels and their own menus, as a person pops them.
+class WithPanelMenus : public E2EClosingPopups<E2EWithSound<RecordingSound>> {
+protected:
+    ZEVInspectViewer* panel(const char* kind) const
+    {
+        return dynamic_cast<ZEVInspectViewer*>(space()->viewerForEntityClassName(kind));
+    }
+    ZEVTableView* tableOf(const char* kind) const
+    {
+        ZEVInspectView* v = panel(kind) ? panel(kind)->inspectViewIfBuilt() : nullptr;
+        return v ? v->inspectTableView() : nullptr;
+    }
+    // The panel's own menu, popped by a right click on its bar through the window; nullptr (and a
+    // failure) when another or none popped.
+    QMenu* panelMenu(const char* kind)
+    {
+        ZEVInspectView* p = panel(kind) ? panel(kind)->inspectViewIfBuilt() : nullptr;
+        if (!p) {
+            ADD_FAILURE() << "no panel " << kind;
+            return nullptr;
+        }
+        const QPoint onBar(p->width() / 2, p->height() - 20 - 4);
+        QTest::mouseClick(window()->windowHandle(), Qt::RightButton, {}, p->mapTo(window(), onBar));
+        QMenu* m = shownPopupMenu();
+        if (!m || m != p->inspectViewMenu()) {
+            ADD_FAILURE() << "the panel's menu did not pop in " << kind;
+            if (m)
+                m->close();
+            return nullptr;
+        }
+        return m;
+    }
+};
+
+class MenuStates : public WithPanelMenus {
 protected:
     // Whether the item of that tag is offered as the menu bar's menu opens; the menu is closed again.
     bool offered(int menuTag, long itemTag)
@@ -60,34 +94,14 @@ protected:
         pump();
         return on;
     }
-    ZEVInspectViewer* panel(const char* kind) const
-    {
-        return dynamic_cast<ZEVInspectViewer*>(space()->viewerForEntityClassName(kind));
-    }
-    ZEVTableView* tableOf(const char* kind) const
-    {
-        ZEVInspectView* v = panel(kind) ? panel(kind)->inspectViewIfBuilt() : nullptr;
-        return v ? v->inspectTableView() : nullptr;
-    }
-    // The panel's own menu, popped by a right click on its bar through the window: (title,
-    // offered) of its items by tag; the menu is closed again.
-    std::map<long, std::pair<QString, bool>> panelMenu(const char* kind)
+    // The panel's own menu, popped as a person pops it: (title, offered) of its items by tag; the
+    // menu is closed again.
+    std::map<long, std::pair<QString, bool>> panelMenuItems(const char* kind)
     {
         std::map<long, std::pair<QString, bool>> out;
-        ZEVInspectView* p = panel(kind) ? panel(kind)->inspectViewIfBuilt() : nullptr;
-        if (!p) {
-            ADD_FAILURE() << "no panel " << kind;
+        QMenu* m = panelMenu(kind);
+        if (!m)
             return out;
-        }
-        const QPoint onBar(p->width() / 2, p->height() - 20 - 4);
-        QTest::mouseClick(window()->windowHandle(), Qt::RightButton, {}, p->mapTo(window(), onBar));
-        QMenu* m = shownPopupMenu();
-        if (!m || m != p->inspectViewMenu()) {
-            ADD_FAILURE() << "the panel's menu did not pop in " << kind;
-            if (m)
-                m->close();
-            return out;
-        }
         offeredByTitle.clear();
         for (QAction* a : m->actions())
             if (!a->isSeparator() && a->isVisible()) {
@@ -172,7 +186,7 @@ TEST_F(MenuStates, APanelsOwnMenuOffersTheFileCommandsOnlyForObjectsTheyTake)
     ASSERT_TRUE(icons && icons->numberOfRows() == 2);
 
     // Move To… would ask where to move no Object; the moves into the store ask nothing.
-    auto shown = panelMenu("ZEVIconViewer");
+    auto shown = panelMenuItems("ZEVIconViewer");
     for (long tag : {21L, 20L, 23L, 22L, 25L, 24L, 60L}) {
         ASSERT_EQ(shown.count(tag), 1u) << tag;
         EXPECT_FALSE(shown[tag].second) << shown[tag].first.toStdString() << " offered with nothing to take";
@@ -186,14 +200,14 @@ TEST_F(MenuStates, APanelsOwnMenuOffersTheFileCommandsOnlyForObjectsTheyTake)
     // One row chosen: the commands that take it are offered and say so, as the menu bar's do.
     QTest::mouseClick(icons->viewport(), Qt::LeftButton, {}, icons->visualRect(icons->tableModel()->index(0, 5)).center());
     pump();
-    shown = panelMenu("ZEVIconViewer");
+    shown = panelMenuItems("ZEVIconViewer");
     EXPECT_EQ(shown[21], std::make_pair(QStringLiteral("Move 1 Object to\u2026"), true));
     EXPECT_EQ(shown[20], std::make_pair(QStringLiteral("Move 1 Object in Tallomer"), true));
     EXPECT_EQ(shown[23], std::make_pair(QStringLiteral("Copy 1 Object to\u2026"), true));
     EXPECT_TRUE(shown[60].second) << "Show Original of the one file";
     // Its icon lies on the Now desk: it can be released or forgotten, not recalled or retained.
     advance(0.5);
-    shown = panelMenu("ZEVIconViewer");
+    shown = panelMenuItems("ZEVIconViewer");
     EXPECT_TRUE(offeredByTitle[QStringLiteral("Release")]);
     EXPECT_TRUE(offeredByTitle[QStringLiteral("Forget")]);
     EXPECT_FALSE(offeredByTitle[QStringLiteral("Recall")]);
@@ -202,7 +216,7 @@ TEST_F(MenuStates, APanelsOwnMenuOffersTheFileCommandsOnlyForObjectsTheyTake)
     // A Channel is never moved, copied or shown in the file manager: the Channels panel's menu
     // offers none of these.
     openInspectorFromMenu(2000194);
-    shown = panelMenu("ZEVChannelViewer");
+    shown = panelMenuItems("ZEVChannelViewer");
     for (long tag : {21L, 20L, 23L, 22L, 60L}) {
         ASSERT_EQ(shown.count(tag), 1u) << tag;
         EXPECT_FALSE(shown[tag].second) << shown[tag].first.toStdString() << " offered for a Channel";
@@ -506,37 +520,8 @@ TEST_F(MenuStates, TheEditMenusCutCopyAndPasteTakeTheTitleBeingEditedAsTheirKeys
 namespace e2e {
 namespace {
 
-class ItemsOffered : public E2EClosingPopups<E2EWithSound<RecordingSound>> {
+class ItemsOffered : public WithPanelMenus {
 protected:
-    ZEVInspectViewer* panel(const char* kind) const
-    {
-        return dynamic_cast<ZEVInspectViewer*>(space()->viewerForEntityClassName(kind));
-    }
-    ZEVTableView* tableOf(const char* kind) const
-    {
-        ZEVInspectView* v = panel(kind) ? panel(kind)->inspectViewIfBuilt() : nullptr;
-        return v ? v->inspectTableView() : nullptr;
-    }
-    // The panel's own menu, popped by a right click on its bar through the window; nullptr (and a
-    // failure) when another or none popped.
-    QMenu* panelMenu(const char* kind)
-    {
-        ZEVInspectView* p = panel(kind) ? panel(kind)->inspectViewIfBuilt() : nullptr;
-        if (!p) {
-            ADD_FAILURE() << "no panel " << kind;
-            return nullptr;
-        }
-        const QPoint onBar(p->width() / 2, p->height() - 20 - 4);
-        QTest::mouseClick(window()->windowHandle(), Qt::RightButton, {}, p->mapTo(window(), onBar));
-        QMenu* m = shownPopupMenu();
-        if (!m || m != p->inspectViewMenu()) {
-            ADD_FAILURE() << "the panel's menu did not pop in " << kind;
-            if (m)
-                m->close();
-            return nullptr;
-        }
-        return m;
-    }
     // Whether the panel's menu shows Recall Now, and offers it; the menu is closed again.
     std::pair<bool, bool> recallNowInPanelMenu(const char* kind)
     {
@@ -558,41 +543,12 @@ protected:
             return nullptr;
         return rightClickIn(t, t->visualRect(t->tableModel()->index(row, 5)).center());
     }
-    // Files given to the program, whose icons the Now desk shows.
-    std::vector<KELI*> placer(const QStringList& names)
-    {
-        QStringList paths;
-        for (const QString& n : names) {
-            QFile f(home + "/" + n);
-            EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-            f.write(n.toUtf8());
-            paths << f.fileName();
-        }
-        adapter()->addFilenames(paths);
-        advance(1.0);
-        std::vector<KELI*> items;
-        for (const QString& n : names)
-            for (ZEVItemViewForDesks* v : nowDesk()->itemViewSet())
-                if (v->itemTitle() == n)
-                    items.push_back(v->item());
-        EXPECT_EQ(items.size(), std::size_t(names.size()));
-        return items;
-    }
     // The Files presence of an Object on the current Channel over [in, out), through the engine.
     void presence(KELI* item, KELDate in, KELDate out)
     {
         KELI* canal = space()->channelForIdentityInt(space()->currentChannelInt());
         ASSERT_NE(KELServeurDeLiens::CreerLienRelInt(KELRELATION_FILE_VIEWER, canal, item, in, out, space()->nowCurseur()),
                   nullptr);
-    }
-    void moveSearchTo(KELDate date)
-    {
-        ZEVRulerViewerServices* r = space()->rulerViewer();
-        ASSERT_TRUE(r->userChangeActifCurseur(space()->searchCurseur()));
-        ASSERT_TRUE(r->userInitieDeplacementCurseur());
-        r->userPlaceCurseurEtRulerOffset(date - space()->searchCurseur()->now());
-        r->userTermineDeplacementCurseur();
-        advance(1.0);
     }
     void clickRow(ZEVTableView* t, KELI* o)
     {
@@ -620,7 +576,7 @@ protected:
 TEST_F(ItemsOffered, APanelsMenuOffersRecallNowOnlyAwayFromNowForFilesAbsentThere)
 {
     startWithTheBar();
-    const std::vector<KELI*> items = placer({"here.txt", "gone.txt"});
+    const std::vector<KELI*> items = placeHomeFiles({"here.txt", "gone.txt"});
     ASSERT_EQ(items.size(), 2u);
     KELI* here = items[0];
     KELI* gone = items[1];
@@ -691,7 +647,7 @@ TEST_F(ItemsOffered, APanelsMenuOffersRecallNowOnlyAwayFromNowForFilesAbsentTher
 TEST_F(ItemsOffered, EveryPanelsMenuHidesRecallNowAtNow)
 {
     startWithTheBar();
-    placer({"a.txt"});
+    placeHomeFiles({"a.txt"});
     space()->selections().deselectAllIcons();
     advance(0.5);
     ASSERT_FALSE(offered(KELMainMenu::kMenuEdit, 6)) << "the Edit menu's, the menu compared";
@@ -711,7 +667,7 @@ TEST_F(ItemsOffered, EveryPanelsMenuHidesRecallNowAtNow)
 TEST_F(ItemsOffered, DeleteIsOfferedExactlyWhenRemoveIs)
 {
     startWithTheBar();
-    const std::vector<KELI*> items = placer({"a.txt", "b.txt"});
+    const std::vector<KELI*> items = placeHomeFiles({"a.txt", "b.txt"});
     ASSERT_EQ(items.size(), 2u);
     space()->selections().deselectAllIcons();
     advance(0.5);

@@ -116,15 +116,6 @@ protected:
         QTest::mouseClick(t->viewport(), Qt::LeftButton, modifiers, t->visualRect(t->tableModel()->index(row, 5)).center());
         advance(0.5);
     }
-    void moveSearchTo(KELDate date)
-    {
-        ZEVRulerViewerServices* r = space()->rulerViewer();
-        ASSERT_TRUE(r->userChangeActifCurseur(space()->searchCurseur()));
-        ASSERT_TRUE(r->userInitieDeplacementCurseur());
-        r->userPlaceCurseurEtRulerOffset(date - space()->searchCurseur()->now());
-        r->userTermineDeplacementCurseur();
-        advance(1.0);
-    }
     // Recall, Retain, Release and Forget on the Icons panel.
     std::array<bool, 4> boutons() const
     {

@@ -109,21 +109,6 @@ protected:
         EXPECT_EQ(recordIds(), idsOf(first)) << when;
         EXPECT_EQ(iconsOnTheNowDesk(), iconsBefore + first.size()) << when;
     }
-    // The condition of FullLinkBase for the icon of the Object of that title alone: whichever lot
-    // takes that file, the refusal comes at it, however many the lot took before it.
-    static std::string noRoomForTheIconOf(const QString& title)
-    {
-        return "NEW.RELATION = 1000152 AND EXISTS (SELECT 1 FROM ZEVLETS n JOIN WORD w ON w.ZEVLET_ID = "
-               "n.CHILD_ZEVLET WHERE n.PARENT_ZEVLET = NEW.CHILD_ZEVLET AND n.RELATION = 1000217 AND w.WORD = '" +
-               title.toStdString() + "')";
-    }
-    void expectToldUnsaved()
-    {
-        EXPECT_FALSE(alerts.empty()) << "the refusal was not told";
-        for (const ZEVAlertRequest& alert : alerts)
-            EXPECT_EQ(alert.message, QStringLiteral("Your changes could not be saved.")) << alert.informative.toStdString();
-        alerts.clear();
-    }
 };
 
 // Ctrl+Q with hundreds still waiting: all of them are stored, each with its record and nothing
