@@ -1538,7 +1538,7 @@ void KELEvenements::ouvrirDevant()
     if (debut_ == 0) {
         // Room in front for a quarter of the events, made as a vector grows: one copy, now and then.
         const std::size_t place = std::max<std::size_t>(1024, size() / 4);
-        std::vector<KELLien*> v;
+        decltype(v_) v;
         v.reserve(place + std::max(v_.capacity(), v_.size() + 1));
         v.resize(place);
         v.insert(v.end(), v_.begin(), v_.end());

@@ -44,6 +44,7 @@
 // event is out of place until its pass ends. A large batch's merge may wait for the next reader of
 // the table (see KELGrandTableau::differerLeLot): until then invariant 2 holds outside it only.
 
+#include "engine/KELMemoire.h"
 #include "engine/KELTypes.h"
 
 #include <cstddef>
@@ -538,7 +539,7 @@ private:
         premier_ = v_.data() + debut_;
         n_ = v_.size() - debut_;
     }
-    std::vector<KELLien*> v_;
+    std::vector<KELLien*, KELAllocateurGrandesPages<KELLien*>> v_;
     std::size_t debut_ = 0;
     KELLien** premier_ = nullptr;
     std::size_t n_ = 0;

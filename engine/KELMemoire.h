@@ -6,6 +6,7 @@
 // (the arrays are filled before they are read).
 
 #include <cstddef>
+#include <cstdint>
 #include <new>
 #include <utility>
 #include <vector>
@@ -62,3 +63,73 @@ struct KELAllocateurTemporaire {
 
 template <class T>
 using KELTemporaire = std::vector<T, KELAllocateurTemporaire<T>>;
+
+// Long-lived arrays that a pass of the cursor reads at random places, once they are large (the
+// event table and the indexes of lists of a whole Channel's links, at hundreds of thousands of
+// links): laid on aligned large pages where the system gives them, for a read at a random place
+// then seldom waits for a walk of the page tables besides the read itself. Below the threshold,
+// and where the system refuses, they come from the heap as usual. Rounding up to whole large
+// pages costs less than a quarter of such an array.
+constexpr std::size_t kKELGrandePage = std::size_t{1} << 21;
+
+// `octets` (whole large pages) mapped on a large-page boundary and offered to the system for large
+// pages; MAP_FAILED when nothing could be mapped.
+inline void* KELMapperEnGrandesPages(std::size_t octets)
+{
+#ifdef MADV_HUGEPAGE
+    void* p = mmap(nullptr, octets + kKELGrandePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED)
+        return MAP_FAILED;
+    const auto brut = reinterpret_cast<std::uintptr_t>(p);
+    const auto debut = (brut + kKELGrandePage - 1) & ~(kKELGrandePage - 1);
+    if (debut > brut)
+        munmap(p, debut - brut);
+    if (const std::size_t reste = brut + octets + kKELGrandePage - (debut + octets))
+        munmap(reinterpret_cast<void*>(debut + octets), reste);
+    madvise(reinterpret_cast<void*>(debut), octets, MADV_HUGEPAGE);
+    return reinterpret_cast<void*>(debut);
+#else
+    (void)octets;
+    return MAP_FAILED;
+#endif
+}
+
+template <class T>
+struct KELAllocateurGrandesPages {
+    using value_type = T;
+    static constexpr std::size_t kSeuil = 4 * kKELGrandePage;
+
+    KELAllocateurGrandesPages() = default;
+    template <class U>
+    KELAllocateurGrandesPages(const KELAllocateurGrandesPages<U>&) noexcept
+    {
+    }
+
+    static std::size_t arrondi(std::size_t octets) { return (octets + kKELGrandePage - 1) & ~(kKELGrandePage - 1); }
+
+    T* allocate(std::size_t n)
+    {
+        const std::size_t octets = n * sizeof(T);
+        if (octets >= kSeuil) {
+            void* p = KELMapperEnGrandesPages(arrondi(octets));
+            if (p == MAP_FAILED)
+                throw std::bad_alloc();
+            return static_cast<T*>(p);
+        }
+        return static_cast<T*>(::operator new(octets));
+    }
+    void deallocate(T* p, std::size_t n) noexcept
+    {
+        const std::size_t octets = n * sizeof(T);
+        if (octets >= kSeuil)
+            munmap(p, arrondi(octets));
+        else
+            ::operator delete(p);
+    }
+
+    template <class U>
+    bool operator==(const KELAllocateurGrandesPages<U>&) const noexcept
+    {
+        return true;
+    }
+};

@@ -13,6 +13,8 @@
 // index of a large list is one open-addressed array, so adding and removing entries allocates
 // nothing.
 
+#include "engine/KELMemoire.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -178,7 +180,7 @@ private:
         std::uint32_t count;
     };
     struct Table {
-        std::vector<Case> cases; // a power of two, at most three quarters occupied
+        std::vector<Case, KELAllocateurGrandesPages<Case>> cases; // a power of two, at most three quarters occupied
         std::size_t taille = 0;    // members
         std::size_t occupees = 0;  // members and emptied cases
     };
@@ -209,7 +211,7 @@ private:
 
     Case* trouver(const T* item) const
     {
-        std::vector<Case>& cases = index_->cases;
+        auto& cases = index_->cases;
         const std::size_t masque = cases.size() - 1;
         for (std::size_t i = hacher(item, masque);; i = (i + 1) & masque) {
             if (cases[i].cle == item)
@@ -224,7 +226,7 @@ private:
     {
         if ((index_->occupees + 1) * 4 > index_->cases.size() * 3)
             redimensionner(index_->taille + 1);
-        std::vector<Case>& cases = index_->cases;
+        auto& cases = index_->cases;
         const std::size_t masque = cases.size() - 1;
         std::size_t i = hacher(item, masque);
         while (cases[i].cle && cases[i].cle != tombe())
@@ -241,7 +243,7 @@ private:
         std::size_t taille = 32;
         while (taille < membres * 2)
             taille *= 2;
-        std::vector<Case> anciennes(taille, Case{nullptr, 0, 0});
+        std::vector<Case, KELAllocateurGrandesPages<Case>> anciennes(taille, Case{nullptr, 0, 0});
         anciennes.swap(index_->cases);
         index_->taille = 0;
         index_->occupees = 0;

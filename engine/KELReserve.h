@@ -5,6 +5,8 @@
 // slices that grow with demand; when the last block goes (the server was reset), the slices go
 // back too.
 
+#include "engine/KELMemoire.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <memory>
@@ -74,19 +76,43 @@ private:
     void trancher()
     {
         Tranche tranche;
-        const std::size_t octets = prochaine_ * sizeof(Bloc);
-        void* p = prochaine_ == kPlusGrande
-                      ? mmap(nullptr, octets, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0)
-                      : MAP_FAILED;
-        if (p != MAP_FAILED)
-            tranche = Tranche(static_cast<Bloc*>(p), Rendre{octets});
-        else
-            tranche = Tranche(new Bloc[prochaine_]); // left uninitialised on purpose
+        std::size_t blocs = prochaine_;
+        void* p = MAP_FAILED;
+        if (prochaine_ == kPlusGrande && tranches_.size() >= kTranchesAvantLesGrandesPages) {
+            std::size_t octets = 0;
+            p = grandesPages(blocs, octets);
+            if (p != MAP_FAILED)
+                tranche = Tranche(static_cast<Bloc*>(p), Rendre{octets});
+        }
+        if (p == MAP_FAILED && prochaine_ == kPlusGrande) {
+            p = mmap(nullptr, blocs * sizeof(Bloc), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            if (p != MAP_FAILED)
+                tranche = Tranche(static_cast<Bloc*>(p), Rendre{blocs * sizeof(Bloc)});
+        }
+        if (p == MAP_FAILED)
+            tranche = Tranche(new Bloc[blocs]); // left uninitialised on purpose
         prochainBloc_ = tranche.get();
-        finDeTranche_ = prochainBloc_ + prochaine_;
+        finDeTranche_ = prochainBloc_ + blocs;
         peupleJusquA_ = p != MAP_FAILED ? prochainBloc_ : finDeTranche_;
         tranches_.push_back(std::move(tranche));
         prochaine_ = std::min(prochaine_ * 2, kPlusGrande);
+    }
+
+    // A pass of the cursor reads its links in the order of their events, which is no order in
+    // memory: over a base of hundreds of thousands of links nearly every read also missed the
+    // address cache, and waited for a walk of the page tables. A large base's further slices are
+    // therefore laid on large pages where the system gives them (aligned on one, whole ones), once
+    // the heap slices and eight full-size ones are in use (some 150,000 objects): the last may hold
+    // up to one large page unused, which is little beside such a base, and a desk of a few thousand
+    // Objects keeps its small pages.
+    static constexpr std::size_t kTranchesAvantLesGrandesPages = 16;
+    static void* grandesPages(std::size_t& blocs, std::size_t& octets)
+    {
+        octets = (kPlusGrande * sizeof(Bloc) + kKELGrandePage - 1) & ~(kKELGrandePage - 1);
+        void* p = KELMapperEnGrandesPages(octets);
+        if (p != MAP_FAILED)
+            blocs = octets / sizeof(Bloc);
+        return p;
     }
 
     // The pages of the next run of a mapped slice, asked for in one call; where the system cannot,

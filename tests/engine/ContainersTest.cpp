@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
 #include <numeric>
 #include <random>
 
@@ -176,6 +178,39 @@ TEST(ScratchMemory, AMappedSliceHoldsPagesOnlyAboutAsFarAsItsBlocksAreUsed)
         EXPECT_TRUE(marque(blocs[i], i));
     for (void* b : blocs)
         r.rendre(b);
+}
+
+// A large base's slices are laid on aligned large pages: blocks of such slices never overlap the
+// others, and when the last block goes every slice is unmapped whole (the process's mapped size
+// comes back to what it was), however the mapping was trimmed to its alignment.
+TEST(ScratchMemory, LargeBaseSlicesNeverOverlapAndAreGivenBackWhole)
+{
+    auto tailleMappee = [] {
+        std::ifstream f("/proc/self/statm");
+        long total = 0;
+        f >> total;
+        return total;
+    };
+    const long avant = tailleMappee();
+    for (int tour = 0; tour < 2; ++tour) {
+        Reserve r;
+        // The heap slices, then more full-size slices than a desk of a few thousand Objects uses.
+        constexpr std::size_t kN = 600000;
+        std::vector<void*> blocs;
+        blocs.reserve(kN);
+        for (std::size_t i = 0; i < kN; ++i)
+            blocs.push_back(marquer(r.prendre(), i));
+        std::vector<void*> tries(blocs);
+        std::sort(tries.begin(), tries.end());
+        for (std::size_t i = 1; i < tries.size(); ++i)
+            ASSERT_GE(static_cast<char*>(tries[i]) - static_cast<char*>(tries[i - 1]), 80) << i;
+        for (std::size_t i = 0; i < kN; ++i)
+            ASSERT_TRUE(marque(blocs[i], i)) << i;
+        for (void* b : blocs)
+            r.rendre(b);
+    }
+    // Two rounds: a slice left mapped per round would show as twice its size.
+    EXPECT_LE(tailleMappee() - avant, static_cast<long>((std::size_t{1} << 21) / sysconf(_SC_PAGESIZE)));
 }
 
 TEST(ScratchMemory, ScratchArraysGrowAcrossTheMappedThresholdAndKeepTheirContents)
