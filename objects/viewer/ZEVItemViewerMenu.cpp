@@ -49,6 +49,11 @@ using FileJob = ZEVItemViewerHost::FileJob;
 constexpr FileJob kJobs[] = {FileJob::MoveTo, FileJob::MoveToSpace, FileJob::CopyTo,
                              FileJob::CopyToSpace, FileJob::DuplicateTo, FileJob::DuplicateToSpace};
 
+// Whether the last Copy of an Object's menu reached the clipboard: a Cut whose copy did not (a
+// file Object whose file is lost) would take the icon off the desk with nothing to paste it back
+// from. The menus run on the main thread alone.
+bool lastMenuCopyWritten = false;
+
 } // namespace
 
 void ZEVItemViewer::menuInfoForItem(KELI* item, ZEVItemMenuEntry& link, ZEVItemMenuEntry& unlink)
@@ -210,6 +215,7 @@ void ZEVItemViewer::menuConnect(KELI* item, bool link)
 
 void ZEVItemViewer::menuCopy(ZEVItemView* view)
 {
+    lastMenuCopyWritten = false;
     KELI* item = view->item();
     ZEVItemData& data = storeOf(item);
     auto mime = std::make_unique<QMimeData>();
@@ -240,6 +246,7 @@ void ZEVItemViewer::menuCopy(ZEVItemView* view)
     }
     clipboard->clear();
     clipboard->setMimeData(mime.release());
+    lastMenuCopyWritten = true;
 }
 
 void ZEVItemViewer::menuAction(ZEVItemMenuSlot slot)
@@ -346,7 +353,8 @@ void ZEVItemViewer::menuAction(ZEVItemMenuSlot slot)
     case S::Copy: menuCopy(view); break;
     case S::Cut:
         menuCopy(view);
-        userReleaseIconForItem(item);
+        if (lastMenuCopyWritten)
+            userReleaseIconForItem(item);
         break;
     case S::CopyZevTime:
         if (host_)
