@@ -340,7 +340,8 @@ private:
     // Marks the file not found, runs the retrieve panel and carries out its answer.
     int retrieveMissingFile(KELI* item, bool activate, QString* newPath);
     void menuConnect(KELI* item, bool link);
-    void menuCopy(ZEVItemView* view);
+    // False when nothing reached the clipboard (it beeped).
+    bool menuCopy(ZEVItemView* view);
     std::unique_ptr<ZEVItemMenu> menu_;
     ZEVItemView* menuTarget_ = nullptr; // cleared when the view goes
     static inline ZEVItemViewerHost* host_ = nullptr; // not owned

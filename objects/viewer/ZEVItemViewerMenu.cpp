@@ -49,11 +49,6 @@ using FileJob = ZEVItemViewerHost::FileJob;
 constexpr FileJob kJobs[] = {FileJob::MoveTo, FileJob::MoveToSpace, FileJob::CopyTo,
                              FileJob::CopyToSpace, FileJob::DuplicateTo, FileJob::DuplicateToSpace};
 
-// Whether the last Copy of an Object's menu reached the clipboard: a Cut whose copy did not (a
-// file Object whose file is lost) would take the icon off the desk with nothing to paste it back
-// from. The menus run on the main thread alone.
-bool lastMenuCopyWritten = false;
-
 } // namespace
 
 void ZEVItemViewer::menuInfoForItem(KELI* item, ZEVItemMenuEntry& link, ZEVItemMenuEntry& unlink)
@@ -213,9 +208,8 @@ void ZEVItemViewer::menuConnect(KELI* item, bool link)
     }
 }
 
-void ZEVItemViewer::menuCopy(ZEVItemView* view)
+bool ZEVItemViewer::menuCopy(ZEVItemView* view)
 {
-    lastMenuCopyWritten = false;
     KELI* item = view->item();
     ZEVItemData& data = storeOf(item);
     auto mime = std::make_unique<QMimeData>();
@@ -242,11 +236,11 @@ void ZEVItemViewer::menuCopy(ZEVItemView* view)
     QClipboard* clipboard = QGuiApplication::clipboard();
     if (!clipboard || mime->formats().isEmpty()) {
         Sound::shared().beep();
-        return;
+        return false;
     }
     clipboard->clear();
     clipboard->setMimeData(mime.release());
-    lastMenuCopyWritten = true;
+    return true;
 }
 
 void ZEVItemViewer::menuAction(ZEVItemMenuSlot slot)
@@ -352,8 +346,9 @@ void ZEVItemViewer::menuAction(ZEVItemMenuSlot slot)
         break;
     case S::Copy: menuCopy(view); break;
     case S::Cut:
-        menuCopy(view);
-        if (lastMenuCopyWritten)
+        // A Cut whose copy reached nothing (a file Object whose file is lost) would take the icon
+        // off the desk with nothing to paste it back from.
+        if (menuCopy(view))
             userReleaseIconForItem(item);
         break;
     case S::CopyZevTime:
