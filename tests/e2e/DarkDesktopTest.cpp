@@ -305,10 +305,8 @@ TEST_F(DarkDesktop, TheRetrieveDialogsWarningReadsOnItsGroundAsTheDesktopTurnsLi
 {
     start();
     alerts.clear();
-    addFiles({writeFile(home + "/lost.txt", "lost")}, 1.5);
-    ZEVItemView* v = viewTitled(QStringLiteral("lost.txt"));
+    ZEVItemView* v = lostFileIcon();
     ASSERT_NE(v, nullptr);
-    ASSERT_TRUE(QFile::remove(home + "/lost.txt"));
 
     bool ran = false;
     QString said;
