@@ -724,6 +724,8 @@ TEST_F(ItemsOffered, DeleteAndRemoveAgreeAtSearchWithManySelectedAndWithAPanelIn
     moveSearchTo(placed - 365 * kJour);
     ASSERT_EQ(space()->actifCurseur(), space()->searchCurseur());
     EXPECT_FALSE(both()) << "the Search cursor on an empty desk";
+    chooseMenuItem(KELMainMenu::kMenuEdit, 6);
+    advance(1.0);
     // Where gone.txt still lies, selected there: absent at Now, but the Search desk's to remove.
     moveSearchTo(placed);
     space()->selections().selectIconForItemSet({items[2]}, nullptr);
