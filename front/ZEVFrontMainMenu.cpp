@@ -107,8 +107,16 @@ void ZEVFrontMainMenu::updateObjectMenu(QMenu* menu)
         remove->setText(c == 0   ? QStringLiteral("Remove Links")
                         : c == 1 ? QStringLiteral("Remove 1 Link")
                                  : QStringLiteral("Remove %L1 Links").arg(c));
-        remove->setEnabled(c > 0);
+        remove->setEnabled(removeOffered());
     }
+}
+
+bool ZEVFrontMainMenu::removeOffered()
+{
+    if (front_.currentFrontMode() == ZEVFrontModeLinks)
+        return !space_.selections().selectedLinks().empty();
+    auto* icons = dynamic_cast<ZEVInspectViewer*>(space_.viewerForEntityClassName("ZEVIconViewer"));
+    return icons && icons->siRemoveOffered();
 }
 
 } // namespace tallomer

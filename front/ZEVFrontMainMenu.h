@@ -23,6 +23,8 @@ public:
     // The Object menu as the Icons inspector sets it; in Link mode its remove item counts the
     // selected links.
     void updateObjectMenu(QMenu* menu);
+    // Whether that menu's remove item is offered.
+    bool removeOffered();
 
 private:
     ZEVFrontViewer& front_;

@@ -289,6 +289,7 @@ public:
     // mode; with none, the items that need one are disabled.
     void updateMenuMacForMode(int mode) override;
     void updateMenuObject(QMenu* menu) override;
+    bool siRemoveOffered() override;
     // The Space window controls the Quick Look panel (or no longer does).
     void setSiShowQLPreview(bool shown) override;
     // Whether Quick Look is offered, by the toolbar's button and the Object menu alike: the mode

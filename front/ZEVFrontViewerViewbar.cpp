@@ -111,6 +111,7 @@ void ZEVFrontViewer::updateBtnImagesSiRecall(bool siRecall)
 QAction* ZEVFrontViewer::menuMacItem(MenuMac item) { return mainMenu_->item(item); }
 void ZEVFrontViewer::updateMenuMacForMode(int mode) { mainMenu_->updateForMode(mode); }
 void ZEVFrontViewer::updateMenuObject(QMenu* menu) { mainMenu_->updateObjectMenu(menu); }
+bool ZEVFrontViewer::siRemoveOffered() { return mainMenu_->removeOffered(); }
 
 // ---------------------------------------------------------------------------------------------
 // Quick Look

@@ -373,6 +373,9 @@ public:
     // The Object menu opens with no inspector focused: the Icons inspector's items, then the
     // remove item's title for the selected links.
     virtual void updateMenuObject(QMenu* menu) = 0;
+    // Whether that menu's remove item would act: the Icons inspector's Objects, or in Link mode
+    // the selected links.
+    virtual bool siRemoveOffered() = 0;
 
     // ---- commands that hand over to the Icons inspector, finds and the change steps ----
     // The Object under the pointer opens (nothing without one).

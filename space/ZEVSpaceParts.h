@@ -164,6 +164,8 @@ public:
     // The Object menu opens while this inspector has the focus (the front viewer passes it on to
     // the Icons one otherwise): its items for the inspector's selection.
     virtual void updateMenuObject(QMenu* menu) = 0;
+    // Whether the remove item that opening would set is offered.
+    virtual bool siRemoveOffered() = 0;
     // The same for the Edit menu's Recall, Retain, Release and Forget items.
     virtual void updateMenuEdit(QMenu* menu) = 0;
     // A cursor move ended.

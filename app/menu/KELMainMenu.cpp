@@ -854,6 +854,8 @@ void KELMainMenu::updateMenuObject()
     if (QAction* overfly = outlet("_menuObjectOpenOverfly"))
         overfly->setEnabled(false);
     hub_.updateMenuObject(menuWithTag(kMenuObject));
+    // The one answer the Edit menu's Delete is given too.
+    enable(item(kMenuObject, 13), hub_.siRemoveOffered());
 }
 
 void KELMainMenu::updateMenuOptions()
@@ -899,15 +901,9 @@ void KELMainMenu::updateMenuEdit(QMenu* menu)
         enable(item(kMenuEdit, 104), deselects(hub_));
         // Select All on an empty desk, with no text or list holding the keys, would take nothing.
         enable(item(kMenuEdit, 103), hub_.siSelectAllOffered());
-        // Delete is Object > Remove under another name: offered exactly when Remove, worded for
-        // the same Objects or links, would be.
-        if (QAction* del = item(kMenuEdit, 112); del && del->isEnabled()) {
-            QMenu remove;
-            QAction* a = remove.addAction(QString());
-            a->setProperty("tag", qlonglong(13));
-            hub_.updateMenuObject(&remove);
-            enable(del, a->isEnabled());
-        }
+        // Delete is Object > Remove under another name: offered exactly when Remove would be.
+        if (QAction* del = item(kMenuEdit, 112); del && del->isEnabled())
+            enable(del, hub_.siRemoveOffered());
     }
     // A focused inspector panel words the items for its own Objects; else the desk's images.
     if (!hub_.updateMenuEdit(menu))

@@ -130,6 +130,9 @@ public:
     virtual void majImageForEditionMenu(QMenu* menu) = 0;
     // The Object menu opens: the focused inspector, else the front layer, sets its items.
     virtual void updateMenuObject(QMenu* menu) = 0;
+    // Whether the Object menu's Remove (the Edit menu's Delete) would act: worked out where that
+    // item is set, for the focused inspector's selection, else the front layer's.
+    virtual bool siRemoveOffered() = 0;
     // The focused inspector retitles the Edit menu's Recall, Retain, Release and Forget for its
     // Objects; false when no inspector has the focus (the menu keeps the desk's titles).
     virtual bool updateMenuEdit(QMenu* menu) = 0;

@@ -605,6 +605,15 @@ void KELSpaceMenuHub::updateMenuObject(QMenu* menu)
         front->updateMenuObject(menu);
 }
 
+bool KELSpaceMenuHub::siRemoveOffered()
+{
+    for (ZEVEntityViewer* v : space_.entityViewerSet())
+        if (v->siFirstResponder())
+            return v->siRemoveOffered();
+    ZEVFrontViewerServices* front = space_.frontViewer();
+    return front && front->siRemoveOffered();
+}
+
 bool KELSpaceMenuHub::updateMenuEdit(QMenu* menu)
 {
     for (ZEVEntityViewer* v : space_.entityViewerSet())

@@ -87,6 +87,7 @@ public:
     void fillOpenWith(QMenu* menu) override;
     void majImageForEditionMenu(QMenu* menu) override;
     void updateMenuObject(QMenu* menu) override;
+    bool siRemoveOffered() override;
     bool updateMenuEdit(QMenu* menu) override;
     void updateMenuMacForCurrentMode() override;
 

@@ -248,6 +248,16 @@ std::vector<ZEVMenuLine> ZEVInspectMacLines(const ZEVInspectCounts& c, const ZEV
     return out;
 }
 
+bool ZEVMenuLinesEnable(const std::vector<ZEVMenuLine>& lines, long tag)
+{
+    // As applying them would leave the item: the last line to set it wins.
+    bool enabled = false;
+    for (const ZEVMenuLine& l : lines)
+        if (l.tag == tag && l.place == ZEVMenuPlace::Given && l.enabled)
+            enabled = *l.enabled;
+    return enabled;
+}
+
 void ZEVApplyMenuLines(QMenu* menu, const std::vector<ZEVMenuLine>& lines, ZEVMenuPlace place)
 {
     for (const ZEVMenuLine& l : lines) {

@@ -78,6 +78,9 @@ std::vector<ZEVMenuLine> ZEVDeskMacLines(bool isSearch, bool deskHasItems, bool 
 // The menu bar's Handle items; Duplicate only for a kind that `duplicates`.
 std::vector<ZEVMenuLine> ZEVHandleMacLines(const ZEVHandleCounts& c, bool duplicates);
 
+// Whether applying the lines to a menu would leave the item of that tag enabled; false where
+// they leave it as it was.
+bool ZEVMenuLinesEnable(const std::vector<ZEVMenuLine>& lines, long tag);
 // Applies the lines whose place is Given (or matches `place`) to `menu`.
 void ZEVApplyMenuLines(QMenu* menu, const std::vector<ZEVMenuLine>& lines, ZEVMenuPlace place = ZEVMenuPlace::Given);
 

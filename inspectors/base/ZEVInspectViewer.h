@@ -141,6 +141,7 @@ public:
     void updateMenuMacForMode(int frontMode) override;
     void updateMenuEdit(QMenu* menu) override;
     void updateMenuObject(QMenu* menu) override;
+    bool siRemoveOffered() override;
     void terminerDeplacementCurseur() override;
     void headerViewsHeightDidChange(double duration) override;
     // The canvas took another size: an open panel fits the front area again at once.

@@ -429,6 +429,13 @@ void ZEVInspectViewer::updateMenuObject(QMenu* menu)
     ZEVApplyMenuLines(menu, ZEVInspectObjectLines(compter(f->frontMode()), *n));
 }
 
+bool ZEVInspectViewer::siRemoveOffered()
+{
+    const auto n = noms();
+    ZEVFrontViewerServices* f = frontViewer();
+    return n && f && ZEVMenuLinesEnable(ZEVInspectObjectLines(compter(f->frontMode()), *n), 13);
+}
+
 QMenu* ZEVInspectViewer::mainMenu(long tag) const { return menuDeLaBarre(space_, tag); }
 
 void ZEVInspectViewer::updateMenuMacForMode(int frontMode)

@@ -326,21 +326,33 @@ void ZEVChannelViewer::updateMenuEdit(QMenu* menu)
         icons->updateMenuEdit(menu);
 }
 
+namespace {
+// The Object menu while the panel has the focus: the Objects' commands do not take Channels.
+struct Ligne {
+    long tag;
+    const char* title;
+    bool enabled;
+};
+constexpr Ligne kLignesObjet[] = {
+    {31, "Add Channel\u2026", true},      {32, "Find Channel & Space", true}, {1, "Open", false},
+    {13, "Remove Channel", false},        {7, "Filter", false},               {21, "Move to\u2026", false},
+    {20, "Move in Tallomer", false},      {23, "Copy to\u2026", false},       {22, "Copy in Tallomer", false},
+};
+} // namespace
+
+bool ZEVChannelViewer::siRemoveOffered()
+{
+    for (const Ligne& l : kLignesObjet)
+        if (l.tag == 13)
+            return l.enabled;
+    return false;
+}
+
 void ZEVChannelViewer::updateMenuObject(QMenu* menu)
 {
     if (!menu)
         return;
-    struct Ligne {
-        long tag;
-        const char* title;
-        bool enabled;
-    };
-    const Ligne lignes[] = {
-        {31, "Add Channel\u2026", true},      {32, "Find Channel & Space", true}, {1, "Open", false},
-        {13, "Remove Channel", false},        {7, "Filter", false},               {21, "Move to\u2026", false},
-        {20, "Move in Tallomer", false},      {23, "Copy to\u2026", false},       {22, "Copy in Tallomer", false},
-    };
-    for (const Ligne& l : lignes)
+    for (const Ligne& l : kLignesObjet)
         if (QAction* a = ZEVMenuItemWithTag(menu, l.tag)) {
             // "Find Channel & Space" shows its "&": no title here marks a shortcut.
             a->setText(menuText(QString::fromUtf8(l.title)));

@@ -57,6 +57,7 @@ public:
     void updateMenuMacForMode(int frontMode) override;
     void updateMenuEdit(QMenu* menu) override;
     void updateMenuObject(QMenu* menu) override;
+    bool siRemoveOffered() override;
     // What the redisplay does, run at once.
     void _majInspectView();
 

@@ -489,6 +489,12 @@ void ZEVIconViewer::updateMenuObject(QMenu* menu)
             a->setEnabled(c.n > 0);
 }
 
+bool ZEVIconViewer::siRemoveOffered()
+{
+    ZEVFrontViewerServices* f = frontViewer();
+    return ZEVMenuLinesEnable(ZEVIconObjectLines(compterPourLesMenus(f ? f->frontMode() : ZEVFrontModeIcons)), 13);
+}
+
 void ZEVIconViewer::updateMenuEdit(QMenu* menu)
 {
     if (!menu)

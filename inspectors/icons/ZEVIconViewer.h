@@ -54,6 +54,7 @@ public:
     // The Object items titled and enabled by the mode's Objects (with no panel focused, Link
     // mode's Remove is the front layer's to title).
     void updateMenuObject(QMenu* menu) override;
+    bool siRemoveOffered() override;
     // The temporal items of the active cursor shown, the other cursor's hidden, each titled and
     // enabled by the selection its command takes.
     void updateMenuEdit(QMenu* menu) override;

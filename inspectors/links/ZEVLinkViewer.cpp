@@ -350,6 +350,16 @@ void ZEVLinkViewer::updateMenuObject(QMenu* menu)
     ZEVApplyMenuLines(menu, objectLines(c, links));
 }
 
+bool ZEVLinkViewer::siRemoveOffered()
+{
+    ZEVFrontViewerServices* f = frontViewer();
+    if (!f)
+        return false;
+    quint64 links = 0;
+    const ZEVInspectCounts c = compterLesLiens(f->frontMode(), links);
+    return ZEVMenuLinesEnable(objectLines(c, links), 13);
+}
+
 void ZEVLinkViewer::updateMenuMacForMode(int frontMode)
 {
     quint64 links = 0;

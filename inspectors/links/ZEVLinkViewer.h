@@ -58,6 +58,7 @@ public:
     void updateMenuMacForMode(int frontMode) override;
     void updateMenuEdit(QMenu* menu) override;
     void updateMenuObject(QMenu* menu) override;
+    bool siRemoveOffered() override;
     void menuEntity() override {}
     // The finds by holder: the operation from the modifiers held.
     void menuFindZevHeld() override { trouver(ZEVLinkClass::HeldByZev); }

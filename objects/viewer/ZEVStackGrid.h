@@ -14,7 +14,6 @@
 #include <deque>
 #include <unordered_map>
 #include <utility>
-#include <vector>
 
 namespace tallomer {
 

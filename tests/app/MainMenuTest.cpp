@@ -159,6 +159,7 @@ public:
     void fillOpenWith(QMenu*) override {}
     void majImageForEditionMenu(QMenu*) override {}
     void updateMenuObject(QMenu*) override {}
+    bool siRemoveOffered() override { return removeOffered; }
     bool updateMenuEdit(QMenu*) override { return false; }
     void updateMenuMacForCurrentMode() override {}
 
@@ -170,6 +171,7 @@ public:
     std::vector<ZEVItemOption> options;
     bool editing = false;
     bool selectAllOffered = true;
+    bool removeOffered = true;
 };
 
 class MainMenu : public ::testing::Test {
@@ -407,6 +409,31 @@ TEST_F(MainMenu, TheObjectMenuDisablesItsOptionsWithoutObjectsAndMarksMixedOnes)
     EXPECT_EQ(ql->property("state").toInt(), -1);
     EXPECT_FALSE(ql->icon().isNull()) << "the mixed state is marked";
     EXPECT_EQ(edit->property("state").toInt(), 1);
+}
+
+// Object > Remove and Edit > Delete send one command: each opening gives both the hub's one
+// answer, and neither is offered while no receiver carries the command out.
+TEST_F(MainMenu, RemoveAndDeleteTakeTheHubsOneAnswer)
+{
+    Recorder deleting{calls, sched, {"userDelete"}};
+    hub.receivers[KELMenuReceiverKind::Front] = &deleting;
+    make();
+    QAction* remove = at(KELMainMenu::kMenuObject, 13);
+    QAction* del = at(KELMainMenu::kMenuEdit, 112);
+    ASSERT_TRUE(remove && del);
+    for (bool offered : {false, true, false}) {
+        hub.removeOffered = offered;
+        menu->menuWillOpen(KELMainMenu::kMenuObject);
+        menu->menuWillOpen(KELMainMenu::kMenuEdit);
+        EXPECT_EQ(remove->isEnabled(), offered);
+        EXPECT_EQ(del->isEnabled(), offered);
+    }
+    hub.receivers.erase(KELMenuReceiverKind::Front);
+    hub.removeOffered = true;
+    menu->menuWillOpen(KELMainMenu::kMenuObject);
+    menu->menuWillOpen(KELMainMenu::kMenuEdit);
+    EXPECT_FALSE(remove->isEnabled());
+    EXPECT_FALSE(del->isEnabled());
 }
 
 TEST_F(MainMenu, KeysFollowThePhysicalKeyAndASequenceMetTwiceGivesWayOnTheLaterItem)

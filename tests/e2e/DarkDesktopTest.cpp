@@ -89,14 +89,26 @@ protected:
     void TearDown() override
     {
         E2E::TearDown();
-        becomeLight();
+        turnLight();
     }
     // The desktop's colours turned light again, as they were before the test.
-    void becomeLight()
+    void turnLight()
     {
         QApplication::setStyle(lightStyle_);
         QApplication::setPalette(lightPalette_);
     }
+    // The same while the program shows: Qt tells the widgets on a later turn of its loop, so the
+    // step waits until each of `shown` has the light colours; false when one never takes them.
+    bool becomeLight(const std::vector<QWidget*>& shown)
+    {
+        turnLight();
+        const QRgb light = lightPalette_.color(QPalette::Window).rgb();
+        return pumpUntil([&] {
+            return std::all_of(shown.begin(), shown.end(),
+                               [light](const QWidget* w) { return w->palette().color(QPalette::Window).rgb() == light; });
+        });
+    }
+    QColor lightWindowColour() const { return lightPalette_.color(QPalette::Window); }
     ZEVFrontViewer* frontViewer() const
     {
         return space() ? dynamic_cast<ZEVFrontViewer*>(space()->frontViewer()) : nullptr;
@@ -209,8 +221,12 @@ TEST_F(DarkDesktop, TheEmptyPresetsRingsShowOnTheTimeBarAsOnALightDesktop)
         return out;
     };
     const std::vector<QImage> dark = shots();
-    becomeLight();
-    pump();
+    // The light colours reach the widgets on a later turn of Qt's loop: compared before they have,
+    // the two pictures would both be of the dark bar.
+    ASSERT_NE(empty.front()->palette().color(QPalette::Window), lightWindowColour()) << "the bar is not dark to begin with";
+    std::vector<QWidget*> shown(empty.begin(), empty.end());
+    shown.push_back(bar());
+    ASSERT_TRUE(becomeLight(shown)) << "the light colours never reached the bar";
     const std::vector<QImage> light = shots();
     ASSERT_EQ(dark.size(), light.size());
     for (std::size_t i = 0; i < dark.size(); ++i)
@@ -305,10 +321,8 @@ TEST_F(DarkDesktop, TheRetrieveDialogsWarningReadsOnItsGroundAsTheDesktopTurnsLi
 {
     start();
     alerts.clear();
-    addFiles({writeFile(home + "/lost.txt", "lost")}, 1.5);
-    ZEVItemView* v = viewTitled(QStringLiteral("lost.txt"));
+    ZEVItemView* v = lostFileIcon();
     ASSERT_NE(v, nullptr);
-    ASSERT_TRUE(QFile::remove(home + "/lost.txt"));
 
     bool ran = false;
     QString said;

@@ -450,6 +450,21 @@ ZEVItemViewForDesks* E2E::placeHomeFile(const QString& name)
     return nullptr;
 }
 
+ZEVItemView* E2E::lostFileIcon(const QString& name)
+{
+    addHomeFiles({name}, 1.5);
+    ZEVItemView* v = viewTitled(name);
+    if (!v) {
+        ADD_FAILURE() << "the file has no icon on the Now desk";
+        return nullptr;
+    }
+    if (!QFile::remove(home + "/" + name)) {
+        ADD_FAILURE() << "cannot delete " << name.toStdString();
+        return nullptr;
+    }
+    return v;
+}
+
 E2E::PlacedIcon E2E::startWithAHomeFileIcon()
 {
     start();

@@ -639,6 +639,10 @@ protected:
     // One file of that name written in the home and added as above, 1.5 s given: its view on the Now
     // desk, nullptr (and a failure) when it has none.
     ZEVItemViewForDesks* placeHomeFile(const QString& name = QStringLiteral("note.txt"));
+    // A file Object whose file is lost: one file of that name written in the home and added as
+    // above, 1.5 s given, then deleted behind the program's back. Its view on the Now desk;
+    // nullptr (and a failure) when it has none or the file could not be deleted.
+    ZEVItemView* lostFileIcon(const QString& name = QStringLiteral("lost.txt"));
     // The start of an icon's drag: the program started, note.txt placed as above, and what the
     // drag is then checked against. `view` is nullptr (and a failure) when the file has no icon.
     struct PlacedIcon {

@@ -124,10 +124,8 @@ TEST_F(LeftoverNames, RetrieveBrowseTellsANameThatNamesNothingAndStays)
 {
     start();
     alerts.clear();
-    addFiles({writeFile(home + "/lost.txt", "lost")}, 1.5);
-    ZEVItemView* v = viewTitled(QStringLiteral("lost.txt"));
+    ZEVItemView* v = lostFileIcon();
     ASSERT_NE(v, nullptr);
-    ASSERT_TRUE(QFile::remove(home + "/lost.txt"));
     const QString found = writeFile(home + "/found.txt", "found");
 
     // Inside the retrieve dialog, Browse runs a file dialog of its own: a name typed that names

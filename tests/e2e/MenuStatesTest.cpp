@@ -692,5 +692,65 @@ TEST_F(ItemsOffered, DeleteIsOfferedExactlyWhenRemoveIs)
     EXPECT_FALSE(offered(KELMainMenu::kMenuEdit, 112));
 }
 
+// The two agree in the other states a person meets: many selected; the Search cursor far back on
+// an empty desk; the Search cursor where an Object removed at Now still lies, selected there; and
+// an inspector panel in front, before and after a row of it is selected.
+TEST_F(ItemsOffered, DeleteAndRemoveAgreeAtSearchWithManySelectedAndWithAPanelInFront)
+{
+    startWithTheBar();
+    const std::vector<KELI*> items = placeHomeFiles({"a.txt", "b.txt", "gone.txt"});
+    ASSERT_EQ(items.size(), 3u);
+    const auto both = [this] {
+        const bool remove = offered(KELMainMenu::kMenuObject, 13);
+        const bool del = offered(KELMainMenu::kMenuEdit, 112);
+        EXPECT_EQ(remove, del) << "Object > Remove and Edit > Delete disagree";
+        return remove && del;
+    };
+    space()->selections().selectIconForItemSet({items[0], items[1]}, nullptr);
+    advance(0.5);
+    EXPECT_TRUE(both()) << "two selected at Now";
+
+    // gone.txt removed at Now, a while after it was placed.
+    advance(60.0);
+    const KELDate placed = space()->nowCurseur()->now() - 30;
+    space()->selections().selectIconForItemSet({items[2]}, nullptr);
+    advance(0.5);
+    chooseMenuItem(KELMainMenu::kMenuEdit, 112);
+    advance(1.0);
+    ASSERT_EQ(liveLinksAround(items[2]->idInt(), KELRELATION_ICON_VIEWER, true), 0);
+    EXPECT_FALSE(both()) << "the removed Object was the only one selected";
+
+    // A year back the desk is empty.
+    moveSearchTo(placed - 365 * kJour);
+    ASSERT_EQ(space()->actifCurseur(), space()->searchCurseur());
+    EXPECT_FALSE(both()) << "the Search cursor on an empty desk";
+    chooseMenuItem(KELMainMenu::kMenuEdit, 6);
+    advance(1.0);
+    // Where gone.txt still lies, selected there: absent at Now, but the Search desk's to remove.
+    moveSearchTo(placed);
+    space()->selections().selectIconForItemSet({items[2]}, nullptr);
+    advance(0.5);
+    ASSERT_FALSE(space()->selections().selectedIconItems().empty());
+    EXPECT_TRUE(both()) << "an Object selected at the Search cursor";
+    space()->selections().deselectAllIcons();
+    advance(0.5);
+    EXPECT_FALSE(both()) << "nothing selected at the Search cursor";
+    chooseMenuItem(KELMainMenu::kMenuEdit, 6);
+    advance(1.0);
+
+    // The Files panel in front: its own selection decides.
+    const KELDate now = space()->nowCurseur()->now();
+    presence(items[0], now - 7 * kJour, KELDateOuverte);
+    advance(1.0);
+    openInspectorFromMenu(kFiles);
+    ZEVTableView* files = tableOf("ZEVFileViewer");
+    ASSERT_NE(files, nullptr);
+    ASSERT_TRUE(panel("ZEVFileViewer")->siFirstResponder());
+    EXPECT_FALSE(both()) << "no row selected in the panel in front";
+    clickRow(files, items[0]);
+    EXPECT_TRUE(both()) << "a row selected in the panel in front";
+    EXPECT_EQ(sound.beeps, 0);
+}
+
 } // namespace
 } // namespace e2e

@@ -221,9 +221,8 @@ TEST_F(OpenerAnswers, AWebPageNothingOpensIsSaidNamingItsAddress)
 TEST_F(OpenerAnswers, GetInfoOnAnObjectWhoseFileIsGoneSaysSo)
 {
     start();
-    ZEVItemView* v = place(home + "/gone.txt", "soon gone");
+    ZEVItemView* v = lostFileIcon(QStringLiteral("gone.txt"));
     ASSERT_NE(v, nullptr);
-    ASSERT_TRUE(QFile::remove(home + "/gone.txt"));
 
     alerts.clear();
     space()->selections().selectIconForItemSet({v->item()}, nullptr);

@@ -437,11 +437,10 @@ TEST_F(OpeningObjects, AZipKeptInTheStoreIsRefusedWithAnAlertAndOneElsewhereOpen
 TEST_F(OpeningObjects, ABusyMissingFileIsToldAboutAndAMissingOneIsLookedForThenDeletedOrFound)
 {
     startQuietly();
-    ZEVItemView* v = place(home + "/draft.txt");
+    ZEVItemView* v = lostFileIcon(QStringLiteral("draft.txt"));
     ASSERT_NE(v, nullptr);
     KELI* item = v->item();
     const KELId id = item->idInt();
-    ASSERT_TRUE(QFile::remove(home + "/draft.txt"));
 
     addItemOption(item, ZEVOPTION_COPYING | ZEVOPTION_DOWNLOADING);
     doubleClick(v);
@@ -491,13 +490,12 @@ TEST_F(OpeningObjects, ABusyMissingFileIsToldAboutAndAMissingOneIsLookedForThenD
 TEST_F(OpeningObjects, ARetrievedPathThatCannotBeRecordedKeepsTheDialogAndTheObjectMissing)
 {
     startQuietly();
-    ZEVItemView* v = place(home + "/draft.txt");
+    // Gone, and another file of the user's is where it is now.
+    ZEVItemView* v = lostFileIcon(QStringLiteral("draft.txt"));
     ASSERT_NE(v, nullptr);
     KELI* item = v->item();
     const QString records = storeFolder() + "/local/zevData/2000018";
     const QString record = records + "/" + QString::number(item->idInt()) + ".file";
-    // Gone, and another file of the user's is where it is now.
-    ASSERT_TRUE(QFile::remove(home + "/draft.txt"));
     const QString found = writeFile(home + "/found.txt", "contents");
     const auto recordedPath = [&] {
         const RecordRead read = readRecordFile(record);
@@ -544,12 +542,11 @@ TEST_F(OpeningObjects, ARetrievedPathThatCannotBeRecordedKeepsTheDialogAndTheObj
 TEST_F(OpeningObjects, TheRetrieveDialogIsAnsweredWithKeysAlone)
 {
     startQuietly();
-    ZEVItemView* v = place(home + "/lost.txt");
+    ZEVItemView* v = lostFileIcon();
     ASSERT_NE(v, nullptr);
     KELI* item = v->item();
     const QString record =
         storeFolder() + "/local/zevData/2000018/" + QString::number(item->idInt()) + ".file";
-    ASSERT_TRUE(QFile::remove(home + "/lost.txt"));
     const QString found = writeFile(home + "/found.txt", "contents");
     const auto recordedPath = [&] {
         const RecordRead read = readRecordFile(record);
@@ -705,10 +702,9 @@ TEST_F(OpeningObjects, MoveToFromTheMenuMovesTheFileIntoTheChosenFolderAndTheIco
 TEST_F(OpeningObjects, ShowOriginalOfAMissingFileSaysYesOnlyWhenTheFileWasFoundAgain)
 {
     startQuietly();
-    ZEVItemView* v = place(home + "/lost.txt");
+    ZEVItemView* v = lostFileIcon();
     ASSERT_NE(v, nullptr);
     KELI* item = v->item();
-    ASSERT_TRUE(QFile::remove(home + "/lost.txt"));
 
     addItemOption(item, ZEVOPTION_MOVING);
     EXPECT_FALSE(viewer()->userShowOriginalForItem(item));

@@ -7,6 +7,8 @@
 #include "app/menu/KELMainMenu.h"
 #include "objects/view/ZEVItemView.h"
 #include "space/ZEVConstants.h"
+#include "space/ZEVSpaceController.h"
+#include "space/desk/ZEVDeskGeometry.h"
 
 #include <QTest>
 #include <QWindow>
@@ -81,6 +83,57 @@ TEST_F(WindowResizes, AnIconDraggedWhileTheWindowShrinksIsLetGoUnderThePointerWi
     // On this 16 : 10 desk of 800 points a point is 24 units.
     EXPECT_NEAR(stored(item, KELRELATION_ICON_RATIO_X), v->iconPosition().x * 24, 24);
     EXPECT_NEAR(stored(item, KELRELATION_ICON_RATIO_Y), v->iconPosition().y * 24, 24);
+}
+
+// In the smallest window an icon dragged past the desk's right edge stops with its left edge on
+// the desk's limit, the pointer going on without it; let go out there, it is stored where it
+// shows. Dragged out again and brought back in, it keeps the distance the edge held it back by.
+TEST_F(WindowResizes, AnIconDraggedOutOfTheSmallestWindowStopsAtTheLimitAndIsStoredWhereItShows)
+{
+    const auto [v, item, before, xs, from] = startWithAHomeFileIcon();
+    ASSERT_NE(v, nullptr);
+    window()->resize(QSize(100, 100));
+    advance(1.0);
+    const QSize desk = canvas()->size();
+    ASSERT_LT(desk.width(), 500) << "the window did not shrink";
+    const double maxX = space()->deskGeometry().spaceRatioLimitRect().maxX;
+    const QPointF centre = v->imageFrame().center();
+    ASSERT_LT(centre.x(), maxX);
+
+    // Out past the right edge, the pointer half the desk's height up, and let go there.
+    const double y = desk.height() / 2.0;
+    QTest::mousePress(handle(), Qt::LeftButton, {}, inWindow(at(centre)));
+    const QPointF out(desk.width() + 150, y);
+    for (int i = 1; i <= 6; ++i)
+        QTest::mouseMove(handle(), inWindow(at(centre + (out - centre) * i / 6)));
+    QTest::mouseRelease(handle(), Qt::LeftButton, {}, inWindow(at(out)));
+    pump();
+    advance(1.2);
+    EXPECT_NEAR(v->imageFrame().left(), maxX, 2) << "the icon did not stop at the limit";
+    EXPECT_NEAR(v->imageFrame().center().y(), y, 2) << "the icon did not follow the pointer up";
+    const QRectF shown = v->imageFrame();
+    nowDesk()->displayItemViews();
+    pump();
+    EXPECT_NEAR(v->imageFrame().left(), shown.left(), 1) << "stored elsewhere than it showed";
+    EXPECT_NEAR(v->imageFrame().bottom(), shown.bottom(), 1) << "stored elsewhere than it showed";
+
+    // Pressed again on the part still inside, taken 120 points further out, all held back by the
+    // edge, then 200 back in: it lands 120 points short of the pointer.
+    const QPointF grip(shown.left() + 4, shown.center().y());
+    ASSERT_LT(grip.x(), desk.width());
+    QTest::mousePress(handle(), Qt::LeftButton, {}, inWindow(at(grip)));
+    for (int i = 1; i <= 4; ++i)
+        QTest::mouseMove(handle(), inWindow(at(grip + QPointF(30 * i, 0))));
+    for (int i = 1; i <= 4; ++i)
+        QTest::mouseMove(handle(), inWindow(at(grip + QPointF(120 - 50 * i, 0))));
+    const QPointF in = grip + QPointF(120 - 200, 0);
+    QTest::mouseRelease(handle(), Qt::LeftButton, {}, inWindow(at(in)));
+    pump();
+    advance(1.2);
+    nowDesk()->displayItemViews();
+    pump();
+    EXPECT_NEAR(v->imageFrame().left(), shown.left() - 200, 2) << "not the 120 points the edge held it back by";
+    EXPECT_NEAR(v->imageFrame().center().y(), y, 2);
 }
 
 TEST_F(WindowResizes, SmallestFlatTallMaximisedAndFullScreenWindowsWriteNothingAndGiveTheDeskBack)

@@ -134,6 +134,7 @@ public:
     void actifCurseurDidChange() override {}
     void updateInspectView() override {}
     void updateMenuObject(QMenu*) override {}
+    bool siRemoveOffered() override { return false; }
     void updateMenuEdit(QMenu*) override {}
     void headerViewsHeightDidChange(double) override {}
     void frontModeDidChange() override { trace.push_back("inspector frontModeDidChange"); }

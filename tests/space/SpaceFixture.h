@@ -116,6 +116,7 @@ public:
     void userDeselect() override {}
     void updateMenuMacForMode(int) override {}
     void updateMenuObject(QMenu*) override {}
+    bool siRemoveOffered() override { return false; }
     void updateMenuEdit(QMenu*) override {}
     void terminerDeplacementCurseur() override {}
     void headerViewsHeightDidChange(double) override {}

@@ -127,6 +127,7 @@ public:
     bool siShowMenubar() override { return true; }
     void setSiShowQLPreview(bool) override {}
     void updateMenuObject(QMenu*) override {}
+    bool siRemoveOffered() override { return false; }
     void updateMenuMacForMode(int) override {}
     void userOpenOverfly() override {}
     void userMoveTo() override {}
