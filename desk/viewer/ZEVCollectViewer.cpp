@@ -25,6 +25,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFocusEvent>
 #include <QFileInfo>
 #include <QGraphicsDropShadowEffect>
 #include <QGraphicsItem>
@@ -370,6 +371,11 @@ bool ZEVCollectViewer::startWithURLs(const QStringList& chosen, double iconSize,
     overlay_->raise();
     view->show();
     view->setFocus();
+    // A field opened over the grid (Ctrl+F) or a panel chosen from a menu gives the keys back to
+    // the desk when it ends; the grid takes them, or Esc and Return would reach the desk behind
+    // it and no key could place or cancel it any more.
+    canvas_ = canvas;
+    canvas->installEventFilter(this);
     space_.setSiGoToMode(true);
     return true;
 }
@@ -406,6 +412,10 @@ void ZEVCollectViewer::syncWidget(const QRectF& frame)
 
 bool ZEVCollectViewer::eventFilter(QObject* watched, QEvent* event)
 {
+    if (grid_ && watched == canvas_ && event->type() == QEvent::FocusIn && scrollView_) {
+        scrollView_->setFocus(static_cast<QFocusEvent*>(event)->reason());
+        return true;
+    }
     if (!grid_ || (watched != overlay_ && watched != scrollView_))
         return QObject::eventFilter(watched, event);
     switch (event->type()) {
@@ -474,6 +484,9 @@ void ZEVCollectViewer::stopWithSuccess(bool flag, bool siCmdKey)
         return;
     if (animation_)
         animation_->stop();
+    if (canvas_)
+        canvas_->removeEventFilter(this);
+    canvas_ = nullptr;
     if (overlay_) {
         overlay_->hide();
         overlay_->removeEventFilter(this);

@@ -121,6 +121,8 @@ private:
     std::unique_ptr<ZEVCollectGrid> grid_;
     QPointer<QWidget> overlay_;
     QPointer<QWidget> scrollView_;
+    // The desk under the grid: the keys it is given back while the grid shows are the grid's.
+    QPointer<QWidget> canvas_;
     QPointer<QPropertyAnimation> animation_;
 };
 

@@ -18,6 +18,7 @@
 #include "services/ZEVItemViewForDesks.h"
 #include "space/ZEVConstants.h"
 #include "space/ZEVSelections.h"
+#include "widgets/ZEVButton.h"
 
 #include <QAction>
 #include <QApplication>
