@@ -11,7 +11,6 @@
 #include "engine/KELLien.h"
 #include "engine/KELServeurDeLiens.h"
 #include "services/ZEVFrontViewerServices.h"
-#include "platform/files/DiskSyncBatch.h"
 #include "platform/files/OutsideNames.h"
 #include "platform/files/RecordFile.h"
 #include "platform/net/WebDownload.h"
@@ -359,30 +358,13 @@ void ZEVDeskDrop::asOneLot(ZEVItemSet& set, const std::function<void()>& add)
         add();
         return;
     }
-    const std::uint64_t refusees = KELServeurDeLiens::EcrituresRefusees();
-    {
-        // One commit for them all, their records brought to the disk together just before it: a
-        // commit and two disk waits for each thing made held the window seconds long for a few
-        // hundred. The records go first, so that no stored Object ever lacks its own.
-        const KELServeurDeLiens::Acte acte(0);
-        DiskSyncBatch disk;
-        ++lotDepth_;
-        add();
-        --lotDepth_;
-        if (const FileResult synced = disk.finish(); !synced)
-            ZEVItemDataChannels::ReportStoreError(synced);
-    }
+    ++lotDepth_;
+    const bool kept = L::asOneLot(set, add);
+    --lotDepth_;
     std::vector<std::pair<KELI*, QUrl>> downloads = std::exchange(lotDownloads_, {});
-    if (KELServeurDeLiens::EcrituresRefusees() != refusees) {
-        // The store kept none of this lot (told by its own alert): its new Objects are gone with
-        // their views and records, and no icon of it stands for a page to fetch.
-        ZEVItemSet kept;
-        for (KELI* item : set.items())
-            if (!KELServeurDeLiens::Perdu(item))
-                kept.insert(item);
-        set = std::move(kept);
+    // No icon of a refused lot stands for a page to fetch.
+    if (!kept)
         return;
-    }
     for (const auto& [item, url] : downloads)
         startWebDownload(item, url);
 }

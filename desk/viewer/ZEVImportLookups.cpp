@@ -1,6 +1,7 @@
 #include "desk/viewer/ZEVImportLookups.h"
 
 #include "desk/data/ZEVItemData.h"
+#include "desk/data/ZEVItemDataChannels.h"
 #include "desk/model/ZEVDeskIds.h"
 #include "desk/model/ZEVItemClass.h"
 #include "desk/model/ZEVItemOptions.h"
@@ -8,6 +9,7 @@
 #include "engine/KELICurseur.h"
 #include "engine/KELLien.h"
 #include "engine/KELServeurDeLiens.h"
+#include "platform/files/DiskSyncBatch.h"
 #include "platform/files/RecordFile.h"
 #include "runtime/Log.h"
 #include "services/ZEVItemViewForDesks.h"
@@ -181,6 +183,29 @@ KELI* ZEVImportLookups::creerWithRecord(ZEVDeskViewer& desk, const QString& titl
         return nullptr;
     }
     return item;
+}
+
+bool ZEVImportLookups::asOneLot(ZEVItemSet& set, const std::function<void()>& add)
+{
+    const std::uint64_t refusees = KELServeurDeLiens::EcrituresRefusees();
+    {
+        // One commit for them all, their records brought to the disk together just before it: a
+        // commit and two disk waits for each thing made held the window seconds long for a few
+        // hundred. The records go first, so that no stored Object ever lacks its own.
+        const KELServeurDeLiens::Acte acte(0);
+        DiskSyncBatch disk;
+        add();
+        if (const FileResult synced = disk.finish(); !synced)
+            ZEVItemDataChannels::ReportStoreError(synced);
+    }
+    if (KELServeurDeLiens::EcrituresRefusees() == refusees)
+        return true;
+    ZEVItemSet kept;
+    for (KELI* item : set.items())
+        if (!KELServeurDeLiens::Perdu(item))
+            kept.insert(item);
+    set = std::move(kept);
+    return false;
 }
 
 void ZEVImportLookups::takeBack(ZEVDeskViewer& desk, KELI* item)

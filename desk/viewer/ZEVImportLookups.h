@@ -60,6 +60,12 @@ public:
     // A new Object that could not be given its place (its icon or its presence was not stored):
     // its records and the files made for it go, then its links, as if it had never been made.
     static void takeBack(ZEVDeskViewer& desk, KELI* item);
+    // What `add` makes and places as one lot: one commit of the link base, the records written
+    // meanwhile brought to the disk together just before it. Answers whether the store kept the
+    // lot; when not (told by the store's own alert), the lot's new Objects, gone with their
+    // records and links, are left out of `set`. A lot begun inside another act is part of it,
+    // whose end decides: it answers true.
+    static bool asOneLot(ZEVItemSet& set, const std::function<void()>& add);
     // The file record of a file made for a new Object (a pasted picture, text or document), for
     // creerWithRecord: false, and the file gone with the Object's emptied folder, when either the
     // file (empty path) or its record is missing.

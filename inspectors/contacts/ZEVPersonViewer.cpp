@@ -248,22 +248,25 @@ bool ZEVPersonViewer::userPerformDragOrPaste()
         return false;
     ZEVItemSet set;
     bool added = false;
-    if (!P::ABPersonUIDs().empty()) {
-        ZEVSpaceForDeskViewers* bridge = desk->space();
-        QStringList uids;
-        for (const ZEVPastedPerson& person : P::ABPersonUIDs()) {
-            // A card the address book lacks joins it, so that the contact is titled and found; one
-            // it cannot take makes no new Object, but one made before is still listed.
-            if (person.card && bridge && !bridge->addPersonCard(person.card->bytes) &&
-                !ZEVImportLookups::personObject(*desk, person.uid))
-                continue;
-            uids << person.uid;
+    // One lot, whatever the number of people: see addPickedUids.
+    ZEVImportLookups::asOneLot(set, [&] {
+        if (!P::ABPersonUIDs().empty()) {
+            ZEVSpaceForDeskViewers* bridge = desk->space();
+            QStringList uids;
+            for (const ZEVPastedPerson& person : P::ABPersonUIDs()) {
+                // A card the address book lacks joins it, so that the contact is titled and found; one
+                // it cannot take makes no new Object, but one made before is still listed.
+                if (person.card && bridge && !bridge->addPersonCard(person.card->bytes) &&
+                    !ZEVImportLookups::personObject(*desk, person.uid))
+                    continue;
+                uids << person.uid;
+            }
+            added = model_.addABPersonUIDs(uids, set);
         }
-        added = model_.addABPersonUIDs(uids, set);
-    }
-    // People and own Objects together: either one adding something is a success.
-    if (!P::ZEVItems().empty())
-        added = model_.addABPersonZevItems(P::ZEVItems(), set) || added;
+        // People and own Objects together: either one adding something is a success.
+        if (!P::ZEVItems().empty())
+            added = model_.addABPersonZevItems(P::ZEVItems(), set) || added;
+    });
     finishAdding(set);
     P::TellLeftOut();
     return added;

@@ -5,6 +5,7 @@
 #include "inspectors/contacts/ZEVPersonViewer.h"
 
 #include "desk/pasteboard/ZEVPasteboard.h"
+#include "desk/viewer/ZEVImportLookups.h"
 #include "engine/KELICurseur.h"
 #include "engine/KELServeurDeLiens.h"
 #include "inspectors/base/ZEVInspectView.h"
@@ -181,7 +182,12 @@ void ZEVPersonViewer::buttonPickerSelect()
 void ZEVPersonViewer::addPickedUids(const QStringList& uids)
 {
     ZEVItemSet set;
-    if (model_.addABPersonUIDs(uids, set))
+    bool added = false;
+    // Hundreds chosen at once are one commit, their records brought to the disk together: each
+    // person alone cost a commit and two disk waits. A refused lot (told by the store's alert)
+    // leaves none of its new contacts.
+    ZEVImportLookups::asOneLot(set, [&] { added = model_.addABPersonUIDs(uids, set); });
+    if (added && !set.empty())
         finishAdding(set);
 }
 

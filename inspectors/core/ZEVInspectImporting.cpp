@@ -45,7 +45,8 @@ bool ZEVInspectImporting::runImport(const std::function<bool(ZEVItemSet& set)>& 
     ZEVItemSet set;
     // A beep owed by an earlier import is not this one's.
     imports_.takeBeep();
-    const bool result = kinds(set);
+    bool result = false;
+    imports_.asOneLot(set, [&] { result = kinds(set); });
     if (imports_.takeBeep())
         Sound::shared().beep();
     finishImport(*desk, set);

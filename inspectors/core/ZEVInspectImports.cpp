@@ -18,6 +18,8 @@
 #include <QFileDialog>
 #include <QFileInfo>
 
+#include <utility>
+
 namespace tallomer {
 
 namespace {
@@ -242,7 +244,35 @@ int ZEVInspectImports::addChosenFiles(const QList<QUrl>& urls, ZEVItemSet& set)
             taken << url;
     if (taken.size() != urls.size())
         Sound::shared().beep();
-    return taken.isEmpty() ? -1 : addFileURLs(taken, set);
+    if (taken.isEmpty())
+        return -1;
+    int added = 0;
+    const bool kept = asOneLot(set, [&] { added = addFileURLs(taken, set); });
+    return kept ? added : 0;
+}
+
+bool ZEVInspectImports::asOneLot(ZEVItemSet& set, const std::function<void()>& add)
+{
+    if (lotDepth_ > 0) {
+        add();
+        return true;
+    }
+    ++lotDepth_;
+    const bool kept = L::asOneLot(set, add);
+    --lotDepth_;
+    std::vector<std::function<void()>> work = std::exchange(whenStored_, {});
+    if (kept)
+        for (auto& w : work)
+            w();
+    return kept;
+}
+
+void ZEVInspectImports::whenStored(std::function<void()> work)
+{
+    if (lotDepth_ > 0)
+        whenStored_.push_back(std::move(work));
+    else
+        work();
 }
 
 void ZEVInspectImports::finish(ZEVDeskViewer& desk, const ZEVItemSet& set)

@@ -88,6 +88,13 @@ public:
     void finish(ZEVDeskViewer& desk, const ZEVItemSet& set);
     // Whether a picture could not be written since the last call; clears it.
     bool takeBeep();
+    // What `add` makes and lists as one lot (ZEVImportLookups::asOneLot): one commit, a few disk
+    // flushes. Whether the store kept it; when not, the lot's new Objects are out of `set`. A lot
+    // begun inside another is part of it.
+    bool asOneLot(ZEVItemSet& set, const std::function<void()>& add);
+    // Work for once the lot under way is stored (now without one); dropped when it is refused: a
+    // page fetched for an Object the store refused would land in a folder nothing names.
+    void whenStored(std::function<void()> work);
 
     // The front layer's add panel at the folder with the kind's texts and files; `chosen` gets
     // the chosen files once confirmed. Beeps without a front layer.
@@ -107,6 +114,8 @@ private:
     ZEVInspectViewer& viewer_; // not owned: the holder
     Kind kind_;
     bool beepOwed_ = false;
+    int lotDepth_ = 0;
+    std::vector<std::function<void()>> whenStored_; // of the lot under way
 };
 
 } // namespace tallomer

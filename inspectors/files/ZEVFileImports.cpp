@@ -232,6 +232,7 @@ namespace {
 struct WebImport {
     ZEVDeskViewer& desk;
     ZEVFileClass& model;
+    ZEVInspectImports& imports;
     KELDate date;
     std::vector<KELI*> known;
 
@@ -259,9 +260,10 @@ struct WebImport {
             L::takeBack(desk, item);
             return false;
         }
-        ZEVFileDownloads& downloads = model.downloads();
-        L::startDownload(item, url, [&downloads](const QUrl& u, KELI* i, const QString& folder) {
-            return downloads.startDownload(u, i, folder);
+        imports.whenStored([&downloads = model.downloads(), item, url] {
+            L::startDownload(item, url, [&downloads](const QUrl& u, KELI* i, const QString& folder) {
+                return downloads.startDownload(u, i, folder);
+            });
         });
         set.insert(item);
         return true;
@@ -274,7 +276,7 @@ bool ZEVFileViewer::_addHttpURLs(const QList<QUrl>& urls, ZEVItemSet& set)
     ZEVDeskViewer* desk = imports_.desk();
     if (!desk)
         return false;
-    WebImport web{*desk, model_, imports_.date(), {}};
+    WebImport web{*desk, model_, imports_, imports_.date(), {}};
     bool result = false;
     for (const QUrl& url : urls)
         result = web.add(url, ZEVDeskDrop::displayNameForUrl(url), set) || result;
@@ -287,7 +289,7 @@ bool ZEVFileViewer::_addBookmarkDicos(const QList<PastedBookmark>& bookmarks, ZE
     ZEVDeskViewer* desk = imports_.desk();
     if (!desk)
         return false;
-    WebImport web{*desk, model_, imports_.date(), {}};
+    WebImport web{*desk, model_, imports_, imports_.date(), {}};
     bool result = false;
     for (const PastedBookmark& bookmark : bookmarks) {
         const QUrl url = P::UrlForBookmark(bookmark);

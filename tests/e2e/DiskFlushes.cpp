@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <iostream>
 
 #include <dlfcn.h>
 #include <unistd.h>
@@ -24,6 +25,12 @@ int nextDiskFlush(const char* name, int fd)
 } // namespace
 
 long e2e::diskFlushesSoFar() { return g_diskFlushes.load(); }
+
+void e2e::tellFigures(const char* what, int count, long flushes, long long milliseconds)
+{
+    std::cout << "[ figures  ] " << what << ": " << count << " things, " << flushes << " disk flushes, "
+              << milliseconds << " ms\n";
+}
 
 // The program's calls, and those of the shared libraries it uses (SQLite's), come here first.
 extern "C" {

@@ -6,5 +6,7 @@
 namespace e2e {
 
 long diskFlushesSoFar();
+// One person's act's cost, for the log of the run: how many things it took, flushes and time.
+void tellFigures(const char* what, int count, long flushes, long long milliseconds);
 
 } // namespace e2e

@@ -28,13 +28,17 @@ public:
     FullLinkBase& operator=(const FullLinkBase&) = delete;
 };
 
-// The condition of FullLinkBase for the icon of the Object of that title alone: whichever lot
-// takes it, the refusal comes there, however many the lot took before it.
-inline std::string noRoomForTheIconOf(const QString& title)
+// The condition of FullLinkBase for a link of the relation whose child is the Object of that
+// title alone: whichever lot takes it, the refusal comes there, however many the lot took before it.
+inline std::string noRoomForTheLinkOf(KELId relation, const QString& title)
 {
-    return "NEW.RELATION = 1000152 AND EXISTS (SELECT 1 FROM ZEVLETS n JOIN WORD w ON w.ZEVLET_ID = "
-           "n.CHILD_ZEVLET WHERE n.PARENT_ZEVLET = NEW.CHILD_ZEVLET AND n.RELATION = 1000217 AND w.WORD = '" +
+    return "NEW.RELATION = " + std::to_string(relation) +
+           " AND EXISTS (SELECT 1 FROM ZEVLETS n JOIN WORD w ON w.ZEVLET_ID = n.CHILD_ZEVLET WHERE n.PARENT_ZEVLET = "
+           "NEW.CHILD_ZEVLET AND n.RELATION = 1000217 AND w.WORD = '" +
            title.toStdString() + "')";
 }
+
+// The same for the Object's icon.
+inline std::string noRoomForTheIconOf(const QString& title) { return noRoomForTheLinkOf(1000152, title); }
 
 } // namespace e2e

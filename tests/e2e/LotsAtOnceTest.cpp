@@ -21,7 +21,6 @@
 #include <QGuiApplication>
 #include <QMimeData>
 
-#include <iostream>
 #include <map>
 #include <set>
 
@@ -126,13 +125,6 @@ protected:
     }
 };
 
-// What one person's act cost the disk, for the log of the run.
-void tell(const char* what, int count, long flushes, qint64 milliseconds)
-{
-    std::cout << "[ figures  ] " << what << ": " << count << " things, " << flushes << " disk flushes, "
-              << milliseconds << " ms\n";
-}
-
 // Hundreds of addresses pasted with Ctrl+V: each becomes one web Object with its record, once the
 // later turns have taken them all, and the next start shows each once. The disk is asked for a
 // few flushes a lot, where each address cost two.
@@ -149,7 +141,7 @@ TEST_F(LotsAtOnce, AddressesPastedByTheHundredAreEachStoredWithTheirRecordAndSho
     ASSERT_TRUE(advanceUntil([&] { return iconsOnTheNowDesk() == iconsBefore + count; }, 0.05, 20.0))
         << iconsOnTheNowDesk() - iconsBefore << " icons";
     const long flushes = diskFlushesSoFar() - flushesBefore;
-    tell("addresses pasted", count, flushes, spent.elapsed());
+    tellFigures("addresses pasted", count, flushes, spent.elapsed());
     // A turn takes up to kMostNamesPerTurn of them; even at one a turn on a busy machine
     // the lots' flushes stay well below one an address.
     EXPECT_LT(flushes, count / 2);
@@ -178,7 +170,7 @@ TEST_F(LotsAtOnce, AddressesDroppedInOneLotCostTheDiskAFewFlushesWhateverTheirNu
         spent.start();
         DragOver(canvas(), pages(first, last).get(), Qt::CopyAction).enterDrop(QPoint(400, 300));
         const long flushes = diskFlushesSoFar() - before;
-        tell("addresses dropped in one lot", last - first, flushes, spent.elapsed());
+        tellFigures("addresses dropped in one lot", last - first, flushes, spent.elapsed());
         EXPECT_EQ(iconsOnTheNowDesk(), iconsBefore + std::size_t(last)) << "not one lot";
         return flushes;
     };
@@ -244,7 +236,7 @@ TEST_F(LotsAtOnce, AFolderImportedThroughTheMenuIsStoredWholeForAFewFlushesATurn
     spent.start();
     ASSERT_TRUE(importThroughTheMenu(home + "/chosen"));
     const long flushes = diskFlushesSoFar() - flushesBefore;
-    tell("files imported", count, flushes, spent.elapsed());
+    tellFigures("files imported", count, flushes, spent.elapsed());
     // An import's turns end by the clock, so a slow machine (or a sanitizer build) takes more of
     // them; a file alone cost its record's flush, its folder's and its commit's.
     EXPECT_LT(flushes, 2 * count);
