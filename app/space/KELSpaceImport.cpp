@@ -9,11 +9,11 @@
 #include "engine/KELServeurDeLiens.h"
 #include "platform/files/DiskSyncBatch.h"
 #include "runtime/Scheduler.h"
+#include "runtime/TurnBudget.h"
 #include "space/ZEVSpaceController.h"
 #include "widgets/ZEVAlert.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QWidget>
@@ -62,10 +62,10 @@ void tellLeftOut(const QStringList& paths, const QString& why)
         lines << QStringLiteral("\u201c%1\u201d").arg(paths[i]);
     if (paths.size() > kLines)
         lines << QStringLiteral("And %L1 more.").arg(paths.size() - kLines);
-    ZEVAlert::ShowSimpleAlertWithMessage(paths.size() == 1
-                                             ? QStringLiteral("One of the things chosen was not imported.")
-                                             : QStringLiteral("%L1 of the things chosen were not imported.").arg(paths.size()),
-                                         why + u'\n' + lines.join(u'\n'));
+    ZEVAlert::ShowSimpleAlertWithMessage(
+        paths.size() == 1 ? QStringLiteral("One of the things chosen was not imported.")
+                          : QStringLiteral("%L1 of the things chosen were not imported.").arg(paths.size()),
+        why + u'\n' + lines.join(u'\n'));
 }
 
 void showCount(ImportRun& run)
@@ -80,17 +80,14 @@ void importNext(const std::shared_ptr<ImportRun>& run)
     ZEVDeskViewer* desk = run->space.deskViewerForCurseur(run->curseur);
     if (!desk)
         run->next = run->files.size();
-    QElapsedTimer spent;
-    spent.start();
+    const TurnBudget turn(kImportTurnMilliseconds / 1000.0);
     {
         // The turn's Objects are one commit, their records brought to the disk together just
         // before it: a commit and two disk waits for each file made an import of a few hundred
         // last seconds. A refused commit takes the turn's Objects back (told by the store's alert).
         const KELServeurDeLiens::Acte acte(0);
         DiskSyncBatch disk;
-        for (int taken = 0; run->next < run->files.size() && taken < kImportMostPerTurn &&
-                            spent.elapsed() < kImportTurnMilliseconds;
-             ++taken) {
+        for (int taken = 0; run->next < run->files.size() && taken < kImportMostPerTurn && turn.left(); ++taken) {
             const QString& path = run->files.at(run->next++);
             const QRectF place = deskimport::randomRect(desk->deskViewFrame().size(),
                                                         [] { return QRandomGenerator::global()->generate(); });

@@ -18,13 +18,13 @@
 #include "platform/pasteboard/MozUrl.h"
 #include "platform/pasteboard/PasteboardRead.h"
 #include "runtime/Log.h"
+#include "runtime/TurnBudget.h"
 #include "services/ZEVItemViewForDesks.h"
 #include "services/ZEVItemViewerForDesks.h"
 #include "services/ZEVSpaceForDeskViewers.h"
 #include "space/desk/ZEVDeskGeometry.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -88,7 +88,8 @@ std::optional<QCborMap> otherChannelRecord(const ZEVItemPB& record, const QStrin
     if (folder.isEmpty() || record.channelInt() == 0)
         return std::nullopt;
     const QString path =
-        QStringLiteral("%1/%2/%3.%4").arg(folder, QString::number(record.channelInt()), QString::number(record.itemInt()), kind);
+        QStringLiteral("%1/%2/%3.%4")
+            .arg(folder, QString::number(record.channelInt()), QString::number(record.itemInt()), kind);
     const RecordRead read = readRecordFile(path);
     if (!read) {
         logFormat("_addZevItems: the record %s cannot be read: %s", qUtf8Printable(path), qUtf8Printable(read.error));
@@ -195,8 +196,9 @@ void ZEVDeskDrop::addFile(const QString& path, ZEVItemOption newOptions, ZEVItem
         return;
     }
     const QFileInfo info(path);
-    KELI* item = L::creerWithRecord(desk_, L::fileTitle(path), "file", info.suffix(), newOptions,
-                                    [&](KELI* made) { return ZEVItemData::Current().createFileURL(path, QUrl(), made); });
+    KELI* item = L::creerWithRecord(desk_, L::fileTitle(path), "file", info.suffix(), newOptions, [&](KELI* made) {
+        return ZEVItemData::Current().createFileURL(path, QUrl(), made);
+    });
     if (!item) {
         // Gone since the drop began: the user let go of it and must not find it missing unsaid.
         if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink())
@@ -254,9 +256,8 @@ Qt::DropAction ZEVDeskDrop::dragOperationForDraggingInfo(const QMimeData* data, 
 
     if (!P::HttpBookmarkDicos().isEmpty() || !http.isEmpty())
         return Qt::CopyAction;
-    if (!P::BitmapImages().isEmpty() || !P::PDFImages().isEmpty() || !P::FileURLs().isEmpty()
-        || !P::ZEVItems().empty() || !P::Messages().empty() || !P::ABPersonUIDs().empty()
-        || !P::ITunesTracks().isEmpty())
+    if (!P::BitmapImages().isEmpty() || !P::PDFImages().isEmpty() || !P::FileURLs().isEmpty() ||
+        !P::ZEVItems().empty() || !P::Messages().empty() || !P::ABPersonUIDs().empty() || !P::ITunesTracks().isEmpty())
         return Qt::LinkAction;
     if (!P::AttributedStrings().isEmpty())
         return Qt::CopyAction;
@@ -373,7 +374,7 @@ void ZEVDeskDrop::asOneLot(ZEVItemSet& set, const std::function<void()>& add)
 // The kinds
 
 bool ZEVDeskDrop::_addBookmarkDicos(const QList<PastedBookmark>& bookmarks, ZEVItemSet& set, const QPointF& location,
-                                   double& countShift)
+                                    double& countShift)
 {
     bool handled = false;
     for (const PastedBookmark& bookmark : bookmarks) {
@@ -442,12 +443,9 @@ bool ZEVDeskDrop::addHttpURLsInTurns(const QList<QUrl>& urls, ZEVItemSet& set, c
 
 void ZEVDeskDrop::takeSomeUrls(WaitingUrls& drop, ZEVItemSet& set, bool first)
 {
-    QElapsedTimer spent;
-    spent.start();
+    const TurnBudget turn(kNamesTurnMilliseconds / 1000.0);
     // The first turn is bounded by the count alone, as the files opened through the desktop.
-    for (int taken = 0;
-         !drop.urls.empty() && taken < kMostNamesPerTurn && (first || spent.elapsed() < kNamesTurnMilliseconds);
-         ++taken) {
+    for (int taken = 0; !drop.urls.empty() && taken < kMostNamesPerTurn && (first || turn.left()); ++taken) {
         const QUrl url = std::move(drop.urls.front());
         drop.urls.pop_front();
         if (addHttpURL(url, {}, set, drop.location, drop.shift))
@@ -517,19 +515,25 @@ bool ZEVDeskDrop::_addBitmapImage(const ZEVPastedImage& image, const QUrl& httpU
                                   const QPointF& location, double& countShift)
 {
     const QString title = titleFromPage(httpURL, image.name);
-    addMadeFile(title, QStringLiteral("tiff"), httpURL, [&](ZEVItemDataFiles& files, KELI* made) {
-        return files.createBitmapImage(image.image, QFileInfo(title).completeBaseName(), made);
-    }, set, location, countShift);
+    addMadeFile(
+        title, QStringLiteral("tiff"), httpURL,
+        [&](ZEVItemDataFiles& files, KELI* made) {
+            return files.createBitmapImage(image.image, QFileInfo(title).completeBaseName(), made);
+        },
+        set, location, countShift);
     return true;
 }
 
-bool ZEVDeskDrop::_addPDFImage(const ZEVPastedPdf& pdf, const QUrl& httpURL, ZEVItemSet& set,
-                               const QPointF& location, double& countShift)
+bool ZEVDeskDrop::_addPDFImage(const ZEVPastedPdf& pdf, const QUrl& httpURL, ZEVItemSet& set, const QPointF& location,
+                               double& countShift)
 {
     const QString title = titleFromPage(httpURL, pdf.name);
-    addMadeFile(title, QStringLiteral("pdf"), httpURL, [&](ZEVItemDataFiles& files, KELI* made) {
-        return files.createPdfImage(pdf.data, QFileInfo(title).completeBaseName(), made);
-    }, set, location, countShift);
+    addMadeFile(
+        title, QStringLiteral("pdf"), httpURL,
+        [&](ZEVItemDataFiles& files, KELI* made) {
+            return files.createPdfImage(pdf.data, QFileInfo(title).completeBaseName(), made);
+        },
+        set, location, countShift);
     return true;
 }
 
@@ -538,9 +542,10 @@ bool ZEVDeskDrop::_addBitmapImages(const QList<ZEVPastedImage>& images, ZEVItemS
 {
     for (const ZEVPastedImage& image : images) {
         const QString name = pastedName(image.name);
-        addMadeFile(name, QStringLiteral("tiff"), QUrl(), [&](ZEVItemDataFiles& files, KELI* made) {
-            return files.createBitmapImage(image.image, name, made);
-        }, set, location, countShift);
+        addMadeFile(
+            name, QStringLiteral("tiff"), QUrl(),
+            [&](ZEVItemDataFiles& files, KELI* made) { return files.createBitmapImage(image.image, name, made); }, set,
+            location, countShift);
     }
     return true;
 }
@@ -550,9 +555,10 @@ bool ZEVDeskDrop::_addPDFImages(const QList<ZEVPastedPdf>& pdfs, ZEVItemSet& set
 {
     for (const ZEVPastedPdf& pdf : pdfs) {
         const QString name = pastedName(pdf.name);
-        addMadeFile(name, QStringLiteral("pdf"), QUrl(), [&](ZEVItemDataFiles& files, KELI* made) {
-            return files.createPdfImage(pdf.data, name, made);
-        }, set, location, countShift);
+        addMadeFile(
+            name, QStringLiteral("pdf"), QUrl(),
+            [&](ZEVItemDataFiles& files, KELI* made) { return files.createPdfImage(pdf.data, name, made); }, set,
+            location, countShift);
     }
     return true;
 }
@@ -572,9 +578,10 @@ bool ZEVDeskDrop::_addZevItems(const std::vector<ZEVItemPB>& records, ZEVItemSet
                 placeReused(found, set, location, countShift);
                 continue;
             }
-            KELI* item =
-                L::creerWithRecord(desk_, record.itemTitle(), "zevp", QStringLiteral("jpeg"), ZEVOPTION_HOLD_BY_ZEV,
-                                   [&](KELI* made) { return zevpRecord(store, store.files().createZevpImage(record.zevpImage(), made), uid, made); });
+            KELI* item = L::creerWithRecord(
+                desk_, record.itemTitle(), "zevp", QStringLiteral("jpeg"), ZEVOPTION_HOLD_BY_ZEV, [&](KELI* made) {
+                    return zevpRecord(store, store.files().createZevpImage(record.zevpImage(), made), uid, made);
+                });
             if (!item)
                 continue;
             placeMade(item, set, location, countShift);
@@ -614,8 +621,9 @@ bool ZEVDeskDrop::_addZevItems(const std::vector<ZEVItemPB>& records, ZEVItemSet
                 placeReused(found, set, location, countShift);
                 continue;
             }
-            item = L::creerWithRecord(desk_, record.itemTitle(), "message", QStringLiteral("eml"), ZEVOPTION_HOLD_BY_APP,
-                                      [&](KELI* made) { return store.createFileMessageWithDico(*fields, made); });
+            item =
+                L::creerWithRecord(desk_, record.itemTitle(), "message", QStringLiteral("eml"), ZEVOPTION_HOLD_BY_APP,
+                                   [&](KELI* made) { return store.createFileMessageWithDico(*fields, made); });
         } else if (type == QLatin1String("zevp")) {
             const std::optional<QCborMap> fields = otherChannelRecord(record, QStringLiteral("zevp"));
             if (!fields)
@@ -625,11 +633,11 @@ bool ZEVDeskDrop::_addZevItems(const std::vector<ZEVItemPB>& records, ZEVItemSet
                 placeReused(found, set, location, countShift);
                 continue;
             }
-            item = L::creerWithRecord(desk_, record.itemTitle(), "zevp", QStringLiteral("jpeg"), ZEVOPTION_HOLD_BY_ZEV,
-                                      [&](KELI* made) {
-                                          return zevpRecord(store, image ? store.files().createZevpImage(*image, made) : QString(),
-                                                            uid, made);
-                                      });
+            item = L::creerWithRecord(
+                desk_, record.itemTitle(), "zevp", QStringLiteral("jpeg"), ZEVOPTION_HOLD_BY_ZEV, [&](KELI* made) {
+                    return zevpRecord(store, image ? store.files().createZevpImage(*image, made) : QString(), uid,
+                                      made);
+                });
         } else {
             logLine("_addZevItems: _________________________________________________ ERROR !");
             continue;
@@ -661,8 +669,9 @@ bool ZEVDeskDrop::_addFileURLs(const QList<QUrl>& urls, ZEVItemSet& set, const Q
         struct stat st {};
         if (::stat(QFile::encodeName(path).constData(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
             logFormat("ZEVDeskViewer _addFileURLs: %s is neither a file nor a folder", qUtf8Printable(path));
-            refused_ << QStringLiteral("\u201c%1\u201d is neither a file nor a folder (a pipe, a socket or a device): it "
-                                       "stays where it is.")
+            refused_ << QStringLiteral(
+                            "\u201c%1\u201d is neither a file nor a folder (a pipe, a socket or a device): it "
+                            "stays where it is.")
                             .arg(QFileInfo(path).fileName());
             continue;
         }
@@ -699,21 +708,22 @@ bool ZEVDeskDrop::_addMessages(const std::vector<ZEVMessageDico>& messages, ZEVI
             continue;
         }
         const QString subject = recordString(message.fields, QStringLiteral("subject"));
-        KELI* item = L::creerWithRecord(
-            desk_, subject.isEmpty() ? QStringLiteral("message") : subject, "message", QStringLiteral("eml"),
-            ZEVOPTION_HOLD_BY_APP, [&](KELI* made) {
-                QCborMap fields = message.fields;
-                const QString file = store.files().createMessageFile(message.bytes, subject, made);
-                // The kept file is what the Object opens: without it the Object would hold nothing.
-                if (file.isEmpty() && !message.bytes.isEmpty())
-                    return false;
-                if (!file.isEmpty())
-                    fields.insert(QStringLiteral("zevFilename"), file);
-                if (store.createFileMessageWithDico(fields, made))
-                    return true;
-                L::removeMadeFile(file, made);
-                return false;
-            });
+        KELI* item = L::creerWithRecord(desk_, subject.isEmpty() ? QStringLiteral("message") : subject, "message",
+                                        QStringLiteral("eml"), ZEVOPTION_HOLD_BY_APP, [&](KELI* made) {
+                                            QCborMap fields = message.fields;
+                                            const QString file =
+                                                store.files().createMessageFile(message.bytes, subject, made);
+                                            // The kept file is what the Object opens: without it the Object would hold
+                                            // nothing.
+                                            if (file.isEmpty() && !message.bytes.isEmpty())
+                                                return false;
+                                            if (!file.isEmpty())
+                                                fields.insert(QStringLiteral("zevFilename"), file);
+                                            if (store.createFileMessageWithDico(fields, made))
+                                                return true;
+                                            L::removeMadeFile(file, made);
+                                            return false;
+                                        });
         if (!item)
             continue;
         if (placeMade(item, set, location, countShift))
@@ -755,8 +765,10 @@ bool ZEVDeskDrop::_addABPersonUIDs(const std::vector<ZEVPastedPerson>& persons, 
         if (!inBook)
             continue;
         const QString title = space ? space->titleForUid(person.uid) : QStringLiteral("? ?");
-        KELI* item = L::creerWithRecord(desk_, title, "ABPerson", QStringLiteral("vcf"), ZEVOPTION_HOLD_BY_APP,
-                                        [&](KELI* made) { return ZEVItemData::Current().createFilePersonWithUid(person.uid, made); });
+        KELI* item =
+            L::creerWithRecord(desk_, title, "ABPerson", QStringLiteral("vcf"), ZEVOPTION_HOLD_BY_APP, [&](KELI* made) {
+                return ZEVItemData::Current().createFilePersonWithUid(person.uid, made);
+            });
         if (!item)
             continue;
         if (placeMade(item, set, location, countShift))
@@ -808,13 +820,10 @@ void ZEVDeskDrop::addSomeFilenames(bool first)
         namesTaken_ = ZEVItemSet();
         return;
     }
-    QElapsedTimer spent;
-    spent.start();
+    const TurnBudget turn(kNamesTurnMilliseconds / 1000.0);
     // The first turn is bounded by the count alone: a few files opened are all placed when the
     // call returns, however busy the machine.
-    takeNames([&](int taken) {
-        return taken < kMostNamesPerTurn && (first || spent.elapsed() < kNamesTurnMilliseconds);
-    });
+    takeNames([&](int taken) { return taken < kMostNamesPerTurn && (first || turn.left()); });
     if (!waitingNames_.empty()) {
         afterDrop();
         Scheduler::shared().perform(this, kAddMoreNames, 0, [this] { addSomeFilenames(false); });

@@ -17,12 +17,12 @@
 #include "platform/files/OutsideNames.h"
 #include "platform/NameText.h"
 #include "runtime/Log.h"
+#include "runtime/TurnBudget.h"
 #include "services/ZEVSpaceForDeskViewers.h"
 #include "space/desk/ZEVDeskGeometry.h"
 #include "widgets/ZEVAlert.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 
@@ -106,10 +106,11 @@ bool ZEVDeskSaveAs::unknownEntries(const QString& folder, std::vector<Entry>& ou
             if (!identity->fileOrFolder) {
                 // Left where it is, under the name it has: nothing of it is read.
                 if (stuck)
-                    stuck->push_back({base + decoded,
-                                      QStringLiteral("\u201c%1\u201d is neither a file nor a folder (a pipe, a socket or a "
-                                                     "device): it stays where it is and does not become an Object.")
-                                          .arg(decoded)});
+                    stuck->push_back(
+                        {base + decoded,
+                         QStringLiteral("\u201c%1\u201d is neither a file nor a folder (a pipe, a socket or a "
+                                        "device): it stays where it is and does not become an Object.")
+                             .arg(decoded)});
                 return;
             }
             if (!isTextName(name)) {
@@ -121,8 +122,9 @@ bool ZEVDeskSaveAs::unknownEntries(const QString& folder, std::vector<Entry>& ou
                     if (stuck)
                         stuck->push_back(
                             {base + decoded,
-                             QStringLiteral("The name of \u201c%1\u201d is not valid UTF-8, and Tallomer could not give "
-                                            "it one that is (%2). Rename it, and it will become an Object.")
+                             QStringLiteral(
+                                 "The name of \u201c%1\u201d is not valid UTF-8, and Tallomer could not give "
+                                 "it one that is (%2). Rename it, and it will become an Object.")
                                  .arg(decoded, why)});
                     return;
                 }
@@ -183,14 +185,13 @@ void ZEVDeskSaveAs::importSome()
     // Each Object is written to the disk before the next: thousands of files dropped at once
     // would hold the window for as many seconds. They are taken a few at a time, and the window
     // answers, and shows the icons come, in between.
-    QElapsedTimer spent;
-    spent.start();
+    const TurnBudget turn(kTurnMilliseconds / 1000.0);
     {
         // The turn's Objects are one commit, their records brought to the disk together just
         // before it: a commit and two disk waits for each file held the window seconds long.
         const KELServeurDeLiens::Acte acte(0);
         DiskSyncBatch disk;
-        for (int taken = 0; !waiting_.empty() && taken < kMostPerTurn && spent.elapsed() < kTurnMilliseconds;) {
+        for (int taken = 0; !waiting_.empty() && taken < kMostPerTurn && turn.left();) {
             const Entry entry = std::move(waiting_.front());
             waiting_.pop_front();
             // Moved away or removed since the folder was listed: nothing to make an Object of.

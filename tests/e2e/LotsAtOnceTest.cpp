@@ -142,9 +142,9 @@ TEST_F(LotsAtOnce, AddressesPastedByTheHundredAreEachStoredWithTheirRecordAndSho
         << iconsOnTheNowDesk() - iconsBefore << " icons";
     const long flushes = diskFlushesSoFar() - flushesBefore;
     tellFigures("addresses pasted", count, flushes, spent.elapsed());
-    // A turn takes up to kMostNamesPerTurn of them; even at one a turn on a busy machine
-    // the lots' flushes stay well below one an address.
-    EXPECT_LT(flushes, count / 2);
+    // A turn takes up to kMostNamesPerTurn of them, however slow the machine (its time is the
+    // test's clock): ten lots of a few flushes each, where each address cost two.
+    EXPECT_LT(flushes, count / 10);
 
     const std::map<std::string, std::string> kept = storedPages();
     EXPECT_EQ(kept.size(), std::size_t(count));
@@ -237,9 +237,9 @@ TEST_F(LotsAtOnce, AFolderImportedThroughTheMenuIsStoredWholeForAFewFlushesATurn
     ASSERT_TRUE(importThroughTheMenu(home + "/chosen"));
     const long flushes = diskFlushesSoFar() - flushesBefore;
     tellFigures("files imported", count, flushes, spent.elapsed());
-    // An import's turns end by the clock, so a slow machine (or a sanitizer build) takes more of
-    // them; a file alone cost its record's flush, its folder's and its commit's.
-    EXPECT_LT(flushes, 2 * count);
+    // Five turns of a few flushes each, however slow the machine (a turn's time is the test's
+    // clock), where a file alone cost its record's flush, its folder's and its commit's.
+    EXPECT_LT(flushes, count / 8);
 
     const std::map<std::string, std::string> kept = storedFiles();
     EXPECT_EQ(kept.size(), std::size_t(count));
