@@ -504,8 +504,11 @@ bool KELSpaceMenuHub::siSelectAllOffered()
     // the active desk.
     ZEVSpaceWindow* w = space_.spaceWindow();
     QWidget* f = w ? w->focusWidget() : nullptr;
-    if (f && f->isVisible() && (isTextEntry(f) || isTextEntry(f->parentWidget()) || qobject_cast<QAbstractItemView*>(f)))
+    if (f && f->isVisible() && (isTextEntry(f) || isTextEntry(f->parentWidget())))
         return true;
+    // An empty list holding the keys takes Select All and selects nothing, whatever the desk holds.
+    if (auto* list = f && f->isVisible() ? qobject_cast<QAbstractItemView*>(f) : nullptr)
+        return list->model() && list->model()->rowCount(list->rootIndex()) > 0;
     return ZEVSiDeskObjectShown(space_);
 }
 

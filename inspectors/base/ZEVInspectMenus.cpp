@@ -239,7 +239,8 @@ std::vector<ZEVMenuLine> ZEVInspectMacLines(const ZEVInspectCounts& c, const ZEV
         a(P::Edit, 5, c.nInactive > 0),
         a(P::Edit, 2, c.nActive > 0),
         a(P::Edit, 3, c.nActive > 0),
-        a(P::Edit, 103, true),
+        // Select All takes the panel's list: with no row it would select nothing.
+        a(P::Edit, 103, c.listRows > 0),
         a(P::Edit, 104, true),
         a(P::Edit, 105, true),
         a(P::Edit, 100, c.mode != 3 && c.nTotal > 0),

@@ -30,6 +30,7 @@ struct ZEVInspectCounts {
     quint64 iconMode = 0; // the Objects of the icon mode's selection
     quint64 moveTo = 0, moveToSpace = 0, copyTo = 0, copyToSpace = 0, duplicateTo = 0;
     bool showOriginal = false;
+    quint64 listRows = 0; // the panel's own list, which Select All would take
     // The go-to duration shown after Recall's count; empty when the go-to panel is hidden.
     QString duration;
     // Desk facts the clean items depend on.

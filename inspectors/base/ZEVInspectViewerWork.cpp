@@ -151,6 +151,8 @@ ZEVInspectCounts ZEVInspectViewer::compter(int mode)
             ++c.nNotNow;
     }
     c.nTotal = s.size();
+    if (ZEVInspectTableView* table = inspectView_ ? inspectView_->inspectTableView() : nullptr; table && table->model())
+        c.listRows = quint64(table->model()->rowCount(table->rootIndex()));
     if (mode == 3) {
         // Open counts the Objects at either end of the selected links.
         std::unordered_set<KELI*> bouts;

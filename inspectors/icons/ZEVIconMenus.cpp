@@ -150,7 +150,9 @@ std::vector<ZEVMenuLine> ZEVIconMacLines(const ZEVIconMenuCounts& c)
     std::vector<ZEVMenuLine> out = ZEVDeskMacLines(s, c.deskHasItems, c.deskHasSelection);
     const std::vector<ZEVMenuLine> handle = ZEVHandleMacLines(manier(c), true);
     out.insert(out.end(), handle.begin(), handle.end());
-    out.insert(out.end(), {a(P::Edit, 103, true), a(P::Edit, 104, true), a(P::Edit, 105, true)});
+    if (c.selectAll)
+        out.push_back(a(P::Edit, 103, *c.selectAll));
+    out.insert(out.end(), {a(P::Edit, 104, true), a(P::Edit, 105, true)});
     // Cut and Copy take the mode's Objects (links are not copied), or the text of the title being
     // edited.
     const bool copies = (c.mode >= 0 && c.mode <= 2 && c.n > 0) || c.titleEditing;

@@ -8,6 +8,7 @@
 
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 namespace tallomer {
@@ -28,6 +29,9 @@ struct ZEVIconMenuCounts {
     // ---- the menu bar ----
     bool deskHasItems = false;
     bool deskHasSelection = false;
+    // Select All while the panel's list has the keys: whether it has a row to take. Unset when
+    // the desk has them, whose Select All the menu bar judges.
+    std::optional<bool> selectAll;
 
     // ---- the Edit menu and the buttons: the mode's selection as the desk's commands take it ----
     quint64 recallingNow = 0; // to recall at Now from the Search desk

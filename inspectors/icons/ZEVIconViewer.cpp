@@ -402,6 +402,9 @@ ZEVIconMenuCounts ZEVIconViewer::compterPourLesMenus(int mode, bool chemins)
     c.titleEditing = s.isTitleEditing();
     if (ZEVDeskViewer* d = space_.deskViewerForCurseur(actif))
         c.deskHasItems = d->siItemExiste();
+    if (ZEVInspectView* v = siFirstResponder() ? inspectViewIfBuilt() : nullptr)
+        if (ZEVInspectTableView* table = v->inspectTableView(); table && table->model())
+            c.selectAll = table->model()->rowCount(table->rootIndex()) > 0;
     if (mode < ZEVFrontModeIcons || mode > ZEVFrontModeLinks)
         return c;
     for (KELICurseur* k : {space_.nowCurseur(), space_.searchCurseur()})

@@ -158,6 +158,26 @@ TEST_F(MenuTargets, SelectAllIsOfferedOnlyWithSomethingToSelect)
     EXPECT_EQ(sound.beeps, 1);
 }
 
+// A list holding the keys takes Select All from the desk: offered while it has rows to select,
+// not while it is empty.
+TEST_F(MenuTargets, SelectAllWithAListHoldingTheKeysFollowsItsRows)
+{
+    startWithTheBar();
+    openInspectorFromMenu(2000003);
+    ZEVTableView* table = iconTable();
+    ASSERT_NE(table, nullptr);
+    ASSERT_EQ(table->model()->rowCount(), 0);
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->viewport()->rect().center());
+    ASSERT_TRUE(pumpUntil([&] { return QApplication::focusWidget() == table; })) << "the click left the keys elsewhere";
+    EXPECT_FALSE(offered(KELMainMenu::kMenuEdit, 103)) << "Select All offered for an empty list";
+
+    addHomeFiles({QStringLiteral("a.txt"), QStringLiteral("b.txt")});
+    ASSERT_TRUE(pumpUntil([&] { return table->model()->rowCount() == 2; }));
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->viewport()->rect().bottomRight() - QPoint(4, 4));
+    ASSERT_TRUE(pumpUntil([&] { return QApplication::focusWidget() == table; }));
+    EXPECT_TRUE(offered(KELMainMenu::kMenuEdit, 103)) << "Select All refused for a list with rows";
+}
+
 // The Object menu's items each read their own text: Add (the panel with the keys, else the
 // desk) is not mistaken for Add Documents to the desk, which always opens the desk's panel.
 TEST_F(MenuTargets, TheObjectMenusItemsEachReadTheirOwnText)
