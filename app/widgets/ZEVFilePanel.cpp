@@ -9,6 +9,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 
 #include <utility>
 
@@ -48,7 +49,14 @@ public:
         const QStringList typed = selectedFiles();
         if (typed.size() == 1 && !QFileInfo(typed.first()).isDir()) {
             const QString named = ZEVFilePanel::withSuffix(typed.first(), suffix_);
-            if (named != typed.first())
+            // selectFile leaves the name field as typed while it has the keys, as it has when
+            // the user pressed Return in it: the question below would then be about the typed
+            // name, which does not exist, and an archive of the final name would be replaced
+            // unasked.
+            auto* field = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            if (named != typed.first() && field)
+                field->setText(named);
+            else if (named != typed.first())
                 selectFile(named);
         }
         QFileDialog::accept();

@@ -50,6 +50,11 @@ QString typedIntoThePanel(const QString& folder, const QString& typed, QString* 
         });
         auto* field = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
         ASSERT_NE(field, nullptr);
+        // The field holds the keys, as it does for a person pressing Return in it.
+        d->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(d));
+        field->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([field] { return field->hasFocus(); }));
         field->setText(typed);
         QTest::keyClick(field, Qt::Key_Return);
     });
