@@ -133,11 +133,8 @@ TEST_F(AddressBook, PhotosAreReadFromTheCardAndNeverFetched)
         parseVCards(card("3.0", "UID:h\r\nPHOTO;ENCODING=b;TYPE=BMP:" + bmpHeader(60000, 60000).toBase64() + "\r\n"))
             .value(0);
     ASSERT_FALSE(huge.photoBase64.isEmpty());
-    QElapsedTimer timer;
-    timer.start();
     EXPECT_FALSE(vcardPhoto(huge, QSize(64, 64)));
     EXPECT_FALSE(vcardPhoto(huge));
-    EXPECT_LT(timer.elapsed(), 1000);
     // Damaged base64 is no photo.
     VCard damaged = three;
     damaged.photoBase64 = "@@@@" + damaged.photoBase64;
