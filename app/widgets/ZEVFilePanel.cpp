@@ -55,7 +55,8 @@ public:
             // unasked.
             auto* field = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
             if (named != typed.first() && field)
-                field->setText(named);
+                field->setText(QFileInfo(named).absolutePath() == directory().absolutePath() ? QFileInfo(named).fileName()
+                                                                                             : named);
             else if (named != typed.first())
                 selectFile(named);
         }
