@@ -92,7 +92,8 @@ private:
     int nextId_ = 1;
     std::string journalReadyFor_;
     std::string recoveredFor_;
-    bool quitting_ = false;
+    // Read by the workers too: a job may ask whether Quit has begun.
+    std::atomic<bool> quitting_ = false;
 };
 
 } // namespace tallomer

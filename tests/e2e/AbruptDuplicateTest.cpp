@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 
 namespace e2e {
 namespace {
@@ -55,6 +56,16 @@ TEST_F(AbruptDuplicate, ADuplicateCutShortByQuitOrACrashStaysInErrorAtTheNextSta
     settleTransfers();
     const KELId source = item->idInt();
     ASSERT_NE(front(), nullptr);
+    // Both workers held until Quit begins: the copy cannot end first, however fast the disk.
+    ZEVTransferQueue& queue = ZEVTransferQueue::shared();
+    for (int worker = 0; worker < 2; ++worker)
+        queue.run(
+            [&queue] {
+                while (!queue.quitting())
+                    QThread::yieldCurrentThread();
+                return true;
+            },
+            nullptr, {});
     front()->duplicateToSpaceForItems({item});
     ASSERT_EQ(front()->duplicatedItems().size(), 1u);
     const KELId copy = front()->duplicatedItems().front()->idInt();
