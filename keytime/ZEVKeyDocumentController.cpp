@@ -3,6 +3,7 @@
 #include "runtime/Log.h"
 #include "services/ZEVKeyTimeSpace.h"
 #include "widgets/FileTypeIcon.h"
+#include "widgets/SuffixedSaveDialog.h"
 #include "widgets/ZEVWindowPlacement.h"
 
 #include <QDir>
@@ -36,14 +37,13 @@ QString defaultOpenPath(QWidget* parent)
 
 QString defaultSavePath(QWidget* parent, const QString& suggested)
 {
-    QFileDialog dialog(parent, QStringLiteral("Save KeyTime Document"), suggested, kFilter);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    // The dialog asks before replacing a file only under the name it answers: a name typed
+    // without the extension, or with a point of its own, is completed there, or the document it
+    // names is overwritten without a word (or saved where no Open dialog shows it).
+    SuffixedSaveDialog dialog(parent, QStringLiteral("Save KeyTime Document"), suggested,
+                              QString::fromLatin1(kKeyTimeExtension), kFilter);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     showTypeIconsIn(dialog);
-    // The dialog asks before replacing a file only under the name it answers: a name typed
-    // without the extension must be completed there, or the document it names is overwritten
-    // without a word.
-    dialog.setDefaultSuffix(QString::fromLatin1(kKeyTimeExtension));
     if (dialog.exec() != QDialog::Accepted)
         return {};
     return dialog.selectedFiles().value(0);

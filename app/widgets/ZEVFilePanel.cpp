@@ -4,6 +4,7 @@
 #include "widgets/BreakableText.h"
 #include "widgets/FileTypeIcon.h"
 #include "widgets/PanelChoice.h"
+#include "widgets/SuffixedSaveDialog.h"
 #include "widgets/ZEVWindowPlacement.h"
 
 #include <QFileDialog>
@@ -33,38 +34,6 @@ public:
         QDialog::accept();
     }
     QStringList chosen_;
-};
-
-// A name typed with a point of its own ("Tallomer 15.12.2026") has a suffix in the dialog's eyes,
-// so the stock dialog would save it as typed: a file of no allowed type, which no panel asking for
-// that type then shows. It is given the type before the dialog asks about a file of that name.
-class PanelDialog final : public QFileDialog {
-public:
-    PanelDialog(const QString& title, const QString& directory, QString suffix)
-        : QFileDialog(nullptr, title, directory), suffix_(std::move(suffix))
-    {
-    }
-    void accept() override
-    {
-        const QStringList typed = selectedFiles();
-        if (typed.size() == 1 && !QFileInfo(typed.first()).isDir()) {
-            const QString named = ZEVFilePanel::withSuffix(typed.first(), suffix_);
-            // selectFile leaves the name field as typed while it has the keys, as it has when
-            // the user pressed Return in it: the question below would then be about the typed
-            // name, which does not exist, and an archive of the final name would be replaced
-            // unasked.
-            auto* field = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-            if (named != typed.first() && field)
-                field->setText(QFileInfo(named).absolutePath() == directory().absolutePath() ? QFileInfo(named).fileName()
-                                                                                             : named);
-            else if (named != typed.first())
-                selectFile(named);
-        }
-        QFileDialog::accept();
-    }
-
-private:
-    QString suffix_;
 };
 
 // The message names the user's files, and a path may be 4,000 characters long: the label over the
@@ -100,8 +69,8 @@ QString ZEVFilePanel::run(const ZEVFilePanelRequest& request)
     if (answerer()) {
         chosen = answerer()(request);
     } else {
-        PanelDialog dialog(request.title, request.directory,
-                          request.kind == ZEVFilePanelRequest::Kind::Save ? request.suffix : QString());
+        SuffixedSaveDialog dialog(nullptr, request.title, request.directory,
+                                  request.kind == ZEVFilePanelRequest::Kind::Save ? request.suffix : QString());
         // The same panel on every desktop, which also lets the title and message show.
         dialog.setOption(QFileDialog::DontUseNativeDialog);
         showTypeIconsIn(dialog);
@@ -151,12 +120,7 @@ QString ZEVFilePanel::run(const ZEVFilePanelRequest& request)
 
 QString ZEVFilePanel::withSuffix(const QString& path, const QString& suffix)
 {
-    if (suffix.isEmpty() || path.isEmpty() || path.endsWith(QLatin1Char('/')))
-        return path;
-    // "Backup.ZIP" is a zip archive already.
-    if (QFileInfo(path).suffix().compare(suffix, Qt::CaseInsensitive) == 0)
-        return path;
-    return path + QLatin1Char('.') + suffix;
+    return SuffixedSaveDialog::withSuffix(path, suffix);
 }
 
 QStringList ZEVFilePanel::runMany(const ZEVFilePanelRequest& request)

@@ -32,6 +32,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFileDialog>
+#include <QAbstractButton>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
@@ -522,6 +523,49 @@ TEST_F(KeyTime, TheOpenAndSaveDialogsNameTheSystemsOwnFilesWithoutReadingThem)
     for (const QString& type : named)
         EXPECT_NE(type.toStdString(), read.toStdString()) << "the file was read to name its type";
     EXPECT_TRUE(keyTime().currentDocument()->isModified()) << "a cancelled Save As saves nothing";
+}
+
+// A name typed with a point of its own is still saved as a KeyTime document, which the Open
+// dialog lists; a second document under that name is asked about before the first is replaced.
+TEST_F(KeyTime, ANameWithAPointOfItsOwnIsSavedAsAKeyTimeDocumentAndAskedAboutOnceTaken)
+{
+    startWithTheBar();
+    ASSERT_NE(newDocumentWithASearchStep(), nullptr);
+    typeIntoNextFileDialog(home + "/talk.v2");
+    chooseMenuItem(KELMainMenu::kMenuFile, 4);
+    ASSERT_EQ(dialogsAnswered, 1);
+    const QString path = home + "/talk.v2.keytime";
+    EXPECT_TRUE(QFileInfo::exists(path)) << "saved under another name";
+    EXPECT_FALSE(QFileInfo::exists(home + "/talk.v2")) << "saved as a file of no type";
+    EXPECT_FALSE(keyTime().currentDocument()->isModified());
+    QFile first(path);
+    ASSERT_TRUE(first.open(QIODevice::ReadOnly));
+    const QByteArray kept = first.readAll();
+    first.close();
+
+    // Another document under the same typed name: the question names the file that would be
+    // replaced, and No keeps it.
+    keyInWindow(Qt::Key_W, Qt::ControlModifier);
+    advance(0.1);
+    ASSERT_NE(newDocumentWithAStep(), nullptr);
+    QString asked;
+    test::whenModalRuns<QMessageBox>(window(), [&asked](QMessageBox* box) {
+        asked = box->text();
+        QTimer::singleShot(0, qApp, [] {
+            if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget()))
+                dialog->reject();
+        });
+        if (QAbstractButton* no = box->button(QMessageBox::No))
+            no->click();
+        else
+            box->reject();
+    });
+    typeIntoNextFileDialog(home + "/talk.v2");
+    chooseMenuItem(KELMainMenu::kMenuFile, 4);
+    EXPECT_TRUE(asked.contains("talk.v2.keytime")) << "asked: " << asked.toStdString();
+    EXPECT_TRUE(keyTime().currentDocument()->isModified()) << "the second document was saved";
+    ASSERT_TRUE(first.open(QIODevice::ReadOnly));
+    EXPECT_EQ(first.readAll(), kept) << "the first document was replaced";
 }
 
 TEST_F(KeyTime, AFileThatIsNotAKeyTimeDocumentIsRefusedInAnAlertNamingItAndLeftUntouched)
