@@ -314,7 +314,7 @@ void ZEVFrontPanels::buttonAddWithUrl(const QString& folder)
     ZEVFrontAddPanel* panel = makeAddPanel(folder);
     connect(panel, &QDialog::finished, this, [this, panel](int result) {
         if (result == QDialog::Accepted)
-            added(panel->chosen(), space_.mouseLimitPoint());
+            added(panel->chosen(), space_.mouseLimitPointAfterPanel());
         previousURL_.clear();
     });
     panel->open();
@@ -369,7 +369,7 @@ void ZEVFrontPanels::addNewFolder(const QString& folder)
         // The drop folder's watch makes the Objects of what lands there.
         const QString dropFolder = QDir::cleanPath(QDir::homePath() + QStringLiteral("/Tallomer"));
         if (QDir::cleanPath(parent) != dropFolder)
-            added({QDir(parent).filePath(panel->folderName())}, space_.mouseLimitPoint());
+            added({QDir(parent).filePath(panel->folderName())}, space_.mouseLimitPointAfterPanel());
     });
     panel->open();
     // The name is what the user types first, once the panel has settled.

@@ -325,6 +325,13 @@ KELId ZEVSpaceController::currentChannelInt() const { return spaceClass_ ? space
 
 bool ZEVSpaceController::siPleinEcran() const { return spaceWindow_ && spaceWindow_->siFullScreen(); }
 
+QPointF ZEVSpaceController::mouseLimitPointAfterPanel()
+{
+    if (spaceWindow_)
+        pointerLimit_->setMouseLimitPoint(pointeurDansLaFenetre());
+    return mouseLimitPoint();
+}
+
 QPointF ZEVSpaceController::pointeurDansLaFenetre() const
 {
     if (!spaceWindow_)

@@ -154,6 +154,10 @@ public:
     const QRectF& mouseLimitRect() const { return pointerLimit_->mouseLimitRect(); }
     float mouseLimitInf() const { return pointerLimit_->mouseLimitInf(); }
     QPointF mouseLimitPoint() const { return pointerLimit_->mouseLimitPoint(); }
+    // The pointer where it is now, kept as the last one seen. A panel that has just closed took the
+    // moves made while it was up; the window learns of them only once it is active again, after
+    // the panel's caller has gone on with the last point it saw before the panel.
+    QPointF mouseLimitPointAfterPanel();
     double mouseLimitDuration() const { return pointerLimit_->mouseLimitDuration(); }
     bool siMouseLimitInside() const { return pointerLimit_->siMouseLimitInside(); }
     bool siMouseLimitOutside() const { return pointerLimit_->siMouseLimitOutside(); }

@@ -34,7 +34,7 @@ void toGrid(ZEVSpaceController& space, const QStringList& paths)
     if (paths.isEmpty())
         return;
     collectViewerOf(space).startWithURLs(paths, space.deskGeometry().spaceRatioDefaultSize(),
-                                         space.mouseLimitPoint());
+                                         space.mouseLimitPointAfterPanel());
 }
 
 } // namespace

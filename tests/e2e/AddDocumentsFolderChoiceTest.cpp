@@ -12,6 +12,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QCursor>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
@@ -119,6 +120,53 @@ TEST_F(AddDocumentsFolderChoice, AFolderClickedIsCountedTakesTheSearchCursorToIt
     ASSERT_NE(grid, nullptr);
     ASSERT_TRUE(grid->siShown()) << "nothing went to the collect grid";
     EXPECT_EQ(grid->collectObjects(), QStringList{QFileInfo(old).absoluteFilePath()});
+}
+
+// What the panel adds starts under the pointer where the panel left it, not where the desk last
+// saw it before the panel came up.
+TEST_F(AddDocumentsFolderChoice, TheGridStartsUnderThePointerWhereThePanelLeftIt)
+{
+    start();
+    const QString papers = home + "/papers";
+    ASSERT_TRUE(QDir().mkpath(papers));
+    {
+        QFile note(papers + "/note.txt");
+        ASSERT_TRUE(note.open(QIODevice::WriteOnly));
+        note.write("x");
+    }
+    QWidget* viewport = window()->spaceView()->deskCanvas()->viewport();
+    const QPoint corner(60, 60);
+    QTest::mouseMove(viewport, corner);
+    ASSERT_TRUE(pumpUntil([&] {
+        const QPoint seen = viewport->mapFrom(
+            window(), QPoint(int(space()->mouseLimitPoint().x()), window()->height() - int(space()->mouseLimitPoint().y())));
+        return (seen - corner).manhattanLength() <= 2;
+    })) << "the desk never saw the pointer";
+
+    key(Qt::Key_N, Qt::ControlModifier);
+    pump();
+    ZEVFrontAddPanel* panel = shownAddPanel();
+    ASSERT_NE(panel, nullptr);
+    panel->setDirectory(papers);
+    QAbstractItemView* list = shownFileList(panel);
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(advanceUntil([&] { return rowNamed(list, "note.txt").isValid(); }, 0.05, 2.0));
+    clickRow(list, rowNamed(list, "note.txt"));
+    // While the panel is up the pointer goes to the middle of the desk; the desk sees none of it.
+    const QPoint middle = viewport->rect().center();
+    QCursor::setPos(viewport->mapToGlobal(middle));
+    auto* box = panel->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+    ASSERT_NE(box, nullptr);
+    box->button(QDialogButtonBox::Open)->click();
+    pump();
+    auto* grid = dynamic_cast<ZEVCollectViewer*>(space()->collectViewer());
+    ASSERT_TRUE(grid && grid->siShown());
+    QWidget* shown = viewport->findChild<QWidget*>(QStringLiteral("ZEVCollectScrollView"));
+    ASSERT_NE(shown, nullptr);
+    const QPoint centre = shown->mapTo(viewport, shown->rect().center());
+    EXPECT_LE((centre - middle).manhattanLength(), 4)
+        << "the grid is centred on (" << centre.x() << ", " << centre.y() << "), the pointer is at (" << middle.x()
+        << ", " << middle.y() << ")";
 }
 
 } // namespace
