@@ -13,6 +13,7 @@
 #include "objects/view/ZEVItemStickers.h"
 #include "objects/view/ZEVItemView.h"
 #include "objects/viewer/ZEVItemViewer.h"
+#include "platform/NameText.h"
 #include "platform/files/FileTransfer.h"
 #include "platform/files/SafeFileName.h"
 #include "runtime/Log.h"
@@ -163,6 +164,17 @@ void ZEVFrontClass::duplicateToForItems(const std::vector<KELI*>& items)
         if (chosen.isEmpty())
             return;
         const QFileInfo at(chosen);
+        if (!siFolder(at.absolutePath())) {
+            // A name typed with folders that are not there ("plans/Report"): told, and the panel
+            // comes back where it was, with what was typed, rather than again without a word in a
+            // folder that does not exist.
+            beep();
+            ZEVAlert::ShowSimpleAlertWithMessage(
+                QStringLiteral("There is no folder \"%1\" to put the copy in.").arg(isolatedName(at.dir().dirName())),
+                QStringLiteral("Choose a folder that is there, or Cancel."));
+            name = QDir(folder).relativeFilePath(chosen);
+            continue;
+        }
         folder = at.absolutePath();
         name = at.fileName();
         // Several Objects take the name with each one's own extension: the longest must fit.

@@ -1,7 +1,7 @@
 // Names typed into the Duplicate to… panel of the running program, in its real save dialog: a
 // name ending with the file's type in capitals keeps them, without the type given twice; a name
-// longer than a file name can be is told before any Object is made, and the panel comes back
-// holding it to be shortened.
+// longer than a file name can be, or one in a folder that is not there, is told before any Object
+// is made, and the panel comes back holding it to be mended.
 
 #include "tests/e2e/E2EFixture.h"
 #include "tests/support/ModalDialogs.h"
@@ -123,6 +123,36 @@ TEST_F(TypedDuplicateNames, TheTypeInCapitalsIsKeptAndANameTooLongIsToldWithTheP
     ASSERT_EQ(placed.size(), before + 1);
     EXPECT_EQ(placed.at(placed.size() - 1, 1), "Report.PDF");
     EXPECT_EQ(QDir(home).entryList({tooLong.left(40) + "*"}, QDir::Files), QStringList());
+}
+
+// A name typed with a folder that is not there ("plans/Report"): said, and the panel comes back
+// in the folder it showed, holding what was typed, rather than showing itself again without a word
+// in a folder that does not exist. A folder that is there takes the copy.
+TEST_F(TypedDuplicateNames, ANameInAFolderThatIsNotThereIsToldAndTheOneInAFolderThereIsTaken)
+{
+    start();
+    ZEVItemViewForDesks* report = placeHomeFile(QStringLiteral("Report.pdf"));
+    ASSERT_NE(report, nullptr);
+    space()->selections().selectIconForItemSet({report->item()}, nullptr);
+    pump();
+    ASSERT_TRUE(QDir(home).mkdir(QStringLiteral("old")));
+    alerts.clear();
+
+    typedNames = {QStringLiteral("plans/Report"), QStringLiteral("old/Report")};
+    answerPanels();
+    QMenu* handle = openHandleSubmenu();
+    ASSERT_NE(handle, nullptr);
+    QAction* duplicateTo = menuItemTagged(handle, 25);
+    ASSERT_TRUE(duplicateTo && duplicateTo->isEnabled());
+    chooseInMenu(handle, duplicateTo);
+    settle();
+
+    ASSERT_EQ(shownNames.size(), 2) << "the panel did not come back";
+    EXPECT_EQ(shownNames[1], QStringLiteral("plans/Report")) << "the panel came back without what was typed";
+    ASSERT_EQ(alerts.size(), 1u) << "the folder that is not there was not told";
+    EXPECT_TRUE(alerts[0].message.contains(QStringLiteral("plans"))) << alerts[0].message.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(home + "/plans"));
+    EXPECT_TRUE(QFileInfo::exists(home + "/old/Report.pdf"));
 }
 
 } // namespace
