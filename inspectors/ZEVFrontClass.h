@@ -293,13 +293,15 @@ public:
     // becomes the new Objects. Objects that cannot be duplicated are refused with one beep.
     void duplicateToForItems(const std::vector<KELI*>& items);
     void duplicateToSpaceForItems(const std::vector<KELI*>& items);
-    // `name` with `ext` appended unless it already ends so ("Report" -> "Report.pdf").
+    // `name` with `ext` appended unless it already ends so, in any letter case ("Report" ->
+    // "Report.pdf", "Report.PDF" as typed).
     static QString duplicateFileName(const QString& name, const QString& ext);
     // A name typed in the panel as a file name of the chosen folder: its last component, control
     // characters replaced, trimmed; empty for nothing usable.
     static QString safeEnteredName(const QString& entered);
     // The name the panel's entry stands for: itself when free in `folder`, else, after the user's
-    // Yes, the first free "base_01.ext"...; nullopt keeps the panel open (no usable name, Cancel).
+    // Yes, the first free "base_01.ext"...; nullopt keeps the panel open (no usable name, one
+    // longer than a file name can be, which is told, or Cancel).
     static std::optional<QString> confirmDuplicateName(const QString& entered, const QString& ext,
                                                        const QString& folder);
     // The save panel (non-native, no overwrite question): the chosen path, empty when cancelled.

@@ -13,7 +13,9 @@
 #include "objects/view/ZEVItemStickers.h"
 #include "objects/view/ZEVItemView.h"
 #include "objects/viewer/ZEVItemViewer.h"
+#include "platform/NameText.h"
 #include "platform/files/FileTransfer.h"
+#include "platform/files/SafeFileName.h"
 #include "runtime/Log.h"
 #include "runtime/Scheduler.h"
 #include "space/ZEVConstants.h"
@@ -51,6 +53,20 @@ bool siTaken(const QDir& dir, const QString& name)
     return f.exists() || f.isSymLink();
 }
 
+// A name the file system cannot hold would only be found out by the copy, after the new Object is
+// made: it is told while the panel can still take a shorter one.
+bool siNameFits(const QString& fileName)
+{
+    if (QFile::encodeName(fileName).size() <= kMaxFileNameBytes)
+        return true;
+    ZEVAlert::ShowSimpleAlertWithMessage(
+        QStringLiteral("The name is too long."),
+        QStringLiteral("A file name holds at most %L1 bytes, and the copy's would take %L2. Shorten it, or Cancel.")
+            .arg(kMaxFileNameBytes)
+            .arg(QFile::encodeName(fileName).size()));
+    return false;
+}
+
 constexpr ZEVItemOption kCarried = ZEVOPTION_SHOW_TITLE | ZEVOPTION_QL_ICON | ZEVOPTION_GIF | ZEVOPTION_ANIMATE;
 
 } // namespace
@@ -63,11 +79,12 @@ QString ZEVFrontClass::duplicateFileName(const QString& name, const QString& ext
 {
     if (ext.isEmpty())
         return name;
+    // "Report.PDF" typed for a PDF names one already; given the type again, it would read
+    // "Report.PDF.pdf".
     const QFileInfo n(name);
-    const QString base = n.suffix() == ext && !n.completeBaseName().isEmpty()
-                             ? name.left(name.size() - ext.size() - 1)
-                             : name;
-    return base + QLatin1Char('.') + ext;
+    if (n.suffix().compare(ext, Qt::CaseInsensitive) == 0 && !n.completeBaseName().isEmpty())
+        return name;
+    return name + QLatin1Char('.') + ext;
 }
 
 QString ZEVFrontClass::safeEnteredName(const QString& entered)
@@ -92,17 +109,23 @@ std::optional<QString> ZEVFrontClass::confirmDuplicateName(const QString& entere
         return std::nullopt;
     const QDir dir(folder);
     const QString full = duplicateFileName(name, ext);
+    if (!siNameFits(full))
+        return std::nullopt;
     if (!siTaken(dir, full))
         return name;
+    // The extension as the name ends, in the letters typed.
+    const QString typedExt = full.right(ext.size());
     const QString base = ext.isEmpty() ? full : full.left(full.size() - ext.size() - 1);
     QString free;
     for (int i = 1;; ++i) {
         // In one pass: a name holding "%1" is the user's own text, never a place to fill.
         const QString n = QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0'));
-        free = ext.isEmpty() ? QStringLiteral("%1_%2").arg(base, n) : QStringLiteral("%1_%2.%3").arg(base, n, ext);
+        free = ext.isEmpty() ? QStringLiteral("%1_%2").arg(base, n) : QStringLiteral("%1_%2.%3").arg(base, n, typedExt);
         if (!siTaken(dir, free))
             break;
     }
+    if (!siNameFits(free))
+        return std::nullopt;
     if (!ZEVAlert::ShowYesNoAlertWithTitle(QStringLiteral("Filename already exists"),
                                            QStringLiteral("Rename automaticaly?"),
                                            QStringLiteral("New filename: %1").arg(free)))
@@ -141,8 +164,26 @@ void ZEVFrontClass::duplicateToForItems(const std::vector<KELI*>& items)
         if (chosen.isEmpty())
             return;
         const QFileInfo at(chosen);
+        if (!siFolder(at.absolutePath())) {
+            // A name typed with folders that are not there ("plans/Report"): told, and the panel
+            // comes back where it was, with what was typed, rather than again without a word in a
+            // folder that does not exist.
+            beep();
+            ZEVAlert::ShowSimpleAlertWithMessage(
+                QStringLiteral("There is no folder \"%1\" to put the copy in.").arg(isolatedName(at.dir().dirName())),
+                QStringLiteral("Choose a folder that is there, or Cancel."));
+            name = QDir(folder).relativeFilePath(chosen);
+            continue;
+        }
         folder = at.absolutePath();
         name = at.fileName();
+        // Several Objects take the name with each one's own extension: the longest must fit.
+        bool fits = true;
+        for (std::size_t i = 0; fits && items.size() > 1 && i < items.size(); ++i)
+            fits = siNameFits(duplicateFileName(safeEnteredName(name),
+                                                QFileInfo(ZEVItemData::Current().fileUrlForItem(items[i])).suffix()));
+        if (!fits)
+            continue;
         if (const std::optional<QString> ok = confirmDuplicateName(name, ext, folder)) {
             const std::vector<KELI*> made = duplicateItems(duplicateSources(items), folder, *ok);
             space_.selections().selectIconForItemSet(made, 0);

@@ -533,6 +533,10 @@ void ZEVKeyWindowController::commitField(int field)
         showFields({}, {}, {}, {}, {});
         return;
     }
+    // The field shows the step's number to two places: left as shown, entered by Return, it
+    // would cut the step's own number to them and mark the document changed, though nothing was.
+    if (text == champsMontres(step->spaceDico()).textes[field])
+        return;
     bool ok = false;
     const double value = text.toDouble(&ok);
     const QVariant held = step->spaceDico()->value(key);

@@ -109,13 +109,18 @@ void ZEVChannelViewer::awakeFromNib()
     // The row menu renames the current Space in the count field.
     QMenu* rows = table->channelRowMenu();
     QObject::connect(rows, &QMenu::aboutToShow, this, [this, rows] {
-        if (ZEVMenuItemWithTag(rows, kRenameSpaceTag))
-            return;
-        QAction* a = new QAction(QStringLiteral("Rename Space\u2026"), rows);
-        a->setProperty("tag", qlonglong(kRenameSpaceTag));
-        QObject::connect(a, &QAction::triggered, this, [this] { menuSpaceRename(); });
-        QAction* first = rows->actions().value(1);
-        rows->insertAction(first, a);
+        QAction* a = ZEVMenuItemWithTag(rows, kRenameSpaceTag);
+        if (!a) {
+            a = new QAction(QStringLiteral("Rename Space\u2026"), rows);
+            a->setProperty("tag", qlonglong(kRenameSpaceTag));
+            QObject::connect(a, &QAction::triggered, this, [this] { menuSpaceRename(); });
+            QAction* first = rows->actions().value(1);
+            rows->insertAction(first, a);
+        }
+        // Where the Channel has no Space at the active cursor there is none to rename: a name
+        // typed for it would go nowhere.
+        ZEVDeskViewer* desk = space_.deskViewerForCurseur(space_.actifCurseur());
+        a->setEnabled(desk && desk->currentBackImageItem());
     });
     accepteRedisplay_ = true;
     majInspectView();
@@ -794,11 +799,15 @@ void ZEVChannelViewer::_zoomTag(double step, float duration)
 
 void ZEVChannelViewer::menuSpaceRename()
 {
-    siEditSpaceName_ = true;
     // The name typed is for this Space, wherever the Channel or the cursors are when it is entered.
     KELICurseur* actif = space_.actifCurseur();
     ZEVDeskViewer* desk = space_.deskViewerForCurseur(actif);
-    renamedSpace_ = {actif, desk ? desk->currentBackImageItem() : nullptr, currentSpaceName()};
+    if (!desk || !desk->currentBackImageItem()) {
+        beep();
+        return;
+    }
+    siEditSpaceName_ = true;
+    renamedSpace_ = {actif, desk->currentBackImageItem(), currentSpaceName()};
     if (ZEVContextViewerServices* c = contextViewer())
         c->ouvrirEntityWithInt(KELENTITY_CHANNEL_VIEWER);
     ZEVChannelView* v = channelView();

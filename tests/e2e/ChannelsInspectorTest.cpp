@@ -1061,5 +1061,46 @@ TEST_F(ChannelsInspector, TimeCommandsChosenWhileTheListIsFocusedActOnTheDeskAnd
     advance(1.0);
 }
 
+// Where the current Channel has no Space at the active cursor (the Search cursor before its
+// first one), the row menu offers no Rename Space: a name typed into the count field there went
+// nowhere, without a word. Where it has one, the name typed is taken.
+TEST_F(ChannelsInspector, RenameSpaceIsOfferedOnlyWhereTheChannelHasASpaceToTakeTheName)
+{
+    startWithTheBar();
+    const auto [in, len] = placedTimelineSpan();
+    KELI* work = showNewChannel("Work");
+    ASSERT_NE(work, nullptr);
+    seedTwoSpaces(work, {"Past", "Present"}, {QColor(60, 90, 120), QColor(100, 90, 120)}, in, len);
+    advance(1.0);
+    ZEVChannelViewer* v = openFromTheBar();
+    ASSERT_TRUE(v && v->siShowInspectView());
+    ZEVChannelTableView* table = v->channelTableView();
+    ASSERT_EQ(space()->currentChannelInt(), work->idInt());
+    ASSERT_NO_FATAL_FAILURE(chooseRenameSpace(table, ligne(table)));
+    ASSERT_TRUE(v->siEditSpaceName());
+    QTest::keyClicks(v->channelView()->countField(), QStringLiteral("Harbour"));
+    QTest::keyClick(v->channelView()->countField(), Qt::Key_Return);
+    advance(1.0);
+    EXPECT_EQ(titleLinksTo("Harbour").size(), 1u);
+
+    searchAt(in - 2 * len);
+    const int rang = ligne(table);
+    ASSERT_GE(rang, 0);
+    QMenu* menu = openRowMenu(table, rang);
+    ASSERT_NE(menu, nullptr);
+    QAction* renommer = nullptr;
+    for (QAction* a : menu->actions())
+        if (a->text().startsWith(QStringLiteral("Rename Space")))
+            renommer = a;
+    ASSERT_NE(renommer, nullptr);
+    EXPECT_FALSE(renommer->isEnabled()) << "offered for a Space the Channel does not have there";
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(renommer).center());
+    pump();
+    if (menu->isVisible())
+        menu->close();
+    pump();
+    EXPECT_FALSE(v->siEditSpaceName()) << "a name would be typed for no Space";
+}
+
 } // namespace
 } // namespace e2e

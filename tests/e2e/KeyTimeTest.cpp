@@ -1174,6 +1174,40 @@ TEST_F(KeyTime, AFieldsEditUndoneAndRedoneShowsAndAppliesWhatTheStepHolds)
     EXPECT_DOUBLE_EQ(tl->offsetIn(), moved);
 }
 
+// A field entered as it shows the step, to two places, leaves the step's finer number alone and
+// the document unchanged; a number typed over it is still taken.
+TEST_F(KeyTime, AFieldEnteredAsItShowsTheStepKeepsTheStepsOwnNumberAndTheDocumentUnchanged)
+{
+    ZEVKeyWindowController* w = startWithANewDocumentAtNow();
+    ASSERT_NE(w, nullptr);
+    // The ruler where a drag leaves it, between hundredths.
+    ASSERT_TRUE(ruler()->userInitieDeplacementCurseur());
+    ruler()->userPlaceRulerOffsetIn(-600.1234, 0);
+    ruler()->userTermineDeplacementCurseur();
+    chooseMenuItem(KELMainMenu::kMenuFile, 5);
+    keyInWindow(Qt::Key_Return);
+    ASSERT_EQ(titles(), QStringList{"Now 1"});
+    ZEVKeyDocument* doc = keyTime().currentDocument();
+    const double held = doc->steps()[0]->spaceDico()->value("RulerIn").toDouble();
+    ASSERT_NE(QString::asprintf("%.2f", held).toDouble(), held) << "the step's number is one the field shows cut";
+    const int edits = doc->undoStack().count();
+
+    QLineEdit* rulerIn = w->rulerInTextField();
+    ASSERT_EQ(rulerIn->text(), QString::asprintf("%.2f", held));
+    click(rulerIn);
+    QTest::keyClick(rulerIn, Qt::Key_Return);
+    pump();
+    EXPECT_EQ(doc->steps()[0]->spaceDico()->value("RulerIn").toDouble(), held) << "the step's number was cut";
+    EXPECT_EQ(doc->undoStack().count(), edits) << "an edit of nothing was recorded";
+
+    rulerIn->selectAll();
+    QTest::keyClicks(rulerIn, QString::number(held - 60, 'f', 2));
+    QTest::keyClick(rulerIn, Qt::Key_Return);
+    pump();
+    EXPECT_NEAR(doc->steps()[0]->spaceDico()->value("RulerIn").toDouble(), held - 60, 0.01);
+    EXPECT_EQ(doc->undoStack().count(), edits + 1);
+}
+
 TEST_F(KeyTime, ANumberRefusedInAFieldGivesWayToWhatTheStepHoldsOnceTheUserMovesOnInTheWindow)
 {
     ZEVKeyWindowController* w = startWithANewDocumentAtNow();

@@ -200,6 +200,8 @@ TEST_F(Transfer, DuplicateNamesKeepTheExtensionAskBeforeRenamingAndStayInTheChos
     EXPECT_EQ(ZEVFrontClass::duplicateFileName("Report", "pdf"), "Report.pdf");
     EXPECT_EQ(ZEVFrontClass::duplicateFileName("Report.pdf", "pdf"), "Report.pdf");
     EXPECT_EQ(ZEVFrontClass::duplicateFileName("Report.txt", "pdf"), "Report.txt.pdf");
+    EXPECT_EQ(ZEVFrontClass::duplicateFileName("Report.PDF", "pdf"), "Report.PDF") << "the type in capitals";
+    EXPECT_EQ(ZEVFrontClass::duplicateFileName(".pdf", "pdf"), ".pdf.pdf");
     EXPECT_EQ(ZEVFrontClass::duplicateFileName("Untitled", ""), "Untitled");
     // Typed names are outside input: the last component only, never "." or "..".
     EXPECT_EQ(ZEVFrontClass::safeEnteredName("../../etc/passwd"), "passwd");
@@ -228,6 +230,24 @@ TEST_F(Transfer, DuplicateNamesKeepTheExtensionAskBeforeRenamingAndStayInTheChos
     make("docs/Sale %2 %1.pdf");
     answer = 0;
     EXPECT_EQ(ZEVFrontClass::confirmDuplicateName("Sale %2 %1", "pdf", folder), "Sale %2 %1_01.pdf");
+    // Taken in capitals: the free name offered keeps them.
+    make("docs/Memo.PDF");
+    EXPECT_EQ(ZEVFrontClass::confirmDuplicateName("Memo.PDF", "pdf", folder), "Memo_01.PDF");
+
+    // Names the file system cannot hold, counted in its bytes, are told and give no name: 251
+    // letters take 255 bytes with ".pdf", 128 accented ones 256 alone; a free name numbered past
+    // the limit is told too.
+    asked.clear();
+    EXPECT_EQ(ZEVFrontClass::confirmDuplicateName(QString(251, QLatin1Char('a')), "pdf", folder),
+              QString(251, QLatin1Char('a')));
+    EXPECT_TRUE(asked.empty());
+    EXPECT_EQ(ZEVFrontClass::confirmDuplicateName(QString(252, QLatin1Char('a')), "pdf", folder), std::nullopt);
+    EXPECT_EQ(ZEVFrontClass::confirmDuplicateName(QString(128, QChar(0xe9)), "", folder), std::nullopt);
+    make("docs/" + QString(251, QLatin1Char('b')) + ".pdf");
+    EXPECT_EQ(ZEVFrontClass::confirmDuplicateName(QString(251, QLatin1Char('b')), "pdf", folder), std::nullopt);
+    ASSERT_EQ(asked.size(), 3u) << "each told, none offered a rename";
+    for (const ZEVAlertRequest& r : asked)
+        EXPECT_EQ(r.message, "The name is too long.");
 
     // Three Objects under the default name: the first of each extension plain, the others numbered,
     // and the counting starts afresh once the names are released.
