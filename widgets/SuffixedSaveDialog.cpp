@@ -30,7 +30,12 @@ void SuffixedSaveDialog::accept()
     const QStringList typed = selectedFiles();
     if (typed.size() == 1 && !QFileInfo(typed.first()).isDir()) {
         const QString named = withSuffix(typed.first(), suffix_);
-        if (named != typed.first()) {
+        // Opening, the name a person types for a file of the type may leave its suffix out
+        // ("Backup 16.12.2026" for the archive saved so): the file of that name is taken when the
+        // typed one does not exist.
+        const bool opening = acceptMode() == QFileDialog::AcceptOpen;
+        const bool take = !opening || (!QFileInfo::exists(typed.first()) && QFileInfo::exists(named));
+        if (named != typed.first() && take) {
             // selectFile leaves the name field as typed while it has the keys, as it has when the
             // user pressed Return in it: the question would then be about the typed name, which
             // does not exist, and a file of the final name would be replaced unasked.

@@ -3,7 +3,8 @@
 // 15.12.2026", "talk.v2") has a suffix in the stock dialog's eyes, so it would save it as typed:
 // a file of no allowed type, which no panel asking for that type then shows. Here it is given the
 // type before the dialog asks about a file of that name, so that the question is about the file
-// that will be written.
+// that will be written. Used to open a file of the type, it takes the typed name with the suffix
+// when only that one exists.
 
 #include <QFileDialog>
 #include <QString>

@@ -69,8 +69,7 @@ QString ZEVFilePanel::run(const ZEVFilePanelRequest& request)
     if (answerer()) {
         chosen = answerer()(request);
     } else {
-        SuffixedSaveDialog dialog(nullptr, request.title, request.directory,
-                                  request.kind == ZEVFilePanelRequest::Kind::Save ? request.suffix : QString());
+        SuffixedSaveDialog dialog(nullptr, request.title, request.directory, request.suffix);
         // The same panel on every desktop, which also lets the title and message show.
         dialog.setOption(QFileDialog::DontUseNativeDialog);
         showTypeIconsIn(dialog);

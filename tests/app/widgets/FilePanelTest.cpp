@@ -98,3 +98,30 @@ TEST(FilePanel, AnArchiveOfTheFinalNameAlreadyThereIsAskedAboutFirst)
               folder.filePath("Tallomer 15.12.2026.zip").toStdString());
     EXPECT_TRUE(asked.contains("Tallomer 15.12.2026.zip")) << "the question named: " << asked.toStdString();
 }
+
+// Opening, the name typed without the type of the archive saved under it takes that archive; a
+// file that is there under the very name typed is taken as it is.
+TEST(FilePanel, AnArchiveTypedWithoutItsTypeIsOpened)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    for (const char* name : {"Tallomer 15.12.2026.zip", "plain.v1", "plain.v1.zip"}) {
+        QFile f(folder.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("x");
+    }
+    const auto opened = [&](const QString& typed) {
+        ZEVFilePanelRequest r = zipSaveIn(folder.path());
+        r.kind = ZEVFilePanelRequest::Kind::Open;
+        QObject owner;
+        test::whenModalRuns<QFileDialog>(&owner, [typed](QFileDialog* d) {
+            auto* field = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(field, nullptr);
+            field->setText(typed);
+            static_cast<QDialog*>(d)->accept();
+        });
+        return ZEVFilePanel::run(r).toStdString();
+    };
+    EXPECT_EQ(opened("Tallomer 15.12.2026"), folder.filePath("Tallomer 15.12.2026.zip").toStdString());
+    EXPECT_EQ(opened("plain.v1"), folder.filePath("plain.v1").toStdString()) << "the file typed is there";
+}
