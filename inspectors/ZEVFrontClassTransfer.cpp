@@ -67,6 +67,18 @@ bool siSpaceFile(const QString& path)
 // Why a transfer failed, in the user's words.
 QString transferFailureReason(const TransferOutcome& out)
 {
+    // Said of where the file lies: the sentence before it names the folder it was to go to.
+    if (out.sourceRefused)
+        switch (out.systemError) {
+        case EROFS:
+            return QStringLiteral("The disk it lies on can only be read, so it cannot be taken away from there; copy "
+                                  "it instead.");
+        case EACCES:
+        case EPERM:
+            return QStringLiteral("You do not have permission to take it away from its folder; copy it instead.");
+        default:
+            return QStringLiteral("It cannot be taken away from where it lies (%1).").arg(out.error);
+        }
     switch (out.systemError) {
     case ENOSPC:
     case EDQUOT:
