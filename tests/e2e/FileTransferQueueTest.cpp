@@ -37,6 +37,8 @@
 #include <QSemaphore>
 #include <QTest>
 
+#include <sys/mount.h>
+
 namespace e2e {
 namespace {
 
@@ -264,6 +266,49 @@ TEST_F(FileTransferQueue, MoveToOfAFileOnADiskThatCanOnlyBeReadIsRefusedAndToldA
     EXPECT_TRUE(alerts.empty());
     EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{"photo.txt"});
     EXPECT_TRUE(QFileInfo::exists(source));
+}
+
+// A folder moved to another file system whose source cannot be wholly removed once it is copied (a
+// folder in it in use by the system): the Object follows the copy, and the user hears that what
+// stays behind is there as well, instead of keeping two of it without knowing.
+TEST_F(FileTransferQueue, AMovedFolderThatCannotBeWhollyRemovedFromWhereItWasIsTold)
+{
+    if (!tallomer::test::kSecondFileSystem)
+        GTEST_SKIP() << test::SecondFileSystem::why().toStdString();
+    start();
+    settle();
+    const QString album = home + "/album";
+    writeFile(album + "/one.txt", "one");
+    writeFile(album + "/busy/two.txt", "two");
+    ASSERT_EQ(secondStart({album}), 0);
+    settle();
+    ZEVItemView* view = viewTitled(QStringLiteral("album"));
+    ASSERT_NE(view, nullptr);
+    KELI* item = view->item();
+    const QString folder = test::SecondFileSystem::newFolder("left-" + QString::number(item->idInt()));
+    ASSERT_FALSE(folder.isEmpty());
+    // Mounted on itself: what it holds can go, the folder itself cannot.
+    const QByteArray busy = QFile::encodeName(album + "/busy");
+    ASSERT_EQ(::mount(busy.constData(), busy.constData(), nullptr, MS_BIND, nullptr), 0);
+    alerts.clear();
+    answerPanelWith(folder, nullptr);
+    frontClass()->moveToForItems({item});
+    settle();
+    const bool told = advanceUntil([&] { return !alerts.empty(); }, 0.05, 1.0);
+    ::umount2(busy.constData(), MNT_DETACH);
+    ASSERT_TRUE(told) << "the source left behind was not told";
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(alerts[0].message, QStringLiteral("A moved file could not be removed from where it was."));
+    EXPECT_EQ(
+        alerts[0].informative,
+        QStringLiteral("\u201calbum\u201d is now in %1, where its Object finds it; it, or part of it, stays in %2 "
+                       "as well.\nCheck the copy, then remove what stays behind yourself.")
+            .arg(folder, home));
+    const QString moved = folder + "/album";
+    EXPECT_EQ(ZEVItemData::Current().recordedFilePathForItem(item), moved);
+    EXPECT_TRUE(QFileInfo::exists(moved + "/one.txt"));
+    EXPECT_TRUE(QFileInfo::exists(moved + "/busy/two.txt"));
+    EXPECT_EQ(itemOptions(item) & (ZEVOPTION_MOVING | ZEVOPTION_ERROR), 0u) << "the move itself is done";
 }
 
 TEST_F(FileTransferQueue, ARowsHandleMoveToMovesThatRowsFileOntoAnotherFileSystem)
