@@ -288,7 +288,7 @@ bool checkTree(const QByteArray& path, Failure* f)
 // Whether a move that goes by copy can take its source away once the copy is whole: the folder it
 // lies in, and every folder inside it, must let their entries go. One on a disk that can only be
 // read, or in a folder not the user's to change, would be copied and then stay where it was, the
-// move ending as a copy with two of everything and no word. errno tells why not.
+// move ending as a copy with two of everything and no word. `f` tells why not.
 bool checkRemovable(const QByteArray& path, bool folder, Failure* f)
 {
     const auto refused = [f](const QByteArray& at) {
