@@ -323,8 +323,7 @@ bool ZEVFrontClass::startTransfer(KELI* item, ZEVItemViewer* viewer, const QStri
         }
         // The source of a move by copy goes once the record names the copy.
         if (jobEnded(item, viewer, move, r, releaseMoved, channel, into, job.source, out.sourceLeft) && out.sourceLeft)
-            ZEVTransferQueue::shared().run([source = job.source] { return removeTransferredSource(source).ok; }, this,
-                                           {});
+            removeMovedSource(job.source, job.target);
     }, sized);
     return true;
 }

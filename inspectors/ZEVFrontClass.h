@@ -424,6 +424,10 @@ private:
     enum class TransferKind { Move, Copy, Duplicate };
     static void tellTransferFailed(const QString& source, const QString& folder, TransferKind kind,
                                    const TransferOutcome& out);
+    // The source of a move that went by copy, removed now that the Object's record names the copy
+    // at `target`; what cannot be removed is told (those of one turn in one alert).
+    void removeMovedSource(const QString& source, const QString& target);
+    static void tellSourceLeft(const QString& source, const QString& target);
     // The file Object's record made to name `target`; when it cannot, the transfer is taken back
     // (a rename renamed back, a copy removed), the user is told, and the answer is false.
     bool recordFollows(KELI* item, KELId channel, const QString& source, const QString& target, bool renamed);

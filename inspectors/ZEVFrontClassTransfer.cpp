@@ -67,6 +67,18 @@ bool siSpaceFile(const QString& path)
 // Why a transfer failed, in the user's words.
 QString transferFailureReason(const TransferOutcome& out)
 {
+    // Said of where the file lies: the sentence before it names the folder it was to go to.
+    if (out.sourceRefused)
+        switch (out.systemError) {
+        case EROFS:
+            return QStringLiteral("The disk it lies on can only be read, so it cannot be taken away from there; copy "
+                                  "it instead.");
+        case EACCES:
+        case EPERM:
+            return QStringLiteral("You do not have permission to take it away from its folder; copy it instead.");
+        default:
+            return QStringLiteral("It cannot be taken away from where it lies (%1).").arg(out.error);
+        }
     switch (out.systemError) {
     case ENOSPC:
     case EDQUOT:
@@ -100,7 +112,60 @@ QStringList& transferFailures()
     return lines;
 }
 const char kTellTransfers = 0;
+QStringList& sourcesLeft()
+{
+    static QStringList lines;
+    return lines;
+}
+const char kTellSourcesLeft = 0;
 } // namespace
+
+void ZEVFrontClass::removeMovedSource(const QString& source, const QString& target)
+{
+    ZEVTransferQueue& queue = ZEVTransferQueue::shared();
+    if (queue.quitting()) {
+        if (const FileResult removed = removeTransferredSource(source); !removed)
+            logFormat("ZEVFrontClass: %s", qPrintable(removed.error));
+        return;
+    }
+    queue.run(
+        [source] {
+            const FileResult removed = removeTransferredSource(source);
+            if (!removed)
+                logFormat("ZEVFrontClass: %s", qPrintable(removed.error));
+            return removed.ok;
+        },
+        this,
+        [source, target](bool removed) {
+            if (!removed)
+                tellSourceLeft(source, target);
+        });
+}
+
+void ZEVFrontClass::tellSourceLeft(const QString& source, const QString& target)
+{
+    // The move is done, its Object on the copy: what could not be removed is the user's to see,
+    // or they would keep two of it, one of them perhaps cut short, without knowing.
+    sourcesLeft() << QStringLiteral("\u201c%1\u201d is now in %2, where its Object finds it; it, or part of it, "
+                                    "stays in %3 as well.")
+                         .arg(QFileInfo(source).fileName(), QFileInfo(target).absolutePath(),
+                              QFileInfo(source).absolutePath());
+    if (Scheduler::shared().isPending(&kTellSourcesLeft, "tell"))
+        return;
+    Scheduler::shared().perform(&kTellSourcesLeft, "tell", 0, [] {
+        QStringList lines = std::exchange(sourcesLeft(), {});
+        if (lines.isEmpty())
+            return;
+        std::vector<QString> byName(lines.begin(), lines.end());
+        sortByName(byName, [](const QString& line) { return line; });
+        lines = QStringList(byName.begin(), byName.end());
+        ZEVAlert::ShowSimpleAlertWithMessage(
+            lines.size() == 1
+                ? QStringLiteral("A moved file could not be removed from where it was.")
+                : QStringLiteral("%L1 moved files could not be removed from where they were.").arg(lines.size()),
+            lines.join(u'\n') + QStringLiteral("\nCheck the copy, then remove what stays behind yourself."));
+    });
+}
 
 void ZEVFrontClass::tellTransferFailed(const QString& source, const QString& folder, TransferKind kind,
                                        const TransferOutcome& out)
@@ -631,13 +696,8 @@ void ZEVFrontClass::transferFinish(KELI* item, bool copy, bool sourceLeft)
     for (ZEVItemView* v : views)
         v->updateImage();
     // A move by copy: the source goes now that the record names the copy.
-    if (sourceLeft) {
-        ZEVTransferQueue& queue = ZEVTransferQueue::shared();
-        if (queue.quitting())
-            removeTransferredSource(r.source);
-        else
-            queue.run([source = r.source] { return removeTransferredSource(source).ok; }, this, {});
-    }
+    if (sourceLeft)
+        removeMovedSource(r.source, r.target);
     scheduleTableRefresh();
 }
 

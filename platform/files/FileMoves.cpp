@@ -149,6 +149,14 @@ FileResult moveFileNoReplace(const QString& from, const QString& to, const Renam
     } else {
         return FileResult::failure(QStringLiteral("cannot move %1 to another file system").arg(from));
     }
+    // The new name is brought to its disk before the old one goes from the other: a power cut
+    // between the two could otherwise keep neither.
+    if (const int folder =
+            ::open(QFile::encodeName(QFileInfo(to).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        folder >= 0) {
+        ::fsync(folder);
+        ::close(folder);
+    }
     if (::unlink(src.constData()) != 0) {
         // Both stay: the copy is whole, and the source was not lost.
         const int e = errno;

@@ -285,6 +285,47 @@ bool checkTree(const QByteArray& path, Failure* f)
     return ok;
 }
 
+// Whether a move that goes by copy can take its source away once the copy is whole: the folder it
+// lies in, and every folder inside it, must let their entries go. One on a disk that can only be
+// read, or in a folder not the user's to change, would be copied and then stay where it was, the
+// move ending as a copy with two of everything and no word. `f` tells why not.
+bool checkRemovable(const QByteArray& path, bool folder, Failure* f)
+{
+    const auto refused = [f](const QByteArray& at) {
+        const int e = errno;
+        *f = {e, QStringLiteral("%1 cannot be taken away from %2: %3")
+                     .arg(QFile::decodeName(at), QFile::decodeName(parentOf(at)), errorText(e))};
+        return false;
+    };
+    if (::access(parentOf(path).constData(), W_OK | X_OK) != 0)
+        return refused(path);
+    if (!folder)
+        return true;
+    std::vector<QByteArray> folders{path};
+    while (!folders.empty()) {
+        const QByteArray at = std::move(folders.back());
+        folders.pop_back();
+        if (::access(at.constData(), W_OK | X_OK) != 0) {
+            const int e = errno;
+            *f = {e, QStringLiteral("what %1 holds cannot be taken away: %2").arg(QFile::decodeName(at), errorText(e))};
+            return false;
+        }
+        DIR* dir = ::opendir(at.constData());
+        if (!dir)
+            continue; // checkTree has read it already; the copy tells what it meets
+        const int fd = ::dirfd(dir);
+        while (const dirent* entry = ::readdir(dir)) {
+            if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0)
+                continue;
+            struct stat st {};
+            if (::fstatat(fd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode))
+                folders.push_back(at + '/' + entry->d_name);
+        }
+        ::closedir(dir);
+    }
+    return true;
+}
+
 } // namespace
 
 QString transferTempPath(const QString& folder)
@@ -372,6 +413,12 @@ TransferOutcome transferNoReplace(const QString& source, const QString& target, 
         if (!byCopy) {
             out.error = QStringLiteral("cannot move %1 to %2: %3").arg(source, target, errorText(e));
             out.systemError = e;
+            return out;
+        }
+        if (!checkRemovable(src, folder, &f)) {
+            out.error = f.text;
+            out.systemError = f.code;
+            out.sourceRefused = true;
             return out;
         }
     }

@@ -8,6 +8,8 @@
 // name, again never replacing; the folder is synced after. A cross-device move leaves the source
 // in place: the caller removes it (removeTransferredSource) once the copy is in place and its
 // record names it, so that a crash at any moment leaves every byte whole in one place or the other.
+// A cross-device move whose source could not be taken away once copied (it lies on a disk that can
+// only be read, or in a folder not the user's to change) is refused before anything is copied.
 // Folders go recursively alike; symbolic links stay links; FIFOs, sockets and devices are refused.
 // The modification time is copied (Linux sets no birth time).
 
@@ -30,6 +32,9 @@ struct TransferOutcome {
     bool ok = false;
     // A move that went by copy: the source is still there, for the caller to remove.
     bool sourceLeft = false;
+    // A move to another file system refused before anything was copied: the source could not
+    // have been taken away from where it lies (systemError says why), so nothing was done.
+    bool sourceRefused = false;
     QString error;
     int systemError = 0; // the errno that stopped it, 0 when none is known
 };

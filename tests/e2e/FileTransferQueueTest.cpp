@@ -37,6 +37,8 @@
 #include <QSemaphore>
 #include <QTest>
 
+#include <sys/mount.h>
+
 namespace e2e {
 namespace {
 
@@ -197,6 +199,116 @@ TEST_F(FileTransferQueue, MoveToAnotherFileSystemMovesTheFileAndTheRecordAndAFul
     EXPECT_TRUE(QFileInfo::exists(bigSource));
     EXPECT_EQ(data.recordedFilePathForItem(big), bigSource);
     EXPECT_TRUE(QDir(test::SecondFileSystem::full()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+}
+
+// Move To… of a file that lies on a disk that can only be read: the move could copy it but never
+// take it away, and would end as a copy beside a source that stays, without a word. It is refused
+// before anything is copied, told with why, and the Object keeps its file where it was.
+TEST_F(FileTransferQueue, MoveToOfAFileOnADiskThatCanOnlyBeReadIsRefusedAndToldAndCopiesNothing)
+{
+    start();
+    settle();
+    const QString stick = home + "/stick";
+    const QString source = stick + "/photo.txt";
+    QDir().mkpath(stick);
+    {
+        QFile f(source);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(3000, 'p'));
+    }
+    ASSERT_EQ(secondStart({source}), 0);
+    KELI* item = nullptr;
+    for (ZEVItemViewForDesks* v : nowDesk()->itemViewSet())
+        if (v->item() && v->itemTitle() == "photo.txt")
+            item = v->item();
+    ASSERT_NE(item, nullptr);
+    settle();
+    ZEVItemData& data = ZEVItemData::Current();
+    ASSERT_EQ(data.fileUrlForItem(item), source);
+    const QString folder = home + "/kept";
+    QDir().mkpath(folder);
+    alerts.clear();
+    {
+        tallomer::test::ReadOnlyFolder readOnly(stick);
+        ASSERT_TRUE(readOnly.ok());
+        QString title;
+        answerPanelWith(folder, &title);
+        frontClass()->moveToForItems({item});
+        settle();
+        ASSERT_TRUE(advanceUntil([&] { return !alerts.empty(); }, 0.05, 1.0)) << "the refused move was not told";
+    }
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(alerts[0].message, QStringLiteral("A file could not be moved or copied."));
+    const QString line = QStringLiteral("\u201cphoto.txt\u201d could not be moved to %1. ").arg(folder);
+    EXPECT_TRUE(alerts[0].informative.startsWith(line)) << alerts[0].informative.toStdString();
+    if (::geteuid() == 0) {
+        // Mounted read-only: the reason is the disk the file lies on, not the folder it was to go to.
+        EXPECT_TRUE(alerts[0].informative.startsWith(line + "The disk it lies on can only be read, so it cannot be "
+                                                            "taken away from there; copy it instead.\n"))
+            << alerts[0].informative.toStdString();
+    }
+    EXPECT_TRUE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty())
+        << "no copy is left beside the source";
+    EXPECT_TRUE(QFileInfo::exists(source));
+    EXPECT_EQ(data.recordedFilePathForItem(item), source);
+    EXPECT_NE(base(item->idInt()) & ZEVOPTION_ERROR, 0) << "the Object carries the error";
+    EXPECT_EQ(base(item->idInt()) & ZEVOPTION_MOVING, 0);
+
+    // Copy To… from the same disk is no move: it copies, and the source stays.
+    answerPanelWith(folder, nullptr);
+    alerts.clear();
+    {
+        tallomer::test::ReadOnlyFolder readOnly(stick);
+        ASSERT_TRUE(readOnly.ok());
+        frontClass()->copyToForItems({item});
+        settle();
+    }
+    EXPECT_TRUE(alerts.empty());
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{"photo.txt"});
+    EXPECT_TRUE(QFileInfo::exists(source));
+}
+
+// A folder moved to another file system whose source cannot be wholly removed once it is copied (a
+// folder in it in use by the system): the Object follows the copy, and the user hears that what
+// stays behind is there as well, instead of keeping two of it without knowing.
+TEST_F(FileTransferQueue, AMovedFolderThatCannotBeWhollyRemovedFromWhereItWasIsTold)
+{
+    if (!tallomer::test::kSecondFileSystem)
+        GTEST_SKIP() << test::SecondFileSystem::why().toStdString();
+    start();
+    settle();
+    const QString album = home + "/album";
+    writeFile(album + "/one.txt", "one");
+    writeFile(album + "/busy/two.txt", "two");
+    ASSERT_EQ(secondStart({album}), 0);
+    settle();
+    ZEVItemView* view = viewTitled(QStringLiteral("album"));
+    ASSERT_NE(view, nullptr);
+    KELI* item = view->item();
+    const QString folder = test::SecondFileSystem::newFolder("left-" + QString::number(item->idInt()));
+    ASSERT_FALSE(folder.isEmpty());
+    // Mounted on itself: what it holds can go, the folder itself cannot.
+    const QByteArray busy = QFile::encodeName(album + "/busy");
+    ASSERT_EQ(::mount(busy.constData(), busy.constData(), nullptr, MS_BIND, nullptr), 0);
+    alerts.clear();
+    answerPanelWith(folder, nullptr);
+    frontClass()->moveToForItems({item});
+    settle();
+    const bool told = advanceUntil([&] { return !alerts.empty(); }, 0.05, 1.0);
+    ::umount2(busy.constData(), MNT_DETACH);
+    ASSERT_TRUE(told) << "the source left behind was not told";
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(alerts[0].message, QStringLiteral("A moved file could not be removed from where it was."));
+    EXPECT_EQ(
+        alerts[0].informative,
+        QStringLiteral("\u201calbum\u201d is now in %1, where its Object finds it; it, or part of it, stays in %2 "
+                       "as well.\nCheck the copy, then remove what stays behind yourself.")
+            .arg(folder, home));
+    const QString moved = folder + "/album";
+    EXPECT_EQ(ZEVItemData::Current().recordedFilePathForItem(item), moved);
+    EXPECT_TRUE(QFileInfo::exists(moved + "/one.txt"));
+    EXPECT_TRUE(QFileInfo::exists(moved + "/busy/two.txt"));
+    EXPECT_EQ(itemOptions(item) & (ZEVOPTION_MOVING | ZEVOPTION_ERROR), 0u) << "the move itself is done";
 }
 
 TEST_F(FileTransferQueue, ARowsHandleMoveToMovesThatRowsFileOntoAnotherFileSystem)

@@ -3,6 +3,7 @@
 
 #include "platform/files/FileTransfer.h"
 
+#include "tests/support/ReadOnlyFolder.h"
 #include "tests/support/SecondFileSystemMounted.h"
 
 #include <QCryptographicHash>
@@ -195,6 +196,54 @@ TEST_F(FileTransfer, AFullOrReadOnlyFileSystemLeavesTheSourceAndNothingThere)
             EXPECT_TRUE(entries(folder).isEmpty()) << entries(folder).join(' ').toStdString();
         }
     }
+}
+
+// A move to another file system whose source could not be taken away once copied (its disk can only
+// be read, in its own folder or in one it holds) is refused before anything is copied: no copy is
+// left beside a source that stays, and the caller learns that the source is the reason. A copy
+// from the same place goes on as before.
+TEST_F(FileTransfer, AMoveWhoseSourceCannotBeTakenAwayIsRefusedBeforeAnythingIsCopied)
+{
+    const QString lone = make(here.filePath("disk/notes.txt"), 5000);
+    make(here.filePath("album/one.png"), 3000);
+    const QString deep = make(here.filePath("album/kept/two.png"), 2000);
+    QDir().mkpath(here.filePath("dst"));
+    // The source's own mount stands for another file system: a rename out of it is refused as one.
+    const RenameFn acrossDevices = [](const QByteArray& from, const QByteArray& to, unsigned flags) {
+        if (!isTransferTempName(QFileInfo(QFile::decodeName(from)).fileName())) {
+            errno = EXDEV;
+            return -1;
+        }
+        return systemRename()(from, to, flags);
+    };
+    const QByteArray loneSum = checksum(lone);
+    const QByteArray deepSum = checksum(deep);
+    {
+        test::ReadOnlyFolder disk(here.filePath("disk"));
+        test::ReadOnlyFolder kept(here.filePath("album/kept"));
+        ASSERT_TRUE(disk.ok() && kept.ok());
+        for (const QString& source : {lone, here.filePath("album")}) {
+            const auto r = go(source, here.filePath("dst"), true, acrossDevices);
+            EXPECT_FALSE(r.ok) << source.toStdString();
+            EXPECT_TRUE(r.sourceRefused) << source.toStdString();
+            EXPECT_EQ(r.systemError, ::geteuid() == 0 ? EROFS : EACCES) << r.error.toStdString();
+            EXPECT_TRUE(entries(here.filePath("dst")).isEmpty())
+                << entries(here.filePath("dst")).join(' ').toStdString();
+        }
+        EXPECT_EQ(checksum(lone), loneSum);
+        EXPECT_EQ(checksum(deep), deepSum);
+        EXPECT_TRUE(QFileInfo::exists(here.filePath("album/one.png")));
+
+        const auto copied = go(lone, here.filePath("dst"), false, acrossDevices);
+        ASSERT_TRUE(copied.ok) << copied.error.toStdString();
+        EXPECT_FALSE(copied.sourceRefused);
+        EXPECT_EQ(checksum(here.filePath("dst/notes.txt")), loneSum);
+    }
+    // Once it can be taken away, the same move goes by copy and leaves the source for the caller.
+    const auto moved = go(here.filePath("album"), here.filePath("dst"), true, acrossDevices);
+    ASSERT_TRUE(moved.ok) << moved.error.toStdString();
+    EXPECT_TRUE(moved.sourceLeft);
+    EXPECT_EQ(checksum(here.filePath("dst/album/kept/two.png")), deepSum);
 }
 
 // A child moves a large file across devices and is killed at a moment of the move; every byte is
