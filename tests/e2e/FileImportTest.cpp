@@ -22,6 +22,7 @@
 #include "tests/support/ListeningSocket.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -252,6 +253,8 @@ protected:
         chooseMenuItemTitled(KELMainMenu::kMenuObject, title);
         QWidget* w = window();
         const QPoint back(int(limit.x()), int(w->height() - limit.y()));
+        // The pointer itself, which the grid starts under once the panel has closed.
+        QCursor::setPos(w->mapToGlobal(back));
         QMouseEvent over(QEvent::MouseMove, back, w->mapToGlobal(back), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
         // A move of its own, not taken for the one the window saw last.
         static quint64 stamp = 1000000;
