@@ -111,6 +111,13 @@ QStringList& transferFailures()
     static QStringList lines;
     return lines;
 }
+// Whether one of the failures waiting to be told was the destination's: only then does the alert
+// send the user to the folder's room and rights.
+bool& destinationFailed()
+{
+    static bool failed = false;
+    return failed;
+}
 const char kTellTransfers = 0;
 QStringList& sourcesLeft()
 {
@@ -175,10 +182,13 @@ void ZEVFrontClass::tellTransferFailed(const QString& source, const QString& fol
                                                       : QStringLiteral("duplicated in");
     transferFailures() << QStringLiteral("\u201c%1\u201d could not be %2 %3. %4")
                               .arg(QFileInfo(source).fileName(), done, folder, transferFailureReason(out));
+    if (!out.sourceRefused)
+        destinationFailed() = true;
     if (Scheduler::shared().isPending(&kTellTransfers, "tell"))
         return;
     Scheduler::shared().perform(&kTellTransfers, "tell", 0, [] {
         QStringList lines = std::exchange(transferFailures(), {});
+        const bool destination = std::exchange(destinationFailed(), false);
         if (lines.isEmpty())
             return;
         // Transfers end in whatever order the copies finish: named by file, the same act reads the
@@ -189,8 +199,9 @@ void ZEVFrontClass::tellTransferFailed(const QString& source, const QString& fol
         ZEVAlert::ShowSimpleAlertWithMessage(
             lines.size() == 1 ? QStringLiteral("A file could not be moved or copied.")
                               : QStringLiteral("%L1 files could not be moved or copied.").arg(lines.size()),
-            lines.join(u'\n') + QStringLiteral("\nEach stays where it was, marked with the error sign. Check that "
-                                                "the folder has room and can be written to, then try again."));
+            lines.join(u'\n') + QStringLiteral("\nEach stays where it was, marked with the error sign.") +
+                (destination ? QStringLiteral(" Check that the folder has room and can be written to, then try again.")
+                             : QString()));
     });
 }
 

@@ -241,6 +241,8 @@ TEST_F(FileTransferQueue, MoveToOfAFileOnADiskThatCanOnlyBeReadIsRefusedAndToldA
     EXPECT_EQ(alerts[0].message, QStringLiteral("A file could not be moved or copied."));
     const QString line = QStringLiteral("\u201cphoto.txt\u201d could not be moved to %1. ").arg(folder);
     EXPECT_TRUE(alerts[0].informative.startsWith(line)) << alerts[0].informative.toStdString();
+    EXPECT_FALSE(alerts[0].informative.contains(QStringLiteral("the folder has room")))
+        << "the folder it was to go to is not at fault: " << alerts[0].informative.toStdString();
     if (::geteuid() == 0) {
         // Mounted read-only: the reason is the disk the file lies on, not the folder it was to go to.
         EXPECT_TRUE(alerts[0].informative.startsWith(line + "The disk it lies on can only be read, so it cannot be "
