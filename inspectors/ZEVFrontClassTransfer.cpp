@@ -125,6 +125,15 @@ QStringList& sourcesLeft()
     return lines;
 }
 const char kTellSourcesLeft = 0;
+// The lines gathered in a turn, taken and named by file: transfers end in whatever order their
+// copies finish, and the same act reads the same every time.
+QStringList takenByName(QStringList& gathered)
+{
+    const QStringList lines = std::exchange(gathered, {});
+    std::vector<QString> byName(lines.begin(), lines.end());
+    sortByName(byName, [](const QString& line) { return line; });
+    return QStringList(byName.begin(), byName.end());
+}
 } // namespace
 
 void ZEVFrontClass::removeMovedSource(const QString& source, const QString& target)
@@ -160,12 +169,9 @@ void ZEVFrontClass::tellSourceLeft(const QString& source, const QString& target)
     if (Scheduler::shared().isPending(&kTellSourcesLeft, "tell"))
         return;
     Scheduler::shared().perform(&kTellSourcesLeft, "tell", 0, [] {
-        QStringList lines = std::exchange(sourcesLeft(), {});
+        const QStringList lines = takenByName(sourcesLeft());
         if (lines.isEmpty())
             return;
-        std::vector<QString> byName(lines.begin(), lines.end());
-        sortByName(byName, [](const QString& line) { return line; });
-        lines = QStringList(byName.begin(), byName.end());
         ZEVAlert::ShowSimpleAlertWithMessage(
             lines.size() == 1
                 ? QStringLiteral("A moved file could not be removed from where it was.")
@@ -187,15 +193,10 @@ void ZEVFrontClass::tellTransferFailed(const QString& source, const QString& fol
     if (Scheduler::shared().isPending(&kTellTransfers, "tell"))
         return;
     Scheduler::shared().perform(&kTellTransfers, "tell", 0, [] {
-        QStringList lines = std::exchange(transferFailures(), {});
+        const QStringList lines = takenByName(transferFailures());
         const bool destination = std::exchange(destinationFailed(), false);
         if (lines.isEmpty())
             return;
-        // Transfers end in whatever order the copies finish: named by file, the same act reads the
-        // same every time.
-        std::vector<QString> byName(lines.begin(), lines.end());
-        sortByName(byName, [](const QString& line) { return line; });
-        lines = QStringList(byName.begin(), byName.end());
         ZEVAlert::ShowSimpleAlertWithMessage(
             lines.size() == 1 ? QStringLiteral("A file could not be moved or copied.")
                               : QStringLiteral("%L1 files could not be moved or copied.").arg(lines.size()),

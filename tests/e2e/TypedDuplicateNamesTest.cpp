@@ -74,6 +74,17 @@ protected:
         });
         QTest::mouseClick(duplicate, Qt::LeftButton);
     }
+    // Object > Handle Objects > Duplicate to…, the panels answered with typedNames in turn.
+    void duplicateToThroughTheMenu()
+    {
+        answerPanels();
+        QMenu* handle = openHandleSubmenu();
+        ASSERT_NE(handle, nullptr);
+        QAction* duplicateTo = menuItemTagged(handle, 25);
+        ASSERT_TRUE(duplicateTo && duplicateTo->isEnabled());
+        chooseInMenu(handle, duplicateTo);
+        settle();
+    }
     void settle()
     {
         for (int i = 0; i < 3; ++i) {
@@ -101,13 +112,8 @@ TEST_F(TypedDuplicateNames, TheTypeInCapitalsIsKeptAndANameTooLongIsToldWithTheP
     // 252 letters pass the dialog's own count, but with ".pdf" take 256 bytes.
     const QString tooLong(252, QLatin1Char('r'));
     typedNames = {tooLong, QStringLiteral("Report.PDF")};
-    answerPanels();
-    QMenu* handle = openHandleSubmenu();
-    ASSERT_NE(handle, nullptr);
-    QAction* duplicateTo = menuItemTagged(handle, 25);
-    ASSERT_TRUE(duplicateTo && duplicateTo->isEnabled());
-    chooseInMenu(handle, duplicateTo);
-    settle();
+    duplicateToThroughTheMenu();
+    ASSERT_FALSE(HasFatalFailure());
 
     ASSERT_EQ(shownNames.size(), 2) << "the panel did not come back after the name too long";
     EXPECT_EQ(shownNames[1], tooLong) << "the panel came back without the name typed";
@@ -139,13 +145,8 @@ TEST_F(TypedDuplicateNames, ANameInAFolderThatIsNotThereIsToldAndTheOneInAFolder
     alerts.clear();
 
     typedNames = {QStringLiteral("plans/Report"), QStringLiteral("old/Report")};
-    answerPanels();
-    QMenu* handle = openHandleSubmenu();
-    ASSERT_NE(handle, nullptr);
-    QAction* duplicateTo = menuItemTagged(handle, 25);
-    ASSERT_TRUE(duplicateTo && duplicateTo->isEnabled());
-    chooseInMenu(handle, duplicateTo);
-    settle();
+    duplicateToThroughTheMenu();
+    ASSERT_FALSE(HasFatalFailure());
 
     ASSERT_EQ(shownNames.size(), 2) << "the panel did not come back";
     EXPECT_EQ(shownNames[1], QStringLiteral("plans/Report")) << "the panel came back without what was typed";
