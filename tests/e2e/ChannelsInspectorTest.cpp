@@ -200,13 +200,18 @@ protected:
     {
         QMenu* menu = openRowMenu(table, rang);
         ASSERT_NE(menu, nullptr);
+        QAction* renommer = renameSpaceItem(menu);
+        ASSERT_NE(renommer, nullptr);
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(renommer).center());
+        pump();
+    }
+    static QAction* renameSpaceItem(QMenu* menu)
+    {
         QAction* renommer = nullptr;
         for (QAction* a : menu->actions())
             if (a->text().startsWith(QStringLiteral("Rename Space")))
                 renommer = a;
-        ASSERT_NE(renommer, nullptr);
-        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(renommer).center());
-        pump();
+        return renommer;
     }
     // Rename Space… from the current row's menu of the open panel, then `name` typed over the
     // old one in the count field.
@@ -1088,10 +1093,7 @@ TEST_F(ChannelsInspector, RenameSpaceIsOfferedOnlyWhereTheChannelHasASpaceToTake
     ASSERT_GE(rang, 0);
     QMenu* menu = openRowMenu(table, rang);
     ASSERT_NE(menu, nullptr);
-    QAction* renommer = nullptr;
-    for (QAction* a : menu->actions())
-        if (a->text().startsWith(QStringLiteral("Rename Space")))
-            renommer = a;
+    QAction* renommer = renameSpaceItem(menu);
     ASSERT_NE(renommer, nullptr);
     EXPECT_FALSE(renommer->isEnabled()) << "offered for a Space the Channel does not have there";
     QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(renommer).center());
