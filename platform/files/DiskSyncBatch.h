@@ -13,11 +13,16 @@
 
 #include "platform/files/FileResult.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <set>
 
 namespace tallomer {
+
+// Brings a folder's entries (names made, renamed or removed in it) to the disk; `folder` in the
+// file system's own bytes. Best effort: a folder that cannot be opened is left as it is.
+void syncFolder(const QByteArray& folder);
 
 class DiskSyncBatch {
 public:

@@ -1,5 +1,7 @@
 #include "platform/files/FileMoves.h"
 
+#include "platform/files/DiskSyncBatch.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -151,12 +153,7 @@ FileResult moveFileNoReplace(const QString& from, const QString& to, const Renam
     }
     // The new name is brought to its disk before the old one goes from the other: a power cut
     // between the two could otherwise keep neither.
-    if (const int folder =
-            ::open(QFile::encodeName(QFileInfo(to).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        folder >= 0) {
-        ::fsync(folder);
-        ::close(folder);
-    }
+    syncFolder(QFile::encodeName(QFileInfo(to).absolutePath()));
     if (::unlink(src.constData()) != 0) {
         // Both stay: the copy is whole, and the source was not lost.
         const int e = errno;

@@ -1,5 +1,6 @@
 #include "platform/files/FileTransfer.h"
 
+#include "platform/files/DiskSyncBatch.h"
 #include "platform/files/PlainFile.h"
 
 #include <QCryptographicHash>
@@ -32,15 +33,6 @@ struct Failure {
 };
 
 bool cancelled(const std::atomic<bool>* cancel) { return cancel && cancel->load(); }
-
-void syncFolder(const QByteArray& folder)
-{
-    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
 
 QByteArray parentOf(const QByteArray& path)
 {

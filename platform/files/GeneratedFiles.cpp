@@ -78,19 +78,19 @@ QString linkTarget(const QString& path)
     return target;
 }
 
-void syncFolder(const QString& folder)
+// The innermost batch alive on this thread: a worker's writes meanwhile are synced one by one.
+thread_local DiskSyncBatch* g_batch = nullptr;
+
+} // namespace
+
+void syncFolder(const QByteArray& folder)
 {
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return;
     ::fsync(fd);
     ::close(fd);
 }
-
-// The innermost batch alive on this thread: a worker's writes meanwhile are synced one by one.
-thread_local DiskSyncBatch* g_batch = nullptr;
-
-} // namespace
 
 DiskSyncBatch::DiskSyncBatch() : outer_(std::exchange(g_batch, this)), open_(outer_ == nullptr) {}
 
@@ -212,7 +212,7 @@ FileResult writeFileAtomically(const QString& path, const QByteArray& bytes, AtA
     // The new name itself lives in the folder: without this a crash could bring the old file back.
     // The file is in place whatever this answers.
     if (!batch)
-        syncFolder(folder);
+        syncFolder(QFile::encodeName(folder));
     else if (replacing)
         batch->noteFolder(folder);
     else
