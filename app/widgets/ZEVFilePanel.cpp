@@ -10,7 +10,6 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
-#include <QLineEdit>
 
 #include <utility>
 
@@ -80,9 +79,7 @@ QString ZEVFilePanel::run(const ZEVFilePanelRequest& request)
                 label->setWordWrap(true);
         }
         switch (request.kind) {
-        case ZEVFilePanelRequest::Kind::Save:
-            dialog.setAcceptMode(QFileDialog::AcceptSave);
-            dialog.setFileMode(QFileDialog::AnyFile);
+        case ZEVFilePanelRequest::Kind::Save: // the dialog's own mode
             if (request.noOverwriteQuestion)
                 dialog.setOption(QFileDialog::DontConfirmOverwrite);
             if (!request.name.isEmpty())
@@ -99,10 +96,8 @@ QString ZEVFilePanel::run(const ZEVFilePanelRequest& request)
             dialog.setOption(QFileDialog::ShowDirsOnly);
             break;
         }
-        if (!request.suffix.isEmpty()) {
+        if (!request.suffix.isEmpty())
             dialog.setNameFilter(QStringLiteral("*.%1").arg(request.suffix));
-            dialog.setDefaultSuffix(request.suffix);
-        }
         // A modal panel hidden behind a Space window that stays in front would hold the program.
         placement::keepOverMainWindow(&dialog);
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
