@@ -10,6 +10,7 @@
 #include <QUuid>
 
 #include <algorithm>
+#include <optional>
 #include <set>
 #include <utility>
 
@@ -237,85 +238,86 @@ bool copyNode(const QByteArray& src, const QByteArray& dst, const std::atomic<bo
     return true;
 }
 
-// Refuses what cannot be copied before anything is written: a FIFO or a device anywhere in a tree.
-bool checkTree(const QByteArray& path, Failure* f)
+// What keeps the file or folder at `path` from being copied, lstat'd into *st: a FIFO, a socket, a
+// device, a file of the system's own, or nothing there; nothing when it can be copied.
+std::optional<Failure> uncopyable(const QByteArray& path, struct stat* st)
 {
-    struct stat st {};
-    if (::lstat(path.constData(), &st) != 0) {
-        *f = {errno, QStringLiteral("no file at %1").arg(QFile::decodeName(path))};
-        return false;
-    }
-    if (S_ISLNK(st.st_mode))
-        return true;
+    if (::lstat(path.constData(), st) != 0)
+        return Failure{errno, QStringLiteral("no file at %1").arg(QFile::decodeName(path))};
+    if (S_ISLNK(st->st_mode) || S_ISDIR(st->st_mode))
+        return std::nullopt;
     // A file of /proc or /sys says it is empty and answers reads without end, or waits on the
     // kernel: its copy would be nothing, or never be done.
-    if (S_ISREG(st.st_mode) && !siPlainFile(QFile::decodeName(path))) {
-        *f = {ENOTSUP, QStringLiteral("%1 is a file of the system's own, which cannot be copied")
-                          .arg(QFile::decodeName(path))};
-        return false;
-    }
-    if (S_ISREG(st.st_mode))
-        return true;
-    if (!S_ISDIR(st.st_mode)) {
-        *f = {EINVAL, QStringLiteral("%1 is not a file, a folder or a link").arg(QFile::decodeName(path))};
-        return false;
-    }
-    DIR* dir = ::opendir(path.constData());
-    if (!dir) {
-        *f = {errno, QStringLiteral("cannot read %1: %2").arg(QFile::decodeName(path), errorText(errno))};
-        return false;
-    }
-    bool ok = true;
-    while (const dirent* entry = ::readdir(dir)) {
-        const QByteArray name(entry->d_name);
-        if (name == "." || name == "..")
-            continue;
-        if (!(ok = checkTree(path + '/' + name, f)))
-            break;
-    }
-    ::closedir(dir);
-    return ok;
+    if (S_ISREG(st->st_mode) && !siPlainFile(QFile::decodeName(path)))
+        return Failure{
+            ENOTSUP,
+            QStringLiteral("%1 is a file of the system's own, which cannot be copied").arg(QFile::decodeName(path))};
+    if (S_ISREG(st->st_mode))
+        return std::nullopt;
+    return Failure{EINVAL, QStringLiteral("%1 is not a file, a folder or a link").arg(QFile::decodeName(path))};
 }
 
-// Whether a move that goes by copy can take its source away once the copy is whole: the folder it
-// lies in, and every folder inside it, must let their entries go. One on a disk that can only be
-// read, or in a folder not the user's to change, would be copied and then stay where it was, the
-// move ending as a copy with two of everything and no word. `f` tells why not.
-bool checkRemovable(const QByteArray& path, bool folder, Failure* f)
+// The source as one walk finds it before anything is written.
+struct SourceCheck {
+    // Why it cannot be copied at all (anything in the tree that cannot be); none when it can.
+    std::optional<Failure> uncopyable;
+    // For a move: why it could not be taken away once copied; none when it can. A move that goes by
+    // copy needs the folder the source lies in, and every folder inside it, to let their entries
+    // go. One on a disk that can only be read, or in a folder not the user's to change, would be
+    // copied and then stay where it was, the move ending as a copy with two of everything and no
+    // word.
+    std::optional<Failure> kept;
+};
+
+// Walked by hand, links never followed, each folder's entries looked at as it is read: a deep tree
+// holds no open folder per level. What cannot be copied stops the walk and is the answer whatever
+// else was met; the first place that would keep a moved source is remembered on the way.
+SourceCheck checkSource(const QByteArray& path, bool move)
 {
-    const auto refused = [f](const QByteArray& at) {
-        const int e = errno;
-        *f = {e, QStringLiteral("%1 cannot be taken away from %2: %3")
-                     .arg(QFile::decodeName(at), QFile::decodeName(parentOf(at)), errorText(e))};
-        return false;
+    SourceCheck out;
+    const auto keptAt = [&out](Failure f) {
+        if (!out.kept)
+            out.kept = std::move(f);
     };
-    if (::access(parentOf(path).constData(), W_OK | X_OK) != 0)
-        return refused(path);
-    if (!folder)
-        return true;
+    struct stat st {};
+    if ((out.uncopyable = uncopyable(path, &st)))
+        return out;
+    if (move && ::access(parentOf(path).constData(), W_OK | X_OK) != 0) {
+        const int e = errno;
+        keptAt({e, QStringLiteral("%1 cannot be taken away from %2: %3")
+                       .arg(QFile::decodeName(path), QFile::decodeName(parentOf(path)), errorText(e))});
+    }
+    if (!S_ISDIR(st.st_mode))
+        return out;
     std::vector<QByteArray> folders{path};
     while (!folders.empty()) {
         const QByteArray at = std::move(folders.back());
         folders.pop_back();
-        if (::access(at.constData(), W_OK | X_OK) != 0) {
+        if (move && ::access(at.constData(), W_OK | X_OK) != 0) {
             const int e = errno;
-            *f = {e, QStringLiteral("what %1 holds cannot be taken away: %2").arg(QFile::decodeName(at), errorText(e))};
-            return false;
+            keptAt(
+                {e, QStringLiteral("what %1 holds cannot be taken away: %2").arg(QFile::decodeName(at), errorText(e))});
         }
         DIR* dir = ::opendir(at.constData());
-        if (!dir)
-            continue; // checkTree has read it already; the copy tells what it meets
-        const int fd = ::dirfd(dir);
+        if (!dir) {
+            const int e = errno;
+            out.uncopyable = Failure{e, QStringLiteral("cannot read %1: %2").arg(QFile::decodeName(at), errorText(e))};
+            return out;
+        }
         while (const dirent* entry = ::readdir(dir)) {
             if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0)
                 continue;
-            struct stat st {};
-            if (::fstatat(fd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode))
-                folders.push_back(at + '/' + entry->d_name);
+            const QByteArray inside = at + '/' + entry->d_name;
+            if ((out.uncopyable = uncopyable(inside, &st))) {
+                ::closedir(dir);
+                return out;
+            }
+            if (S_ISDIR(st.st_mode))
+                folders.push_back(inside);
         }
         ::closedir(dir);
     }
-    return true;
+    return out;
 }
 
 } // namespace
@@ -379,10 +381,10 @@ TransferOutcome transferNoReplace(const QString& source, const QString& target, 
     const QByteArray src = QFile::encodeName(source);
     const QByteArray dst = QFile::encodeName(target);
     const QByteArray tmp = QFile::encodeName(temp);
-    Failure f;
-    if (!checkTree(src, &f)) {
-        out.error = f.text;
-        out.systemError = f.code;
+    const SourceCheck check = checkSource(src, move);
+    if (check.uncopyable) {
+        out.error = check.uncopyable->text;
+        out.systemError = check.uncopyable->code;
         return out;
     }
     struct stat st {};
@@ -407,13 +409,14 @@ TransferOutcome transferNoReplace(const QString& source, const QString& target, 
             out.systemError = e;
             return out;
         }
-        if (!checkRemovable(src, folder, &f)) {
-            out.error = f.text;
-            out.systemError = f.code;
+        if (check.kept) {
+            out.error = check.kept->text;
+            out.systemError = check.kept->code;
             out.sourceRefused = true;
             return out;
         }
     }
+    Failure f;
     if (!copyNode(src, tmp, cancel, &f)) {
         removeTree(temp);
         out.error = f.text;

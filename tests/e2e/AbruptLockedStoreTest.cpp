@@ -6,8 +6,6 @@
 
 #include "engine/store/KELChercheurDe.h"
 
-#include <QElapsedTimer>
-
 namespace e2e {
 namespace {
 

@@ -3,6 +3,7 @@
 // for fill, and Create makes the Space with that picture and the scale chosen.
 
 #include "tests/e2e/E2EFixture.h"
+#include "tests/e2e/HeldPool.h"
 #include "tests/e2e/support/RestSharedSteps.h"
 #include "tests/support/ModalDialogs.h"
 
@@ -23,7 +24,6 @@
 
 #include <QCheckBox>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QFileDialog>
@@ -36,6 +36,7 @@
 
 #include <array>
 #include <cmath>
+#include <optional>
 
 namespace e2e {
 namespace {
@@ -274,32 +275,19 @@ TEST_F(ChannelsBigPicture, APictureTooLargeToDecodeWholeIsPreviewedInItsColoursA
     EXPECT_FALSE(log.contains("not a picture"));
 }
 
-// The event loop seen from the test: how often a 10 ms timer fired and the longest wait between
-// two firings, from its start until it is read.
-class BigPictureLoopWatch {
-public:
-    BigPictureLoopWatch()
-    {
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            longest_ = std::max(longest_, since_.restart());
-            ++ticks_;
-        });
-        timer_.start(10);
-        since_.start();
-    }
-    int ticks() const { return ticks_; }
-    qint64 longestGap() const { return std::max(longest_, since_.elapsed()); }
-
-private:
-    QTimer timer_;
-    QElapsedTimer since_;
-    qint64 longest_ = 0;
-    int ticks_ = 0;
-};
+// Whether the window's thread takes a call posted to it now, while the test turns the loop alone.
+bool bigPictureWindowAnswers(QObject* on)
+{
+    bool answered = false;
+    QMetaObject::invokeMethod(
+        on, [&answered] { answered = true; }, Qt::QueuedConnection);
+    return QTest::qWaitFor([&answered] { return answered; });
+}
 
 // A picture of tens of millions of pixels is read while its panel runs: the panel opens at once
-// saying it is reading, the window answers meanwhile (a timer keeps firing, a scale clicked is
-// taken), Create waits, and the preview arrives at the scale chosen while it was read.
+// saying it is reading, the window answers while the reading waits behind held workers (a call
+// posted to it runs, a scale clicked is taken), Create waits, and the preview arrives at the
+// scale chosen while it was read.
 TEST_F(ChannelsBigPicture, APictureOfManyMillionPixelsIsReadWhileThePanelAnswers)
 {
     start();
@@ -307,9 +295,9 @@ TEST_F(ChannelsBigPicture, APictureOfManyMillionPixelsIsReadWhileThePanelAnswers
     ASSERT_FALSE(writeBigPicture("Meadow.png", QSize(9000, 8000), left, right).isEmpty());
     const std::size_t backgrounds = bigPictureLinks(kHome, 1000172).size();
     alerts.clear();
-    bool panel = false, sawReading = false, createWaited = false;
-    int ticks = 0;
-    qint64 gap = 0;
+    bool panel = false, sawReading = false, createWaited = false, answered = false, stayedOpen = false;
+    // Taken once the file dialog is up, before the panel asks for its picture; let go by the panel.
+    std::optional<HeldPool> held;
     whenModalRuns<QFileDialog>(window(), [&](QFileDialog* dialog) {
         whenModalRuns<ZEVChannelAddPanel>(window(), [&](ZEVChannelAddPanel* p) {
             panel = true;
@@ -318,14 +306,16 @@ TEST_F(ChannelsBigPicture, APictureOfManyMillionPixelsIsReadWhileThePanelAnswers
             auto* sign = c->findChild<QLabel*>(QStringLiteral("channelPanelReading"));
             sawReading = sign && sign->isVisible() && c->previewImage().isNull();
             createWaited = !p->createButton()->isEnabled();
-            BigPictureLoopWatch watch;
+            answered = bigPictureWindowAnswers(p);
             // Return while reading makes nothing yet.
             QTest::keyClick(p->nameField(), Qt::Key_Return);
+            stayedOpen = p->isVisible();
             QTest::mouseClick(c->fitButton(), Qt::LeftButton);
             EXPECT_TRUE(c->fitButton()->isChecked());
+            EXPECT_TRUE(c->previewImage().isNull()) << "the picture was read before its worker could start";
+            if (held)
+                held->release();
             EXPECT_TRUE(QTest::qWaitFor([c] { return !c->previewImage().isNull(); }, 20000)) << "the picture was read";
-            ticks = watch.ticks();
-            gap = watch.longestGap();
             EXPECT_FALSE(sign && sign->isVisible());
             EXPECT_TRUE(p->createButton()->isEnabled());
             EXPECT_EQ(c->previewImage().size(), QSize(203, 180)) << "fit, as clicked while the picture was read";
@@ -335,6 +325,8 @@ TEST_F(ChannelsBigPicture, APictureOfManyMillionPixelsIsReadWhileThePanelAnswers
             EXPECT_TRUE(bigPictureNear(shot.pixelColor(x + 50, y), right)) << shot.pixelColor(x + 50, y).name().toStdString();
             QTest::keyClick(p->nameField(), Qt::Key_Return);
         });
+        held.emplace(workPool());
+        EXPECT_TRUE(held->held());
         ASSERT_TRUE(tallomer::test::typeIntoFileDialog(dialog, QStringLiteral("Meadow.png")));
     });
     chooseMenuItemTitled(KELMainMenu::kMenuSpaces, QString::fromUtf8("New Space\u2026"));
@@ -342,8 +334,8 @@ TEST_F(ChannelsBigPicture, APictureOfManyMillionPixelsIsReadWhileThePanelAnswers
     ASSERT_TRUE(panel);
     EXPECT_TRUE(sawReading) << "the panel opened on the picture being read";
     EXPECT_TRUE(createWaited) << "Create waited for the picture";
-    EXPECT_GE(ticks, 2) << "the event loop turned while the picture was read";
-    EXPECT_LT(gap, 500) << "the window stopped answering for " << gap << " ms";
+    EXPECT_TRUE(answered) << "the window did not answer while the picture waited to be read";
+    EXPECT_TRUE(stayedOpen) << "Return made the Space before its picture was read";
     const Rows after = bigPictureLinks(kHome, 1000172);
     ASSERT_EQ(after.size(), backgrounds + 1) << "one new Space, once the picture was read";
     const Rows scales = bigPictureLinks(kHome, 1000232);
@@ -446,25 +438,31 @@ TEST_F(ChannelsBigPicture, TheRenamePanelOfASpaceOfAVeryLargePictureReadsItWhile
     ASSERT_TRUE(advanceUntil([&] { return bigPictureLinks(kHome, 1000172).size() > backgrounds; }, 0.1, 5.0));
     advance(2.0);
 
-    // Seen as the panel shows, before the event loop turns on.
-    bool sawReading = false, read = false;
-    int ticks = 0;
-    qint64 gap = 0;
+    // Every worker held once the menu is open, before the item is chosen: the panel's reading
+    // waits behind them while the window is watched, as the panel shows.
+    QMenu* spaces = openMenu(KELMainMenu::kMenuSpaces);
+    ASSERT_NE(spaces, nullptr);
+    QAction* rename = itemTitled(spaces, QStringLiteral("Rename Space\u2026"));
+    ASSERT_TRUE(rename && rename->isEnabled());
+    HeldPool held(workPool());
+    ASSERT_TRUE(held.held());
+    bool sawReading = false, answered = false, unread = false, read = false;
     QColor l, r;
     const QMetaObject::Connection opened = QObject::connect(p, &ZEVChannelModifyPanel::panelOpened, p, [&] {
         ZEVChannelPanelControls* c = p->controls();
         const auto* sign = c->findChild<QLabel*>(QStringLiteral("channelPanelReading"));
         sawReading = sign && sign->isVisible() && c->previewImage().isNull();
-        BigPictureLoopWatch watch;
+        answered = bigPictureWindowAnswers(p);
+        unread = c->previewImage().isNull();
+        held.release();
         read = QTest::qWaitFor([c] { return !c->previewImage().isNull(); }, 20000);
-        ticks = watch.ticks();
-        gap = watch.longestGap();
         const QImage shot = c->colorView()->grab().toImage();
         const int y = shot.height() / 2, x = shot.width() / 2;
         l = shot.pixelColor(x - 50, y);
         r = shot.pixelColor(x + 50, y);
     });
-    chooseMenuItemTitled(KELMainMenu::kMenuSpaces, QStringLiteral("Rename Space\u2026"));
+    QTest::mouseClick(spaces, Qt::LeftButton, {}, spaces->actionGeometry(rename).center());
+    held.release();
     advance(1.0);
     QObject::disconnect(opened);
     ASSERT_TRUE(p->isVisible());
@@ -473,9 +471,9 @@ TEST_F(ChannelsBigPicture, TheRenamePanelOfASpaceOfAVeryLargePictureReadsItWhile
                                   "/Summit.png")
         << p->imagePath().toStdString();
     EXPECT_TRUE(sawReading) << "the panel opened on the picture being read";
+    EXPECT_TRUE(answered) << "the window did not answer while the picture waited to be read";
+    EXPECT_TRUE(unread) << "the picture was read before its worker could start";
     ASSERT_TRUE(read) << "the picture was read";
-    EXPECT_GE(ticks, 2) << "the event loop turned while the picture was read";
-    EXPECT_LT(gap, 500) << "the window stopped answering for " << gap << " ms";
     EXPECT_TRUE(bigPictureNear(l, left)) << l.name().toStdString();
     EXPECT_TRUE(bigPictureNear(r, right)) << r.name().toStdString();
     EXPECT_TRUE(p->controls()->showImageBox()->isChecked());
@@ -530,16 +528,20 @@ TEST_F(ChannelsBigPicture, APictureOfManyMillionPixelsChosenToRenameASpaceIsRead
         okWhileReading = okWhileReading || p->okButton()->isEnabled();
     });
     look.start(10);
-    choose(QStringLiteral("Harbour.png"));
-    // Watched from the file dialog's end: making that dialog is not the picture's reading, and
-    // under the sanitizers on a busy machine it alone can hold the loop for half a second.
-    BigPictureLoopWatch watch;
+    {
+        // Its reading waits behind held workers while the window is watched.
+        HeldPool held(workPool());
+        ASSERT_TRUE(held.held());
+        choose(QStringLiteral("Harbour.png"));
+        EXPECT_TRUE(c->reading()) << "the picture was read before its worker could start";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return turnsWhileReading >= 2; }))
+            << "the event loop did not turn while the picture was read";
+        EXPECT_TRUE(bigPictureWindowAnswers(p)) << "the window did not answer while the picture was read";
+    }
     ASSERT_TRUE(QTest::qWaitFor([&] { return !c->reading(); }, 20000)) << "the picture was read";
     look.stop();
     EXPECT_TRUE(p->okButton()->isEnabled());
     EXPECT_FALSE(okWhileReading) << "OK waits for the picture being read";
-    EXPECT_GE(turnsWhileReading, 2) << "the event loop turned while the picture was read";
-    EXPECT_LT(watch.longestGap(), 500) << "the window stopped answering for " << watch.longestGap() << " ms";
     EXPECT_EQ(p->imagePath(), bigPictures() + "/Harbour.png");
     const QImage shot = c->colorView()->grab().toImage();
     EXPECT_TRUE(bigPictureNear(shot.pixelColor(shot.width() / 2 - 50, shot.height() / 2), left));
@@ -635,23 +637,29 @@ TEST_F(ChannelsBigPicture, TheChannelsListReadsAVeryLargeBackgroundWhileTheWindo
     const int row = rowOfItem(table, channel);
     ASSERT_GE(row, 0);
 
-    // The picture becomes the Channel's background, on its colour, from early in the timeline on.
+    // The picture becomes the Channel's background, on its colour, from early in the timeline on,
+    // and the list is painted, while every worker is held: the row waits for its picture and the
+    // window answers.
     KELI* shade = space()->createColorItemWithColor(colour, "Meadow");
     KELI* scale = KELServeurDeLiens::LienForInt(KELOBJECT_SCALE_IN, now);
     ASSERT_TRUE(shade && scale);
-    for (auto [rel, child] : {std::pair{KELRELATION_IDENTITY_BACK_ITEM, picture},
-                              std::pair{KELRELATION_IDENTITY_BACK_COLOR, shade},
-                              std::pair{KELRELATION_IDENTITY_BACK_SCALE, scale}})
-        ASSERT_NE(KELServeurDeLiens::CreerLienRelInt(rel, channel, child, in + 0.05 * len, KELDateOuverte, now), nullptr);
     const int y = table->rowViewportPosition(row) + 15;
-    table->viewport()->update();
-    BigPictureLoopWatch watch;
+    {
+        HeldPool held(workPool());
+        ASSERT_TRUE(held.held());
+        for (auto [rel, child] :
+             {std::pair{KELRELATION_IDENTITY_BACK_ITEM, picture}, std::pair{KELRELATION_IDENTITY_BACK_COLOR, shade},
+              std::pair{KELRELATION_IDENTITY_BACK_SCALE, scale}})
+            ASSERT_NE(KELServeurDeLiens::CreerLienRelInt(rel, channel, child, in + 0.05 * len, KELDateOuverte, now),
+                      nullptr);
+        table->viewport()->update();
+        EXPECT_TRUE(bigPictureWindowAnswers(table)) << "the window did not answer while the picture was read";
+        EXPECT_FALSE(bigPictureHalvesInLine(table->viewport()->grab().toImage(), y, left, right))
+            << "the picture was read before its worker could start";
+    }
     const bool shown = QTest::qWaitFor(
         [&] { return bigPictureHalvesInLine(table->viewport()->grab().toImage(), y, left, right); }, 20000);
-    const qint64 gap = watch.longestGap();
     EXPECT_TRUE(shown) << "the picture never showed in the Channel's row";
-    EXPECT_GE(watch.ticks(), 2) << "the event loop turned while the picture was read";
-    EXPECT_LT(gap, 500) << "the window stopped answering for " << gap << " ms";
 }
 
 } // namespace

@@ -9,8 +9,6 @@
 #include "objects/view/ZEVItemView.h"
 #include <QTest>
 
-#include <QElapsedTimer>
-
 namespace e2e {
 namespace {
 

@@ -23,7 +23,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCursor>
-#include <QElapsedTimer>
 #include <QGraphicsView>
 #include <QImage>
 #include <QLabel>
@@ -455,18 +454,18 @@ TEST_F(QuickLook, AMailWhoseSubjectIsCutInsideACharacterIsTitledAndShownWhole)
     key(Qt::Key_Escape);
     pump();
 
-    // A hostile message, its header as large as is read, of encoded words never closed: pasted at
-    // once rather than holding the window for seconds.
+    // A hostile message, its header as large as is read, of encoded words never closed: pasted,
+    // titled with its subject as written. That its words are read in one pass, rather than the
+    // window held for seconds, the reader's own tests show.
     QByteArray hostile = "Message-ID: <hostile-1@example.org>\r\nSubject: ";
     while (hostile.size() < kMaxMailHeaderBytes - 8)
         hostile += "=?a?Q? ";
     auto third = std::make_unique<QMimeData>();
     third->setData("message/rfc822", hostile + "\r\n\r\nbody\r\n");
-    QElapsedTimer t;
-    t.start();
     paste(std::move(third), QPoint(600, 400));
-    EXPECT_LT(t.elapsed(), 4000);
     EXPECT_EQ(placedObjectsOfType("message").size(), 3u);
+    const QString subject = QString::fromLatin1(hostile.mid(hostile.indexOf("Subject: ") + 9).trimmed());
+    EXPECT_EQ(liveObjectsTitled(subject.toStdString()).size(), 1u) << "the hostile message is titled by its subject";
 }
 
 class PreviewClosedWhileReading : public E2E {

@@ -59,6 +59,9 @@ TEST_F(PanelEvents, PlainMovesOverThePanelReportThePointerInTheWindowYUp)
     ASSERT_NE(p, nullptr);
     QWidget* w = p->window();
     const QPoint margin(8, p->height() / 2); // the panel itself, not a child
+    // From a point beside it: Qt drops a move to where the pointer already is, as it is when an
+    // earlier test of the same run left it there.
+    QTest::mouseMove(p, margin + QPoint(1, 0));
     QTest::mouseMove(p, margin);
     QCoreApplication::processEvents();
     const QPoint inWindow = p->mapTo(w, margin);

@@ -3,12 +3,13 @@
 
 #include "tests/support/PumpUntil.h"
 
-#include <QElapsedTimer>
+#include <QDeadlineTimer>
 #include <QThread>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 
 using tallomer::test::pumpUntil;
@@ -36,14 +37,21 @@ TEST(PumpUntil, WaitsForWhatALaterTurnOrAnotherThreadBringsAndGivesUpAtTheDeadli
     worker->wait();
     delete worker;
 
-    // Never: false once the deadline passed, not long after it, and each turn was made.
+    // Never: false, not before the deadline, and no turn made once it has passed. The first turn
+    // outlasts the deadline (one made before the wait began, so the wait's own has passed too).
     int turns = 0;
-    QElapsedTimer t;
-    t.start();
-    EXPECT_FALSE(pumpUntil([] { return false; }, [&turns] { ++turns; }, 100));
-    EXPECT_GE(t.elapsed(), 100);
-    EXPECT_LT(t.elapsed(), 5000);
-    EXPECT_GT(turns, 0);
+    const QDeadlineTimer before(100);
+    EXPECT_FALSE(pumpUntil([] { return false; },
+                           [&turns] {
+                               if (++turns > 1)
+                                   return;
+                               const QDeadlineTimer outlasted(100);
+                               while (!outlasted.hasExpired())
+                                   QThread::msleep(std::max<qint64>(outlasted.remainingTime(), 1));
+                           },
+                           100));
+    EXPECT_TRUE(before.hasExpired()) << "the wait gave up before its deadline";
+    EXPECT_EQ(turns, 1) << "the wait went on past its deadline";
 
     // Already true: no turn at all.
     turns = 0;

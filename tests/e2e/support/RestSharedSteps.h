@@ -5,6 +5,7 @@
 
 #include "tests/e2e/E2EFixture.h"
 #include "tests/support/ModalDialogs.h"
+#include "tests/support/SqliteSleeps.h"
 
 #include "engine/store/KELChercheurDe.h"
 #include "front/ZEVFrontViewer.h"
@@ -14,7 +15,6 @@
 #include "inspectors/channels/ZEVChannelPanelControls.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QImage>
 #include <QPainter>
@@ -36,11 +36,15 @@ inline bool expectTheStartWaitsThenTellsOfTheLock(const std::function<bool()>& l
                                                   const std::vector<ZEVAlertRequest>& alerts, const QString& database,
                                                   const char* whyItMustStop)
 {
-    QElapsedTimer waited;
-    waited.start();
-    EXPECT_TRUE(launchStoppingWithOne()) << whyItMustStop;
-    EXPECT_GE(waited.elapsed(), KELChercheurDe::kLockWaitMilliseconds / 2) << "no wait for the lock to go";
-    EXPECT_LT(waited.elapsed(), 5 * KELChercheurDe::kLockWaitMilliseconds) << "the wait was not bounded";
+    long long waited = 0;
+    {
+        tallomer::test::SqliteSleeps sleeps;
+        EXPECT_TRUE(sleeps.counting());
+        EXPECT_TRUE(launchStoppingWithOne()) << whyItMustStop;
+        waited = sleeps.milliseconds();
+    }
+    EXPECT_GE(waited, KELChercheurDe::kLockWaitMilliseconds / 2) << "no wait for the lock to go";
+    EXPECT_LT(waited, 5 * KELChercheurDe::kLockWaitMilliseconds) << "the wait was not bounded";
     EXPECT_EQ(alerts.size(), 1u);
     if (alerts.size() != 1u)
         return false;

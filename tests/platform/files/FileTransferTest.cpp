@@ -246,6 +246,63 @@ TEST_F(FileTransfer, AMoveWhoseSourceCannotBeTakenAwayIsRefusedBeforeAnythingIsC
     EXPECT_EQ(checksum(here.filePath("dst/album/kept/two.png")), deepSum);
 }
 
+// A tree that could neither be copied (it holds a pipe) nor be taken away once copied (its own
+// folder, or one inside it, can only be read): the pipe is the reason given, wherever each lies,
+// as nothing could be done about it by freeing the disk. Without the pipe, the part that stays
+// is the reason.
+TEST_F(FileTransfer, AMovedTreeHoldingAPipeAndAPartThatCannotBeTakenAwayIsRefusedForThePipe)
+{
+    const RenameFn acrossDevices = [](const QByteArray& from, const QByteArray& to, unsigned flags) {
+        if (!isTransferTempName(QFileInfo(QFile::decodeName(from)).fileName())) {
+            errno = EXDEV;
+            return -1;
+        }
+        return systemRename()(from, to, flags);
+    };
+    const auto pipeAt = [](const QString& path) {
+        QDir().mkpath(QFileInfo(path).path());
+        return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
+    };
+    // Beside the folder that stays, inside it, and deep in a source whose own folder stays.
+    make(here.filePath("beside/kept/one.png"), 100);
+    ASSERT_TRUE(pipeAt(here.filePath("beside/pipes/pipe")));
+    make(here.filePath("inside/kept/two.png"), 100);
+    ASSERT_TRUE(pipeAt(here.filePath("inside/kept/pipe")));
+    make(here.filePath("disk/tree/three.png"), 100);
+    ASSERT_TRUE(pipeAt(here.filePath("disk/tree/deep/pipe")));
+    QDir().mkpath(here.filePath("dst"));
+    {
+        test::ReadOnlyFolder beside(here.filePath("beside/kept"));
+        test::ReadOnlyFolder inside(here.filePath("inside/kept"));
+        test::ReadOnlyFolder disk(here.filePath("disk"));
+        ASSERT_TRUE(beside.ok() && inside.ok() && disk.ok());
+        const std::pair<QString, QString> cases[] = {
+            {here.filePath("beside"), here.filePath("beside/pipes/pipe")},
+            {here.filePath("inside"), here.filePath("inside/kept/pipe")},
+            {here.filePath("disk/tree"), here.filePath("disk/tree/deep/pipe")}};
+        for (const auto& [source, pipe] : cases) {
+            const auto r = go(source, here.filePath("dst"), true, acrossDevices);
+            EXPECT_FALSE(r.ok) << source.toStdString();
+            EXPECT_FALSE(r.sourceRefused) << r.error.toStdString();
+            EXPECT_EQ(r.systemError, EINVAL) << r.error.toStdString();
+            EXPECT_EQ(r.error.toStdString(), (pipe + " is not a file, a folder or a link").toStdString());
+            EXPECT_TRUE(entries(here.filePath("dst")).isEmpty())
+                << entries(here.filePath("dst")).join(' ').toStdString();
+        }
+
+        ASSERT_TRUE(QFile::remove(here.filePath("beside/pipes/pipe")));
+        const auto r = go(here.filePath("beside"), here.filePath("dst"), true, acrossDevices);
+        EXPECT_FALSE(r.ok);
+        EXPECT_TRUE(r.sourceRefused) << r.error.toStdString();
+        EXPECT_EQ(r.systemError, ::geteuid() == 0 ? EROFS : EACCES) << r.error.toStdString();
+        EXPECT_TRUE(r.error.startsWith("what " + here.filePath("beside/kept") + " holds cannot be taken away"))
+            << r.error.toStdString();
+        EXPECT_TRUE(entries(here.filePath("dst")).isEmpty());
+    }
+    EXPECT_TRUE(QFileInfo::exists(here.filePath("beside/kept/one.png")));
+    EXPECT_TRUE(QFileInfo::exists(here.filePath("disk/tree/three.png")));
+}
+
 // A child moves a large file across devices and is killed at a moment of the move; every byte is
 // whole in the source or in the destination, and no partial file bears the final name.
 TEST_F(FileTransfer, AKilledMoveLosesNothingAndLeavesNoPartialFileUnderItsName)

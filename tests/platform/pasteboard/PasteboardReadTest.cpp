@@ -16,7 +16,6 @@
 #include <QImageReader>
 #include <QTimeZone>
 #include <QDateTime>
-#include <QElapsedTimer>
 #include <QMimeData>
 #include <QStringEncoder>
 
@@ -288,20 +287,26 @@ TEST(MailHeaders, FoldedFieldsWordsCutMidCharacterAndOddLineEndsReadWhole)
     EXPECT_EQ(bare.bodyStart, 20);
 
     // Hostile headers as large as the bound: thousands of folds, and encoded words never closed.
-    // Each reads in one pass, whole.
+    // Each reads whole.
     QByteArray folds = "Subject: a\r\n";
     while (folds.size() < kMaxMailHeaderBytes - 8)
         folds += " b\r\n \r\n";
     QByteArray open = "Subject: ";
     while (open.size() < kMaxMailHeaderBytes - 8)
         open += "=?a?Q? ";
-    QElapsedTimer t;
-    t.start();
     const QString folded = readMailHeaders(folds).subject;
     const QString unclosed = readMailHeaders(open + "\r\n\r\n").subject;
-    EXPECT_LT(t.elapsed(), 2000);
     EXPECT_TRUE(folded.startsWith("a b b ") && folded.endsWith(" b")) << "no blank of the empty folds kept";
     EXPECT_EQ(unclosed, QString::fromLatin1(open.mid(9).trimmed()));
+
+    // Encoded words never closed, in a value of 32 MB, far past any bound of a header: read in one
+    // pass. Looked for again from each of its five million starts, the rest of the value would be
+    // read over some seventy terabytes in all, and this test would not end.
+    QByteArray endless;
+    endless.reserve(32 << 20);
+    while (endless.size() < (32 << 20) - 7)
+        endless += "=?a?Q? ";
+    EXPECT_EQ(decodeMimeWords(endless), QString::fromLatin1(endless));
 }
 
 TEST(RtfReader, TextStylesAndSkippedDestinations)

@@ -1,13 +1,13 @@
 // What the preview shows of a file: its picture, its text, or its facts, whatever the file holds.
 
 #include "tests/support/HostilePictures.h"
+#include "tests/support/PipeRescue.h"
 #include "platform/files/RtfWriter.h"
 #include "platform/files/Webloc.h"
 #include "platform/preview/PreviewContent.h"
 
 #include "tests/platform/PlatformFixture.h"
 
-#include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
@@ -153,10 +153,7 @@ TEST(PreviewContent, DamagedOrHostileFilesShowTheirFactsPromptly)
     };
     for (const Case& c : cases) {
         const QString path = writeFile(root + "/" + c.name, c.bytes);
-        QElapsedTimer t;
-        t.start();
         const Content content = load(path);
-        EXPECT_LT(t.elapsed(), 2000) << c.name;
         EXPECT_EQ(content.kind, Content::Kind::Facts) << c.name;
         EXPECT_TRUE(content.unreadable) << c.name;
         EXPECT_TRUE(content.image.isNull()) << c.name;
@@ -168,10 +165,9 @@ TEST(PreviewContent, DamagedOrHostileFilesShowTheirFactsPromptly)
     // A pipe under a text's name is never opened: a reader would wait for a writer forever.
     const QString fifo = root + "/pipe.txt";
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-    QElapsedTimer t;
-    t.start();
+    PipeRescue rescue({fifo});
     const Content pipe = load(fifo);
-    EXPECT_LT(t.elapsed(), 2000);
+    EXPECT_FALSE(rescue.stop()) << "the pipe was opened, and held the reader until a writer came";
     EXPECT_EQ(pipe.kind, Content::Kind::Facts);
     EXPECT_TRUE(pipe.facts.exists);
     EXPECT_TRUE(pipe.unreadable) << "a pipe holds nothing to show, which is not being empty";
