@@ -343,17 +343,33 @@ void ZEVItemData::replaceKey(Index& index, const QString& oldKey, const QString&
 
 bool ZEVItemData::createFileURL(const QString& filePath, const QUrl& httpURL, KELI* item)
 {
+    return createFileURLForRenamed(filePath, QString(), httpURL, item);
+}
+
+bool ZEVItemData::createFileURLForRenamed(const QString& filePath, const QString& fileNow, const QUrl& httpURL,
+                                          KELI* item)
+{
     if (!item || isNone())
         return false;
-    const auto bookmark = FileBookmark::fromPath(filePath);
+    const QString& there = fileNow.isEmpty() ? filePath : fileNow;
+    auto bookmark = FileBookmark::fromPath(there);
     if (!bookmark) {
         say(QStringLiteral("createFileURL   Error when creating URL bookmark data: %1")
-                .arg(QStringLiteral("no file at %1").arg(filePath)));
+                .arg(QStringLiteral("no file at %1").arg(there)));
         return false;
+    }
+    std::optional<FileRecord> before;
+    if (!fileNow.isEmpty()) {
+        before = readFileRecord(item->idInt());
+        bookmark.emplace(cleanPath(filePath), bookmark->identity(), bookmark->folder());
     }
     const QString httpPath = httpURL.isEmpty() ? QString() : httpURL.toString(QUrl::FullyEncoded);
     if (!writeRecord(item->idInt(), kFile, fileFields(*bookmark, httpPath)))
         return false;
+    // The file it replaces is gone once renamed over: a later file that came by its uid is no
+    // longer this Object's.
+    if (before && before->path == bookmark->path())
+        replaceKey(uidDico_, before->uid, QString(), item->idInt());
 
     const QString& path = bookmark->path();
     ZEVItemOption bits = 0;

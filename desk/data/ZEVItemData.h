@@ -77,6 +77,10 @@ public:
     // ---- writing ----
     // Each answers whether the record was written and indexed.
     bool createFileURL(const QString& filePath, const QUrl& httpURL, KELI* item);
+    // The record of a file that lies at fileNow until it is renamed to filePath, in the same
+    // folder, once recorded: the record names filePath, with the identity of the file at fileNow
+    // (a rename keeps it). The uid of the file the record named there before is forgotten.
+    bool createFileURLForRenamed(const QString& filePath, const QString& fileNow, const QUrl& httpURL, KELI* item);
     bool createZevpURL(const QString& imagePath, const QString& zevpString, KELI* item);
     bool createFileHttpWithUid(const QString& url, KELI* item);
     bool createFilePersonWithUid(const QString& uid, KELI* item);

@@ -232,8 +232,15 @@ void ZEVImportLookups::removeMadeFile(const QString& file, KELI* item)
 {
     if (file.isEmpty() || !item)
         return;
-    QFile::remove(file);
-    QDir().rmdir(ZEVItemData::Current().itemDropFolder(item->idInt()));
+    const QString folder = ZEVItemData::Current().itemDropFolder(item->idInt());
+    const QFileInfo made(file);
+    // A text with attachments is made as a bundle, a folder of its own in the Object's: it goes
+    // whole. A folder anywhere else was not made here.
+    if (made.isDir() && !made.isSymLink() && QDir::cleanPath(made.absolutePath()) == QDir::cleanPath(folder))
+        QDir(file).removeRecursively();
+    else
+        QFile::remove(file);
+    QDir().rmdir(folder);
 }
 
 bool ZEVImportLookups::startDownload(KELI* item, const QUrl& url, const DownloadStarter& starter)

@@ -70,7 +70,8 @@ public:
     // creerWithRecord: false, and the file gone with the Object's emptied folder, when either the
     // file (empty path) or its record is missing.
     static bool madeFileRecord(const QString& file, const QUrl& httpURL, KELI* item);
-    // Takes a file made for a new Object away again, with the Object's folder once empty.
+    // Takes a file made for a new Object away again (a bundle made in the Object's folder whole,
+    // its attachments with it), with the Object's folder once empty.
     static void removeMadeFile(const QString& file, KELI* item);
     // Marks the Object loading and hands the download to the starter; unmarked when refused.
     // false when it did not start; an Object whose folder could not be made is then in error and

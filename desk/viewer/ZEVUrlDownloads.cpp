@@ -136,18 +136,38 @@ bool ZEVUrlDownloads::recordResponse(ZEVUrlDownload& download, qint64 expectedLe
 bool ZEVUrlDownloads::recordFinished(ZEVUrlDownload& download, ZEVDeskClass* model)
 {
     KELI* item = download.item();
-    download.setDownloadPath(download.web().path());
+    WebDownload& web = download.web();
+    download.setDownloadPath(web.path());
     download.setDownloadName(QFileInfo(download.downloadPath()).fileName());
-    if (ZEVItemData* store = ZEVItemDataChannels::ItemDataForChannelInt(download.channelInt())) {
-        if (!store->createFileURL(download.downloadPath(), QUrl(), item)) {
-            logFormat("ZEVUrlDownloads: the record of %s was not written; the download is dropped",
-                      qUtf8Printable(download.downloadPath()));
+    // A page fetched again waits beside the one the Object has until the record names it: a
+    // record that cannot be written then leaves the Object its page, and its record as it was.
+    const QString waiting = web.waitsToReplace() ? web.temporaryPath() : QString();
+    ZEVItemData* store = ZEVItemDataChannels::ItemDataForChannelInt(download.channelInt());
+    if (store && !store->createFileURLForRenamed(download.downloadPath(), waiting, QUrl(), item)) {
+        logFormat("ZEVUrlDownloads: the record of %s was not written; the download is dropped",
+                  qUtf8Printable(download.downloadPath()));
+        if (waiting.isEmpty())
             QFile::remove(download.downloadPath());
+        else
+            web.dropWaiting();
+        recordFailed(download);
+        return false;
+    }
+    if (!waiting.isEmpty()) {
+        if (const FileResult placed = web.replaceOwnFile(); !placed) {
+            // The record names a page that could not take its name: it names the old one again.
+            logFormat("ZEVUrlDownloads: %s; the page fetched again is dropped", qUtf8Printable(placed.error));
+            web.dropWaiting();
+            if (store && !store->createFileURL(download.downloadPath(), QUrl(), item))
+                logFormat("ZEVUrlDownloads: the record of %s could not be written back",
+                          qUtf8Printable(download.downloadPath()));
+            ZEVItemDataChannels::ReportStoreError(placed);
             recordFailed(download);
             return false;
         }
-        store->delLoadingItemNum(item->idInt());
     }
+    if (store)
+        store->delLoadingItemNum(item->idInt());
     const std::string name = download.downloadName().toStdString();
     if (!isWebPageName(download.downloadPath()) && !name.empty() && model)
         // A title already right is not dated again.

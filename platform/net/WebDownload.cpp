@@ -427,6 +427,16 @@ void WebDownload::synced(int error)
     temporary_->close();
     // The body now says what it is: a server calling a PDF a page gets no ".html" on it.
     suggestedName_ = nameFor(head_);
+    const QString own = pathInFolder(folder_, suggestedName_);
+    if (!replaceable_.isEmpty() && QDir::cleanPath(replaceable_) == own) {
+        // Named over the caller's file now, the body would take its place before the caller has
+        // kept anything that names it: a caller that then cannot would be left with neither.
+        path_ = own;
+        stopReply();
+        state_ = State::Finished;
+        delegate_.downloadDidFinish(*this);
+        return;
+    }
     QString placed;
     const FileResult named = nameNewFile(temporary_->fileName(), folder_, suggestedName_, replaceable_, &placed);
     if (!named) {
@@ -439,6 +449,24 @@ void WebDownload::synced(int error)
     stopReply();
     state_ = State::Finished;
     delegate_.downloadDidFinish(*this);
+}
+
+FileResult WebDownload::replaceOwnFile()
+{
+    if (!waitsToReplace())
+        return FileResult::failure(QStringLiteral("no download waits to replace %1").arg(path_));
+    const FileResult named = nameNewFile(temporary_->fileName(), folder_, suggestedName_, replaceable_);
+    if (!named)
+        return named;
+    temporary_->setAutoRemove(false);
+    temporary_.reset();
+    return named;
+}
+
+void WebDownload::dropWaiting()
+{
+    if (waitsToReplace())
+        temporary_.reset(); // removes the body
 }
 
 void WebDownload::failDiskFull(qint64 needed)

@@ -23,6 +23,7 @@
 // finish or failure nothing more is said; the delegate may destroy the download from a later
 // turn, never from inside one of these calls.
 
+#include "platform/files/FileResult.h"
 #include "runtime/Scheduler.h"
 
 #include <QByteArray>
@@ -68,7 +69,8 @@ public:
     // expectedLength: the length the server announced, -1 when it gave none.
     virtual void downloadDidReceiveResponse(WebDownload& download, qint64 expectedLength) = 0;
     virtual void downloadDidReceiveData(WebDownload& download, qint64 length) = 0;
-    // path() names the file now in place.
+    // path() names the file now in place, or the caller's own file the body waits to replace
+    // (waitsToReplace()).
     virtual void downloadDidFinish(WebDownload& download) = 0;
     // error: one line for the log.
     virtual void downloadDidFail(WebDownload& download, const QString& error) = 0;
@@ -110,8 +112,18 @@ public:
     const QString& suggestedFileName() const { return suggestedName_; }
     // The file in place; empty before the finish.
     const QString& path() const { return path_; }
-    // The temporary file while the body arrives; empty otherwise.
+    // The temporary file while the body arrives, or while it waits to replace the caller's own
+    // file; empty otherwise.
     QString temporaryPath() const;
+    // The finished body came under the name of the caller's own file (`replaceable`, which is
+    // path() then): it waits at temporaryPath() in the same folder, the own file untouched, until
+    // replaceOwnFile() or dropWaiting(); the download's destruction drops it too. The caller
+    // replaces its file only once it has kept what names the new one.
+    bool waitsToReplace() const { return state_ == State::Finished && temporary_ != nullptr; }
+    // The waiting body takes the own file's name in one step; on failure both stay as they were.
+    FileResult replaceOwnFile();
+    // The waiting body goes; the own file stays as it was.
+    void dropWaiting();
 
     // The name a body gets: Content-Disposition's filename* or filename, else the last segment of
     // the final address's path, else its host; ".html" added to an HTML page whose name has no

@@ -9,12 +9,14 @@
 #include "tests/support/RefusedFolder.h"
 
 #include "desk/data/ZEVItemData.h"
+#include "desk/viewer/ZEVDeskDownloads.h"
 #include "engine/KELICurseur.h"
 #include "engine/KELServeurDeLiens.h"
 #include "inspectors/base/ZEVInspectView.h"
 #include "inspectors/context/ZEVContextViewer.h"
 #include "inspectors/files/ZEVFileViewer.h"
 #include "inspectors/table/ZEVTableView.h"
+#include "platform/files/FileIdentity.h"
 #include "platform/files/RecordFile.h"
 #include "platform/sound/Sound.h"
 #include "space/ZEVConstants.h"
@@ -133,6 +135,11 @@ protected:
     {
         return QDir(storeFolder() + "/local/zevDrop/" + QString::number(kHome) + "/" + q(id))
             .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    }
+    static QByteArray readAll(const QString& path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
     // Every file in the home Channel's drop folders, hidden ones too.
     QStringList filesInDropFolders() const
@@ -561,6 +568,73 @@ TEST_F(FilesImport, PastedThingsWhosePresenceFindsNoRoomLeaveNeitherObjectsNorFi
     ASSERT_EQ(alerts.size(), 4u);
     for (const ZEVAlertRequest& a : alerts)
         EXPECT_EQ(a.message, QStringLiteral("Your changes could not be saved."));
+}
+
+// An address pasted again fetches its page again. When the store refuses the page's record just as
+// the page comes, the Object keeps the page it had and the record that finds it, and the user is
+// told; dropped on the desk later, the address fetches the page once more, which then takes the
+// old one's place.
+TEST_F(FilesImport, APageFetchedAgainWhoseRecordIsRefusedLeavesTheObjectThePageItHad)
+{
+    using tallomer::test::LocalHttpServer;
+    LocalHttpServer server;
+    ASSERT_TRUE(server.listening());
+    const LocalHttpServer::Headers html{{"Content-Type", "text/html"}};
+    server.route("/news/today", {"<html>monday</html>", html});
+    startWithTheBar();
+    openAndFocus();
+    const std::string id = pasteAddressAndWait(server.url("/news/today"));
+    const QString records = storeFolder() + "/local/zevData/" + QString::number(kHome);
+    const QString page = storeFolder() + "/local/zevDrop/" + QString::number(kHome) + "/" + q(id) + "/today.html";
+    KELI* item = KELServeurDeLiens::LienForInt(std::stoull(id), space()->nowCurseur());
+    ASSERT_NE(item, nullptr);
+    ASSERT_EQ(readAll(page), "<html>monday</html>");
+    ASSERT_EQ(ZEVItemData::Current().fileUrlForItem(item), page);
+    const QString mondayUid = fileUid(page);
+    const auto recordedUid = [&] {
+        const RecordRead record = readRecordFile(records + "/" + q(id) + ".file");
+        EXPECT_TRUE(record) << record.error.toStdString();
+        EXPECT_EQ(record ? recordString(*record.fields, QStringLiteral("path")) : QString(), page);
+        return record ? recordString(*record.fields, QStringLiteral("uid")) : QString();
+    };
+    alerts.clear();
+
+    server.route("/news/today", LocalHttpServer::Response("<html>tuesday</html>", html).held());
+    auto again = std::make_unique<QMimeData>();
+    again->setData("text/uri-list", server.url("/news/today").toEncoded() + "\r\n");
+    paste(std::move(again));
+    ASSERT_TRUE(pumpUntil([&] { return server.heldCount() == 1; })) << "the page was not fetched again";
+    {
+        tallomer::test::RefusedFolder refused(records);
+        ASSERT_TRUE(refused.ok());
+        server.releaseHeld();
+        ASSERT_TRUE(pumpUntil([&] { return files()->fileClass().downloads().runningCount() == 0; }));
+        advance(0.5);
+    }
+    EXPECT_EQ(readAll(page), "<html>monday</html>");
+    EXPECT_EQ(dropFolder(id), QStringList{"today.html"});
+    EXPECT_EQ(recordedUid().toStdString(), fileUid(page).toStdString());
+    EXPECT_EQ(ZEVItemData::Current().fileUrlForItem(item).toStdString(), page.toStdString())
+        << "the Object lost its page";
+    EXPECT_EQ(options(id) & 0x18, 0x10);
+    EXPECT_EQ(objectsTitled("today").size(), 1u);
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(alerts[0].message, QStringLiteral("Your changes could not be saved."));
+
+    server.route("/news/today", {"<html>wednesday</html>", html});
+    dropLink(server.url("/news/today"));
+    ASSERT_TRUE(pumpUntil([&] { return server.requests.size() == 3; }));
+    ASSERT_TRUE(pumpUntil([&] { return nowDesk()->downloads().runningCount() == 0; }));
+    advance(0.5);
+    EXPECT_EQ(iconLinks(id).size(), 1u);
+    EXPECT_EQ(readAll(page), "<html>wednesday</html>");
+    EXPECT_EQ(dropFolder(id), QStringList{"today.html"});
+    EXPECT_EQ(recordedUid().toStdString(), fileUid(page).toStdString());
+    EXPECT_EQ(ZEVItemData::Current().fileUrlForItem(item).toStdString(), page.toStdString());
+    EXPECT_EQ(ZEVItemData::Current().itemNumberWithUid(mondayUid), 0u) << "the replaced page still names it";
+    EXPECT_EQ(options(id) & 0x18, 0);
+    EXPECT_EQ(objectsTitled("today").size(), 1u);
+    EXPECT_EQ(alerts.size(), 1u);
 }
 
 TEST_F(FilesImport, QuittingMidDownloadLeavesNoTemporaryFileAndNoObjectDownloading)

@@ -5,7 +5,9 @@
 
 #include "desk/view/ZEVDeskView.h"
 #include "desk/viewer/ZEVDeskDrop.h"
+#include "desk/viewer/ZEVImportLookups.h"
 #include "platform/files/RecordFile.h"
+#include "tests/support/RefusedFolder.h"
 
 #include <QCborArray>
 
@@ -235,6 +237,29 @@ TEST_F(DropBase, AWebObjectsOwnLocationFileStandsForItAndAnyOtherIsAFile)
     others.setUrls({webloc(root + "/files", "mine.webloc"), webloc(store().itemDropFolder(plain->idInt()), "x.webloc")});
     EXPECT_TRUE(drop(others));
     EXPECT_EQ(shown(), (std::vector<std::string>{"file:mine.webloc", "file:x.webloc", "http:News"}));
+}
+
+// A text with attachments made for a new Object whose record cannot be written: its bundle goes
+// whole with the Object's emptied folder; a folder of the user's handed in the same way stays.
+TEST_F(DropBase, ABundleMadeForAnObjectWhoseRecordIsRefusedGoesWithItsAttachments)
+{
+    KELI* item = newItem("pasted text.rtf");
+    ZEVRichText text;
+    text.runs = {{"Hello", false, false}};
+    text.attachments = {{"pic.png", "png bytes"}};
+    const QString bundle = store().files().createRTFDWithAttributedString(text, item);
+    ASSERT_TRUE(QFileInfo::exists(bundle + "/pic.png"));
+    const QString users = writeFile("notes.rtfd/TXT.rtf");
+    {
+        tallomer::test::RefusedFolder refused(store().zevDataURL());
+        ASSERT_TRUE(refused.ok());
+        EXPECT_FALSE(ZEVImportLookups::madeFileRecord(bundle, {}, item));
+    }
+    EXPECT_FALSE(QFileInfo::exists(bundle)) << "the attachments stayed behind";
+    EXPECT_FALSE(QFileInfo::exists(store().itemDropFolder(item->idInt())));
+
+    ZEVImportLookups::removeMadeFile(QFileInfo(users).absolutePath(), item);
+    EXPECT_TRUE(QFileInfo::exists(users)) << "a folder not made for the Object was taken";
 }
 
 TEST_F(DropBase, FiltersAreLinkedAndTheSearchDeskOpensTheTimeline)

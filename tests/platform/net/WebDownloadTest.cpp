@@ -37,6 +37,10 @@ public:
         events.push_back("finish");
         path = d.path();
         ended = true;
+        waited = d.waitsToReplace();
+        // A caller that keeps every body replaces its own file at once.
+        if (waited && replaceAtOnce)
+            replaced = d.replaceOwnFile().ok;
     }
     void downloadDidFail(WebDownload&, const QString& e) override
     {
@@ -49,6 +53,9 @@ public:
     QString path;
     QString error;
     bool ended = false;
+    bool replaceAtOnce = true;
+    bool waited = false;
+    bool replaced = false;
 };
 
 QByteArray bytes(int n)
@@ -360,7 +367,46 @@ TEST_F(Download, HostileNamesStayInTheFolderAndOnlyTheOwnFileIsReplaced)
     recorder = Recorder();
     fetch(url("/again"), {}, folder + "/x");
     EXPECT_EQ(recorder.path, folder + "/x");
+    EXPECT_TRUE(recorder.waited && recorder.replaced);
     EXPECT_EQ(test::readFile(folder + "/x"), "second");
+}
+
+// The caller's own file is replaced only when the caller says so: until then the body waits
+// beside it, hidden, and the own file is whole; dropped or never placed, the body goes and the own
+// file stays as it was.
+TEST_F(Download, ABodyForTheOwnFileWaitsBesideItUntilTheCallerReplacesItOrLetsItGo)
+{
+    const QString own = test::writeFile(folder + "/page.html", "first");
+    const auto fetchAgain = [&](const QByteArray& body) {
+        server.route("/page.html", {body, {{"Content-Type", "text/html"}}});
+        recorder = Recorder();
+        recorder.replaceAtOnce = false;
+        fetch(url("/page.html"), {}, own);
+        ASSERT_EQ(recorder.events.back(), "finish");
+        ASSERT_TRUE(download->waitsToReplace());
+    };
+
+    fetchAgain("second");
+    EXPECT_EQ(recorder.path, own);
+    EXPECT_EQ(test::readFile(own), "first");
+    const QFileInfo waiting(download->temporaryPath());
+    EXPECT_EQ(waiting.absolutePath(), folder);
+    EXPECT_TRUE(waiting.fileName().startsWith('.')) << waiting.fileName().toStdString();
+    ASSERT_TRUE(download->replaceOwnFile());
+    EXPECT_EQ(test::readFile(own), "second");
+    EXPECT_EQ(entries(), QStringList{"page.html"});
+    EXPECT_FALSE(download->replaceOwnFile()) << "a second replace found a body";
+
+    fetchAgain("third");
+    download->dropWaiting();
+    EXPECT_FALSE(download->waitsToReplace());
+    EXPECT_EQ(entries(), QStringList{"page.html"});
+    EXPECT_EQ(test::readFile(own), "second");
+
+    fetchAgain("fourth");
+    download.reset();
+    EXPECT_EQ(entries(), QStringList{"page.html"});
+    EXPECT_EQ(test::readFile(own), "second");
 }
 
 } // namespace
