@@ -19,7 +19,9 @@
 #include "ruler/ZEVRulerStandIns.h"
 #include "ruler/ZEVRulerViewbar.h"
 #include "ruler/ZEVRulerViewer.h"
+#include "ruler/ZEVTlineType.h"
 #include "ruler/ZEVTlineView.h"
+#include "ruler/ZEVZoomPeriods.h"
 #include "widgets/ZEVButton.h"
 
 #include "look/KELSharedResources.h"
@@ -206,6 +208,39 @@ TEST_F(RulerBar, TheRulerButtonShowsTheVisibleRangeAndItsSecondPressSwapsTheCurs
     EXPECT_EQ(bar()->nowButton()->state(), kZEVStateMixed);
     EXPECT_NEAR(now->now() - (tl->nowIn() + tl->nowOut()) / 2, placeOfSearch, 1) << "not " << before;
     EXPECT_TRUE(ruler()->siAccepteDeplacement());
+    EXPECT_EQ(sound.beeps, 0);
+}
+
+// A year shown is redrawn a few times a day: between two redraws the range runs on with the clock
+// while the strip's axis stays where it was drawn. This Hour then frames the hour itself, not the
+// hour shifted by the time since the last redraw.
+TEST_F(RulerBar, ThisHourOfTheRulerFramesItsHourHoweverLongAgoTheYearShownWasDrawn)
+{
+    startWithTheBar();
+    KELIContexte* tl = space()->tlContexte();
+    click(bar()->rulerButton());
+    ASSERT_TRUE(bar()->stateOfRulerButton());
+    auto zoom = [this](const char* item) {
+        QMenu* menu = rightClick(bar()->nowBox());
+        ASSERT_NE(menu, nullptr);
+        choose(menu, QString::fromLatin1(item));
+        ASSERT_TRUE(advanceUntil([this] { return ruler()->siAccepteDeplacement(); }, 0.03, 3));
+    };
+    zoom("This Year");
+    ASSERT_GT(ruler()->prochaineRecharge(), 3 * 3600.0) << "a year is not redrawn every few seconds";
+    advance(2 * 3600);
+    ASSERT_GT(tl->nowIn() - ruler()->tlineType()->inDate(), 3600) << "the axis as it was drawn";
+
+    zoom("This Hour");
+    const std::optional<ZEVPeriode> hour = periodeContenant(ZEVZoomUnite::Heure, space()->actifCurseur()->now());
+    ASSERT_TRUE(hour);
+    // The range runs on with the clock during the glide.
+    EXPECT_NEAR(tl->nowIn(), hour->debut, 2);
+    EXPECT_NEAR(tl->nowOut(), hour->fin, 2);
+    EXPECT_EQ(bar()->fromDatePicker()->text().toStdString(),
+              ZEVChampsPourDate(hour->debut)->toString("yyyy-MM-dd HH:mm").toStdString());
+    EXPECT_EQ(bar()->toDatePicker()->text().toStdString(),
+              ZEVChampsPourDate(hour->fin)->toString("yyyy-MM-dd HH:mm").toStdString());
     EXPECT_EQ(sound.beeps, 0);
 }
 
