@@ -310,7 +310,7 @@ bool ZEVRulerDatePicker::event(QEvent* event)
         const bool tab = k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab;
         if (tab && !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
             const bool enAvant = k->key() == Qt::Key_Tab && !k->modifiers().testFlag(Qt::ShiftModifier);
-            const int champDuChiffre = std::exchange(champDuChiffre_, -1);
+            int champDuChiffre = std::exchange(champDuChiffre_, -1);
             k->accept();
             // The field the last digit filled has handed over to the next one already: the Tab
             // typed after it only ends that field, as a separator does, and Shift+Tab goes back
@@ -462,9 +462,14 @@ void ZEVRulerDatePicker::keyPressEvent(QKeyEvent* event)
     default:
         break;
     }
-    const int champDuChiffre = std::exchange(champDuChiffre_, -1);
+    int champDuChiffre = std::exchange(champDuChiffre_, -1);
     if (event->matches(QKeySequence::Paste)) {
         coller(event);
+        return;
+    }
+    // Select All is a command: no character the fields refuse, whatever text the event carries.
+    if (event->matches(QKeySequence::SelectAll)) {
+        QDateTimeEdit::keyPressEvent(event);
         return;
     }
     // Esc drops the typing; the window must not take it for a step back as well. With nothing
@@ -494,6 +499,11 @@ void ZEVRulerDatePicker::keyPressEvent(QKeyEvent* event)
     const QString caracteres = event->text();
     const bool caractere = caracteres.size() == 1 && caracteres.at(0).isPrint();
     const bool chiffre = caractere && caracteres.at(0).isDigit();
+    // Typing starts afresh in the field chosen: nothing typed before belongs to it.
+    if (chiffre && champHorsDeLHeure_ < 0 && choisirLeChampDuChiffre()) {
+        champDuChiffre = -1;
+        premierChiffreDeLHeure_ = champDuPremierChiffre_ = premierChiffreDuJour_ = -1;
+    }
     // A date typed with its dashes, or a time with its colons: the field the last digit typed
     // into has already handed over to the next one, which the separator would skip.
     if (caractere && !chiffre && champDuChiffre >= 0 && currentSectionIndex() != champDuChiffre) {
@@ -573,6 +583,31 @@ void ZEVRulerDatePicker::keyPressEvent(QKeyEvent* event)
     // for Recall on the desk's selection.
     if (retour)
         event->accept();
+}
+
+bool ZEVRulerDatePicker::choisirLeChampDuChiffre()
+{
+    // Qt takes digits only into a selected field: typed over everything (select all, then the
+    // date), or after Home or an arrow left the caret between two fields, it would refuse them
+    // all, though the person typed a date it reads once a click has chosen the field.
+    QLineEdit* ligne = lineEdit();
+    const QString texte = ligne->text();
+    int champ = 0;
+    if (ligne->hasSelectedText()) {
+        if (ligne->selectedText() != texte)
+            return false;
+    } else {
+        const int p = ligne->cursorPosition();
+        if (p >= texte.size() || (p > 0 && texte.at(p - 1).isDigit()) || !texte.at(p).isDigit())
+            return false;
+        // The fields are the runs of digits; the caret stands at the start of one of them.
+        for (int i = 0; i < p; ++i)
+            champ += texte.at(i).isDigit() && (i + 1 >= p || !texte.at(i + 1).isDigit());
+    }
+    if (champ >= sectionCount())
+        return false;
+    setSelectedSection(sectionAt(champ));
+    return ligne->hasSelectedText();
 }
 
 std::optional<QString> ZEVRulerDatePicker::texteAvecLeJour(const QString& texte, const QString& jour) const

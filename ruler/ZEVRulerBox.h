@@ -142,6 +142,9 @@ private:
     QStringList champsDuFormat() const;
     // A key typed while a field the clock cannot hold stands in the box; true when taken.
     bool taperHorsDeLHeure(QKeyEvent* event);
+    // For a digit typed over the whole text, or with the caret at the start of a field and nothing
+    // selected, selects that field (the first for the whole text); true when it did.
+    bool choisirLeChampDuChiffre();
     // Back to Qt's typing.
     void finirHorsDeLHeure();
     // Whether the fields as typed make a date whose wall clock reads as they do.

@@ -343,6 +343,7 @@ private:
     bool siRulerAdmis(const char* operation, double rOffsetIn, double rOffsetOut) const;
     // The visible range's deltas that keep the Now cursor's context, moved by dIn and dOut, at its
     // place and share of the strip.
+    std::pair<KELDate, KELDate> plageVisible() const;
     std::pair<double, double> partDuRuler(KELICurseur* now, double dIn, double dOut) const;
     // The same deltas, or none when they would leave the range outside its floor and ceiling.
     std::pair<double, double> partAdmise(const char* operation, KELICurseur* now, double dIn, double dOut) const;

@@ -258,9 +258,20 @@ void ZEVRulerViewer::pasRuler(const Tranche& t)
 // ---------------------------------------------------------------------------------------------
 // The zooms
 
+std::pair<KELDate, KELDate> ZEVRulerViewer::plageVisible() const
+{
+    // The visible range as it is now. The axis holds it as of the last redraw, which at rest comes
+    // a third of a point of the clock later: for a year's span, hours. A zoom from there to an hour
+    // would land that far off its hour.
+    if (tlContexte_)
+        return {tlContexte_->nowIn(), tlContexte_->nowOut()};
+    return {tlineType_->inDate(), tlineType_->outDate()};
+}
+
 std::pair<double, double> ZEVRulerViewer::partDuRuler(KELICurseur* now, double dIn, double dOut) const
 {
-    return regleProportionnelle(now->nowIn(), now->nowOut(), dIn, dOut, tlineType_->inDate(), tlineType_->outDate());
+    const auto [a, b] = plageVisible();
+    return regleProportionnelle(now->nowIn(), now->nowOut(), dIn, dOut, a, b);
 }
 
 bool ZEVRulerViewer::preparerZoom(KELICurseur* curseur)
@@ -309,7 +320,8 @@ void ZEVRulerViewer::userZoom(ZEVZoomFamille famille, ZEVZoomUnite unite, KELICu
         if (siTimeline) {
             tlineView_->setClickPositionForDisplay(4);
             rulerViewbar_->setClickPositionForDisplay(9);
-            userAnimeRuler(kDureeFixe, p->debut - tlineType_->inDate(), p->fin - tlineType_->outDate());
+            const auto [a, b] = plageVisible();
+            userAnimeRuler(kDureeFixe, p->debut - a, p->fin - b);
         } else if (siNow) {
             const double dIn = p->debut - k->nowIn();
             const double dOut = p->fin - k->nowOut();

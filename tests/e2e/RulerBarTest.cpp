@@ -19,7 +19,9 @@
 #include "ruler/ZEVRulerStandIns.h"
 #include "ruler/ZEVRulerViewbar.h"
 #include "ruler/ZEVRulerViewer.h"
+#include "ruler/ZEVTlineType.h"
 #include "ruler/ZEVTlineView.h"
+#include "ruler/ZEVZoomPeriods.h"
 #include "widgets/ZEVButton.h"
 
 #include "look/KELSharedResources.h"
@@ -206,6 +208,39 @@ TEST_F(RulerBar, TheRulerButtonShowsTheVisibleRangeAndItsSecondPressSwapsTheCurs
     EXPECT_EQ(bar()->nowButton()->state(), kZEVStateMixed);
     EXPECT_NEAR(now->now() - (tl->nowIn() + tl->nowOut()) / 2, placeOfSearch, 1) << "not " << before;
     EXPECT_TRUE(ruler()->siAccepteDeplacement());
+    EXPECT_EQ(sound.beeps, 0);
+}
+
+// A year shown is redrawn a few times a day: between two redraws the range runs on with the clock
+// while the strip's axis stays where it was drawn. This Hour then frames the hour itself, not the
+// hour shifted by the time since the last redraw.
+TEST_F(RulerBar, ThisHourOfTheRulerFramesItsHourHoweverLongAgoTheYearShownWasDrawn)
+{
+    startWithTheBar();
+    KELIContexte* tl = space()->tlContexte();
+    click(bar()->rulerButton());
+    ASSERT_TRUE(bar()->stateOfRulerButton());
+    auto zoom = [this](const char* item) {
+        QMenu* menu = rightClick(bar()->nowBox());
+        ASSERT_NE(menu, nullptr);
+        choose(menu, QString::fromLatin1(item));
+        ASSERT_TRUE(advanceUntil([this] { return ruler()->siAccepteDeplacement(); }, 0.03, 3));
+    };
+    zoom("This Year");
+    ASSERT_GT(ruler()->prochaineRecharge(), 3 * 3600.0) << "a year is not redrawn every few seconds";
+    advance(2 * 3600);
+    ASSERT_GT(tl->nowIn() - ruler()->tlineType()->inDate(), 3600) << "the axis as it was drawn";
+
+    zoom("This Hour");
+    const std::optional<ZEVPeriode> hour = periodeContenant(ZEVZoomUnite::Heure, space()->actifCurseur()->now());
+    ASSERT_TRUE(hour);
+    // The range runs on with the clock during the glide.
+    EXPECT_NEAR(tl->nowIn(), hour->debut, 2);
+    EXPECT_NEAR(tl->nowOut(), hour->fin, 2);
+    EXPECT_EQ(bar()->fromDatePicker()->text().toStdString(),
+              ZEVChampsPourDate(hour->debut)->toString("yyyy-MM-dd HH:mm").toStdString());
+    EXPECT_EQ(bar()->toDatePicker()->text().toStdString(),
+              ZEVChampsPourDate(hour->fin)->toString("yyyy-MM-dd HH:mm").toStdString());
     EXPECT_EQ(sound.beeps, 0);
 }
 
@@ -404,6 +439,69 @@ TEST_F(RulerBar, ADateOfAnyYearIsTypedIntoTheSearchCursorsBoxAndFieldsThatMakeNo
     key(Qt::Key_Escape);
     EXPECT_EQ(picker->text(), QStringLiteral("9999-12-31"));
     EXPECT_NEAR(search->now() - before, Clock::shared().now() - clock0, 0.01);
+}
+
+// A date typed over the whole text of the box (all selected first), or from the start of a field
+// that Home or an arrow left the caret at, is taken as typed, as it is once a click chose the field.
+TEST_F(RulerBar, ADateOrATimeTypedOverEverythingOrFromTheCaretAtAFieldsStartIsTaken)
+{
+    KELICurseur* search = startSearching();
+    ASSERT_NE(search, nullptr);
+    ZEVRulerDatePicker* date = bar()->nowDatePicker();
+    ZEVRulerDatePicker* hour = bar()->nowHourPicker();
+    auto clickInto = [&](ZEVRulerDatePicker* picker) {
+        QTest::mouseClick(picker, Qt::LeftButton, {}, QPoint(4, picker->height() / 2));
+        pump();
+        ASSERT_EQ(window()->focusWidget(), picker);
+    };
+    auto enter = [&](const QString& typed) {
+        QTest::keyClicks(window()->focusWidget(), typed);
+        key(Qt::Key_Return);
+        advance(0.5);
+    };
+
+    const QTime time = ZEVChampsPourDate(search->now())->time();
+    clickInto(date);
+    key(Qt::Key_A, Qt::ControlModifier);
+    enter(QStringLiteral("20250301"));
+    EXPECT_EQ(date->text().toStdString(), "2025-03-01");
+    EXPECT_EQ(ZEVChampsPourDate(search->now())->date(), QDate(2025, 3, 1));
+    EXPECT_LT(std::abs(ZEVChampsPourDate(search->now())->time().secsTo(time)), 3) << "the time of day kept";
+    EXPECT_EQ(sound.beeps, 0);
+
+    clickInto(date);
+    key(Qt::Key_A, Qt::ControlModifier);
+    enter(QStringLiteral("2024-02-29"));
+    EXPECT_EQ(ZEVChampsPourDate(search->now())->date(), QDate(2024, 2, 29)) << "with its dashes";
+    EXPECT_EQ(sound.beeps, 0);
+
+    // Home puts the caret before the hours; the digits then fill the hours and the minutes.
+    clickInto(hour);
+    key(Qt::Key_Home);
+    enter(QStringLiteral("2350"));
+    EXPECT_EQ(ZEVChampsPourDate(search->now())->time().hour(), 23);
+    EXPECT_EQ(ZEVChampsPourDate(search->now())->time().minute(), 50);
+    EXPECT_TRUE(hour->text().startsWith(QStringLiteral("23:50:"))) << hour->text().toStdString();
+    EXPECT_EQ(sound.beeps, 0);
+
+    // The caret moved by an arrow to the start of the minutes: only they change.
+    clickInto(hour);
+    key(Qt::Key_Home);
+    for (int i = 0; i < 3; ++i)
+        key(Qt::Key_Right);
+    enter(QStringLiteral("05"));
+    EXPECT_EQ(ZEVChampsPourDate(search->now())->time().hour(), 23);
+    EXPECT_EQ(ZEVChampsPourDate(search->now())->time().minute(), 5);
+    EXPECT_EQ(ZEVChampsPourDate(search->now())->date(), QDate(2024, 2, 29));
+    EXPECT_EQ(sound.beeps, 0);
+
+    // Over everything, a day the month lacks is still refused aloud and kept as typed.
+    clickInto(date);
+    key(Qt::Key_A, Qt::ControlModifier);
+    enter(QStringLiteral("20250230"));
+    EXPECT_EQ(sound.beeps, 1);
+    EXPECT_EQ(ZEVChampsPourDate(search->now())->date(), QDate(2024, 2, 29)) << "nothing moved";
+    key(Qt::Key_Escape);
 }
 
 // On most keyboards the colon takes Shift, which the box receives as a key of its own between a
