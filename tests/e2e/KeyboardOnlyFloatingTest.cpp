@@ -1,13 +1,16 @@
 // The windows that float beside the desk, used with the keyboard alone: the Go to panel shown by
 // its key takes the keys, Tab and Shift+Tab walk its kinds and durations, Space or Return presses
 // the one reached and Escape closes it, giving the keys back to the desk; shown by a click it
-// leaves them to the desk. In the link base browser Tab walks each column's buttons and field,
-// and Space presses the button reached.
+// leaves them to the desk. In the link base browser Tab walks each column's time strip, buttons
+// and field, Space presses the button reached and the strip's arrows move its cursor.
 
 #include "tests/e2e/LinkBrowserFixture.h"
 
 #include "app/menu/KELMainMenu.h"
+#include "browser/GUIRulerView.h"
 #include "browser/KELVueDeBase.h"
+#include "engine/KELICurseur.h"
+#include "runtime/Clock.h"
 #include "front/ZEVFrontGoToPanel.h"
 #include "front/ZEVFrontToolButtons.h"
 #include "front/ZEVFrontViewer.h"
@@ -171,8 +174,7 @@ TEST_F(KeyboardOnlyBrowser, TabWalksAColumnsButtonsAndFieldAndSpacePressesTheBut
     w->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(w));
     QLineEdit* field = column->champ();
-    QTest::mouseClick(field, Qt::LeftButton);
-    pump();
+    // The window opens with the keys in the field, not in the time strip above it.
     ASSERT_EQ(QApplication::focusWidget(), field);
     QTest::keyClicks(field, QStringLiteral("jonquille"));
 
@@ -211,6 +213,59 @@ TEST_F(KeyboardOnlyBrowser, TabWalksAColumnsButtonsAndFieldAndSpacePressesTheBut
         }
     ASSERT_NE(reached, nullptr) << "the new column has no button";
     EXPECT_TRUE(tabTo(reached)) << "Tab never reached the new column's buttons";
+}
+
+// With a cursor of its own, a column's time strip is reached by Shift+Tab from its buttons (it lies
+// above them) and its arrows move the cursor; an arrow held as Tab takes the keys away ends its
+// move rather than leaving the cursor running.
+TEST_F(KeyboardOnlyBrowser, TabReachesTheTimeStripWhoseArrowsMoveTheCursorUntilTheKeysLeave)
+{
+    start(
+        {QStringLiteral("--link-browser"), QStringLiteral("3"), QStringLiteral("--cursor"), QStringLiteral("2000094")});
+    ASSERT_EQ(windows().size(), 1u);
+    KELVueController* w = windows().front();
+    KELVueDe* column = w->premiereVue();
+    ASSERT_NE(column, nullptr);
+    KELICurseur* search = space()->searchCurseur();
+    ASSERT_EQ(column->curseur(), search);
+    // A window two hours wide, so that a step of the arrows is minutes.
+    search->decalerContexteIn((search->now() - 7200) - search->nowIn());
+    advance(2.5);
+    GUIRulerViewLine* strip = column->rulerViewLine();
+    ASSERT_NE(strip, nullptr);
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    QPushButton* plus = button(column, QStringLiteral("+"));
+    ASSERT_NE(plus, nullptr);
+    ASSERT_TRUE(tabTo(plus)) << "+ is out of the keyboard's reach";
+    ASSERT_TRUE(tabTo(strip, true)) << "the time strip is out of the keyboard's reach";
+    EXPECT_EQ(w->focusWidget(), strip);
+
+    // Right held a moment: the cursor goes forward, and stops at the release (it keeps following
+    // the clock, which the offsets below leave out).
+    const auto offset = [&] { return search->now() - Clock::shared().now(); };
+    const double before = offset();
+    QTest::keyPress(strip, Qt::Key_Right);
+    advance(0.4);
+    QTest::keyRelease(strip, Qt::Key_Right);
+    pump();
+    const double moved = offset();
+    EXPECT_GT(moved, before + 60.0) << "Right on the strip moved nothing";
+    EXPECT_FALSE(column->siEnDeplacement());
+    advance(1.0);
+    EXPECT_NEAR(offset(), moved, 0.5) << "the cursor ran on after the release";
+
+    // Right held again, then Tab: the move ends with the keys gone.
+    QTest::keyPress(strip, Qt::Key_Right);
+    advance(0.2);
+    typedWhereTheKeysAre(Qt::Key_Tab);
+    pump();
+    EXPECT_NE(QApplication::focusWidget(), strip);
+    EXPECT_FALSE(column->siEnDeplacement()) << "the move outlived the keys";
+    const double left = offset();
+    EXPECT_GT(left, moved + 60.0);
+    advance(1.0);
+    EXPECT_NEAR(offset(), left, 0.5) << "the cursor ran on after the keys left";
 }
 
 } // namespace
