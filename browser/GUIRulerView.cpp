@@ -61,7 +61,8 @@ GUIRulerView::GUIRulerView(QWidget* parent) : QWidget(parent)
     couleurFutur_ = r.futurColor;
     couleurPasse_ = r.passeColor;
     setMarkAppearanceSet(QStringLiteral("default"));
-    setFocusPolicy(Qt::ClickFocus);
+    // Tab reaches the strip as a click does: its keys move the cursor and its window.
+    setFocusPolicy(Qt::StrongFocus);
 }
 
 void GUIRulerView::setRuler(std::shared_ptr<GUIRulerType> ruler)
@@ -165,6 +166,31 @@ void GUIRulerView::paintEvent(QPaintEvent* event)
         chooseDisplayedUnits();
     QPainter painter(this);
     drawRuler(painter, versQt(QRectF(event->rect())));
+    // Where the keys go, for whoever reached the strip by Tab.
+    if (hasFocus()) {
+        painter.setPen(QPen(palette().color(QPalette::Highlight), 2));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
+    }
+}
+
+void GUIRulerView::focusInEvent(QFocusEvent* event)
+{
+    QWidget::focusInEvent(event);
+    update();
+}
+
+void GUIRulerView::focusOutEvent(QFocusEvent* event)
+{
+    // An arrow held as the keys leave (Tab, a click elsewhere) would have its release go to
+    // another widget, and the move it began would run on for good.
+    if (siInitieDeplacement_ && event->reason() != Qt::PopupFocusReason) {
+        siInitieDeplacement_ = false;
+        if (viewerDelegate_)
+            viewerDelegate_->userTermineDeplacementCurseur();
+    }
+    QWidget::focusOutEvent(event);
+    update();
 }
 
 // ---- the line ----

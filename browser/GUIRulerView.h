@@ -191,6 +191,8 @@ protected:
     // The rect (y-up) to redraw; answers it.
     virtual QRectF drawRuler(QPainter& painter, const QRectF& rect);
     void paintEvent(QPaintEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;

@@ -100,6 +100,9 @@ GUITableView::GUITableView(QWidget* parent) : QTableView(parent)
 {
     setSelectionMode(QAbstractItemView::NoSelection);
     setFocusPolicy(Qt::NoFocus);
+    // Tab from the time strip its header holds goes on to the column's buttons: the table would
+    // take it to step a current cell it never shows.
+    setTabKeyNavigation(false);
     setShowGrid(false);
     setMouseTracking(false);
     setEditTriggers(QAbstractItemView::NoEditTriggers);

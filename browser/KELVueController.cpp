@@ -16,6 +16,8 @@
 #include "widgets/ZEVWindowPlacement.h"
 
 #include <QApplication>
+#include <QPushButton>
+#include <QLineEdit>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
@@ -143,6 +145,13 @@ KELVueController::KELVueController(std::shared_ptr<KELIElemSelection> selection,
     enMaj_ = false;
     qApp->installEventFilter(this);
     ajouterVueAvecLienInt(lienInt, nullptr, curseur_);
+    // The keys start where a person types or presses: the first field, else the first button,
+    // never the time strip that comes first in the Tab order, whose letters move the cursor.
+    QWidget* premier = contenu_->findChild<QLineEdit*>();
+    if (!premier)
+        premier = contenu_->findChild<QPushButton*>();
+    if (premier)
+        premier->setFocus(Qt::OtherFocusReason);
 }
 
 KELVueController::~KELVueController()

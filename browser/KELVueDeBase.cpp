@@ -80,7 +80,7 @@ void KELVueDeBase::initLesBoutons()
         auto* b = new QPushButton(t, boutons_);
         b->setGeometry(x, 3, 23, hauteurDesBoutons());
         b->setCheckable(toggle);
-        b->setFocusPolicy(Qt::NoFocus);
+        b->setFocusPolicy(Qt::TabFocus);
         return b;
     };
     ajouterBouton_ = bouton(QStringLiteral("+"), 0, false);

@@ -24,7 +24,7 @@ QPushButton* nouveauBouton(QWidget* barre, const QString& titre, int x, int larg
     auto* b = new QPushButton(titre, barre);
     b->setGeometry(x, 3, largeur, hauteur);
     b->setCheckable(toggle);
-    b->setFocusPolicy(Qt::NoFocus);
+    b->setFocusPolicy(Qt::TabFocus);
     return b;
 }
 

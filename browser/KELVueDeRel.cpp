@@ -132,7 +132,7 @@ void KELVueDeRel::initLesBoutons()
         auto* b = new QPushButton(t, boutons_);
         b->setGeometry(x, 3, l, hauteurDesBoutons());
         b->setCheckable(toggle);
-        b->setFocusPolicy(Qt::NoFocus);
+        b->setFocusPolicy(Qt::TabFocus);
         return b;
     };
     ajouterBouton_ = bouton(QStringLiteral("+"), 0, 23, false);

@@ -69,7 +69,7 @@ void KELVueDeRelation::initLesBoutons()
         auto* b = new QPushButton(t, boutons_);
         b->setGeometry(x, 3, 23, hauteurDesBoutons());
         b->setCheckable(true);
-        b->setFocusPolicy(Qt::NoFocus);
+        b->setFocusPolicy(Qt::TabFocus);
         return b;
     };
     relParentsBouton_ = bouton(QStringLiteral("P"), 0);

@@ -10,9 +10,11 @@
 #include "widgets/ZEVButton.h"
 #include "platform/SystemColours.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -71,7 +73,8 @@ ZEVFrontGoToPanel::ZEVFrontGoToPanel(ZEVSpaceController& space, ZEVFrontHeaderVi
         b->setText(tr(title));
         b->setCheckable(true);
         b->setSiClickKeepsState(true);
-        b->setFocusPolicy(Qt::NoFocus);
+        // Reached by Tab once the panel has the keyboard; a click leaves the keys where they were.
+        b->setFocusPolicy(Qt::TabFocus);
         b->setProperty("tag", qlonglong(tag));
         buttons_[tag] = b;
         return b;
@@ -109,6 +112,60 @@ ZEVButton* ZEVFrontGoToPanel::buttonWithTag(long tag) const
         tag = kInfiniteTag;
     const auto it = buttons_.find(tag);
     return it == buttons_.end() ? nullptr : it->second;
+}
+
+void ZEVFrontGoToPanel::showTakingKeys(bool takeKeys)
+{
+    // The window system reads the flag as the window is mapped: it changes only while hidden.
+    if (!isVisible() && windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus) == takeKeys)
+        setWindowFlag(Qt::WindowDoesNotAcceptFocus, !takeKeys);
+    show();
+    if (!takeKeys || windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus))
+        return;
+    raise();
+    activateWindow();
+    ZEVButton* first = goToTag_ >= 1 && goToTag_ <= 5 ? buttonWithTag(goToTag_) : nullptr;
+    if (!first)
+        first = buttonWithTag(durationTag_);
+    if (first)
+        first->setFocus(Qt::TabFocusReason);
+}
+
+bool ZEVFrontGoToPanel::event(QEvent* e)
+{
+    // Escape and Return are the panel's own while it has the keyboard, whatever item of the Space
+    // window's menus carries them.
+    if (e->type() == QEvent::ShortcutOverride) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        const int key = k->key();
+        if ((key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) &&
+            !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+            k->accept();
+            return true;
+        }
+    }
+    return QWidget::event(e);
+}
+
+void ZEVFrontGoToPanel::keyPressEvent(QKeyEvent* e)
+{
+    switch (e->key()) {
+    case Qt::Key_Escape:
+        close();
+        e->accept();
+        return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (auto* b = qobject_cast<ZEVButton*>(QApplication::focusWidget()); b && isAncestorOf(b)) {
+            b->click();
+            e->accept();
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    QWidget::keyPressEvent(e);
 }
 
 void ZEVFrontGoToPanel::majGoToDurationButtons()
@@ -301,6 +358,16 @@ void ZEVFrontGoToPanel::dropEvent(QDropEvent* event)
 void ZEVFrontGoToPanel::closeEvent(QCloseEvent* event)
 {
     QWidget::closeEvent(event);
+}
+
+void ZEVFrontGoToPanel::setVisible(bool visible)
+{
+    // Closed while it had the keyboard: the keys go back to the window it floats over rather than
+    // to no window at all (the active window is gone by the time the hide is told).
+    const bool hadKeys = !visible && isVisible() && QApplication::activeWindow() == this;
+    QWidget::setVisible(visible);
+    if (hadKeys && parentWidget() && !ZEVSpaceWindow::siHiddenWithTheWindow(this))
+        parentWidget()->window()->activateWindow();
 }
 
 void ZEVFrontGoToPanel::hideEvent(QHideEvent* event)

@@ -2,7 +2,8 @@
 // The go-to panel: a small tool window over the Space window that shows and chooses where a jump
 // in time goes (Now, Search, the dragged things' creation, modification or last-opened date) and
 // how long what it shows lasts. The space controller keeps both; the panel lights its buttons
-// after them. It never takes the keyboard focus.
+// after them. Shown by a click it leaves the keyboard to the desk; shown from the keyboard it takes
+// it, so that Tab walks its buttons, Space or Return presses one and Escape closes it.
 //
 // Things dragged over it stay there 0.8 s to jump the Search cursor to their date; the panel
 // lights up then, but never takes the drop. Its wheel moves the time ruler.
@@ -50,9 +51,14 @@ public:
     // A kind or duration chosen: the selection list forgets the presence interval dragged.
     void setOnForgetLego(std::function<void()> forget) { forgetLego_ = std::move(forget); }
 
+    // Shows the panel; with `takeKeys` it becomes the active window with its lit kind button
+    // focused, else it shows without taking the keyboard (and a click on it never takes it).
+    void showTakingKeys(bool takeKeys);
+
     // The buttons follow the space controller's kind and duration.
     void majGoToDurationButtons();
     ZEVButton* buttonWithTag(long tag) const;
+    void setVisible(bool visible) override;
     long goToTag() const { return goToTag_; }
     long durationTag() const { return durationTag_; }
     ZEVFrontGoToView* goToView() const { return view_; }
@@ -64,6 +70,8 @@ public:
     void draggingSessionDidStop();
 
 protected:
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;

@@ -582,7 +582,7 @@ void ZEVFrontToolButtons::menuShowCalandar()
     headers_->userShowRulerPickerPanel(!headers_->siShowRulerPickerPanel());
 }
 
-void ZEVFrontToolButtons::menuGoToPanel()
+void ZEVFrontToolButtons::menuGoToPanel(bool takeKeys)
 {
     if (!goToPanel_) {
         goToPanel_ = std::make_unique<ZEVFrontGoToPanel>(space_, headers_, space_.spaceWindow());
@@ -603,7 +603,7 @@ void ZEVFrontToolButtons::menuGoToPanel()
         const QPoint corner = w->mapToGlobal(QPoint(w->width() - 400, 160));
         placement::placeAt(goToPanel_.get(), corner);
     }
-    goToPanel_->show();
+    goToPanel_->showTakingKeys(takeKeys);
     setState("btnGoToPanel", 1);
     space_.setSiGoToMode(true);
 }

@@ -95,7 +95,9 @@ public:
     void btnPreviousSpace();
     void btnNextSpace();
     void menuShowCalandar();
-    void menuGoToPanel();
+    // Shows or hides the go-to panel; shown from the main menu (its key or item) it takes the
+    // keyboard, from the toolbar's button it leaves it to the desk.
+    void menuGoToPanel(bool takeKeys = false);
     // withSender: from a control, gliding over 1.5 s; from code, at once.
     void menuHomeTime(bool withSender);
     void buttonActionOrOperation();

@@ -23,10 +23,12 @@ ZEVMarkScannPanel::ZEVMarkScannPanel(ZEVMarkHistoryViewer& viewer, const QString
     messageTextField_->setMinimumWidth(320);
     selectBtn_->setObjectName(QStringLiteral("SelectButton"));
     cancelBtn_->setObjectName(QStringLiteral("CancelButton"));
-    // The arrows are the panel's: no button takes them as focus moves.
+    // Tab and Shift+Tab reach both buttons and Space presses the one reached; Return stays
+    // Select's whichever has the keys, and the arrows stay the panel's (see eventFilter).
     for (QPushButton* b : {selectBtn_, cancelBtn_}) {
-        b->setFocusPolicy(Qt::NoFocus);
+        b->setFocusPolicy(Qt::TabFocus);
         b->setAutoDefault(false);
+        b->installEventFilter(this);
     }
     selectBtn_->setDefault(true);
     connect(selectBtn_, &QPushButton::clicked, this, [this] { buttonSelect(); });
@@ -38,6 +40,39 @@ ZEVMarkScannPanel::ZEVMarkScannPanel(ZEVMarkHistoryViewer& viewer, const QString
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(messageTextField_);
     layout->addLayout(boutons);
+    // Left to right, as they are drawn.
+    setTabOrder(cancelBtn_, selectBtn_);
+    selectBtn_->setFocus(Qt::OtherFocusReason);
+}
+
+namespace {
+bool siFleche(const QEvent* event)
+{
+    const int key = static_cast<const QKeyEvent*>(event)->key();
+    return key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Left || key == Qt::Key_Right;
+}
+} // namespace
+
+bool ZEVMarkScannPanel::event(QEvent* event)
+{
+    // The arrows, with Meta or without, are the panel's steps: no item of the Space window's menus
+    // that carries the same keys acts while the panel runs.
+    if (event->type() == QEvent::ShortcutOverride && siFleche(event)) {
+        event->accept();
+        return true;
+    }
+    return QDialog::event(event);
+}
+
+bool ZEVMarkScannPanel::eventFilter(QObject* watched, QEvent* event)
+{
+    // A focused button would take the arrows to move the keys to the other button; here they
+    // step through the history and the Channels whichever button has the keys.
+    if (event->type() == QEvent::KeyPress && (watched == selectBtn_ || watched == cancelBtn_) && siFleche(event)) {
+        keyPressEvent(static_cast<QKeyEvent*>(event));
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 int ZEVMarkScannPanel::runModal() { return exec(); }

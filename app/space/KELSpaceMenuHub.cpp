@@ -236,7 +236,7 @@ KELSpaceMenuHub::KELSpaceMenuHub(ZEVSpaceController& space, ApplicationHooks hoo
     };
     frontCommands["menuGoToPanel"] = [tools](const Arg&) {
         if (ZEVFrontToolButtons* t = tools())
-            t->menuGoToPanel();
+            t->menuGoToPanel(true);
     };
     // The desk's Find Object: the selection list's search field, whichever panel has the keys.
     frontCommands["userFindObject"] = [front](const Arg&) {

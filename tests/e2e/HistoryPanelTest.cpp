@@ -1,7 +1,8 @@
 // The history's panel in the running program, reached from the History menu with the mouse: each
 // step back previews an older place, and Cancel returns to where the stroll began (Select keeps
 // the place shown), however the History menu that started it closed around the panel; closing
-// the panel's window is a Cancel. A Space's name shows in the History menu as it was typed.
+// the panel's window is a Cancel. A Space's name shows in the History menu as it was typed. Tab
+// reaches both of the panel's buttons without taking its arrows.
 
 #include "tests/e2e/E2EFixture.h"
 #include "tests/support/DrawnWidth.h"
@@ -246,6 +247,77 @@ TEST_F(HistoryPanel, ASpaceNameHoldingAPercentSignShowsWholeInTheHistoryMenu)
         texts << a->text();
     m->close();
     EXPECT_TRUE(texts.filter(QStringLiteral("Plan %2 of %1 - 2 Icons")).size() == 1) << texts.join(" / ").toStdString();
+}
+
+// Tab and Shift+Tab walk Cancel and Select; the arrows still step through the history whichever
+// button has the keys, and Space presses the one reached.
+TEST_F(HistoryPanel, TabReachesBothButtonsWhileTheArrowsStayThePanels)
+{
+    startWithTheBar();
+    const std::pair<Range, Range> places = startAndWeek();
+    const Range start = places.first, week = places.second;
+    ASSERT_FALSE(HasFailure());
+    // The week is the calendar's: seen from the Now cursor, which runs on, it moves a little.
+    const auto expectWeek = [&week](const Range& r, const char* what) {
+        EXPECT_NEAR(r.in, week.in, 3600) << what;
+        EXPECT_NEAR(r.out, week.out, 3600) << what;
+    };
+    // A third place, so that Back has an older one to step to: the week again.
+    chooseMenuItemTitled(KELMainMenu::kMenuTime, QStringLiteral("Zoom Now to This Week"));
+    advance(2);
+    expectWeek(range(), "the week again");
+    const auto typed = [](Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr) << "the keys go nowhere";
+        QTest::keyClick(focus, k, m);
+    };
+    bool reached = false;
+    EXPECT_TRUE(backIntoThePanel([&](ZEVMarkScannPanel* panel) {
+        advance(0.5);
+        expectRange(range(), start, "the older place previewed");
+        // Whichever button has the keys at first, Tab and Shift+Tab reach the other and come back.
+        QWidget* first = QApplication::focusWidget();
+        const bool onAButton = first == panel->selectButton() || first == panel->cancelButton();
+        EXPECT_TRUE(onAButton) << "the keys are on no button";
+        if (!onAButton) {
+            panel->buttonCancel();
+            return;
+        }
+        typed(Qt::Key_Tab);
+        QWidget* second = QApplication::focusWidget();
+        EXPECT_TRUE(second != first && (second == panel->selectButton() || second == panel->cancelButton()))
+            << "Tab did not reach the other button";
+        typed(Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_EQ(QApplication::focusWidget(), first);
+        if (first != panel->cancelButton())
+            typed(Qt::Key_Tab);
+        reached = QApplication::focusWidget() == panel->cancelButton();
+        EXPECT_TRUE(reached) << "Cancel is out of the keyboard's reach";
+        // Meta+Down with Cancel holding the keys steps to the older place, Meta+Up back to the
+        // newer one; the keys stay on Cancel.
+        auto* history = dynamic_cast<ZEVMarkHistoryViewer*>(space()->markHistoryViewer());
+        ASSERT_NE(history, nullptr);
+        ASSERT_EQ(history->scannIndex(), 1);
+        typed(Qt::Key_Down, Qt::MetaModifier);
+        advance(0.5);
+        EXPECT_EQ(history->scannIndex(), 2) << "Meta+Down on Cancel stepped nowhere";
+        expectWeek(range(), "the oldest place shown");
+        EXPECT_EQ(QApplication::focusWidget(), panel->cancelButton()) << "the arrow moved the keys";
+        typed(Qt::Key_Up, Qt::MetaModifier);
+        advance(0.5);
+        EXPECT_EQ(history->scannIndex(), 1) << "Meta+Up on Cancel stepped nowhere";
+        expectRange(range(), start, "the older place shown again");
+        EXPECT_EQ(QApplication::focusWidget(), panel->cancelButton()) << "the arrow moved the keys";
+        if (panel->isVisible())
+            typed(Qt::Key_Space);
+        // Whatever key failed, the panel ends here.
+        if (panel->isVisible())
+            panel->buttonSelect();
+    }));
+    EXPECT_TRUE(reached);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    advance(0.5);
+    expectWeek(range(), "Space on Cancel returns to where the stroll began");
 }
 
 } // namespace

@@ -146,9 +146,10 @@ TEST_F(KeyboardOnlyChannelList, TheDesksKeysAnswerWhileTheListHasTheKeys)
     goTo = front()->tools()->goToPanel();
     EXPECT_TRUE(goTo && goTo->isVisible()) << "G did not show the Go to panel";
     if (goTo && goTo->isVisible()) {
-        // The panel never takes the keys: they are still the window's list's.
-        key(Qt::Key_G);
+        // Shown by its key, the panel has the keys; G typed there hides it again.
+        typed(Qt::Key_G);
         advance(0.5);
+        EXPECT_FALSE(goTo->isVisible()) << "G in the Go to panel left it open";
     }
     window()->activateWindow();
     pump();

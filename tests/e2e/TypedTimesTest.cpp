@@ -1,9 +1,10 @@
-// A time typed into the Search cursor's box and left by a click on the desk or by the window losing
-// the keyboard to another: a whole time is taken, an hour the clock has not is refused aloud and
-// the cursor stays; never kept unseen.
+// A time typed into the Search cursor's box and left by a click on the desk, by the window losing
+// the keyboard to another or by the window closed from its menu: a whole time is taken, an hour the clock has not is
+// refused aloud and the cursor stays; never kept unseen.
 
 #include "tests/e2e/E2EFixture.h"
 
+#include "app/menu/KELMainMenu.h"
 #include "engine/KELICurseur.h"
 #include "platform/sound/Sound.h"
 #include "ruler/ZEVRulerBox.h"
@@ -102,6 +103,26 @@ TEST_F(TypedTimes, AWholeTimeTypedIsTakenWhenAnotherWindowTakesTheKeyboardAndSta
     EXPECT_EQ(ZEVChampsPourDate(search->now())->time().toString("HH:mm"), QStringLiteral("08:15"));
     EXPECT_EQ(bar()->nowHourPicker()->text(), shownTime(search));
     EXPECT_EQ(sound.beeps, 0);
+}
+
+// The window closed with the View menu's Close Window, chosen with the mouse while a whole time is
+// typed and not entered: the Search cursor goes to it all the same, and the window opened again
+// shows it.
+TEST_F(TypedTimes, AWholeTimeTypedIsTakenWhenTheWindowClosesOverIt)
+{
+    KELICurseur* search = startSearching();
+    ASSERT_NE(search, nullptr);
+    typeIntoTheHour(QStringLiteral("1120"));
+    chooseMenuItemTitled(KELMainMenu::kMenuView, QStringLiteral("Close Window"));
+    advance(1);
+    ASSERT_FALSE(window()->isVisible()) << "Close Window left the window open";
+    EXPECT_EQ(ZEVChampsPourDate(search->now())->time().toString("HH:mm"), QStringLiteral("11:20"))
+        << "the time typed was dropped with the window";
+    EXPECT_EQ(sound.beeps, 0);
+    reopenWindowIfClosed();
+    advance(1);
+    EXPECT_EQ(ZEVChampsPourDate(search->now())->time().toString("HH:mm"), QStringLiteral("11:20"));
+    EXPECT_EQ(bar()->nowHourPicker()->text(), shownTime(space()->actifCurseur()));
 }
 
 } // namespace
