@@ -376,13 +376,17 @@ void ZEVKeyWindowController::showFields(const QString& pos, const QString& in, c
                                         const QString& rulerIn, const QString& rulerOut, unsigned unused)
 {
     const QString texts[5] = {pos, in, out, rulerIn, rulerOut};
-    for (int i = 0; i < 5; ++i)
+    for (int i = 0; i < 5; ++i) {
         // The field being typed in keeps what the user typed, unless the step's kind has no use
-        // for it: left showing the typed number, it would pass for part of the step.
-        if (!fields_[i]->hasFocus() || (unused & (1u << i))) {
+        // for it: left showing the typed number, it would pass for part of the step. Once entered,
+        // the typed form stays only while it is the shown step's number: another step's, left
+        // there, would read as this one's and be stored in it by the next Return.
+        const bool typing = fields_[i]->isModified() || deux(fields_[i]->text().toDouble()) == texts[i];
+        if (!fields_[i]->hasFocus() || !typing || (unused & (1u << i))) {
             fields_[i]->setText(texts[i]);
             refuse_[i] = false;
         }
+    }
 }
 
 ZEVSpaceDico ZEVKeyWindowController::spaceDico()
@@ -535,8 +539,10 @@ void ZEVKeyWindowController::commitField(int field)
     }
     // The field shows the step's number to two places: left as shown, entered by Return, it
     // would cut the step's own number to them and mark the document changed, though nothing was.
-    if (text == champsMontres(step->spaceDico()).textes[field])
+    if (text == champsMontres(step->spaceDico()).textes[field]) {
+        fields_[field]->setModified(false);
         return;
+    }
     bool ok = false;
     const double value = text.toDouble(&ok);
     const QVariant held = step->spaceDico()->value(key);
@@ -547,6 +553,8 @@ void ZEVKeyWindowController::commitField(int field)
         refuse_[field] = true;
         return;
     }
+    // From here the field holds the step's number, no longer typing of its own.
+    fields_[field]->setModified(false);
     if (held.isValid() && held.toDouble() == value)
         return;
     ZEVSpaceDico changed = *step->spaceDico();

@@ -511,13 +511,33 @@ void ZEVSpaceAdapter::fullScreenDidChange()
 
 void ZEVSpaceAdapter::menuAction(ZEVSpaceMenuAction action)
 {
-    // The Channel arrows; the go-to and clean arrows wait for the main menu's commands.
     if (!space_)
         return;
-    if (action == ZEVSpaceMenuAction::ChannelUp)
+    // The go-to and Space arrows are the main menu's own commands, with their waits and receivers.
+    const auto command = [this](const char* action) {
+        if (mainMenu_)
+            mainMenu_->perform(action, nullptr);
+    };
+    switch (action) {
+    case ZEVSpaceMenuAction::ChannelUp:
         space_->menuChannelUp();
-    else if (action == ZEVSpaceMenuAction::ChannelDown)
+        break;
+    case ZEVSpaceMenuAction::ChannelDown:
         space_->menuChannelDown();
+        break;
+    case ZEVSpaceMenuAction::GotoPrevious:
+        command("menuActionGotoPrevious:");
+        break;
+    case ZEVSpaceMenuAction::GotoNext:
+        command("menuActionGotoNext:");
+        break;
+    case ZEVSpaceMenuAction::SpaceCleanPrevious:
+        command("menuSpaceCleanPrevious:");
+        break;
+    case ZEVSpaceMenuAction::SpaceCleanNext:
+        command("menuSpaceCleanNext:");
+        break;
+    }
 }
 
 void ZEVSpaceAdapter::userQuit()

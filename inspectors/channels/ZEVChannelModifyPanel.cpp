@@ -11,7 +11,9 @@
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QLineEdit>
 #include <QPushButton>
@@ -194,8 +196,11 @@ void ZEVChannelModifyPanel::setAsHomeDidChange()
 
 QString ZEVChannelModifyPanel::chooseImage(QWidget* parent)
 {
-    QFileDialog dialog(parent, QStringLiteral("Select a new background image"),
-                       QStandardPaths::writableLocation(QStandardPaths::PicturesLocation));
+    // A pictures folder that is not there would be offered as a name typed in the chooser.
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    if (!QFileInfo(folder).isDir())
+        folder = QDir::homePath();
+    QFileDialog dialog(parent, QStringLiteral("Select a new background image"), folder);
     dialog.setObjectName(QStringLiteral("modifyPanelChooser"));
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     showTypeIconsIn(dialog);

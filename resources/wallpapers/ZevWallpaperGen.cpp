@@ -73,7 +73,9 @@ void drawNew(QPainter& p)
     }
 }
 
-void drawNo(QPainter& p) { p.fillRect(0, 0, kWidth, kHeight, grey(0.7)); }
+// The background without a picture: an empty page, through which the Channel's colour shows
+// as the panels that make it preview it.
+void drawNo(QPainter&) {}
 
 bool write(const QString& path, const std::function<void(QPainter&)>& draw)
 {

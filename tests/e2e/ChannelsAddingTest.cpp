@@ -238,6 +238,43 @@ TEST_F(ChannelsAdding, TheChannelsMenuShowsAChannelsWallpaperTheFirstTimeItOpens
     menu->close();
 }
 
+// A new Channel without its picture shows on the desk the colour its panel showed, not a page
+// of its own.
+TEST_F(ChannelsAdding, ANewChannelWithoutItsPictureShowsTheColourChosenInItsPanel)
+{
+    start();
+    png(pictures(), QStringLiteral("sky.png"), {800, 600}, Qt::blue);
+    const QColor violet(122, 47, 160);
+    bool panel = false;
+    whenModalRuns<QFileDialog>(window(), [&](QFileDialog* dialog) {
+        whenModalRuns<ZEVChannelAddPanel>(window(), [&](ZEVChannelAddPanel* p) {
+            panel = true;
+            click(p->controls()->colorButton());
+            QColorDialog* colours = ZEVChannelPanelControls::sharedColorDialog();
+            ASSERT_TRUE(colours && colours->isVisible());
+            for (QLineEdit* e : colours->findChildren<QLineEdit*>())
+                if (e->text().startsWith(QLatin1Char('#'))) {
+                    e->setFocus();
+                    e->selectAll();
+                    QTest::keyClicks(e, violet.name());
+                    QTest::keyClick(e, Qt::Key_Return);
+                }
+            pump();
+            QCheckBox* show = p->controls()->showImageBox();
+            QTest::mouseClick(show, Qt::LeftButton, {}, QPoint(6, show->height() / 2));
+            ASSERT_FALSE(show->isChecked());
+            QTest::keyClick(p->nameField(), Qt::Key_Return);
+        });
+        chooseInPanel(dialog, QStringLiteral("sky.png"));
+    });
+    chooseMenuItemTitled(KELMainMenu::kMenuChannels, QString::fromUtf8("New Channel\u2026"));
+    advance(2.0);
+    ASSERT_TRUE(panel);
+    const auto [channel, name] = newestChannel();
+    ASSERT_EQ(space()->currentChannelInt(), channel);
+    EXPECT_TRUE(near(deskCentre(), violet)) << deskCentre().name().toStdString();
+}
+
 TEST_F(ChannelsAdding, AddChannelOfTheFocusedListWithoutItsPictureIsABareNumberOnThePicturelessWallpaper)
 {
     start();

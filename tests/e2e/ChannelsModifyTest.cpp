@@ -25,6 +25,8 @@
 #include "inspectors/channels/ZEVChannelViewer.h"
 #include "platform/files/RecordFile.h"
 #include "space/ZEVConstants.h"
+#include "space/ZEVSpaceView.h"
+#include "space/ZEVSpaceWindow.h"
 
 #include <QCheckBox>
 #include <QFileDialog>
@@ -312,6 +314,44 @@ TEST_F(ChannelsModify, APictureThatIsNoImageIsRefusedWithAMessageAndThePanelKeep
     EXPECT_FALSE(p->isVisible());
     EXPECT_EQ(sql(database(), "SELECT COUNT(*) FROM ZEVLETS").at(0, 0), linksBefore);
     EXPECT_NE(channels()->channelModel().nameOfCurrentChannel().value_or(""), "Studio");
+}
+
+// In a home with no pictures folder the new picture's chooser opens on the home, its name field
+// empty, and a picture chosen there is the one OK gives the Space.
+TEST_F(ChannelsModify, WithoutAPicturesFolderThePictureChooserOpensOnTheHomeWithNoNameTyped)
+{
+    start();
+    ASSERT_FALSE(QFileInfo::exists(home + "/Pictures"));
+    QImage sea(160, 90, QImage::Format_RGB32);
+    sea.fill(QColor(20, 120, 200));
+    ASSERT_TRUE(sea.save(home + "/sea.png"));
+
+    chooseMenuItemTitled(KELMainMenu::kMenuSpaces, QStringLiteral("Rename Space\u2026"));
+    advance(1.0);
+    ZEVChannelModifyPanel* p = panel();
+    ASSERT_TRUE(p && p->isVisible());
+    QString folder, typed = QStringLiteral("unread");
+    bool chooser = false;
+    tallomer::test::whenModalRuns<QFileDialog>(window(), [&](QFileDialog* d) {
+        chooser = true;
+        folder = d->directory().absolutePath();
+        if (auto* name = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+            typed = name->text();
+        EXPECT_TRUE(tallomer::test::typeIntoFileDialog(d, QStringLiteral("sea.png")));
+    });
+    click(p->controls()->colorView());
+    advance(1.0);
+    ASSERT_TRUE(chooser);
+    EXPECT_EQ(folder, QDir(home).absolutePath());
+    EXPECT_EQ(typed, QString()) << "the chooser offered a name of its own";
+    EXPECT_EQ(QFileInfo(p->imagePath()).fileName(), QStringLiteral("sea.png"));
+
+    // OK: the Space's picture is the chosen file's copy, its blue on the desk.
+    click(p->okButton());
+    advance(2.0);
+    EXPECT_FALSE(p->isVisible());
+    QWidget* canvas = window()->spaceView()->deskCanvas()->viewport();
+    EXPECT_EQ(canvas->grab().toImage().pixelColor(canvas->width() / 2, canvas->height() / 2), QColor(20, 120, 200));
 }
 
 TEST_F(ChannelsModify, OKWithAnEmptyChannelNameSaysSoKeepsThePanelAndThenStoresWhatWasTyped)

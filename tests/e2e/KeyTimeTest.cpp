@@ -46,6 +46,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cmath>
 
 namespace e2e {
 namespace {
@@ -287,6 +288,56 @@ TEST_F(KeyTime, ANumberTypedIntoAFieldTheStepsKindDoesNotUseIsStoredButShownAsTh
     enter(w->cursorOutTextField(), QStringLiteral("600"));
     EXPECT_EQ(doc->steps()[1]->spaceDico()->value("CursorOut").toDouble(), 600.0);
     EXPECT_TRUE(w->cursorOutTextField()->text().isEmpty()) << w->cursorOutTextField()->text().toStdString();
+}
+
+// A number entered in a field stays as typed while its step is shown; a step added or chosen
+// next shows its own numbers there, and Return in that field then keeps the step as it is.
+TEST_F(KeyTime, AFieldEnteredForOneStepShowsTheNextStepsNumberAndReturnThereStoresNothing)
+{
+    ZEVKeyWindowController* w = startWithANewDocumentAtNow();
+    ASSERT_NE(w, nullptr);
+    chooseMenuItem(KELMainMenu::kMenuFile, 5);
+    keyInWindow(Qt::Key_Return);
+    ZEVKeyDocument* doc = keyTime().currentDocument();
+    QLineEdit* rulerIn = w->rulerInTextField();
+    w->activateWindow();
+    rulerIn->setFocus();
+    rulerIn->selectAll();
+    QTest::keyClicks(rulerIn, QStringLiteral("-7200"));
+    QTest::keyClick(rulerIn, Qt::Key_Return);
+    pump();
+    ASSERT_EQ(doc->steps()[0]->spaceDico()->value("RulerIn").toDouble(), -7200.0);
+    EXPECT_EQ(rulerIn->text(), QStringLiteral("-7200"));
+
+    // A Search step half an hour back, added with the field still focused: the field shows that
+    // step's number.
+    searchAt(space()->nowCurseur()->now() - 1800.0);
+    w->activateWindow();
+    rulerIn->setFocus();
+    pump();
+    click(w->addButton());
+    keyInWindow(Qt::Key_Return);
+    ASSERT_EQ(titles().size(), 2);
+    ASSERT_EQ(selectedRow(), 1);
+    const double second = doc->steps()[1]->spaceDico()->value("RulerIn").toDouble();
+    ASSERT_GT(std::abs(second + 7200.0), 1.0) << "the Search step's range begins elsewhere";
+    const QString shown = QString::asprintf("%.2f", second);
+    EXPECT_EQ(rulerIn->text(), shown);
+
+    // Return in the field as it stands: the step keeps its number, and so does the first.
+    w->activateWindow();
+    rulerIn->setFocus();
+    QTest::keyClick(rulerIn, Qt::Key_Return);
+    pump();
+    EXPECT_EQ(doc->steps()[1]->spaceDico()->value("RulerIn").toDouble(), second);
+    EXPECT_EQ(doc->steps()[0]->spaceDico()->value("RulerIn").toDouble(), -7200.0);
+
+    // Back on the first step with the field focused: its entered number.
+    QTest::mouseClick(w->tableView()->viewport(), Qt::LeftButton, {},
+                      w->tableView()->visualRect(w->tableView()->model()->index(0, 0)).center());
+    pump();
+    ASSERT_EQ(selectedRow(), 0);
+    EXPECT_EQ(rulerIn->text(), QStringLiteral("-7200.00"));
 }
 
 TEST_F(KeyTime, UnsavedChangesAreAskedAboutAndCancelKeepsTheWindowAndTheProgram)
