@@ -79,6 +79,27 @@ QString transferFailureReason(const TransferOutcome& out)
         default:
             return QStringLiteral("It cannot be taken away from where it lies (%1).").arg(out.error);
         }
+    // A folder refused for something it holds: what it is said of that part, not of the folder.
+    if (!out.uncopyablePart.isEmpty()) {
+        const QString part = out.uncopyablePart;
+        switch (out.systemError) {
+        case EINVAL:
+            return QStringLiteral("It holds \u201c%1\u201d, which is not a file, a folder or a link (a pipe, a socket "
+                                  "or a device) and cannot be copied.")
+                .arg(part);
+        case ENOTSUP:
+            return QStringLiteral("It holds \u201c%1\u201d, a file the system makes up as it is read, with nothing "
+                                  "stored to copy.")
+                .arg(part);
+        case EACCES:
+        case EPERM:
+            return QStringLiteral("It holds \u201c%1\u201d, which you do not have permission to read.").arg(part);
+        case ENOENT:
+            return QStringLiteral("\u201c%1\u201d, which it held, went while it was being read; try again.").arg(part);
+        default:
+            return QStringLiteral("It holds \u201c%1\u201d, which cannot be copied (%2).").arg(part, out.error);
+        }
+    }
     switch (out.systemError) {
     case ENOSPC:
     case EDQUOT:
@@ -188,7 +209,7 @@ void ZEVFrontClass::tellTransferFailed(const QString& source, const QString& fol
                                                       : QStringLiteral("duplicated in");
     transferFailures() << QStringLiteral("\u201c%1\u201d could not be %2 %3. %4")
                               .arg(QFileInfo(source).fileName(), done, folder, transferFailureReason(out));
-    if (!out.sourceRefused)
+    if (!out.sourceRefused && !out.sourceUncopyable)
         destinationFailed() = true;
     if (Scheduler::shared().isPending(&kTellTransfers, "tell"))
         return;

@@ -261,6 +261,8 @@ std::optional<Failure> uncopyable(const QByteArray& path, struct stat* st)
 struct SourceCheck {
     // Why it cannot be copied at all (anything in the tree that cannot be); none when it can.
     std::optional<Failure> uncopyable;
+    // Where that lies: the source itself or a part of its tree.
+    QByteArray uncopyableAt;
     // For a move: why it could not be taken away once copied; none when it can. A move that goes by
     // copy needs the folder the source lies in, and every folder inside it, to let their entries
     // go. One on a disk that can only be read, or in a folder not the user's to change, would be
@@ -280,8 +282,10 @@ SourceCheck checkSource(const QByteArray& path, bool move)
             out.kept = std::move(f);
     };
     struct stat st {};
-    if ((out.uncopyable = uncopyable(path, &st)))
+    if ((out.uncopyable = uncopyable(path, &st))) {
+        out.uncopyableAt = path;
         return out;
+    }
     if (move && ::access(parentOf(path).constData(), W_OK | X_OK) != 0) {
         const int e = errno;
         keptAt({e, QStringLiteral("%1 cannot be taken away from %2: %3")
@@ -302,6 +306,7 @@ SourceCheck checkSource(const QByteArray& path, bool move)
         if (!dir) {
             const int e = errno;
             out.uncopyable = Failure{e, QStringLiteral("cannot read %1: %2").arg(QFile::decodeName(at), errorText(e))};
+            out.uncopyableAt = at;
             return out;
         }
         while (const dirent* entry = ::readdir(dir)) {
@@ -309,6 +314,7 @@ SourceCheck checkSource(const QByteArray& path, bool move)
                 continue;
             const QByteArray inside = at + '/' + entry->d_name;
             if ((out.uncopyable = uncopyable(inside, &st))) {
+                out.uncopyableAt = inside;
                 ::closedir(dir);
                 return out;
             }
@@ -385,6 +391,9 @@ TransferOutcome transferNoReplace(const QString& source, const QString& target, 
     if (check.uncopyable) {
         out.error = check.uncopyable->text;
         out.systemError = check.uncopyable->code;
+        out.sourceUncopyable = true;
+        if (check.uncopyableAt != src)
+            out.uncopyablePart = QFile::decodeName(check.uncopyableAt.mid(src.size() + 1));
         return out;
     }
     struct stat st {};

@@ -35,6 +35,12 @@ struct TransferOutcome {
     // A move to another file system refused before anything was copied: the source could not
     // have been taken away from where it lies (systemError says why), so nothing was done.
     bool sourceRefused = false;
+    // Refused before anything was copied for what the source is or holds (systemError says why):
+    // the destination had no part in it.
+    bool sourceUncopyable = false;
+    // The part of a folder source that cannot be copied, relative to it; empty when it is the
+    // source itself.
+    QString uncopyablePart;
     QString error;
     int systemError = 0; // the errno that stopped it, 0 when none is known
 };

@@ -224,12 +224,34 @@ TEST_F(Duplicate, FilesDroppedOntoAFolderObjectMoveOrDuplicateIntoItAndTheSameFo
               QStringLiteral("\u201cpipe.txt\u201d could not be copied to %1. It is not a file, a folder or a link "
                              "any more.")
                   .arg(home + "/box"));
+    EXPECT_FALSE(alerts[0].informative.contains("room")) << "the folder it was to go to was not at fault";
     EXPECT_NE(itemOptions(pipe) & ZEVOPTION_ERROR, 0u);
     EXPECT_EQ(itemOptions(pipe) & ZEVOPTION_COPYING, 0u);
     EXPECT_EQ(data.recordedFilePathForItem(pipe), pipePath);
     EXPECT_EQ(QDir(home + "/box").entryList(QDir::Files | QDir::Hidden | QDir::System),
               QStringList({"note.txt", "plan.txt"}));
     EXPECT_FALSE(released(pipe));
+
+    // A folder holding a pipe deep inside is refused for that pipe, named where it lies in the
+    // folder: the folder itself is still a folder, and the destination had no part in it.
+    QDir().mkpath(home + "/Pipey/inner");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(home + "/Pipey/inner/fifo").constData(), 0600), 0);
+    ASSERT_EQ(secondStart({home + "/Pipey"}), 0);
+    settle();
+    ZEVItemView* pipeyView = viewTitled("Pipey");
+    ASSERT_NE(pipeyView, nullptr);
+    KELI* pipey = pipeyView->item();
+    alerts.clear();
+    dragOnto(nowDesk()->itemViewForItem(pipey), box, Qt::NoModifier);
+    ASSERT_TRUE(advanceUntil([&] { return !alerts.empty(); }, 0.05, 1.0)) << "the refused move was not told";
+    EXPECT_EQ(alerts[0].informative.split(u'\n').value(0),
+              QStringLiteral("\u201cPipey\u201d could not be moved to %1. It holds \u201cinner/fifo\u201d, which is "
+                             "not a file, a folder or a link (a pipe, a socket or a device) and cannot be copied.")
+                  .arg(home + "/box"));
+    EXPECT_FALSE(alerts[0].informative.contains("room"));
+    EXPECT_TRUE(QFileInfo(home + "/Pipey/inner/fifo").exists());
+    EXPECT_FALSE(QFileInfo::exists(home + "/box/Pipey"));
+    EXPECT_NE(itemOptions(pipey) & ZEVOPTION_ERROR, 0u);
 }
 
 TEST_F(Duplicate, DuplicateToSpaceFromTheObjectMenuMakesANewObjectWithItsFileInItsOwnDropFolder)
