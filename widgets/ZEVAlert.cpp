@@ -3,10 +3,14 @@
 #include "platform/NameText.h"
 
 #include <QApplication>
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QSpacerItem>
 #include <QWidget>
 
 #include <utility>
@@ -49,6 +53,15 @@ private:
 };
 
 } // namespace
+
+int ZEVAlert::alertWidthForTitle(const QString& title)
+{
+    // Title bars draw in a bold face of the title font, beside the window's icon and its buttons.
+    QFont font = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+    font.setBold(true);
+    const int decorations = 4 * QFontMetrics(font).height() + 40;
+    return QFontMetrics(font).horizontalAdvance(title) + decorations;
+}
 
 ZEVAlert::Answerer ZEVAlert::setAnswerer(Answerer a) { return std::exchange(answerer(), std::move(a)); }
 
@@ -95,6 +108,12 @@ int ZEVAlert::run(const ZEVAlertRequest& asked)
         box.setDefaultButton(qobject_cast<QPushButton*>(buttons.first()));
         box.setEscapeButton(buttons.last());
     }
+    // A question of few words is laid out narrower than its title, which the window manager then
+    // cuts to a few letters around an ellipsis: the box is made wide enough for it.
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+        grid->addItem(new QSpacerItem(alertWidthForTitle(box.windowTitle()), 0, QSizePolicy::Minimum,
+                                      QSizePolicy::Minimum),
+                      grid->rowCount(), 0, 1, grid->columnCount());
     box.show();
     box.raise();
     box.activateWindow();

@@ -54,6 +54,9 @@ public:
     // go (its owner closed it).
     static void setStepsAside(QWidget* window, bool steps);
 
+    // The least width of an alert whose window title is `title`, so that a title bar shows it whole.
+    static int alertWidthForTitle(const QString& title);
+
 private:
     static int run(const ZEVAlertRequest& request);
 };

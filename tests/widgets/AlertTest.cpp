@@ -60,5 +60,28 @@ TEST(Alert, NamesThatLookLikeMarkupAreDrawnAsTyped)
     EXPECT_GE(informativeDrawn, informativeNeeded) << "the line under it is drawn as formatting";
 }
 
+TEST(Alert, AQuestionOfFewWordsIsAsWideAsItsTitle)
+{
+    const QString title = QStringLiteral("Adding New Space\u2026 in a Channel of a longer name");
+    int width = 0;
+    bool seen = false;
+    QTimer look;
+    look.setInterval(0);
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        look.stop();
+        seen = true;
+        width = box->width();
+        box->done(0);
+    });
+    look.start();
+    ZEVAlert::ShowYesNoAlertWithTitle(title, QStringLiteral("Sure?"), QString());
+    look.stop();
+    ASSERT_TRUE(seen);
+    EXPECT_GE(width, ZEVAlert::alertWidthForTitle(title)) << "the window manager would cut the title";
+}
+
 } // namespace
 } // namespace tallomer
