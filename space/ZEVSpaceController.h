@@ -295,7 +295,13 @@ public:
         return inspectors_->openViewersForCurseur(curseur, item);
     }
     std::vector<ZEVEntityViewer*> allEntityViewers() const { return inspectors_->allEntityViewers(); }
-    void updateAllTableViews() { inspectors_->updateAllTableViews(); }
+    // The front's shown list too: its rows say an Object's state (downloading, copying, in error).
+    void updateAllTableViews()
+    {
+        inspectors_->updateAllTableViews();
+        if (frontViewer_)
+            frontViewer_->displaySelectionView();
+    }
     void volumeMountDidChange() { desks_->volumeMountDidChange(); }
     // Every Object view of the active cursor's desk redraws its image.
     void updateItemImagesOfCurrentChannel() { desks_->updateItemImagesOfCurrentChannel(); }

@@ -2,6 +2,8 @@
 // list puts their files on the clipboard in row order, and its type-select selects by title.
 
 #include "tests/e2e/E2EFixture.h"
+#include "tests/support/LocalHttpServer.h"
+#include "tests/support/PaintedRegions.h"
 
 #include "engine/KELICurseur.h"
 #include "engine/KELServeurDeLiens.h"
@@ -16,6 +18,7 @@
 #include "inspectors/table/ZEVTableView.h"
 #include "inspectors/table/ZEVTypeSelect.h"
 #include "space/ZEVSelections.h"
+#include "desk/viewer/ZEVDeskDownloads.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -167,6 +170,35 @@ TEST_F(FrontLists, AZoomOfTheRulerDrawsTheListsIntervalsAgain)
     advance(1.0);
     EXPECT_GT(paints.count, 0) << "the intervals drawn where the old scale put them";
     list->viewport()->removeEventFilter(&paints);
+}
+
+TEST_F(FrontLists, ARowOfAnObjectWhosePageArrivesIsDrawnAgainWithoutItsDownloadingState)
+{
+    using tallomer::test::LocalHttpServer;
+    LocalHttpServer server;
+    ASSERT_TRUE(server.listening());
+    server.route("/news/today", LocalHttpServer::Response("<html>monday</html>", {{"Content-Type", "text/html"}}).held());
+    start();
+    dropLink(server.url("/news/today"));
+    ASSERT_TRUE(pumpUntil([&] { return server.heldCount() == 1; })) << "the page was not fetched";
+    ZEVItemViewForDesks* view = nullptr;
+    ASSERT_TRUE(pumpUntil([&] { return (view = viewTitled("today")) != nullptr; }));
+    space()->selections().selectIconForItemSet({view->item()}, nullptr);
+    ZEVTableView* list = front()->selectionItemTableView();
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(pumpUntil([&] { return list->isVisible() && list->numberOfRows() == 1; }));
+    ASSERT_TRUE(title(list, 0).startsWith(QStringLiteral("Downloading\u2026"))) << title(list, 0).toStdString();
+    advance(1.0);
+    tallomer::test::PaintedRegions paints;
+    list->viewport()->installEventFilter(&paints);
+    pump();
+    paints.paints = 0;
+    server.releaseHeld();
+    ASSERT_TRUE(pumpUntil([&] { return nowDesk()->downloads().runningCount() == 0; }));
+    advance(1.0);
+    list->viewport()->removeEventFilter(&paints);
+    EXPECT_EQ(title(list, 0).toStdString(), "today");
+    EXPECT_GT(paints.paints, 0) << "the row still shows the page downloading";
 }
 
 TEST_F(FrontLists, ACtrlClickOnARowInTitlesModeRemovesOnlyThatObjectAndTellsTheDeskOnce)
