@@ -195,7 +195,8 @@ KELI* KELICc::relationDuPassageCherchee(KELId id, KELICc* passe, KELIRep*& repRe
 }
 
 // A window edge passing a plain link L: L enters the window if its relation watches the window.
-void KELICc::entreeDuLien(KELI* lien, KELICc* passe, bool futur)
+// Inline in the crossings that call it: a move makes one of these calls for every link it meets.
+[[gnu::always_inline]] inline void KELICc::entreeDuLien(KELI* lien, KELICc* passe, bool futur)
 {
     if (lien->siCurseur())
         return;
@@ -214,7 +215,7 @@ void KELICc::entreeDuLien(KELI* lien, KELICc* passe, bool futur)
         relation->ajouterAuxCurseursLeLien(lien);
 }
 
-void KELICc::sortieDuLien(KELI* lien, KELICc* passe, bool futur)
+[[gnu::always_inline]] inline void KELICc::sortieDuLien(KELI* lien, KELICc* passe, bool futur)
 {
     if (lien->siCurseur())
         return;

@@ -568,20 +568,44 @@ public:
     // stays in it, so only what was found from inside it is kept.
     static std::uint64_t versionDe(const KELGrandTableau* gt) { return gt ? gt->versionDesLiens() : kJamais; }
 
-    [[gnu::always_inline]] inline KELDate date(const KELLien* bord, KELDate d, std::uint64_t version)
+    // Asked three or four times a step, so the version is not asked each time: a walk that sees it
+    // change forgets what each edge found (see Versions).
+    [[gnu::always_inline]] inline KELDate date(const KELLien* bord, KELDate d)
     {
-        if (version == version_ && (kEnAvant ? d >= depuis_ && d < date_ : d <= depuis_ && d > date_))
+        if (kEnAvant ? d >= depuis_ && d < date_ : d <= depuis_ && d > date_)
             return date_;
-        date_ = kEnAvant ? evenementApres(bord, d) : evenementAvant(bord);
+        const KELDate e = kEnAvant ? evenementApres(bord, d) : evenementAvant(bord);
         depuis_ = d;
-        version_ = bord->grandTableau() ? version : kJamais;
-        return date_;
+        date_ = bord->grandTableau() ? e : kInconnue;
+        return e;
+    }
+    void oublier() { date_ = kInconnue; }
+
+private:
+    // No date compares true with it: nothing is kept.
+    static constexpr KELDate kInconnue = std::numeric_limits<KELDate>::quiet_NaN();
+    KELDate depuis_ = 0.0;
+    KELDate date_ = kInconnue;
+};
+
+// The version the walk's edges found their events under; when the table's differs, each forgets.
+template <bool kEnAvant, std::size_t kBords>
+class Versions {
+public:
+    explicit Versions(std::array<Prochain<kEnAvant>*, kBords> bords) : bords_(bords) {}
+    [[gnu::always_inline]] inline void suivre(const KELGrandTableau* gt)
+    {
+        const std::uint64_t version = Prochain<kEnAvant>::versionDe(gt);
+        if (version == vue_)
+            return;
+        for (Prochain<kEnAvant>* p : bords_)
+            p->oublier();
+        vue_ = version;
     }
 
 private:
-    std::uint64_t version_ = kJamais;
-    KELDate depuis_ = 0.0;
-    KELDate date_ = 0.0;
+    std::array<Prochain<kEnAvant>*, kBords> bords_;
+    std::uint64_t vue_ = Prochain<kEnAvant>::kJamais;
 };
 } // namespace
 
@@ -599,12 +623,13 @@ void KELICurseur::avancerJusquA(KELDate cible)
     KELIContexte* ctx = contexte();
     Anticipation<true> anticipation(ctx ? ctx->lienOut() : lienOut(), this, ctx);
     Prochain<true> pCurseur, pOut, pIn;
+    Versions<true, 3> versions({&pCurseur, &pOut, &pIn});
     while (outDate() < cible) {
         anticipation.apres();
-        const std::uint64_t version = Prochain<true>::versionDe(tableau_);
-        const KELDate eCurseur = pCurseur.date(lienOut(), outDate(), version);
-        const KELDate eOut = ctx ? pOut.date(ctx->lienOut(), ctx->outDate(), version) : kInfini;
-        const KELDate eIn = ctx ? pIn.date(ctx, ctx->inDate(), version) : kInfini;
+        versions.suivre(tableau_);
+        const KELDate eCurseur = pCurseur.date(lienOut(), outDate());
+        const KELDate eOut = ctx ? pOut.date(ctx->lienOut(), ctx->outDate()) : kInfini;
+        const KELDate eIn = ctx ? pIn.date(ctx, ctx->inDate()) : kInfini;
         // A cursor moved from inside another window's crossing may find that window's edge halfway
         // through a run of events of one date: at its new date already, short of the run's rest.
         // An event on the wrong side of the edge's date is met at once, never walked towards.
@@ -641,13 +666,14 @@ void KELICurseur::reculerJusquA(KELDate cible)
     KELIContexte* ctx = contexte();
     Anticipation<false> anticipation(ctx ? static_cast<KELLien*>(ctx) : this, this, ctx);
     Prochain<false> pCurseurIn, pCurseurOut, pIn, pOut;
+    Versions<false, 4> versions({&pCurseurIn, &pCurseurOut, &pIn, &pOut});
     while (inDate() > cible) {
         anticipation.apres();
-        const std::uint64_t version = Prochain<false>::versionDe(tableau_);
-        const KELDate eCurseurIn = pCurseurIn.date(this, inDate(), version);
-        const KELDate eCurseurOut = pCurseurOut.date(lienOut(), outDate(), version);
-        const KELDate eIn = ctx ? pIn.date(ctx, ctx->inDate(), version) : -kInfini;
-        const KELDate eOut = ctx ? pOut.date(ctx->lienOut(), ctx->outDate(), version) : -kInfini;
+        versions.suivre(tableau_);
+        const KELDate eCurseurIn = pCurseurIn.date(this, inDate());
+        const KELDate eCurseurOut = pCurseurOut.date(lienOut(), outDate());
+        const KELDate eIn = ctx ? pIn.date(ctx, ctx->inDate()) : -kInfini;
+        const KELDate eOut = ctx ? pOut.date(ctx->lienOut(), ctx->outDate()) : -kInfini;
         // As avancerJusquA: an event standing on the wrong side of its date is met at once.
         const double dCurseurIn = std::min(0.0, eCurseurIn - inDate());
         const double dCurseurOut = std::min(0.0, eCurseurOut - outDate());

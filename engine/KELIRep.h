@@ -279,4 +279,18 @@ private:
     static inline std::uint64_t enlevees_ = 0;
 };
 
+inline void KELI::prefetchRepresentantNo(std::size_t n) const
+{
+    // The low bit marks a block (see KELLien.cpp), which this asks nothing of.
+    if (!reps_ || (reps_ & 1u))
+        return;
+    const KELIRep* r = reinterpret_cast<const KELIRep*>(reps_);
+    for (; r && n > 0; --n)
+        r = r->suivant_;
+    if (r) {
+        __builtin_prefetch(r);
+        __builtin_prefetch(reinterpret_cast<const char*>(r) + sizeof(KELIRep) - 1);
+    }
+}
+
 inline KELIRepRelation* KELIRep::commeRelation() { return sorte_ == kRelation ? static_cast<KELIRepRelation*>(this) : nullptr; }

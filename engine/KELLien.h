@@ -236,7 +236,8 @@ public:
     // The same for the representation `n` places down a list (the first one is place 0), reached
     // through those before it, which must have been asked for already; nothing for a block or past
     // the end. A move asks for a few more of each link it is about to meet, one place at a time.
-    void prefetchRepresentantNo(std::size_t n) const;
+    // Defined beside the representation (KELIRep.h): a move asks it of every link it meets.
+    inline void prefetchRepresentantNo(std::size_t n) const;
     // Asks for the server's memory of this link (see siVuDans) without waiting for it: only if it
     // may hold the link, which reads the link; the second, by the id of a link still on its way,
     // reads nothing.
