@@ -47,9 +47,11 @@ class ReleaseHeldButtons final : public ::testing::EmptyTestEventListener {
         QWindow sink;
         sink.resize(8, 8);
         sink.show();
-        for (Qt::MouseButton b : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton})
-            if (QGuiApplication::mouseButtons() & b)
-                QTest::mouseRelease(&sink, b, {}, QPoint(4, 4));
+        // Every button held, the side ones (back, forward and the others) among them.
+        const Qt::MouseButtons held = QGuiApplication::mouseButtons();
+        for (unsigned bit = 1; bit && bit <= unsigned(Qt::MaxMouseButton); bit <<= 1)
+            if (held & Qt::MouseButton(bit))
+                QTest::mouseRelease(&sink, Qt::MouseButton(bit), {}, QPoint(4, 4));
         QCoreApplication::processEvents();
     }
 };
