@@ -212,6 +212,23 @@ TEST(PreviewContent, AWebLocationShowsItsAddressAndADrawingItsPicture)
         EXPECT_TRUE(c.address.isEmpty()) << name;
     }
 
+    // An Internet shortcut and a link entry of the desktop's show where they lead; a launcher, or
+    // a shortcut without an address, shows the text it is.
+    for (const auto& [name, bytes] :
+         {std::pair<const char*, QByteArray>{"news.url", "[InternetShortcut]\r\nURL=https://a.example/\r\n"},
+          {"shop.desktop", "[Desktop Entry]\nType=Link\nURL=https://a.example/\n"}}) {
+        const Content c = load(writeFile(root + "/" + name, bytes));
+        ASSERT_EQ(c.kind, Content::Kind::Link) << name;
+        EXPECT_EQ(c.address, "https://a.example/") << name;
+    }
+    for (const auto& [name, bytes] :
+         {std::pair<const char*, QByteArray>{"tool.desktop", "[Desktop Entry]\nType=Application\nExec=true\n"},
+          {"blank.url", "[InternetShortcut]\nURL=\n"}}) {
+        const Content c = load(writeFile(root + "/" + name, bytes));
+        EXPECT_EQ(c.kind, Content::Kind::Text) << name;
+        EXPECT_FALSE(c.unreadable) << name;
+    }
+
     const Content drawing = load(writeFile(root + "/dot.svg", "<svg xmlns='http://www.w3.org/2000/svg' width='20' height='10'>"
                                                               "<rect width='20' height='10' fill='#0000ff'/></svg>"));
     ASSERT_EQ(drawing.kind, Content::Kind::Image);
