@@ -300,6 +300,11 @@ Content loadPreview(const QString& path, double side, const QString& cacheHome)
     // Not a folder, yet no size: a pipe, a device or a file of the system's own, none of which is read.
     if (c.facts.size < 0) {
         c.unreadable = !c.facts.folder;
+        if (c.facts.folder) {
+            thumbs::Result own = thumbs::namedIcon(thumbs::folderIcon(path), path, side);
+            c.ownIcon = std::move(own.image);
+            c.ownIconName = own.iconName;
+        }
         return c;
     }
     const QString& mime = c.facts.mimeName;

@@ -293,25 +293,36 @@ QString folderIcon(const QString& path)
     return launcherIcon(path + QStringLiteral("/.directory"));
 }
 
-namespace {
-
-// An icon an entry names (`icon`, a theme's name or a picture file's path, relative to `base`)
-// taken as the result's picture, or as its theme name for the main thread to draw.
-void takeOwnIcon(const QString& icon, const QString& base, double s, Result* r)
+Result namedIcon(const QString& icon, const QString& base, double s)
 {
+    Result r;
     if (icon.isEmpty())
-        return;
+        return r;
     if (!icon.contains(QLatin1Char('/'))) {
-        r->iconName = icon;
-        return;
+        r.iconName = icon;
+        return r;
     }
     const QString file = QDir::isAbsolutePath(icon) ? icon : QDir(base).absoluteFilePath(icon);
     QSizeF source;
     // Only a plain file is read: a pipe named so would hold the worker.
     if (siPlainFile(file))
-        r->image = renderedImage(file, s, &source);
-    if (!r->image.isNull() && !source.isEmpty())
-        r->ratio = float(source.height() / source.width());
+        r.image = renderedImage(file, s, &source);
+    if (!r.image.isNull() && !source.isEmpty())
+        r.ratio = float(source.height() / source.width());
+    return r;
+}
+
+namespace {
+
+// The icon an entry names, taken as the result's picture or its theme name.
+void takeOwnIcon(const QString& icon, const QString& base, double s, Result* r)
+{
+    Result own = namedIcon(icon, base, s);
+    r->iconName = own.iconName;
+    if (!own.image.isNull()) {
+        r->image = std::move(own.image);
+        r->ratio = own.ratio;
+    }
 }
 
 } // namespace

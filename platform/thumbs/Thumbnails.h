@@ -103,6 +103,10 @@ QString typeOfFile(const QString& path);
 
 // The Icon key of a desktop entry's [Desktop Entry] group, read within bounds; empty for none.
 QString launcherIcon(const QString& path);
+// The picture of an icon an entry names: a picture file's (its path taken from `base` when
+// relative) drawn with its longer side s as the image, or a theme's name as iconName for the main
+// thread to draw. Nothing for an empty name, or a file that is no plain file or no picture.
+Result namedIcon(const QString& icon, const QString& base, double s);
 // The icon a folder was given in its `.directory` file (how KDE file managers keep it, and how
 // the program marks its drop folder): a theme's name or a picture file's path; empty for none.
 QString folderIcon(const QString& path);

@@ -85,6 +85,30 @@ protected:
         QTest::mouseDClick(window()->windowHandle(), Qt::LeftButton, {}, p);
         pump();
     }
+    // The Object clicked alone and previewed with the space bar; the window once it has read it,
+    // nullptr (and a failure) when none shows.
+    ZEVPreviewWindow* previewOf(ZEVItemView* v)
+    {
+        auto* view = qobject_cast<QGraphicsView*>(canvas()->parentWidget());
+        QTest::mouseClick(canvas(), Qt::LeftButton, {},
+                          view->mapFromScene(v->itemImageView()->sceneBoundingRect().center()));
+        advance(1);
+        key(Qt::Key_Space);
+        pump();
+        ZEVPreviewWindow* w = window()->siPreviewPanelVisible() ? window()->preview().window() : nullptr;
+        if (!w) {
+            ADD_FAILURE() << "no preview of " << v->itemTitle().toStdString();
+            return nullptr;
+        }
+        pumpUntil([&] { return !w->siLoading(); });
+        return w;
+    }
+    void closePreview()
+    {
+        key(Qt::Key_Escape);
+        pump();
+        ASSERT_FALSE(window()->siPreviewPanelVisible());
+    }
     static QImage themeIcon(const char* name)
     {
         tallomer::installIconThemeFallback();
@@ -151,23 +175,11 @@ TEST_F(LocationsAndOwnIcons, AWebLocationFileOfEachKindOpensAndPreviewsItsAddres
 
     // The preview shows where each leads, not the keys of the file.
     for (const auto& [title, address] : places) {
-        ZEVItemView* v = viewTitled(title);
-        auto* view = qobject_cast<QGraphicsView*>(canvas()->parentWidget());
-        QTest::mouseClick(canvas(), Qt::LeftButton, {},
-                          view->mapFromScene(v->itemImageView()->sceneBoundingRect().center()));
-        advance(1);
-        opened.urls.clear();
-        key(Qt::Key_Space);
-        pump();
-        ASSERT_TRUE(window()->siPreviewPanelVisible()) << title.toStdString();
-        ZEVPreviewWindow* w = window()->preview().window();
+        ZEVPreviewWindow* w = previewOf(viewTitled(title));
         ASSERT_NE(w, nullptr);
-        pumpUntil([&] { return !w->siLoading(); });
         EXPECT_EQ(w->shown(), ZEVPreviewWindow::Shown::Link) << title.toStdString() << " previewed as its text";
         EXPECT_TRUE(w->factsText().contains(address.toString().toHtmlEscaped())) << w->factsText().toStdString();
-        key(Qt::Key_Escape);
-        pump();
-        ASSERT_FALSE(window()->siPreviewPanelVisible());
+        closePreview();
     }
 
     // Listed, and shown where the entry names no icon, as the web links they are, not as programs.
@@ -222,6 +234,21 @@ TEST_F(LocationsAndOwnIcons, AFolderWearsTheIconItsDirectoryFileNamesAndAScriptT
     EXPECT_EQ(badge.pixelColor(badge.width() / 2, badge.height() / 2), QColor(150, 20, 160))
         << "the picture beside it, which its .directory names";
     EXPECT_LT(differingShare(desk["Odd"], desk["Plain"]), 0.01);
+    // Its preview shows it beside the folder's facts.
+    const auto purple = [](const QImage& shot) {
+        int n = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                n += shot.pixelColor(x, y) == QColor(150, 20, 160);
+        return n;
+    };
+    ZEVPreviewWindow* w = previewOf(viewTitled("Badge"));
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->shown(), ZEVPreviewWindow::Shown::Facts);
+    EXPECT_GT(purple(w->grab().toImage()), 1000) << "the preview shows a plain folder";
+    closePreview();
+    space()->selections().deselectAllIcons();
+    pump();
     EXPECT_LT(differingShare(desk["sum.py"], desk["tidy.sh"]), 0.02) << "one kind, one icon";
     EXPECT_GT(differingShare(desk["sum.py"], desk["notes.txt"]), 0.03) << "a Python script looks like a text";
 }

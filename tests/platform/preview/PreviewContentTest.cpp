@@ -229,6 +229,21 @@ TEST(PreviewContent, AWebLocationShowsItsAddressAndADrawingItsPicture)
         EXPECT_FALSE(c.unreadable) << name;
     }
 
+    // A folder's facts come with the icon its .directory names.
+    QDir(root).mkpath("own");
+    QImage mark(10, 10, QImage::Format_RGB32);
+    mark.fill(Qt::magenta);
+    ASSERT_TRUE(mark.save(root + "/own/mark.png"));
+    writeFile(root + "/own/.directory", "[Desktop Entry]\nIcon=mark.png\nIcon=./mark.png\n");
+    EXPECT_EQ(load(root + "/own").ownIconName, "mark.png") << "the first key counts";
+    writeFile(root + "/own/.directory", "[Desktop Entry]\nIcon=./mark.png\n");
+    const Content own = load(root + "/own");
+    EXPECT_EQ(own.kind, Content::Kind::Facts);
+    EXPECT_FALSE(own.unreadable);
+    ASSERT_FALSE(own.ownIcon.isNull());
+    EXPECT_EQ(own.ownIcon.pixelColor(own.ownIcon.width() / 2, own.ownIcon.height() / 2), QColor(Qt::magenta));
+    EXPECT_TRUE(load(root).ownIcon.isNull() && load(root).ownIconName.isEmpty());
+
     const Content drawing = load(writeFile(root + "/dot.svg", "<svg xmlns='http://www.w3.org/2000/svg' width='20' height='10'>"
                                                               "<rect width='20' height='10' fill='#0000ff'/></svg>"));
     ASSERT_EQ(drawing.kind, Content::Kind::Image);
