@@ -123,6 +123,11 @@ Resolved resolve(const QString& type)
     // Every compressed or packed format names the package as its generic icon.
     if (generic == QLatin1String("package-x-generic"))
         return {Kind::Archive, {own, generic}};
+    // A script (Python, Perl, Ruby…) is a program to the desktop, which asks before it runs one;
+    // its type names no generic icon of its own, so without this it would look like any text.
+    if ((mime.name().startsWith(QLatin1String("text/")) || isA(mime, "text/plain")) &&
+        isA(mime, "application/x-executable"))
+        return {Kind::Text, {own, QStringLiteral("text-x-script"), generic, QStringLiteral("text-x-generic")}};
     if (mime.name().startsWith(QLatin1String("text/")) || isA(mime, "text/plain"))
         return {Kind::Text, {own, generic, QStringLiteral("text-x-generic")}};
     return {Kind::Document, {own, generic, QStringLiteral("application-x-generic")}};
@@ -553,7 +558,7 @@ namespace {
 // new names; the files of the old one are left to whoever cleans caches.
 // The program's choice of picture for a type is no part of the name: a choice changed changes the
 // mark, and the images kept under the old one are made again.
-constexpr char kMagie[] = "TLMRTYPEICON2\n";
+constexpr char kMagie[] = "TLMRTYPEICON3\n";
 
 QStringList herites(const QString& dossier)
 {

@@ -304,7 +304,15 @@ void ZEVPreviewWindow::deliver(std::uint64_t generation, const preview::Content&
     preview::Facts facts = content.facts;
     if (e && !e->title.isEmpty())
         facts.name = e->title;
-    showFacts(facts, QImage(), note);
+    // A folder's own icon, as the desk shows it; a theme's is drawn here, where the theme is read.
+    QImage own = content.ownIcon;
+    if (own.isNull() && !content.ownIconName.isEmpty()) {
+        installIconThemeFallback();
+        if (QIcon::hasThemeIcon(content.ownIconName))
+            own = imageOfIcon(QIcon::fromTheme(content.ownIconName),
+                              int(std::lround(128 * factsIcon_->devicePixelRatioF())));
+    }
+    showFacts(facts, own, note);
 }
 
 void ZEVPreviewWindow::showFacts(const preview::Facts& facts, const QImage& picture, const QString& note)

@@ -256,6 +256,7 @@ ZEVTableView::ZEVTableView(QWidget* parent, ZEVInspectView* inspectView) : QTabl
 {
     setObjectName(QStringLiteral("ZEVTableView"));
     setFocusPolicy(Qt::StrongFocus);
+    connect(this, &QAbstractItemView::doubleClicked, this, [this] { doubleClickTold_ = true; });
     horizontalHeader()->setVisible(false);
     // A row spans the whole width, as its time band does: a click anywhere on it is on the row.
     horizontalHeader()->setStretchLastSection(true);

@@ -25,6 +25,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class KELI;
@@ -242,6 +243,11 @@ private:
     KELId rightSelectedLegoId_ = 0;
     KELId draggingLegoId_ = 0;
     int monoSelectedRow_ = -1;
+    // What the left button last pressed, for the double click that follows: the row's Object is
+    // the same whatever the rows rebuilt between the presses. Empty: a press off the rows.
+    std::optional<ZEVTableElement> leftPressed_;
+    // Set when the table told of a double click (doubleClicked), for the press that follows.
+    bool doubleClickTold_ = false;
     // While the model's answer to a proposed selection is being applied.
     bool siSelectionAnswer_ = false;
     int rightSelectedRow_ = -2;

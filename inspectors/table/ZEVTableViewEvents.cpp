@@ -46,11 +46,16 @@ void ZEVTableView::mousePressEvent(QMouseEvent* event)
         return;
     }
     if (event->button() != Qt::LeftButton) {
+        leftPressed_.reset();
         QTableView::mousePressEvent(event);
         return;
     }
     const QPointF pos = event->position();
     const int row = rowAt(int(std::floor(pos.y())));
+    if (const ZEVTableElement* pressed = element(row))
+        leftPressed_ = *pressed;
+    else
+        leftPressed_.reset();
     viewWillDraw();
     if (zevClass_)
         zevClass_->refreshIndexOfSelectedRowsForTableView(*this);
@@ -204,7 +209,28 @@ void ZEVTableView::mouseDoubleClickEvent(QMouseEvent* event)
     }
     if (event->modifiers() & Qt::ShiftModifier)
         event->setModifiers(event->modifiers() & Qt::ControlModifier);
+    const std::optional<ZEVTableElement> first = leftPressed_;
+    const QModelIndex index = indexAt(event->position().toPoint());
+    const ZEVTableElement* second = element(index.isValid() ? index.row() : -1);
+    if (first && !siSelectionViewMode_ && !(second && *first == *second)) {
+        // Both presses fell on one spot, yet the rows moved under it between them: the first
+        // press selected its row, which opened the selection's tracks over the panel and pushed
+        // the rows down. What was double-clicked is the Object pressed first, still selected; the
+        // second press, on whatever came under the pointer, is no press of its own.
+        for (int row = 0; row < numberOfRows(); ++row)
+            if (const ZEVTableElement* e = element(row); e && *e == *first) {
+                emit doubleClicked(model()->index(row, index.isValid() ? index.column() : 0));
+                return;
+            }
+    }
+    doubleClickTold_ = false;
     QTableView::mouseDoubleClickEvent(event);
+    if (doubleClickTold_)
+        return;
+    // The first press selected the row, and the panel rebuilt its rows before the second came:
+    // the table lost the index it kept of the press and took the second for a press of its own.
+    if (first && second && *first == *second && !siSelectionViewMode_)
+        emit doubleClicked(index);
 }
 
 void ZEVTableView::mouseUpInSelectionList(QMouseEvent* event, int row)

@@ -2,6 +2,7 @@
 #include "platform/NameText.h"
 
 #include "platform/files/PlainFile.h"
+#include "platform/files/Webloc.h"
 #include "platform/sound/Sound.h"
 #include "runtime/Log.h"
 
@@ -76,7 +77,9 @@ QString Desktop::noProgramSentence(const QUrl& url)
 
 QString Desktop::openerFailureSentence(const QUrl& url, int code, const QString& words)
 {
-    if (saysNoProgram(code, words))
+    // gio's words for an address whose scheme nothing on the system handles: no browser at all.
+    const bool noHandler = !url.isLocalFile() && words.contains(QLatin1String("not supported"), Qt::CaseInsensitive);
+    if (noHandler || saysNoProgram(code, words))
         return noProgramSentence(url);
     return QStringLiteral("The program the desktop chose for it could not open it. Try opening it from that program, "
                           "or choose another one for this kind of file in the desktop's settings.");
@@ -89,6 +92,8 @@ bool Desktop::siRunsProgram(const QString& path)
 {
     const QFileInfo info(path);
     if (!info.exists() || info.isDir())
+        return false;
+    if (readLocationFile(path))
         return false;
     if (info.suffix().compare(QLatin1String("desktop"), Qt::CaseInsensitive) == 0 || info.isExecutable())
         return true;
@@ -126,18 +131,38 @@ bool Desktop::openUrl(const QUrl& url, Failed failed)
         // Handed on whole from the root: a relative name such as "-notes.txt" would be read by the
         // opener or the program as one of its options.
         const QString path = QFileInfo(url.toLocalFile()).absoluteFilePath();
-        if (!QFileInfo::exists(path)) {
-            tell(failed, QStringLiteral("There is no file at %1 any more: it was moved or deleted outside Tallomer.").arg(isolatedName(path)));
-            return false;
-        }
-        if (siRunsProgram(path)) {
-            if (!(confirmRun_ && confirmRun_(path)))
-                return false;
-            return run(path, std::move(failed));
-        }
-        return launch(QUrl::fromLocalFile(path), std::move(failed));
+        return openFile(path, std::move(failed), true);
     }
     return launch(url, std::move(failed));
+}
+
+bool Desktop::openFile(const QString& path, Failed failed, bool followLocation)
+{
+    if (!QFileInfo::exists(path)) {
+        tell(failed, QStringLiteral("There is no file at %1 any more: it was moved or deleted outside Tallomer.")
+                         .arg(isolatedName(path)));
+        return false;
+    }
+    if (const std::optional<QString> address = followLocation ? readLocationFile(path) : std::nullopt) {
+        const QUrl place(address->trimmed(), QUrl::TolerantMode);
+        if (!place.isValid() || place.scheme().isEmpty()) {
+            logFormat("Desktop open: %s holds no address that can be opened: %s", qUtf8Printable(path),
+                      qUtf8Printable(*address));
+            tell(failed, QStringLiteral("It is a web location file, but the address it holds (%1) is not one that "
+                                        "can be opened. It may be damaged.")
+                             .arg(isolatedName(address->left(200))));
+            return false;
+        }
+        if (place.isLocalFile())
+            return openFile(QFileInfo(place.toLocalFile()).absoluteFilePath(), std::move(failed), false);
+        return launch(place, std::move(failed));
+    }
+    if (siRunsProgram(path)) {
+        if (!(confirmRun_ && confirmRun_(path)))
+            return false;
+        return run(path, std::move(failed));
+    }
+    return launch(QUrl::fromLocalFile(path), std::move(failed));
 }
 
 DesktopOpener DesktopOpener::find()

@@ -33,7 +33,9 @@ public:
     // file, a program the user chose not to run, no opener. `failed` is told why, at once or
     // when the opener ended without opening it; a program the user declined is no failure. A
     // local file is looked at first: the desktop's opener reports success for a file that is not
-    // there.
+    // there. A web location file (.webloc, .url, a desktop entry of Type Link) opens the address
+    // it holds, as the desktop's file managers open it: handed over itself, it would show as text
+    // in an editor or find no program at all.
     bool openUrl(const QUrl& url, Failed failed = {});
     // The file selected in a file manager window; with no file manager on the bus (or an error
     // from it) its folder opens instead.
@@ -49,7 +51,8 @@ public:
     static QString openerFailureSentence(const QUrl& url, int code, const QString& words);
 
     // Whether opening the file would start a program: a desktop launcher, a file that may be
-    // executed, a script (it starts with "#!") or a file whose content is a program.
+    // executed, a script (it starts with "#!") or a file whose content is a program. A web
+    // location file (a link entry of the desktop's among them) runs none: it opens its address.
     static bool siRunsProgram(const QString& path);
 
     // Who is asked before a program runs; with nobody, programs are never run.
@@ -66,6 +69,11 @@ protected:
     virtual bool run(const QString& path, Failed failed) = 0;
 
 private:
+    // Opens the file at `path`, which is there. A web location file opens the place it points at,
+    // unless it is itself what such a file pointed at (`followLocation` false): two that point at
+    // each other must not open each other forever.
+    bool openFile(const QString& path, Failed failed, bool followLocation);
+
     ConfirmRun confirmRun_;
 };
 

@@ -168,4 +168,78 @@ std::optional<QString> readWeblocFile(const QString& path, QString* error)
     return url;
 }
 
+namespace {
+
+// The value of `key` in the group named `group` of an ini-like file (desktop entries, Internet
+// shortcuts); the first one counts, as the desktop reads them. A localised or flagged key
+// ("URL[$e]") stands for the key itself.
+std::optional<QByteArray> iniValue(const QByteArray& bytes, const QByteArray& group, const QByteArray& key)
+{
+    bool inGroup = false;
+    for (const QByteArray& raw : bytes.split('\n')) {
+        const QByteArray line = raw.trimmed();
+        if (line.startsWith('[')) {
+            inGroup = line.compare("[" + group + "]", Qt::CaseInsensitive) == 0;
+            continue;
+        }
+        const qsizetype eq = line.indexOf('=');
+        if (!inGroup || eq <= 0)
+            continue;
+        QByteArray name = line.left(eq).trimmed();
+        if (const qsizetype flag = name.indexOf('['); flag > 0 && name.endsWith(']') && name.mid(flag).startsWith("[$"))
+            name.truncate(flag);
+        if (name.compare(key, Qt::CaseInsensitive) == 0)
+            return line.mid(eq + 1).trimmed();
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> nonEmpty(std::optional<QByteArray> value)
+{
+    if (!value || value->isEmpty())
+        return std::nullopt;
+    return QString::fromUtf8(*value);
+}
+
+} // namespace
+
+bool siLocationFileName(const QString& path)
+{
+    const QString suffix = QFileInfo(path).suffix();
+    for (const char* kind : {"webloc", "url", "desktop"})
+        if (suffix.compare(QLatin1String(kind), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+std::optional<QString> parseLocationFile(const QByteArray& bytes, const QString& suffix)
+{
+    if (bytes.size() > kMaxWeblocBytes)
+        return std::nullopt;
+    if (suffix.compare(QLatin1String("webloc"), Qt::CaseInsensitive) == 0) {
+        std::optional<QString> url = parseWebloc(bytes);
+        return url && !url->trimmed().isEmpty() ? url : std::nullopt;
+    }
+    if (suffix.compare(QLatin1String("url"), Qt::CaseInsensitive) == 0)
+        return nonEmpty(iniValue(bytes, "InternetShortcut", "URL"));
+    if (suffix.compare(QLatin1String("desktop"), Qt::CaseInsensitive) == 0) {
+        // A launcher runs a program: only a link entry is a place.
+        const std::optional<QByteArray> type = iniValue(bytes, "Desktop Entry", "Type");
+        if (!type || *type != "Link")
+            return std::nullopt;
+        return nonEmpty(iniValue(bytes, "Desktop Entry", "URL"));
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> readLocationFile(const QString& path)
+{
+    if (!siLocationFileName(path))
+        return std::nullopt;
+    const std::optional<QByteArray> bytes = readPlainFile(path, kMaxWeblocBytes);
+    if (!bytes)
+        return std::nullopt;
+    return parseLocationFile(*bytes, QFileInfo(path).suffix());
+}
+
 } // namespace tallomer

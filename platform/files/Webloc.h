@@ -26,4 +26,15 @@ FileResult writeNewWeblocFile(const QString& path, const QString& url);
 // file (a pipe or a file of /proc never read), one larger than kMaxWeblocBytes or one holding none.
 std::optional<QString> readWeblocFile(const QString& path, QString* error = nullptr);
 
+// Whether the name is one of a web location file: .webloc, an Internet shortcut (.url) or a
+// desktop entry (.desktop), which is one only when its Type is Link.
+bool siLocationFileName(const QString& path);
+// The address of a location file's bytes, `suffix` (its name's, without the dot) telling its kind:
+// a .webloc's "URL" string; an Internet shortcut's URL in its [InternetShortcut] group; a desktop
+// entry's URL when its [Desktop Entry] group is of Type Link. Absent for anything else, a
+// launcher of a program included, and for an empty address.
+std::optional<QString> parseLocationFile(const QByteArray& bytes, const QString& suffix);
+// The same read from the file, within the bounds readWeblocFile keeps.
+std::optional<QString> readLocationFile(const QString& path);
+
 } // namespace tallomer

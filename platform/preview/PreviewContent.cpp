@@ -300,23 +300,35 @@ Content loadPreview(const QString& path, double side, const QString& cacheHome)
     // Not a folder, yet no size: a pipe, a device or a file of the system's own, none of which is read.
     if (c.facts.size < 0) {
         c.unreadable = !c.facts.folder;
+        if (c.facts.folder) {
+            thumbs::Result own = thumbs::namedIcon(thumbs::folderIcon(path), path, side);
+            c.ownIcon = std::move(own.image);
+            c.ownIconName = own.iconName;
+        }
         return c;
     }
     const QString& mime = c.facts.mimeName;
-    // Known to no MIME database here: told by its name, and shown by what it points at.
-    if (QFileInfo(path).suffix().compare(QLatin1String("webloc"), Qt::CaseInsensitive) == 0) {
+    // A web location file is told by its name, and shown by what it points at: read as text,
+    // an Internet shortcut or a link entry shows its keys. A .webloc is known to no MIME
+    // database here, so one without an address is a damaged one; a .url or .desktop without one
+    // is shown as the text it is (a launcher of a program, a file named so by chance).
+    if (siLocationFileName(path)) {
+        const QString suffix = QFileInfo(path).suffix();
+        const bool webloc = suffix.compare(QLatin1String("webloc"), Qt::CaseInsensitive) == 0;
         QByteArray bytes;
         bool cut = false;
         std::optional<QString> address;
         if (readStart(path, kMaxWeblocBytes, &bytes, &cut) && !cut)
-            address = parseWebloc(bytes);
+            address = parseLocationFile(bytes, suffix);
         if (address && !address->isEmpty()) {
             c.address = *address;
             c.kind = Content::Kind::Link;
-        } else {
-            c.unreadable = true;
+            return c;
         }
-        return c;
+        if (webloc) {
+            c.unreadable = true;
+            return c;
+        }
     }
     // Nothing in it to show, whatever its type: said, rather than a blank page or a refusal. (A
     // location file with no address is a damaged one, above.)

@@ -52,6 +52,10 @@ struct Content {
     bool unreadable = false;
     // A regular file of 0 bytes: it has nothing to show.
     bool empty = false;
+    // With the facts, a folder's own icon, which its .directory names: a picture, or the icon
+    // theme's name for the main thread to draw. Both empty: the icon of its type.
+    QImage ownIcon;
+    QString ownIconName;
     Facts facts;
 };
 

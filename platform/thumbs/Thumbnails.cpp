@@ -2,6 +2,7 @@
 
 #include "platform/files/PlainFile.h"
 #include "platform/files/UserFolders.h"
+#include "platform/files/Webloc.h"
 #include "platform/pasteboard/BoundedImage.h"
 
 #include <QCryptographicHash>
@@ -251,7 +252,10 @@ QString typeOfFile(const QString& path)
         if (auto it = known.constFind(path); it != known.constEnd() && it->size == size && it->changed == changed)
             return it->type;
     }
-    const QString type = QMimeDatabase().mimeTypeForFile(info).name();
+    QString type = QMimeDatabase().mimeTypeForFile(info).name();
+    // A desktop entry of Type Link is a web location, not the launcher of a program its type names.
+    if (type == QLatin1String("application/x-desktop") && readLocationFile(path))
+        type = QStringLiteral("webloc");
     const std::lock_guard<std::mutex> held(lock);
     // Bounded: a long session lists many files once each.
     if (known.size() >= 4096)
@@ -282,6 +286,47 @@ QString launcherIcon(const QString& path)
     return {};
 }
 
+QString folderIcon(const QString& path)
+{
+    if (!QFileInfo(path).isDir())
+        return {};
+    return launcherIcon(path + QStringLiteral("/.directory"));
+}
+
+Result namedIcon(const QString& icon, const QString& base, double s)
+{
+    Result r;
+    if (icon.isEmpty())
+        return r;
+    if (!icon.contains(QLatin1Char('/'))) {
+        r.iconName = icon;
+        return r;
+    }
+    const QString file = QDir::isAbsolutePath(icon) ? icon : QDir(base).absoluteFilePath(icon);
+    QSizeF source;
+    // Only a plain file is read: a pipe named so would hold the worker.
+    if (siPlainFile(file))
+        r.image = renderedImage(file, s, &source);
+    if (!r.image.isNull() && !source.isEmpty())
+        r.ratio = float(source.height() / source.width());
+    return r;
+}
+
+namespace {
+
+// The icon an entry names, taken as the result's picture or its theme name.
+void takeOwnIcon(const QString& icon, const QString& base, double s, Result* r)
+{
+    Result own = namedIcon(icon, base, s);
+    r->iconName = own.iconName;
+    if (!own.image.isNull()) {
+        r->image = std::move(own.image);
+        r->ratio = own.ratio;
+    }
+}
+
+} // namespace
+
 Result load(const Request& request, const QString& cacheHome)
 {
     Result r;
@@ -293,6 +338,9 @@ Result load(const Request& request, const QString& cacheHome)
     if (request.kind != Request::Kind::Picture && !siPlainFile(request.path)) {
         if (request.kind != Request::Kind::DeskImage)
             r.fileType = typeOfFile(request.path);
+        // A folder given an icon of its own wears it, as file managers show it.
+        if (request.kind == Request::Kind::File && r.fileType == QLatin1String("inode/directory"))
+            takeOwnIcon(folderIcon(request.path), request.path, s, &r);
         return r;
     }
     switch (request.kind) {
@@ -343,17 +391,12 @@ Result load(const Request& request, const QString& cacheHome)
     // Read here, off the main thread: the type of a file without an extension is in its bytes.
     if (r.image.isNull() && request.kind != Request::Kind::Picture && request.kind != Request::Kind::DeskImage)
         r.fileType = typeOfFile(request.path);
-    // A launcher shows the icon its entry names, as file managers show it.
-    if (r.fileType == QLatin1String("application/x-desktop") && request.kind == Request::Kind::File) {
-        const QString icon = launcherIcon(request.path);
-        QSizeF source;
-        if (!QDir::isAbsolutePath(icon))
-            r.iconName = icon;
-        else if (siPlainFile(icon))
-            r.image = renderedImage(icon, s, &source);
-        if (!r.image.isNull() && !source.isEmpty())
-            r.ratio = float(source.height() / source.width());
-    }
+    // A launcher, or a link entry, shows the icon its entry names, as file managers show it.
+    const bool entry = r.fileType == QLatin1String("application/x-desktop") ||
+                       (r.fileType == QLatin1String("webloc") &&
+                        QFileInfo(request.path).suffix().compare(QLatin1String("desktop"), Qt::CaseInsensitive) == 0);
+    if (entry && request.kind == Request::Kind::File)
+        takeOwnIcon(launcherIcon(request.path), QFileInfo(request.path).absolutePath(), s, &r);
     return r;
 }
 

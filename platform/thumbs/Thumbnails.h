@@ -87,21 +87,29 @@ struct Result {
     // Without an image, for a file or folder asked for its picture: its type as typeOfFile tells
     // it, for the caller to show that type's icon; empty when there is no such file.
     QString fileType;
-    // A launcher's (.desktop) own icon, by the theme's name for it, when its entry names one
-    // rather than a picture file (which is then the image).
+    // A launcher's (.desktop) or a folder's own icon, by the theme's name for it, when its entry
+    // names one rather than a picture file (which is then the image).
     QString iconName;
 };
 
 // What the file or folder at `path` is, for its icon, wherever the program shows one (the desk,
 // the lists, the menus): "inode/directory" for a folder, "webloc" for a web location file (its
-// bytes are any XML's), else its MIME type as its content tells it, for a name alone says nothing
-// of a file without an extension, a program or a script. Empty when there is no such file, and
-// for what is no plain file: a named pipe is never opened. Kept per path while the file's size
-// and time of change stay, for the lists that ask at every paint; any thread.
+// bytes are any XML's) and for a desktop entry of Type Link (whose bytes are a launcher's), else
+// its MIME type as its content tells it, for a name alone says nothing of a file without an
+// extension, a program or a script. Empty when there is no such file, and for what is no plain
+// file: a named pipe is never opened. Kept per path while the file's size and time of change
+// stay, for the lists that ask at every paint; any thread.
 QString typeOfFile(const QString& path);
 
 // The Icon key of a desktop entry's [Desktop Entry] group, read within bounds; empty for none.
 QString launcherIcon(const QString& path);
+// The picture of an icon an entry names: a picture file's (its path taken from `base` when
+// relative) drawn with its longer side s as the image, or a theme's name as iconName for the main
+// thread to draw. Nothing for an empty name, or a file that is no plain file or no picture.
+Result namedIcon(const QString& icon, const QString& base, double s);
+// The icon a folder was given in its `.directory` file (how KDE file managers keep it, and how
+// the program marks its drop folder): a theme's name or a picture file's path; empty for none.
+QString folderIcon(const QString& path);
 
 // Runs the request where it is called (any thread).
 Result load(const Request& request, const QString& cacheHome);

@@ -148,6 +148,13 @@ TEST(FileTypeIcon, AFileIsShownByWhatItIs)
         << "a page without an extension, by its content";
     EXPECT_TRUE(same(iconForFile(write("news.webloc", "<?xml version=\"1.0\"?><plist/>")),
                      iconForFileType(QStringLiteral("webloc"))));
+    EXPECT_TRUE(same(iconForFile(write("shop.desktop", "[Desktop Entry]\nType=Link\nURL=https://a.example/\n")),
+                     iconForFileType(QStringLiteral("webloc"))))
+        << "a link entry is a web link, not a program";
+    // Every script is a program the desktop asks about, whatever its language names as its icon.
+    const QIcon shell = iconForFile(write("tidy.sh", "#!/bin/sh\necho tidy\n"));
+    EXPECT_TRUE(same(iconForFile(write("sum.py", "#!/usr/bin/env python3\nprint(2)\n")), shell));
+    EXPECT_FALSE(same(shell, iconForFileType(QStringLiteral("txt"))));
 }
 
 } // namespace

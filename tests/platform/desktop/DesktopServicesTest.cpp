@@ -229,13 +229,58 @@ TEST(Desktop, NamesThatLookLikeOptionsAreHandedOnFromTheRoot)
 // The desktop's opener as a program: its exit tells whether the file was opened, and why not comes
 // back in a sentence that says what failed and what to do (its own words go to the log); one that
 // cannot start fails at once.
+// A web location file is a place: the address it holds is handed over, not the file, which the
+// desktop would show as text or open with nothing; a link entry of the desktop's is no program.
+// What it points at on the disk is looked at as any file is, and two files pointing at each other
+// open one another once, not forever.
+TEST(Desktop, AWebLocationFileOpensTheAddressItHolds)
+{
+    const QString dir = test::tempFolder("places");
+    const QString shortcut =
+        test::writeFile(dir + "/news.URL", "[InternetShortcut]\r\nURL=https://example.org/news\r\n");
+    const QString link =
+        test::writeFile(dir + "/shop.desktop", "[Desktop Entry]\nType=Link\nURL=https://example.org/shop\n");
+    ::chmod(QFile::encodeName(link).constData(), 0755);
+    const QString script = test::writeFile(dir + "/go.sh", "#!/bin/sh\n");
+    const QString toScript =
+        test::writeFile(dir + "/go.url", "[InternetShortcut]\nURL=" + QUrl::fromLocalFile(script).toEncoded() + "\n");
+    const QString there = test::writeFile(
+        dir + "/there.url", "[InternetShortcut]\nURL=" + QUrl::fromLocalFile(dir + "/back.url").toEncoded() + "\n");
+    const QString back =
+        test::writeFile(dir + "/back.url", "[InternetShortcut]\nURL=" + QUrl::fromLocalFile(there).toEncoded() + "\n");
+    const QString damaged = test::writeFile(dir + "/bad.url", "[InternetShortcut]\nURL=http://[::1\n");
+    EXPECT_FALSE(Desktop::siRunsProgram(link)) << "a link entry runs nothing, whatever its mode bits";
+
+    RecordingDesktop desktop;
+    QStringList asked;
+    desktop.setConfirmRun([&](const QString& path) { return asked << path, false; });
+    QStringList failures;
+    const auto failed = [&](const QString& why) { failures << why; };
+    EXPECT_TRUE(desktop.openUrl(QUrl::fromLocalFile(shortcut), failed));
+    EXPECT_TRUE(desktop.openUrl(QUrl::fromLocalFile(link), failed));
+    EXPECT_FALSE(desktop.openUrl(QUrl::fromLocalFile(toScript), failed)) << "a script pointed at is asked about";
+    EXPECT_EQ(asked, QStringList{script});
+    EXPECT_TRUE(desktop.openUrl(QUrl::fromLocalFile(there), failed));
+    EXPECT_TRUE(failures.isEmpty()) << failures.join(' ').toStdString();
+    EXPECT_FALSE(desktop.openUrl(QUrl::fromLocalFile(damaged), failed));
+    ASSERT_EQ(failures.size(), 1);
+    EXPECT_TRUE(failures[0].contains("web location file")) << failures[0].toStdString();
+    ASSERT_EQ(desktop.opened.size(), 3u);
+    EXPECT_EQ(desktop.opened[0], QUrl("https://example.org/news"));
+    EXPECT_EQ(desktop.opened[1], QUrl("https://example.org/shop"));
+    EXPECT_EQ(desktop.opened[2], QUrl::fromLocalFile(back)) << "followed once, then handed over as a file";
+}
+
 TEST_F(DesktopServices, TheOpenersExitComesBackToTheCallerAsASentence)
 {
     const QString dir = test::tempFolder("opener");
-    const QString script = test::writeFile(dir + "/open.sh", "printf '%s\\n' \"$1\" >> \"$(dirname \"$0\")/opened\"\n"
-                                                             "case \"$1\" in *.xyz|*.html) echo 'no method available' >&2; exit 3;;\n"
-                                                             "  *.odt) echo 'soffice: bad document' >&2; exit 4;;\n"
-                                                             "  *.htm) echo \"gio: $1: Failed to find default application for content type 'text/html'\" >&2; exit 2;; esac\n");
+    const QString script = test::writeFile(
+        dir + "/open.sh",
+        "printf '%s\\n' \"$1\" >> \"$(dirname \"$0\")/opened\"\n"
+        "case \"$1\" in *.xyz|*.html) echo 'no method available' >&2; exit 3;;\n"
+        "  *.odt) echo 'soffice: bad document' >&2; exit 4;;\n"
+        "  *.htm) echo \"gio: $1: Failed to find default application for content type 'text/html'\" >&2; exit 2;;\n"
+        "  https:*) echo \"gio: $1: Operation not supported\" >&2; exit 2;; esac\n");
     SystemDesktop desktop(*client, DesktopOpener{QStringLiteral("/bin/sh"), {script}});
     QStringList failures;
     const auto failed = [&](const QString& why) { failures << why; };
@@ -267,9 +312,13 @@ TEST_F(DesktopServices, TheOpenersExitComesBackToTheCallerAsASentence)
     const struct {
         QString file;
         const char* says;
-    } others[] = {{test::writeFile(dir + "/guide.html", "<html></html>"), "There is no web browser on this system"},
-                  {test::writeFile(dir + "/index.htm", "<html></html>"), "There is no web browser on this system"},
-                  {test::writeFile(dir + "/letter.odt", "x"), "The program the desktop chose for it could not open it."}};
+    } others[] = {
+        {test::writeFile(dir + "/guide.html", "<html></html>"), "There is no web browser on this system"},
+        // gio's words when no program handles the address's scheme at all.
+        {test::writeFile(dir + "/away.url", "[InternetShortcut]\nURL=https://example.org/away\n"),
+         "There is no web browser on this system"},
+        {test::writeFile(dir + "/index.htm", "<html></html>"), "There is no web browser on this system"},
+        {test::writeFile(dir + "/letter.odt", "x"), "The program the desktop chose for it could not open it."}};
     for (const auto& other : others) {
         failures.clear();
         EXPECT_TRUE(desktop.openUrl(QUrl::fromLocalFile(other.file), failed));

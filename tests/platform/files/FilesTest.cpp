@@ -348,6 +348,44 @@ TEST(Webloc, RoundTripThroughAPropertyList)
     EXPECT_FALSE(readWeblocFile(path + ".missing"));
 }
 
+// The other location files the desktop keeps places in: only what names an address in its own
+// group counts, and a desktop entry only when it is a link, never a launcher.
+TEST(Webloc, InternetShortcutsAndLinkEntriesHoldTheirAddress)
+{
+    EXPECT_EQ(parseLocationFile("[InternetShortcut]\r\nURL=https://a.example/\r\nIconIndex=0\r\n", "url"),
+              QStringLiteral("https://a.example/"));
+    EXPECT_EQ(parseLocationFile("[other]\nURL=no\n[internetshortcut]\n url = https://b.example/ \n", "URL"),
+              QStringLiteral("https://b.example/"));
+    EXPECT_EQ(parseLocationFile("[Desktop Entry]\nName=Shop\nType=Link\nURL[$e]=https://c.example/\n", "desktop"),
+              QStringLiteral("https://c.example/"));
+    EXPECT_EQ(
+        parseLocationFile("<plist><dict><key>URL</key><string>https://d.example/</string></dict></plist>", "webloc"),
+        QStringLiteral("https://d.example/"));
+    const struct {
+        const char* bytes;
+        const char* suffix;
+    } none[] = {{"[Desktop Entry]\nType=Application\nExec=true\nURL=https://e.example/\n", "desktop"},
+                {"[Desktop Action open]\nType=Link\nURL=https://e.example/\n", "desktop"},
+                {"[Desktop Entry]\nType=Link\n", "desktop"},
+                {"[Other]\nURL=https://e.example/\n", "url"},
+                {"[InternetShortcut]\nURL=\n", "url"},
+                {"<plist><dict><key>URL</key><string> </string></dict></plist>", "webloc"},
+                {"[InternetShortcut]\nURL=https://e.example/\n", "txt"}};
+    for (const auto& n : none)
+        EXPECT_FALSE(parseLocationFile(n.bytes, QString::fromLatin1(n.suffix))) << n.bytes;
+
+    const QString dir = tempFolder();
+    EXPECT_TRUE(siLocationFileName(dir + "/a.Desktop") && siLocationFileName(dir + "/b.url"));
+    EXPECT_FALSE(siLocationFileName(dir + "/c.html"));
+    QFile f(dir + "/news.url");
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write("[InternetShortcut]\nURL=https://f.example/\n") > 0);
+    f.close();
+    EXPECT_EQ(readLocationFile(f.fileName()), QStringLiteral("https://f.example/"));
+    EXPECT_FALSE(readLocationFile(dir + "/gone.url"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(dir + "/pipe.url").constData(), 0600), 0);
+    EXPECT_FALSE(readLocationFile(dir + "/pipe.url")) << "a pipe is never read";
+}
+
 TEST(GeneratedFiles, ImagesAsTiffAndJpegFoldersAndAtomicWrites)
 {
     std::mt19937 rng(7); // noise, so that the JPEG quality shows in the size

@@ -208,6 +208,38 @@ TEST(PreviewContent, AWebLocationShowsItsAddressAndADrawingItsPicture)
         EXPECT_TRUE(c.address.isEmpty()) << name;
     }
 
+    // An Internet shortcut and a link entry of the desktop's show where they lead; a launcher, or
+    // a shortcut without an address, shows the text it is.
+    for (const auto& [name, bytes] :
+         {std::pair<const char*, QByteArray>{"news.url", "[InternetShortcut]\r\nURL=https://a.example/\r\n"},
+          {"shop.desktop", "[Desktop Entry]\nType=Link\nURL=https://a.example/\n"}}) {
+        const Content c = load(writeFile(root + "/" + name, bytes));
+        ASSERT_EQ(c.kind, Content::Kind::Link) << name;
+        EXPECT_EQ(c.address, "https://a.example/") << name;
+    }
+    for (const auto& [name, bytes] :
+         {std::pair<const char*, QByteArray>{"tool.desktop", "[Desktop Entry]\nType=Application\nExec=true\n"},
+          {"blank.url", "[InternetShortcut]\nURL=\n"}}) {
+        const Content c = load(writeFile(root + "/" + name, bytes));
+        EXPECT_EQ(c.kind, Content::Kind::Text) << name;
+        EXPECT_FALSE(c.unreadable) << name;
+    }
+
+    // A folder's facts come with the icon its .directory names.
+    QDir(root).mkpath("own");
+    QImage mark(10, 10, QImage::Format_RGB32);
+    mark.fill(Qt::magenta);
+    ASSERT_TRUE(mark.save(root + "/own/mark.png"));
+    writeFile(root + "/own/.directory", "[Desktop Entry]\nIcon=mark.png\nIcon=./mark.png\n");
+    EXPECT_EQ(load(root + "/own").ownIconName, "mark.png") << "the first key counts";
+    writeFile(root + "/own/.directory", "[Desktop Entry]\nIcon=./mark.png\n");
+    const Content own = load(root + "/own");
+    EXPECT_EQ(own.kind, Content::Kind::Facts);
+    EXPECT_FALSE(own.unreadable);
+    ASSERT_FALSE(own.ownIcon.isNull());
+    EXPECT_EQ(own.ownIcon.pixelColor(own.ownIcon.width() / 2, own.ownIcon.height() / 2), QColor(Qt::magenta));
+    EXPECT_TRUE(load(root).ownIcon.isNull() && load(root).ownIconName.isEmpty());
+
     const Content drawing = load(writeFile(root + "/dot.svg", "<svg xmlns='http://www.w3.org/2000/svg' width='20' height='10'>"
                                                               "<rect width='20' height='10' fill='#0000ff'/></svg>"));
     ASSERT_EQ(drawing.kind, Content::Kind::Image);

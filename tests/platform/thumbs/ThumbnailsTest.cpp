@@ -187,6 +187,42 @@ TEST(Thumbnails, ALauncherShowsTheIconItsEntryNames)
     EXPECT_EQ(piped.fileType, "application/x-desktop");
 }
 
+// A folder given an icon of its own in its .directory, as KDE file managers and the program's
+// own drop folder keep it, shows that icon; a link entry of the desktop's is a web location.
+TEST(Thumbnails, AFolderShowsTheIconItsDirectoryFileNamesAndALinkEntryIsAWebLocation)
+{
+    const QString root = tempFolder("folders");
+    QDir(root).mkpath("named");
+    writeBytes(root + "/named/.directory", "[Desktop Entry]\nIcon=folder-music\n");
+    QDir(root).mkpath("pictured");
+    writeImage(root + "/pictured/mine.png", QSize(20, 40), Qt::blue);
+    writeBytes(root + "/pictured/.directory", "[Desktop Entry]\nIcon=./mine.png\n");
+    QDir(root).mkpath("plain");
+    QDir(root).mkpath("piped");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(root + "/piped/icon.png").constData(), 0600), 0);
+    writeBytes(root + "/piped/.directory", "[Desktop Entry]\nIcon=./icon.png\n");
+
+    const thumbs::Result named = thumbs::load(Request{Request::Kind::File, root + "/named", 64, {}}, QString());
+    EXPECT_EQ(named.fileType, "inode/directory");
+    EXPECT_EQ(named.iconName, "folder-music");
+    const thumbs::Result pictured = thumbs::load(Request{Request::Kind::File, root + "/pictured", 64, {}}, QString());
+    ASSERT_FALSE(pictured.image.isNull());
+    EXPECT_EQ(centreOf(pictured.image), QColor(Qt::blue));
+    EXPECT_FLOAT_EQ(pictured.ratio, 2.0f);
+    for (const char* folder : {"plain", "piped"}) {
+        const thumbs::Result r = thumbs::load(Request{Request::Kind::File, root + "/" + folder, 64, {}}, QString());
+        EXPECT_TRUE(r.image.isNull() && r.iconName.isEmpty()) << folder;
+        EXPECT_EQ(r.fileType, "inode/directory") << folder;
+    }
+
+    const QString link = writeBytes(root + "/shop.desktop", "[Desktop Entry]\nType=Link\nURL=https://a.example/\n");
+    EXPECT_EQ(thumbs::typeOfFile(link), "webloc");
+    const QString drawn =
+        writeBytes(root + "/news.desktop", "[Desktop Entry]\nType=Link\nURL=https://b.example/\nIcon=text-html\n");
+    EXPECT_EQ(thumbs::load(Request{Request::Kind::File, drawn, 64, {}}, QString()).iconName, "text-html")
+        << "a link entry shows the icon it names, as a launcher does";
+}
+
 TEST(Thumbnails, ADrawingIsDrawnAtTheSizeItIsShownAtAndABrokenOneGivesItsType)
 {
     const QString root = tempFolder("drawings");

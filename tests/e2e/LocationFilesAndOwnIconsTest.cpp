@@ -1,0 +1,259 @@
+// Files of the drop folder that stand for a place or carry an icon of their own: a web location
+// file of each kind (.webloc, an Internet shortcut, a link entry of the desktop's) opens the
+// address it holds, never asks whether to run a program, previews as that address and is listed
+// as a web link; a folder given an icon in its .directory wears it on the desk, a theme's or a
+// picture beside it; a script other than a shell's wears the script's icon, not a text's.
+
+#include "tests/e2e/E2EFixture.h"
+#include "tests/e2e/ViewPicture.h"
+
+#include "desk/viewer/ZEVDeskSaveAs.h"
+#include "inspectors/base/ZEVInspectView.h"
+#include "inspectors/icons/ZEVIconViewer.h"
+#include "inspectors/table/ZEVTableModel.h"
+#include "inspectors/table/ZEVTableView.h"
+#include "objects/view/ZEVItemView.h"
+#include "space/ZEVSelections.h"
+#include "space/ZEVSpacePreview.h"
+#include "widgets/FileTypeIcon.h"
+#include "widgets/ZEVPreviewWindow.h"
+
+#include <QDesktopServices>
+#include <QGraphicsView>
+#include <QIcon>
+#include <QPainter>
+#include <QTest>
+#include <QUrl>
+
+#include <map>
+
+namespace e2e {
+namespace {
+
+// Takes what the desktop's opener is handed instead of starting a program.
+class Opened : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public slots:
+    void open(const QUrl& url) { urls << url; }
+};
+
+class LocationsAndOwnIcons : public E2E {
+protected:
+    void SetUp() override
+    {
+        E2E::SetUp();
+        for (const char* scheme : {"file", "http", "https"})
+            QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &opened, "open");
+    }
+    void TearDown() override
+    {
+        for (const char* scheme : {"file", "http", "https"})
+            QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+        E2E::TearDown();
+    }
+
+    QString dropFolder() const { return home + "/Tallomer"; }
+    QWidget* canvas() const { return window()->spaceView()->deskCanvas()->viewport(); }
+    QPoint at(const QPointF& p) const { return QPoint(int(p.x()), int(canvas()->height() - p.y())); }
+
+    // What was written into the drop folder taken by the program, each Object's picture come.
+    void takeDropFolder(const QStringList& titles)
+    {
+        ASSERT_TRUE(pumpUntil([&] { return adapter()->deskSaveAs()->watch().siScanPending(); }))
+            << "the folder's change was not heard";
+        advance(1.1);
+        advanceUntil(
+            [&] {
+                for (const QString& t : titles)
+                    if (!viewTitled(t))
+                        return false;
+                return true;
+            },
+            0.2, 5.0);
+        for (const QString& t : titles)
+            ASSERT_NE(viewTitled(t), nullptr) << t.toStdString() << " has no icon on the desk";
+        // Every Object asks its picture 0.4 s after it is made; the pictures come from the pool.
+        advance(2.0);
+        space()->selections().deselectAllIcons();
+        pump();
+    }
+    void doubleClick(ZEVItemView* v)
+    {
+        const QPoint p = canvas()->mapTo(window(), at(v->imageFrame().center()));
+        QTest::mouseDClick(window()->windowHandle(), Qt::LeftButton, {}, p);
+        pump();
+    }
+    // The Object clicked alone and previewed with the space bar; the window once it has read it,
+    // nullptr (and a failure) when none shows.
+    ZEVPreviewWindow* previewOf(ZEVItemView* v)
+    {
+        auto* view = qobject_cast<QGraphicsView*>(canvas()->parentWidget());
+        QTest::mouseClick(canvas(), Qt::LeftButton, {},
+                          view->mapFromScene(v->itemImageView()->sceneBoundingRect().center()));
+        advance(1);
+        key(Qt::Key_Space);
+        pump();
+        ZEVPreviewWindow* w = window()->siPreviewPanelVisible() ? window()->preview().window() : nullptr;
+        if (!w) {
+            ADD_FAILURE() << "no preview of " << v->itemTitle().toStdString();
+            return nullptr;
+        }
+        pumpUntil([&] { return !w->siLoading(); });
+        return w;
+    }
+    void closePreview()
+    {
+        key(Qt::Key_Escape);
+        pump();
+        ASSERT_FALSE(window()->siPreviewPanelVisible());
+    }
+    static QImage themeIcon(const char* name)
+    {
+        tallomer::installIconThemeFallback();
+        QImage out(48, 48, QImage::Format_RGB32);
+        out.fill(Qt::white);
+        QPainter p(&out);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.drawImage(QRect(0, 0, 48, 48), tallomer::imageOfIcon(QIcon::fromTheme(QString::fromLatin1(name)), 128));
+        return out;
+    }
+    // The grabbed pixels of the icon cell of the Icons panel's row titled so; null when none lists it.
+    static QImage rowIcon(ZEVTableView* table, const QString& title)
+    {
+        const QStringList ids = table->tableModel()->columnIdentifiers();
+        for (int r = 0; r < table->numberOfRows(); ++r) {
+            if (table->tableModel()->index(r, int(ids.indexOf("item"))).data().toString() != title)
+                continue;
+            const QModelIndex icon = table->tableModel()->index(r, int(ids.indexOf("itemIcon")));
+            table->scrollTo(icon);
+            QCoreApplication::processEvents();
+            const QImage rows = table->viewport()->grab().toImage();
+            const QRect cell = table->visualRect(icon);
+            const double ratio = rows.devicePixelRatio();
+            return rows.copy(QRect(QPointF(cell.topLeft() * ratio).toPoint(), QSizeF(cell.size() * ratio).toSize()));
+        }
+        return {};
+    }
+
+    Opened opened;
+};
+
+TEST_F(LocationsAndOwnIcons, AWebLocationFileOfEachKindOpensAndPreviewsItsAddressAndIsListedAsAWebLink)
+{
+    start();
+    alerts.clear();
+    writeFile(dropFolder() + "/news.url", "[InternetShortcut]\r\nURL=https://news.example.org/today\r\n");
+    writeFile(dropFolder() + "/shop.desktop",
+              "[Desktop Entry]\nType=Link\nName=Shop\nURL[$e]=https://shop.example.org/\n");
+    writeFile(dropFolder() + "/docs.webloc", "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>URL</key>"
+                                             "<string>https://docs.example.org/</string></dict></plist>");
+    // A launcher is still a program: it is asked about, and never taken for a place.
+    writeFile(dropFolder() + "/tool.desktop",
+              "[Desktop Entry]\nType=Application\nName=Tool\nExec=true\nURL=https://not.example.org/\n");
+    takeDropFolder({"news.url", "shop.desktop", "docs.webloc", "tool.desktop"});
+    ASSERT_TRUE(alerts.empty()) << alerts.front().message.toStdString();
+
+    const std::map<QString, QUrl> places = {{"news.url", QUrl("https://news.example.org/today")},
+                                            {"shop.desktop", QUrl("https://shop.example.org/")},
+                                            {"docs.webloc", QUrl("https://docs.example.org/")}};
+    for (const auto& [title, address] : places) {
+        opened.urls.clear();
+        doubleClick(viewTitled(title));
+        EXPECT_TRUE(alerts.empty()) << title.toStdString() << " asked: " << alerts.front().message.toStdString();
+        alerts.clear();
+        ASSERT_EQ(opened.urls.size(), 1) << title.toStdString() << " opened nothing";
+        EXPECT_EQ(opened.urls[0], address) << title.toStdString() << " opened itself, not its address";
+    }
+    opened.urls.clear();
+    doubleClick(viewTitled("tool.desktop"));
+    ASSERT_EQ(alerts.size(), 1u) << "a launcher opens only once the user says it may run";
+    EXPECT_EQ(alerts[0].buttons, (QStringList{"Yes", "Cancel"}));
+    EXPECT_TRUE(opened.urls.isEmpty()) << "Cancel opens nothing";
+    alerts.clear();
+
+    // The preview shows where each leads, not the keys of the file.
+    for (const auto& [title, address] : places) {
+        ZEVPreviewWindow* w = previewOf(viewTitled(title));
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->shown(), ZEVPreviewWindow::Shown::Link) << title.toStdString() << " previewed as its text";
+        EXPECT_TRUE(w->factsText().contains(address.toString().toHtmlEscaped())) << w->factsText().toStdString();
+        closePreview();
+    }
+
+    // Listed, and shown where the entry names no icon, as the web links they are, not as programs.
+    space()->selections().deselectAllIcons();
+    pump();
+    openInspectorFromMenu(kIcons);
+    auto* icons = dynamic_cast<ZEVIconViewer*>(space()->viewerForEntityClassName("ZEVIconViewer"));
+    ZEVInspectView* panel = icons ? icons->inspectViewIfBuilt() : nullptr;
+    ZEVTableView* table = panel ? panel->inspectTableView() : nullptr;
+    ASSERT_NE(table, nullptr);
+    const QImage link = rowIcon(table, "shop.desktop");
+    const QImage shortcut = rowIcon(table, "news.url");
+    const QImage launcher = rowIcon(table, "tool.desktop");
+    ASSERT_FALSE(link.isNull() || shortcut.isNull() || launcher.isNull());
+    EXPECT_LT(differingShare(link, shortcut), 0.01) << "a link entry is listed as a web link";
+    EXPECT_GT(differingShare(link, launcher), 0.03) << "a link entry is listed as a program";
+    EXPECT_LT(
+        differingShare(pictureShownOnWhite(viewTitled("shop.desktop")), pictureShownOnWhite(viewTitled("news.url"))),
+        0.02)
+        << "on the desk a link entry without an icon of its own looks like a program";
+}
+
+TEST_F(LocationsAndOwnIcons, AFolderWearsTheIconItsDirectoryFileNamesAndAScriptTheScriptsIcon)
+{
+    start();
+    alerts.clear();
+    QDir(dropFolder()).mkpath("Plain");
+    QDir(dropFolder()).mkpath("Songs");
+    writeFile(dropFolder() + "/Songs/.directory", "[Desktop Entry]\nIcon=folder-music\n");
+    QDir(dropFolder()).mkpath("Badge");
+    {
+        QImage mark(40, 40, QImage::Format_RGB32);
+        mark.fill(QColor(150, 20, 160));
+        ASSERT_TRUE(mark.save(dropFolder() + "/Badge/mark.png"));
+    }
+    writeFile(dropFolder() + "/Badge/.directory", "[Desktop Entry]\nIcon=./mark.png\n");
+    // A folder whose .directory names a pipe for its icon: never read, the folder's icon stays.
+    QDir(dropFolder()).mkpath("Odd");
+    writeFile(dropFolder() + "/Odd/.directory", "[Desktop Entry]\nIcon=/dev/stdin\n");
+    writeFile(dropFolder() + "/notes.txt", "words\n");
+    writeFile(dropFolder() + "/tidy.sh", "#!/bin/sh\necho tidy\n");
+    writeFile(dropFolder() + "/sum.py", "#!/usr/bin/env python3\nprint(1 + 1)\n");
+    takeDropFolder({"Plain", "Songs", "Badge", "Odd", "notes.txt", "tidy.sh", "sum.py"});
+
+    std::map<QString, QImage> desk;
+    for (const char* t : {"Plain", "Songs", "Badge", "Odd", "notes.txt", "tidy.sh", "sum.py"})
+        desk[t] = pictureShownOnWhite(viewTitled(t));
+    EXPECT_LT(differingShare(desk["Songs"], themeIcon("folder-music")), 0.02) << "the theme's icon it names";
+    EXPECT_GT(differingShare(desk["Songs"], desk["Plain"]), 0.03) << "a folder with its own icon looks like any";
+    const QImage badge = viewTitled("Badge")->itemImageView()->image();
+    ASSERT_FALSE(badge.isNull());
+    EXPECT_EQ(badge.pixelColor(badge.width() / 2, badge.height() / 2), QColor(150, 20, 160))
+        << "the picture beside it, which its .directory names";
+    EXPECT_LT(differingShare(desk["Odd"], desk["Plain"]), 0.01);
+    // Its preview shows it beside the folder's facts.
+    const auto purple = [](const QImage& shot) {
+        int n = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                n += shot.pixelColor(x, y) == QColor(150, 20, 160);
+        return n;
+    };
+    ZEVPreviewWindow* w = previewOf(viewTitled("Badge"));
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->shown(), ZEVPreviewWindow::Shown::Facts);
+    EXPECT_GT(purple(w->grab().toImage()), 1000) << "the preview shows a plain folder";
+    closePreview();
+    space()->selections().deselectAllIcons();
+    pump();
+    EXPECT_LT(differingShare(desk["sum.py"], desk["tidy.sh"]), 0.02) << "one kind, one icon";
+    EXPECT_GT(differingShare(desk["sum.py"], desk["notes.txt"]), 0.03) << "a Python script looks like a text";
+}
+
+} // namespace
+} // namespace e2e
+
+#include "LocationFilesAndOwnIconsTest.moc"
