@@ -698,6 +698,9 @@ void KELMainMenu::menuWillOpen(int tag)
         enable(item(kMenuSpaces, 41), hub_.siSelectionExiste());
         enable(item(kMenuSpaces, 43), search);
         enable(item(kMenuSpaces, 44), search);
+        // A step with no change to go to only beeped.
+        enable(item(kMenuSpaces, 5740), hub_.siStepOffered(true, false));
+        enable(item(kMenuSpaces, 5743), hub_.siStepOffered(false, false));
         if (QAction* now = item(kMenuSpaces, 2000009)) {
             now->setText(QStringLiteral("Now  --  %1").arg(menuName(hub_.nowBackImageName())));
             now->setIcon(hub_.nowBackThumbnail(now));
@@ -793,6 +796,14 @@ void KELMainMenu::menuWillOpen(int tag)
         enable(item(kMenuView, 53), !hub_.selectionForFrontMode(1).empty());
         enable(item(kMenuView, 57), !hub_.selectionForFrontMode(2).empty());
         enable(item(kMenuView, 55), m == 3 || !hub_.selectionForFrontMode(3).empty());
+        // A swap with nothing of its selection shown, and the options with no Object to take
+        // them, only beeped.
+        enable(item(kMenuView, 52), hub_.siSwapOffered(0));
+        enable(item(kMenuView, 54), hub_.siSwapOffered(1));
+        enable(item(kMenuView, 58), hub_.siSwapOffered(2));
+        enable(item(kMenuView, 56), hub_.siSwapOffered(-1));
+        enable(outlet("_menuViewShowTitle"), hub_.siStackOffered());
+        enable(outlet("_menuViewShowAnimation"), hub_.siAnimateOffered());
         fullScreenDidChange();
         break;
     }
@@ -803,15 +814,29 @@ void KELMainMenu::menuWillOpen(int tag)
 
 void KELMainMenu::menuDidClose(int tag)
 {
+    // The openings judged that moment: the keys of what they took away, typed over an Object
+    // placed since or with the pointer resting on one, act (or beep themselves).
+    auto reoffer = [this](std::initializer_list<QAction*> items) {
+        for (QAction* a : items)
+            enable(a, true);
+    };
     if (tag == kMenuObject) {
         updateMenuOptions();
         enable(outlet("_menuObjectOpenOverfly"), true);
+        reoffer({outlet("_menuObjectSendToBack"), outlet("_menuObjectSendToFront"), item(kMenuObject, 5741),
+                 item(kMenuObject, 5742)});
     } else if (tag == kMenuInspectors) {
         enable(item(kMenuInspectors, 50), true);
     } else if (tag == kMenuEdit) {
         // The opening judged the desk of that moment: Objects added since are Ctrl+A's to take,
         // and on an empty desk the command itself says there is nothing.
         enable(item(kMenuEdit, 103), true);
+        reoffer({item(kMenuEdit, 105), item(kMenuEdit, 110), item(kMenuEdit, 111)});
+    } else if (tag == kMenuView) {
+        reoffer({item(kMenuView, 52), item(kMenuView, 54), item(kMenuView, 56), item(kMenuView, 58),
+                 outlet("_menuViewShowTitle"), outlet("_menuViewShowAnimation")});
+    } else if (tag == kMenuSpaces) {
+        reoffer({item(kMenuSpaces, 5740), item(kMenuSpaces, 5743)});
     } else if (tag == kMenuTime) {
         // The opening judged the presets of that moment only: a preset saved on the bar since is
         // called by its key, and an empty one beeps at its command, as the bar's button does.
@@ -856,6 +881,12 @@ void KELMainMenu::updateMenuObject()
     hub_.updateMenuObject(menuWithTag(kMenuObject));
     // The one answer the Edit menu's Delete is given too.
     enable(item(kMenuObject, 13), hub_.siRemoveOffered());
+    // With nothing to move, these only beeped.
+    const bool stack = hub_.siStackOffered();
+    enable(outlet("_menuObjectSendToBack"), stack);
+    enable(outlet("_menuObjectSendToFront"), stack);
+    enable(item(kMenuObject, 5741), hub_.siStepOffered(true, true));
+    enable(item(kMenuObject, 5742), hub_.siStepOffered(false, true));
 }
 
 void KELMainMenu::updateMenuOptions()
@@ -904,6 +935,10 @@ void KELMainMenu::updateMenuEdit(QMenu* menu)
         // Delete is Object > Remove under another name: offered exactly when Remove would be.
         if (QAction* del = item(kMenuEdit, 112); del && del->isEnabled())
             enable(del, hub_.siRemoveOffered());
+        // A swap with nothing of its selection shown only beeped.
+        enable(item(kMenuEdit, 105), hub_.siSwapOffered(-1));
+        enable(item(kMenuEdit, 110), hub_.siSwapOffered(0));
+        enable(item(kMenuEdit, 111), hub_.siSwapOffered(1));
     }
     // A focused inspector panel words the items for its own Objects; else the desk's images.
     if (!hub_.updateMenuEdit(menu))

@@ -617,6 +617,30 @@ bool KELSpaceMenuHub::siRemoveOffered()
     return front && front->siRemoveOffered();
 }
 
+bool KELSpaceMenuHub::siStackOffered()
+{
+    auto* front = dynamic_cast<ZEVFrontViewer*>(space_.frontViewer());
+    return front && front->siStackOffert();
+}
+
+bool KELSpaceMenuHub::siAnimateOffered()
+{
+    auto* front = dynamic_cast<ZEVFrontViewer*>(space_.frontViewer());
+    return front && front->siAnimateOffert();
+}
+
+bool KELSpaceMenuHub::siStepOffered(bool previous, bool sameSpace)
+{
+    auto* front = dynamic_cast<ZEVFrontViewer*>(space_.frontViewer());
+    return front && (sameSpace ? front->siInspectStepOffert(previous) : front->siGotoStepOffert(previous));
+}
+
+bool KELSpaceMenuHub::siSwapOffered(int mode)
+{
+    auto* front = dynamic_cast<ZEVFrontViewer*>(space_.frontViewer());
+    return front && front->siSwapOffert(mode, mode < 0);
+}
+
 bool KELSpaceMenuHub::updateMenuEdit(QMenu* menu)
 {
     for (ZEVEntityViewer* v : space_.entityViewerSet())

@@ -88,6 +88,10 @@ public:
     void majImageForEditionMenu(QMenu* menu) override;
     void updateMenuObject(QMenu* menu) override;
     bool siRemoveOffered() override;
+    bool siStackOffered() override;
+    bool siAnimateOffered() override;
+    bool siStepOffered(bool previous, bool sameSpace) override;
+    bool siSwapOffered(int mode) override;
     bool updateMenuEdit(QMenu* menu) override;
     void updateMenuMacForCurrentMode() override;
 

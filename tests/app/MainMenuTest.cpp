@@ -160,6 +160,13 @@ public:
     void majImageForEditionMenu(QMenu*) override {}
     void updateMenuObject(QMenu*) override {}
     bool siRemoveOffered() override { return removeOffered; }
+    bool siStackOffered() override { return stackOffered; }
+    bool siAnimateOffered() override { return animateOffered; }
+    bool siStepOffered(bool previous, bool sameSpace) override
+    {
+        return sameSpace ? (previous ? previousOffered : nextOffered) : spaceStepOffered;
+    }
+    bool siSwapOffered(int m) override { return swapOffered.count(m) != 0; }
     bool updateMenuEdit(QMenu*) override { return false; }
     void updateMenuMacForCurrentMode() override {}
 
@@ -172,6 +179,12 @@ public:
     bool editing = false;
     bool selectAllOffered = true;
     bool removeOffered = true;
+    bool stackOffered = true;
+    bool previousOffered = true;
+    bool nextOffered = true;
+    bool animateOffered = true;
+    bool spaceStepOffered = true;
+    std::set<int> swapOffered{-1, 0, 1, 2, 3};
 };
 
 class MainMenu : public ::testing::Test {
@@ -434,6 +447,45 @@ TEST_F(MainMenu, RemoveAndDeleteTakeTheHubsOneAnswer)
     menu->menuWillOpen(KELMainMenu::kMenuEdit);
     EXPECT_FALSE(remove->isEnabled());
     EXPECT_FALSE(del->isEnabled());
+}
+
+// Send to Back and Front, Previous and Next in the List: offered as the hub answers while the
+// Object menu is open, each on its own, and enabled again once it closes so that their keys still
+// act on what the desk shows later.
+TEST_F(MainMenu, TheObjectMenusStackAndStepItemsFollowTheHubWhileOpenAndComeBackOnClosing)
+{
+    Recorder moving{calls, sched, {"userSendToBack", "userSendToFront", "menuInspectPrevious", "menuInspectNext"}};
+    hub.receivers[KELMenuReceiverKind::Front] = &moving;
+    make();
+    QAction* back = menu->outlet("_menuObjectSendToBack");
+    QAction* front = menu->outlet("_menuObjectSendToFront");
+    QAction* previous = at(KELMainMenu::kMenuObject, 5741);
+    QAction* next = at(KELMainMenu::kMenuObject, 5742);
+    ASSERT_TRUE(back && front && previous && next);
+    hub.stackOffered = false;
+    hub.previousOffered = false;
+    hub.nextOffered = true;
+    menu->menuWillOpen(KELMainMenu::kMenuObject);
+    EXPECT_FALSE(back->isEnabled());
+    EXPECT_FALSE(front->isEnabled());
+    EXPECT_FALSE(previous->isEnabled());
+    EXPECT_TRUE(next->isEnabled());
+    menu->menuDidClose(KELMainMenu::kMenuObject);
+    for (QAction* a : {back, front, previous, next})
+        EXPECT_TRUE(a->isEnabled()) << a->text().toStdString();
+    hub.stackOffered = true;
+    hub.previousOffered = true;
+    hub.nextOffered = false;
+    menu->menuWillOpen(KELMainMenu::kMenuObject);
+    EXPECT_TRUE(back->isEnabled());
+    EXPECT_TRUE(previous->isEnabled());
+    EXPECT_FALSE(next->isEnabled());
+    // Without a receiver that carries them out, no answer of the hub offers them.
+    hub.receivers.erase(KELMenuReceiverKind::Front);
+    menu->menuWillOpen(KELMainMenu::kMenuObject);
+    menu->menuDidClose(KELMainMenu::kMenuObject);
+    for (QAction* a : {back, front, previous, next})
+        EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
 }
 
 TEST_F(MainMenu, KeysFollowThePhysicalKeyAndASequenceMetTwiceGivesWayOnTheLaterItem)
