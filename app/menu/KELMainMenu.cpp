@@ -831,7 +831,7 @@ void KELMainMenu::menuDidClose(int tag)
         // The opening judged the desk of that moment: Objects added since are Ctrl+A's to take,
         // and on an empty desk the command itself says there is nothing.
         enable(item(kMenuEdit, 103), true);
-        reoffer({item(kMenuEdit, 105), item(kMenuEdit, 110), item(kMenuEdit, 111)});
+        reoffer({item(kMenuEdit, 102), item(kMenuEdit, 105), item(kMenuEdit, 110), item(kMenuEdit, 111)});
     } else if (tag == kMenuView) {
         reoffer({item(kMenuView, 52), item(kMenuView, 54), item(kMenuView, 56), item(kMenuView, 58),
                  outlet("_menuViewShowTitle"), outlet("_menuViewShowAnimation")});
@@ -932,6 +932,8 @@ void KELMainMenu::updateMenuEdit(QMenu* menu)
         enable(item(kMenuEdit, 104), deselects(hub_));
         // Select All on an empty desk, with no text or list holding the keys, would take nothing.
         enable(item(kMenuEdit, 103), hub_.siSelectAllOffered());
+        // Paste with an empty clipboard only beeped.
+        enable(item(kMenuEdit, 102), hub_.siPasteOffered());
         // Delete is Object > Remove under another name: offered exactly when Remove would be.
         if (QAction* del = item(kMenuEdit, 112); del && del->isEnabled())
             enable(del, hub_.siRemoveOffered());

@@ -100,6 +100,9 @@ public:
     // Whether Select All would take something: the focused text or table, or an Object the
     // active desk shows.
     virtual bool siSelectAllOffered() = 0;
+    // Whether Paste has something to take: the focused text takes it, else the clipboard holds
+    // some data.
+    virtual bool siPasteOffered() = 0;
     virtual QString nowBackImageName() = 0;
     // The picture of the Now desk's background for the current Channel; null for none. While it
     // is still being made its colour stands in and `showingIt` is given the picture when it comes.

@@ -37,6 +37,9 @@
 #include "space/ZEVSpaceWindow.h"
 
 #include <QAbstractItemView>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
 #include <QAction>
 #include <QDir>
 #include <QFileInfo>
@@ -510,6 +513,17 @@ bool KELSpaceMenuHub::siSelectAllOffered()
     if (auto* list = f && f->isVisible() ? qobject_cast<QAbstractItemView*>(f) : nullptr)
         return list->model() && list->model()->rowCount(list->rootIndex()) > 0;
     return ZEVSiDeskObjectShown(space_);
+}
+
+bool KELSpaceMenuHub::siPasteOffered()
+{
+    ZEVSpaceWindow* w = space_.spaceWindow();
+    QWidget* f = w ? w->focusWidget() : nullptr;
+    if (f && f->isVisible() && (isTextEntry(f) || isTextEntry(f->parentWidget())))
+        return true;
+    const QClipboard* clipboard = QGuiApplication::clipboard();
+    const QMimeData* data = clipboard ? clipboard->mimeData() : nullptr;
+    return data && !data->formats().isEmpty();
 }
 
 bool KELSpaceMenuHub::siSelectionExiste()

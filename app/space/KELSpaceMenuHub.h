@@ -67,6 +67,7 @@ public:
     bool siNowItemExiste() override;
     bool siSelectionExiste() override;
     bool siSelectAllOffered() override;
+    bool siPasteOffered() override;
     QString nowBackImageName() override;
     QIcon nowBackThumbnail(QAction* showingIt) override;
     bool siRulerButton() override;

@@ -139,6 +139,7 @@ public:
     bool siNowItemExiste() override { return true; }
     bool siSelectionExiste() override { return false; }
     bool siSelectAllOffered() override { return selectAllOffered; }
+    bool siPasteOffered() override { return pasteOffered; }
     QString nowBackImageName() override { return QStringLiteral("Grey"); }
     QIcon nowBackThumbnail(QAction*) override { return {}; }
     bool siRulerButton() override { return false; }
@@ -178,6 +179,7 @@ public:
     std::vector<ZEVItemOption> options;
     bool editing = false;
     bool selectAllOffered = true;
+    bool pasteOffered = true;
     bool removeOffered = true;
     bool stackOffered = true;
     bool previousOffered = true;
@@ -486,6 +488,29 @@ TEST_F(MainMenu, TheObjectMenusStackAndStepItemsFollowTheHubWhileOpenAndComeBack
     menu->menuDidClose(KELMainMenu::kMenuObject);
     for (QAction* a : {back, front, previous, next})
         EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
+}
+
+// The Edit menu's Paste and Swaps follow the hub's answers while it is open, and come back as it
+// closes: Ctrl+V after something was copied elsewhere still pastes.
+TEST_F(MainMenu, TheEditMenusPasteAndSwapsFollowTheHubWhileOpenAndComeBackOnClosing)
+{
+    Recorder editing{calls, sched, {"userPaste", "userSwap", "userSwapIcons", "userSwapTitles"}};
+    hub.receivers[KELMenuReceiverKind::Front] = &editing;
+    make();
+    hub.pasteOffered = false;
+    hub.swapOffered = {0};
+    menu->menuWillOpen(KELMainMenu::kMenuEdit);
+    EXPECT_FALSE(at(KELMainMenu::kMenuEdit, 102)->isEnabled());
+    EXPECT_FALSE(at(KELMainMenu::kMenuEdit, 105)->isEnabled()) << "the plain Swap";
+    EXPECT_TRUE(at(KELMainMenu::kMenuEdit, 110)->isEnabled()) << "Swap Icons";
+    EXPECT_FALSE(at(KELMainMenu::kMenuEdit, 111)->isEnabled()) << "Swap Titles";
+    menu->menuDidClose(KELMainMenu::kMenuEdit);
+    for (long tag : {102L, 105L, 110L, 111L})
+        EXPECT_TRUE(at(KELMainMenu::kMenuEdit, tag)->isEnabled()) << tag;
+    at(KELMainMenu::kMenuEdit, 102)->trigger();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].command, "userPaste");
+    hub.receivers.erase(KELMenuReceiverKind::Front);
 }
 
 TEST_F(MainMenu, KeysFollowThePhysicalKeyAndASequenceMetTwiceGivesWayOnTheLaterItem)

@@ -336,6 +336,24 @@ TEST_F(MenuTargets, SwapsTheViewOptionsAndTheSpaceStepsAreOfferedOnlyWhenTheyWou
     EXPECT_EQ(sound.beeps, 0);
 }
 
+// Paste with nothing on the clipboard only beeped: it is offered once something is copied, and
+// then pastes it on the desk.
+TEST_F(MenuTargets, PasteIsOfferedOnlyWithSomethingOnTheClipboard)
+{
+    startWithTheBar();
+    QGuiApplication::clipboard()->clear();
+    pump();
+    EXPECT_FALSE(offered(KELMainMenu::kMenuEdit, 102)) << "Paste offered with an empty clipboard";
+    QGuiApplication::clipboard()->setText(QStringLiteral("https://example.com/page"));
+    pump();
+    ASSERT_TRUE(offered(KELMainMenu::kMenuEdit, 102));
+    QCursor::setPos(canvas()->mapToGlobal(QPoint(400, 300)));
+    chooseMenuItem(KELMainMenu::kMenuEdit, 102);
+    advance(1.5);
+    EXPECT_FALSE(webObject().empty()) << "nothing was pasted";
+    EXPECT_EQ(sound.beeps, 0);
+}
+
 // Each View menu Deselect All empties its own mode's selection and leaves the others.
 TEST_F(MenuTargets, EachViewMenuDeselectEmptiesOnlyItsOwnModesSelection)
 {
