@@ -701,6 +701,13 @@ void KELMainMenu::menuWillOpen(int tag)
         // A step with no change to go to only beeped.
         enable(item(kMenuSpaces, 5740), hub_.siStepOffered(true, false));
         enable(item(kMenuSpaces, 5743), hub_.siStepOffered(false, false));
+        // At the Channel's last Space, at Home, a step to a later one only beeped.
+        const bool later = hub_.siNextSpaceOffered();
+        for (QAction* a : menuWithTag(kMenuSpaces)->actions())
+            if (const QString action = a->property("action").toString();
+                action == QLatin1String("menuSpaceCleanNextDistinct:") ||
+                action == QLatin1String("menuSpaceCleanNext:"))
+                enable(a, later);
         if (QAction* now = item(kMenuSpaces, 2000009)) {
             now->setText(QStringLiteral("Now  --  %1").arg(menuName(hub_.nowBackImageName())));
             now->setIcon(hub_.nowBackThumbnail(now));

@@ -145,6 +145,9 @@ public:
     // Space (`sameSpace`, Previous and Next in the List) or through the Channel (Previous and
     // Next Space, which a focused panel takes for its own).
     virtual bool siStepOffered(bool previous, bool sameSpace) = 0;
+    // Whether a step to a later Space (Next Distinct Space, Next Space in the List) would go
+    // somewhere.
+    virtual bool siNextSpaceOffered() = 0;
     // Whether a swap would change a selection: that mode's, or with -1 the plain Swap's.
     virtual bool siSwapOffered(int mode) = 0;
     // The focused inspector retitles the Edit menu's Recall, Retain, Release and Forget for its

@@ -649,6 +649,8 @@ bool KELSpaceMenuHub::siStepOffered(bool previous, bool sameSpace)
     return front && (sameSpace ? front->siInspectStepOffert(previous) : front->siGotoStepOffert(previous));
 }
 
+bool KELSpaceMenuHub::siNextSpaceOffered() { return space_.siNextSpaceOffert(); }
+
 bool KELSpaceMenuHub::siSwapOffered(int mode)
 {
     auto* front = dynamic_cast<ZEVFrontViewer*>(space_.frontViewer());

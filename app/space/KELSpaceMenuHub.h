@@ -93,6 +93,7 @@ public:
     bool siAnimateOffered() override;
     bool siStepOffered(bool previous, bool sameSpace) override;
     bool siSwapOffered(int mode) override;
+    bool siNextSpaceOffered() override;
     bool updateMenuEdit(QMenu* menu) override;
     void updateMenuMacForCurrentMode() override;
 

@@ -167,6 +167,7 @@ public:
     {
         return sameSpace ? (previous ? previousOffered : nextOffered) : spaceStepOffered;
     }
+    bool siNextSpaceOffered() override { return nextSpaceOffered; }
     bool siSwapOffered(int m) override { return swapOffered.count(m) != 0; }
     bool updateMenuEdit(QMenu*) override { return false; }
     void updateMenuMacForCurrentMode() override {}
@@ -186,6 +187,7 @@ public:
     bool nextOffered = true;
     bool animateOffered = true;
     bool spaceStepOffered = true;
+    bool nextSpaceOffered = true;
     std::set<int> swapOffered{-1, 0, 1, 2, 3};
 };
 

@@ -336,6 +336,26 @@ TEST_F(MenuTargets, SwapsTheViewOptionsAndTheSpaceStepsAreOfferedOnlyWhenTheyWou
     EXPECT_EQ(sound.beeps, 0);
 }
 
+// At Now, at the Home time, on the Channel's last Space, a step to a later Space only beeped:
+// offered from a past moment, it goes on to the later Space.
+TEST_F(MenuTargets, TheSpacesMenusStepsToALaterSpaceAreOfferedOnlyWithSomewhereToGo)
+{
+    startWithTheBar();
+    const QString distinct = QStringLiteral("Next Distinct Space"), listed = QStringLiteral("Next Space in the List");
+    EXPECT_FALSE(offeredTitled(KELMainMenu::kMenuSpaces, distinct)) << "at Now";
+    EXPECT_FALSE(offeredTitled(KELMainMenu::kMenuSpaces, listed)) << "at Now";
+    // Before the first start: the Channel's first Space, the one of the start ahead.
+    const KELDate past = space()->nowCurseur()->now() - 3600.0;
+    searchAt(past);
+    ASSERT_EQ(space()->actifCurseur(), space()->searchCurseur());
+    EXPECT_TRUE(offeredTitled(KELMainMenu::kMenuSpaces, distinct));
+    ASSERT_TRUE(offeredTitled(KELMainMenu::kMenuSpaces, listed));
+    chooseMenuItemTitled(KELMainMenu::kMenuSpaces, listed);
+    EXPECT_TRUE(advanceUntil([&] { return space()->actifCurseur()->now() > past + 1800.0; }, 0.1, 3.0))
+        << "Next Space in the List did not step";
+    EXPECT_EQ(sound.beeps, 0);
+}
+
 // Paste with nothing on the clipboard only beeped: it is offered once something is copied, and
 // then pastes it on the desk.
 TEST_F(MenuTargets, PasteIsOfferedOnlyWithSomethingOnTheClipboard)
