@@ -11,6 +11,8 @@
 #include "front/ZEVFrontBars.h"
 #include "front/ZEVFrontViewer.h"
 #include "inspectors/base/ZEVInspectView.h"
+#include "inspectors/channels/ZEVChannelView.h"
+#include "inspectors/channels/ZEVChannelViewer.h"
 #include "inspectors/icons/ZEVIconViewer.h"
 #include "inspectors/table/ZEVTableModel.h"
 #include "inspectors/table/ZEVTableView.h"
@@ -353,6 +355,55 @@ TEST_F(MenuTargets, TheSpacesMenusStepsToALaterSpaceAreOfferedOnlyWithSomewhereT
     chooseMenuItemTitled(KELMainMenu::kMenuSpaces, listed);
     EXPECT_TRUE(advanceUntil([&] { return space()->actifCurseur()->now() > past + 1800.0; }, 0.1, 3.0))
         << "Next Space in the List did not step";
+    EXPECT_EQ(sound.beeps, 0);
+}
+
+// The Channels panel's own menus: Next Space at the last Space and the change steps on an empty
+// Channel only beeped; from a past moment Next Space goes on to the later Space.
+TEST_F(MenuTargets, TheChannelsPanelsStepsAreOfferedOnlyWithSomewhereToGo)
+{
+    startWithTheBar();
+    openInspectorFromMenu(2000194);
+    auto* v = dynamic_cast<ZEVChannelViewer*>(space()->channelViewer());
+    ASSERT_TRUE(v && v->channelView());
+    // Its Spaces menu pops under the Previous Space button; (Previous Space, Next Space) offered.
+    auto spaceSteps = [&] {
+        ZEVButton* b = v->channelView()->btnGotoPreviousSpace();
+        QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center());
+        pump();
+        QMenu* m = v->toolbarMenu(ZEVChannelViewer::ToolbarMenu::Spaces);
+        EXPECT_TRUE(m && m->isVisible());
+        QAction* next = m ? menuItemTagged(m, 2) : nullptr;
+        EXPECT_NE(next, nullptr);
+        const bool on = next && next->isEnabled();
+        if (m && on) {
+            chooseInMenu(m, next);
+            advance(2.0);
+        } else if (m) {
+            m->close();
+            pump();
+        }
+        return on;
+    };
+    // Its Go menu comes with the right button on a step button.
+    ZEVButton* goButton = v->channelView()->btnGotoPrevious();
+    QTest::mouseClick(window()->windowHandle(), Qt::RightButton, {},
+                      goButton->mapTo(window(), goButton->rect().center()));
+    QMenu* go = shownPopupMenu();
+    ASSERT_NE(go, nullptr) << "the panel's Go menu did not pop";
+    for (long tag : {1L, 2L}) {
+        QAction* a = menuItemTagged(go, tag);
+        ASSERT_NE(a, nullptr);
+        EXPECT_FALSE(a->isEnabled()) << a->text().toStdString() << " offered on an empty Channel";
+    }
+    go->close();
+    pump();
+
+    EXPECT_FALSE(spaceSteps()) << "Next Space offered at Now";
+    const KELDate past = space()->nowCurseur()->now() - 3600.0;
+    searchAt(past);
+    EXPECT_TRUE(spaceSteps());
+    EXPECT_GT(space()->actifCurseur()->now(), past + 1800.0) << "Next Space did not step";
     EXPECT_EQ(sound.beeps, 0);
 }
 
