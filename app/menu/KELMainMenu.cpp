@@ -888,6 +888,11 @@ void KELMainMenu::updateMenuObject()
     hub_.updateMenuObject(menuWithTag(kMenuObject));
     // The one answer the Edit menu's Delete is given too.
     enable(item(kMenuObject, 13), hub_.siRemoveOffered());
+    // The finds in the Channels take the desk's selection whoever holds the keys: with none they
+    // found nothing.
+    const bool some = !hub_.selectionForFrontMode(hub_.frontMode()).empty();
+    enable(item(kMenuObject, 36), some);
+    enable(item(kMenuObject, 37), some);
     // With nothing to move, these only beeped.
     const bool stack = hub_.siStackOffered();
     enable(outlet("_menuObjectSendToBack"), stack);

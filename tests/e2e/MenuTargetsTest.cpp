@@ -11,6 +11,7 @@
 #include "front/ZEVFrontBars.h"
 #include "front/ZEVFrontViewer.h"
 #include "inspectors/base/ZEVInspectView.h"
+#include "inspectors/base/ZEVInspectViewer.h"
 #include "inspectors/channels/ZEVChannelView.h"
 #include "inspectors/channels/ZEVChannelViewer.h"
 #include "inspectors/icons/ZEVIconViewer.h"
@@ -404,6 +405,35 @@ TEST_F(MenuTargets, TheChannelsPanelsStepsAreOfferedOnlyWithSomewhereToGo)
     searchAt(past);
     EXPECT_TRUE(spaceSteps());
     EXPECT_GT(space()->actifCurseur()->now(), past + 1800.0) << "Next Space did not step";
+    EXPECT_EQ(sound.beeps, 0);
+}
+
+// With a panel holding the keys the Object menu offered Find in Channels and Find Text in
+// Channels though nothing was selected for them to look for; they take the desk's selection.
+TEST_F(MenuTargets, TheFindsInTheChannelsAreOfferedOnlyWithASelectionWhoeverHoldsTheKeys)
+{
+    startWithTheBar();
+    addHomeFiles({QStringLiteral("a.txt")}, 1.5);
+    space()->selections().deselectAllIcons();
+    openInspectorFromMenu(2000005);
+    auto* files = dynamic_cast<ZEVInspectViewer*>(space()->viewerForEntityClassName("ZEVFileViewer"));
+    ZEVInspectView* panel = files ? files->inspectViewIfBuilt() : nullptr;
+    ASSERT_NE(panel, nullptr);
+    ZEVTableView* table = panel->inspectTableView();
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->viewport()->rect().center());
+    ASSERT_TRUE(pumpUntil([&] { return files->siFirstResponder(); })) << "the panel did not take the keys";
+    for (long tag : {36L, 37L})
+        EXPECT_FALSE(offered(KELMainMenu::kMenuObject, tag)) << tag << " offered with nothing to find";
+
+    ZEVItemView* a = viewTitled(QStringLiteral("a.txt"));
+    ASSERT_NE(a, nullptr);
+    clickPicture(a);
+    ASSERT_FALSE(space()->selections().selectedIconItems().empty());
+    for (long tag : {36L, 37L})
+        EXPECT_TRUE(offered(KELMainMenu::kMenuObject, tag)) << tag;
+    chooseMenuItem(KELMainMenu::kMenuObject, 36);
+    advance(1.0);
+    EXPECT_EQ(space()->selections().selectedIconItems(), std::vector<KELI*>{a->item()});
     EXPECT_EQ(sound.beeps, 0);
 }
 
