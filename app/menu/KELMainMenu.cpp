@@ -838,7 +838,8 @@ void KELMainMenu::menuDidClose(int tag)
         // The opening judged the desk of that moment: Objects added since are Ctrl+A's to take,
         // and on an empty desk the command itself says there is nothing.
         enable(item(kMenuEdit, 103), true);
-        reoffer({item(kMenuEdit, 102), item(kMenuEdit, 105), item(kMenuEdit, 110), item(kMenuEdit, 111)});
+        reoffer({item(kMenuEdit, 102), item(kMenuEdit, 105), item(kMenuEdit, 106), item(kMenuEdit, 107),
+                 item(kMenuEdit, 110), item(kMenuEdit, 111)});
     } else if (tag == kMenuView) {
         reoffer({item(kMenuView, 52), item(kMenuView, 54), item(kMenuView, 56), item(kMenuView, 58),
                  outlet("_menuViewShowTitle"), outlet("_menuViewShowAnimation")});
@@ -944,8 +945,11 @@ void KELMainMenu::updateMenuEdit(QMenu* menu)
         enable(item(kMenuEdit, 104), deselects(hub_));
         // Select All on an empty desk, with no text or list holding the keys, would take nothing.
         enable(item(kMenuEdit, 103), hub_.siSelectAllOffered());
-        // Paste with an empty clipboard only beeped.
+        // Paste with an empty clipboard only beeped; Select Next and Previous on an empty desk did
+        // nothing at all.
         enable(item(kMenuEdit, 102), hub_.siPasteOffered());
+        enable(item(kMenuEdit, 106), hub_.siSelectNextOffered());
+        enable(item(kMenuEdit, 107), hub_.siSelectNextOffered());
         // Delete is Object > Remove under another name: offered exactly when Remove would be.
         if (QAction* del = item(kMenuEdit, 112); del && del->isEnabled())
             enable(del, hub_.siRemoveOffered());

@@ -103,6 +103,8 @@ public:
     // Whether Paste has something to take: the focused text takes it, else the clipboard holds
     // some data.
     virtual bool siPasteOffered() = 0;
+    // Whether Select Next and Select Previous have an Object of the active desk to walk to.
+    virtual bool siSelectNextOffered() = 0;
     virtual QString nowBackImageName() = 0;
     // The picture of the Now desk's background for the current Channel; null for none. While it
     // is still being made its colour stands in and `showingIt` is given the picture when it comes.

@@ -526,6 +526,9 @@ bool KELSpaceMenuHub::siPasteOffered()
     return data && !data->formats().isEmpty();
 }
 
+// The walk goes over the desk whoever holds the keys.
+bool KELSpaceMenuHub::siSelectNextOffered() { return ZEVSiDeskObjectShown(space_); }
+
 bool KELSpaceMenuHub::siSelectionExiste()
 {
     const int mode = frontMode();

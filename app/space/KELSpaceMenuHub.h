@@ -68,6 +68,7 @@ public:
     bool siSelectionExiste() override;
     bool siSelectAllOffered() override;
     bool siPasteOffered() override;
+    bool siSelectNextOffered() override;
     QString nowBackImageName() override;
     QIcon nowBackThumbnail(QAction* showingIt) override;
     bool siRulerButton() override;

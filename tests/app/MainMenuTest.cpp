@@ -140,6 +140,7 @@ public:
     bool siSelectionExiste() override { return false; }
     bool siSelectAllOffered() override { return selectAllOffered; }
     bool siPasteOffered() override { return pasteOffered; }
+    bool siSelectNextOffered() override { return selectNextOffered; }
     QString nowBackImageName() override { return QStringLiteral("Grey"); }
     QIcon nowBackThumbnail(QAction*) override { return {}; }
     bool siRulerButton() override { return false; }
@@ -181,6 +182,7 @@ public:
     bool editing = false;
     bool selectAllOffered = true;
     bool pasteOffered = true;
+    bool selectNextOffered = true;
     bool removeOffered = true;
     bool stackOffered = true;
     bool previousOffered = true;

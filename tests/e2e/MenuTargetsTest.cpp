@@ -437,14 +437,17 @@ TEST_F(MenuTargets, TheFindsInTheChannelsAreOfferedOnlyWithASelectionWhoeverHold
     EXPECT_EQ(sound.beeps, 0);
 }
 
-// Paste with nothing on the clipboard only beeped: it is offered once something is copied, and
-// then pastes it on the desk.
-TEST_F(MenuTargets, PasteIsOfferedOnlyWithSomethingOnTheClipboard)
+// Paste with nothing on the clipboard only beeped, and Select Next on an empty desk did nothing:
+// each is offered once it has something to take, and then takes it.
+TEST_F(MenuTargets, PasteAndSelectNextAreOfferedOnlyWithSomethingToTake)
 {
     startWithTheBar();
     QGuiApplication::clipboard()->clear();
     pump();
     EXPECT_FALSE(offered(KELMainMenu::kMenuEdit, 102)) << "Paste offered with an empty clipboard";
+    // Nor has Select Next anything to walk to on the empty desk.
+    EXPECT_FALSE(offered(KELMainMenu::kMenuEdit, 106));
+    EXPECT_FALSE(offered(KELMainMenu::kMenuEdit, 107));
     QGuiApplication::clipboard()->setText(QStringLiteral("https://example.com/page"));
     pump();
     ASSERT_TRUE(offered(KELMainMenu::kMenuEdit, 102));
@@ -452,6 +455,11 @@ TEST_F(MenuTargets, PasteIsOfferedOnlyWithSomethingOnTheClipboard)
     chooseMenuItem(KELMainMenu::kMenuEdit, 102);
     advance(1.5);
     EXPECT_FALSE(webObject().empty()) << "nothing was pasted";
+    space()->selections().deselectAllIcons();
+    ASSERT_TRUE(offered(KELMainMenu::kMenuEdit, 106));
+    chooseMenuItem(KELMainMenu::kMenuEdit, 106);
+    advance(0.5);
+    EXPECT_EQ(space()->selections().selectedIconItems().size(), 1u) << "Select Next took nothing";
     EXPECT_EQ(sound.beeps, 0);
 }
 
