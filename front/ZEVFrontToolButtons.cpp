@@ -414,6 +414,9 @@ void ZEVFrontToolButtons::willOpen(Menu m)
     case Menu::Go:
         setState("btnGotoPrevious", -1);
         setState("btnGotoNext", -1);
+        // A step with no change to go to only beeped.
+        itemWithTag(menu, 1)->setEnabled(front_.siInspectStepOffert(true));
+        itemWithTag(menu, 2)->setEnabled(front_.siInspectStepOffert(false));
         break;
     case Menu::Edit: {
         // The application titles the edit entries as it does the main Edit menu's, and colours them.

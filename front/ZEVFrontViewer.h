@@ -296,6 +296,18 @@ public:
     // has a selection to preview, or the preview shows and may be closed.
     bool siQuickLookOffert() const;
     bool siShowQLPanel() const;
+    // Whether Send to Back and Send to Front have a view to move: the one under the pointer or
+    // the mode's shown ones.
+    bool siStackOffert() const;
+    // Whether a swap of that mode's selection (`plain`: the plain Swap, of the current mode or of
+    // the focused panel) would change something.
+    bool siSwapOffert(int mode, bool plain);
+    // Whether Show Animation has a GIF among those views.
+    bool siAnimateOffert() const;
+    // Whether the same-Space step to the previous (next) change would move a cursor.
+    bool siInspectStepOffert(bool previous) const;
+    // The same for the step through the Channel (Ctrl not held), or for the focused panel's own.
+    bool siGotoStepOffert(bool previous) const;
     void handleMouseDown(const QPointF& windowYUp) override;
     void handleMouseDragged(const QPointF& windowYUp) override;
     void handleMouseUp(bool dragged) override;
@@ -407,7 +419,9 @@ public:
     void userSwapIcons() override { swapForMode(ZEVFrontModeIcons); }
     void userSwapTitles() override { swapForMode(ZEVFrontModeTitles); }
     void swapForMode(int mode);
-    void swapSelection();
+    // The mode's selection turned over among the shown Objects (a beep when nothing of it shows);
+    // without `doIt` only whether it would change. Mode 4 changes nothing.
+    bool swapSelection(int mode, bool doIt);
 
     // ---- open, Get Info and filter marking (ZEVFrontViewerOpen.cpp) ----
     void userOpen() override;

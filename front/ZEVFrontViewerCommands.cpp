@@ -166,6 +166,19 @@ void ZEVFrontViewer::stack(bool toBack)
     }
 }
 
+bool ZEVFrontViewer::siStackOffert() const { return hoveredItemView() || !shownModeViews().empty(); }
+
+bool ZEVFrontViewer::siAnimateOffert() const
+{
+    std::vector<ZEVItemViewForDesks*> targets;
+    if (ZEVItemViewForDesks* h = hoveredItemView())
+        targets.push_back(h);
+    else
+        targets = shownModeViews();
+    return std::any_of(targets.begin(), targets.end(),
+                       [](ZEVItemViewForDesks* v) { return siItemOption(v->item(), ZEVOPTION_GIF); });
+}
+
 void ZEVFrontViewer::userSendToBack() { stack(true); }
 void ZEVFrontViewer::userSendToFront() { stack(false); }
 
@@ -224,18 +237,20 @@ void ZEVFrontViewer::userSwap()
         iv->userSwap();
         return;
     }
-    swapSelection();
+    swapSelection(currentFrontMode_, true);
 }
 
-void ZEVFrontViewer::swapForMode(int mode)
+void ZEVFrontViewer::swapForMode(int mode) { swapSelection(mode, true); }
+
+bool ZEVFrontViewer::siSwapOffert(int mode, bool plain)
 {
-    const int was = currentFrontMode_;
-    currentFrontMode_ = mode;
-    swapSelection();
-    currentFrontMode_ = was;
+    // A focused panel swaps its own rows: the plain Swap is its to judge.
+    if (plain && focusedInspectorFor({}))
+        return true;
+    return swapSelection(plain ? currentFrontMode_ : mode, false);
 }
 
-void ZEVFrontViewer::swapSelection()
+bool ZEVFrontViewer::swapSelection(int mode, bool doIt)
 {
     ZEVDeskViewer* dv = space_.deskViewerForCurseur(space_.actifCurseur());
     // Objects of other Channels share the desk hidden: a swap never reaches them.
@@ -247,7 +262,22 @@ void ZEVFrontViewer::swapSelection()
                 candidates.push_back(iv->item());
     }
     ZEVSelections& sel = space_.selections();
-    auto swapAgainst = [&](const std::vector<KELI*>& selected, auto select) {
+    // Nothing of the mode's selection shown: the swap has nothing to turn over.
+    auto done = [&](bool acts, auto select) {
+        if (!doIt)
+            return acts;
+        if (acts)
+            select();
+        else
+            beep();
+        return acts;
+    };
+    bool acts = false;
+    switch (mode) {
+    case ZEVFrontModeIcons:
+    case ZEVFrontModeTitles: {
+        const std::vector<KELI*> selected =
+            mode == ZEVFrontModeIcons ? sel.selectedIconItems() : sel.selectedTitleItems();
         const std::unordered_set<KELI*> chosen(selected.begin(), selected.end());
         std::vector<KELI*> rest;
         bool any = false;
@@ -257,27 +287,20 @@ void ZEVFrontViewer::swapSelection()
             else
                 rest.push_back(o);
         }
-        if (!any)
-            beep();
-        else
-            select(rest);
-    };
-    switch (currentFrontMode_) {
-    case ZEVFrontModeIcons:
-        swapAgainst(sel.selectedIconItems(), [&](const std::vector<KELI*>& r) { sel.selectIconForItemSet(r, nullptr); });
+        acts = done(any, [&] {
+            if (mode == ZEVFrontModeIcons)
+                sel.selectIconForItemSet(rest, nullptr);
+            else
+                sel.selectTitleForItemSet(rest, nullptr);
+        });
         break;
-    case ZEVFrontModeTitles:
-        swapAgainst(sel.selectedTitleItems(), [&](const std::vector<KELI*>& r) { sel.selectTitleForItemSet(r, nullptr); });
-        break;
+    }
     case ZEVFrontModeFilters: {
         std::vector<KELI*> rest;
         for (KELI* o : candidates)
             if (!sel.isFilterSelectedForItem(o) && dv && !dv->siFilteredItem(o))
                 rest.push_back(o);
-        if (rest.empty())
-            beep();
-        else
-            sel.selectFilterForItemSet(rest, nullptr);
+        acts = done(!rest.empty(), [&] { sel.selectFilterForItemSet(rest, nullptr); });
         break;
     }
     case ZEVFrontModeLinks: {
@@ -290,16 +313,15 @@ void ZEVFrontViewer::swapSelection()
                 if (v && dv->siInItemViewSet(v) && taken.insert(o).second)
                     ends.push_back(o);
             }
-        if (ends.empty())
-            beep();
-        else
-            sel.selectNodeForItemSet(ends, nullptr);
+        acts = done(!ends.empty(), [&] { sel.selectNodeForItemSet(ends, nullptr); });
         break;
     }
     default:
         break;
     }
-    space_.addToHistory();
+    if (doIt)
+        space_.addToHistory();
+    return acts;
 }
 
 } // namespace tallomer

@@ -166,6 +166,23 @@ void ZEVFrontViewer::userGotoNext()
 void ZEVFrontViewer::menuInspectPrevious(bool fromControl) { inspectStep(true, fromControl); }
 void ZEVFrontViewer::menuInspectNext(bool fromControl) { inspectStep(false, fromControl); }
 
+bool ZEVFrontViewer::siInspectStepOffert(bool previous) const
+{
+    auto* iv = dynamic_cast<ZEVIconViewerServices*>(space_.viewerForEntityClassName("ZEVIconViewer"));
+    return iv && iv->siChangeStepOffered(previous, true);
+}
+
+bool ZEVFrontViewer::siGotoStepOffert(bool previous) const
+{
+    // A focused panel steps among its own rows first; it is not second-guessed here.
+    for (ZEVEntityViewer* v : space_.entityViewerSet())
+        if (auto* iv = dynamic_cast<ZEVInspectViewer*>(v); iv && iv->siFirstResponder())
+            return true;
+    auto* iv = dynamic_cast<ZEVIconViewerServices*>(space_.viewerForEntityClassName("ZEVIconViewer"));
+    const bool siSame = QGuiApplication::keyboardModifiers().testFlag(Qt::ControlModifier);
+    return iv && iv->siChangeStepOffered(previous, siSame);
+}
+
 void ZEVFrontViewer::btnInspectPrevious()
 {
     if (ZEVSpaceWindow* w = space_.spaceWindow())

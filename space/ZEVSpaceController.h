@@ -219,6 +219,7 @@ public:
     // already reached (each image once), `same` keeps to the current image.
     void userGotoPreviousSiDistinct(bool distinct, bool same) { walks_->userGotoPreviousSiDistinct(distinct, same); }
     void userGotoNextSiDistinct(bool distinct, bool same) { walks_->userGotoNextSiDistinct(distinct, same); }
+    bool siNextSpaceOffert() { return walks_->siNextSpaceOffert(); }
     // To the end of the Space of that background link (nullptr: the Now cursor).
     void gotoPreviousFromLien(KELI* lien) { walks_->gotoPreviousFromLien(lien); }
     // What a Spaces menu item does.

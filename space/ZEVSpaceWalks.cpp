@@ -362,6 +362,30 @@ void ZEVSpaceWalks::userGotoNextSiDistinct(bool distinct, bool same)
     atterrir(dernier->date() + kApresLeChangement, actif, now0, true);
 }
 
+bool ZEVSpaceWalks::siNextSpaceOffert()
+{
+    KELICurseur* actif = space_.actifCurseur();
+    if (!space_.rulerViewer() || !actif || !space_.nowCurseur() || !space_.searchCurseur())
+        return false;
+    if (actif == space_.searchCurseur() && space_.nowCurseur()->now() > actif->now())
+        return true;
+    if (space_.frontViewer() && !space_.frontViewer()->siCurseurAtHome())
+        return true;
+    reveillerLesRelations();
+    actif->placeToi();
+    KELGrandTableau& gt = KELServeurDeLiens::GrandTableau();
+    const KELId c = space_.currentChannelInt();
+    // Of the later backgrounds, a distinct step keeps the last of each picture: any one will do.
+    for (std::size_t k = actif->gtIndexInt() + 1; space_.siBackItemChanges() && k < gt.count(); ++k) {
+        KELLien* e = gt.at(k);
+        if (e->date() > kBorne)
+            break;
+        if (!e->siOut() && e->relationInt() == KELRELATION_IDENTITY_BACK_ITEM && e->parentInt() == c)
+            return true;
+    }
+    return false;
+}
+
 void ZEVSpaceWalks::gotoPreviousFromLien(KELI* lien)
 {
     KELICurseur* actif = space_.actifCurseur();

@@ -40,6 +40,10 @@ public:
     void showSearchCursorToDateOver(KELDate date, bool siDuration, const ZEVChannelPanelSpan* panneau);
     void userGotoPreviousSiDistinct(bool distinct, bool same);
     void userGotoNextSiDistinct(bool distinct, bool same);
+    // Whether such a step to a later Space (not kept to the current Space's picture) would go
+    // somewhere rather than beep: a later Space of the Channel, Now ahead of the Search cursor,
+    // or the Home time away from the cursor. Nothing is moved.
+    bool siNextSpaceOffert();
     void gotoPreviousFromLien(KELI* lien);
 
     // The front layer and the Channels inspector hear that a step went to an earlier (precedent)

@@ -698,6 +698,16 @@ void KELMainMenu::menuWillOpen(int tag)
         enable(item(kMenuSpaces, 41), hub_.siSelectionExiste());
         enable(item(kMenuSpaces, 43), search);
         enable(item(kMenuSpaces, 44), search);
+        // A step with no change to go to only beeped.
+        enable(item(kMenuSpaces, 5740), hub_.siStepOffered(true, false));
+        enable(item(kMenuSpaces, 5743), hub_.siStepOffered(false, false));
+        // At the Channel's last Space, at Home, a step to a later one only beeped.
+        const bool later = hub_.siNextSpaceOffered();
+        for (QAction* a : menuWithTag(kMenuSpaces)->actions())
+            if (const QString action = a->property("action").toString();
+                action == QLatin1String("menuSpaceCleanNextDistinct:") ||
+                action == QLatin1String("menuSpaceCleanNext:"))
+                enable(a, later);
         if (QAction* now = item(kMenuSpaces, 2000009)) {
             now->setText(QStringLiteral("Now  --  %1").arg(menuName(hub_.nowBackImageName())));
             now->setIcon(hub_.nowBackThumbnail(now));
@@ -793,6 +803,14 @@ void KELMainMenu::menuWillOpen(int tag)
         enable(item(kMenuView, 53), !hub_.selectionForFrontMode(1).empty());
         enable(item(kMenuView, 57), !hub_.selectionForFrontMode(2).empty());
         enable(item(kMenuView, 55), m == 3 || !hub_.selectionForFrontMode(3).empty());
+        // A swap with nothing of its selection shown, and the options with no Object to take
+        // them, only beeped.
+        enable(item(kMenuView, 52), hub_.siSwapOffered(0));
+        enable(item(kMenuView, 54), hub_.siSwapOffered(1));
+        enable(item(kMenuView, 58), hub_.siSwapOffered(2));
+        enable(item(kMenuView, 56), hub_.siSwapOffered(-1));
+        enable(outlet("_menuViewShowTitle"), hub_.siStackOffered());
+        enable(outlet("_menuViewShowAnimation"), hub_.siAnimateOffered());
         fullScreenDidChange();
         break;
     }
@@ -803,15 +821,30 @@ void KELMainMenu::menuWillOpen(int tag)
 
 void KELMainMenu::menuDidClose(int tag)
 {
+    // The openings judged that moment: the keys of what they took away, typed over an Object
+    // placed since or with the pointer resting on one, act (or beep themselves).
+    auto reoffer = [this](std::initializer_list<QAction*> items) {
+        for (QAction* a : items)
+            enable(a, true);
+    };
     if (tag == kMenuObject) {
         updateMenuOptions();
         enable(outlet("_menuObjectOpenOverfly"), true);
+        reoffer({outlet("_menuObjectSendToBack"), outlet("_menuObjectSendToFront"), item(kMenuObject, 5741),
+                 item(kMenuObject, 5742)});
     } else if (tag == kMenuInspectors) {
         enable(item(kMenuInspectors, 50), true);
     } else if (tag == kMenuEdit) {
         // The opening judged the desk of that moment: Objects added since are Ctrl+A's to take,
         // and on an empty desk the command itself says there is nothing.
         enable(item(kMenuEdit, 103), true);
+        reoffer({item(kMenuEdit, 102), item(kMenuEdit, 105), item(kMenuEdit, 106), item(kMenuEdit, 107),
+                 item(kMenuEdit, 110), item(kMenuEdit, 111)});
+    } else if (tag == kMenuView) {
+        reoffer({item(kMenuView, 52), item(kMenuView, 54), item(kMenuView, 56), item(kMenuView, 58),
+                 outlet("_menuViewShowTitle"), outlet("_menuViewShowAnimation")});
+    } else if (tag == kMenuSpaces) {
+        reoffer({item(kMenuSpaces, 5740), item(kMenuSpaces, 5743)});
     } else if (tag == kMenuTime) {
         // The opening judged the presets of that moment only: a preset saved on the bar since is
         // called by its key, and an empty one beeps at its command, as the bar's button does.
@@ -856,6 +889,17 @@ void KELMainMenu::updateMenuObject()
     hub_.updateMenuObject(menuWithTag(kMenuObject));
     // The one answer the Edit menu's Delete is given too.
     enable(item(kMenuObject, 13), hub_.siRemoveOffered());
+    // The finds in the Channels take the desk's selection whoever holds the keys: with none they
+    // found nothing.
+    const bool some = !hub_.selectionForFrontMode(hub_.frontMode()).empty();
+    enable(item(kMenuObject, 36), some);
+    enable(item(kMenuObject, 37), some);
+    // With nothing to move, these only beeped.
+    const bool stack = hub_.siStackOffered();
+    enable(outlet("_menuObjectSendToBack"), stack);
+    enable(outlet("_menuObjectSendToFront"), stack);
+    enable(item(kMenuObject, 5741), hub_.siStepOffered(true, true));
+    enable(item(kMenuObject, 5742), hub_.siStepOffered(false, true));
 }
 
 void KELMainMenu::updateMenuOptions()
@@ -901,9 +945,18 @@ void KELMainMenu::updateMenuEdit(QMenu* menu)
         enable(item(kMenuEdit, 104), deselects(hub_));
         // Select All on an empty desk, with no text or list holding the keys, would take nothing.
         enable(item(kMenuEdit, 103), hub_.siSelectAllOffered());
+        // Paste with an empty clipboard only beeped; Select Next and Previous on an empty desk did
+        // nothing at all.
+        enable(item(kMenuEdit, 102), hub_.siPasteOffered());
+        enable(item(kMenuEdit, 106), hub_.siSelectNextOffered());
+        enable(item(kMenuEdit, 107), hub_.siSelectNextOffered());
         // Delete is Object > Remove under another name: offered exactly when Remove would be.
         if (QAction* del = item(kMenuEdit, 112); del && del->isEnabled())
             enable(del, hub_.siRemoveOffered());
+        // A swap with nothing of its selection shown only beeped.
+        enable(item(kMenuEdit, 105), hub_.siSwapOffered(-1));
+        enable(item(kMenuEdit, 110), hub_.siSwapOffered(0));
+        enable(item(kMenuEdit, 111), hub_.siSwapOffered(1));
     }
     // A focused inspector panel words the items for its own Objects; else the desk's images.
     if (!hub_.updateMenuEdit(menu))

@@ -100,6 +100,11 @@ public:
     // Whether Select All would take something: the focused text or table, or an Object the
     // active desk shows.
     virtual bool siSelectAllOffered() = 0;
+    // Whether Paste has something to take: the focused text takes it, else the clipboard holds
+    // some data.
+    virtual bool siPasteOffered() = 0;
+    // Whether Select Next and Select Previous have an Object of the active desk to walk to.
+    virtual bool siSelectNextOffered() = 0;
     virtual QString nowBackImageName() = 0;
     // The picture of the Now desk's background for the current Channel; null for none. While it
     // is still being made its colour stands in and `showingIt` is given the picture when it comes.
@@ -133,6 +138,20 @@ public:
     // Whether the Object menu's Remove (the Edit menu's Delete) would act: worked out where that
     // item is set, for the focused inspector's selection, else the front layer's.
     virtual bool siRemoveOffered() = 0;
+    // Whether Send to Back and Send to Front would move a view (the one under the pointer, or
+    // the mode's shown ones; Show Titles takes the same), and whether Show Animation has a GIF
+    // among them.
+    virtual bool siStackOffered() = 0;
+    virtual bool siAnimateOffered() = 0;
+    // Whether a step to the previous or next change would move a cursor: within the current
+    // Space (`sameSpace`, Previous and Next in the List) or through the Channel (Previous and
+    // Next Space, which a focused panel takes for its own).
+    virtual bool siStepOffered(bool previous, bool sameSpace) = 0;
+    // Whether a step to a later Space (Next Distinct Space, Next Space in the List) would go
+    // somewhere.
+    virtual bool siNextSpaceOffered() = 0;
+    // Whether a swap would change a selection: that mode's, or with -1 the plain Swap's.
+    virtual bool siSwapOffered(int mode) = 0;
     // The focused inspector retitles the Edit menu's Recall, Retain, Release and Forget for its
     // Objects; false when no inspector has the focus (the menu keeps the desk's titles).
     virtual bool updateMenuEdit(QMenu* menu) = 0;

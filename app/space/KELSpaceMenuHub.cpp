@@ -37,6 +37,9 @@
 #include "space/ZEVSpaceWindow.h"
 
 #include <QAbstractItemView>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
 #include <QAction>
 #include <QDir>
 #include <QFileInfo>
@@ -512,6 +515,20 @@ bool KELSpaceMenuHub::siSelectAllOffered()
     return ZEVSiDeskObjectShown(space_);
 }
 
+bool KELSpaceMenuHub::siPasteOffered()
+{
+    ZEVSpaceWindow* w = space_.spaceWindow();
+    QWidget* f = w ? w->focusWidget() : nullptr;
+    if (f && f->isVisible() && (isTextEntry(f) || isTextEntry(f->parentWidget())))
+        return true;
+    const QClipboard* clipboard = QGuiApplication::clipboard();
+    const QMimeData* data = clipboard ? clipboard->mimeData() : nullptr;
+    return data && !data->formats().isEmpty();
+}
+
+// The walk goes over the desk whoever holds the keys.
+bool KELSpaceMenuHub::siSelectNextOffered() { return ZEVSiDeskObjectShown(space_); }
+
 bool KELSpaceMenuHub::siSelectionExiste()
 {
     const int mode = frontMode();
@@ -615,6 +632,32 @@ bool KELSpaceMenuHub::siRemoveOffered()
             return v->siRemoveOffered();
     ZEVFrontViewerServices* front = space_.frontViewer();
     return front && front->siRemoveOffered();
+}
+
+bool KELSpaceMenuHub::siStackOffered()
+{
+    auto* front = dynamic_cast<ZEVFrontViewer*>(space_.frontViewer());
+    return front && front->siStackOffert();
+}
+
+bool KELSpaceMenuHub::siAnimateOffered()
+{
+    auto* front = dynamic_cast<ZEVFrontViewer*>(space_.frontViewer());
+    return front && front->siAnimateOffert();
+}
+
+bool KELSpaceMenuHub::siStepOffered(bool previous, bool sameSpace)
+{
+    auto* front = dynamic_cast<ZEVFrontViewer*>(space_.frontViewer());
+    return front && (sameSpace ? front->siInspectStepOffert(previous) : front->siGotoStepOffert(previous));
+}
+
+bool KELSpaceMenuHub::siNextSpaceOffered() { return space_.siNextSpaceOffert(); }
+
+bool KELSpaceMenuHub::siSwapOffered(int mode)
+{
+    auto* front = dynamic_cast<ZEVFrontViewer*>(space_.frontViewer());
+    return front && front->siSwapOffert(mode, mode < 0);
 }
 
 bool KELSpaceMenuHub::updateMenuEdit(QMenu* menu)

@@ -67,6 +67,8 @@ public:
     bool siNowItemExiste() override;
     bool siSelectionExiste() override;
     bool siSelectAllOffered() override;
+    bool siPasteOffered() override;
+    bool siSelectNextOffered() override;
     QString nowBackImageName() override;
     QIcon nowBackThumbnail(QAction* showingIt) override;
     bool siRulerButton() override;
@@ -88,6 +90,11 @@ public:
     void majImageForEditionMenu(QMenu* menu) override;
     void updateMenuObject(QMenu* menu) override;
     bool siRemoveOffered() override;
+    bool siStackOffered() override;
+    bool siAnimateOffered() override;
+    bool siStepOffered(bool previous, bool sameSpace) override;
+    bool siSwapOffered(int mode) override;
+    bool siNextSpaceOffered() override;
     bool updateMenuEdit(QMenu* menu) override;
     void updateMenuMacForCurrentMode() override;
 

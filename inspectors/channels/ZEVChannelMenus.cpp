@@ -11,6 +11,7 @@
 #include "inspectors/channels/ZEVChannelTableView.h"
 #include "inspectors/core/ZEVRowMenuParts.h"
 #include "platform/MenuText.h"
+#include "services/ZEVInspectorServices.h"
 #include "space/ZEVMenuPreview.h"
 #include "space/ZEVSelections.h"
 #include "space/ZEVSpaceController.h"
@@ -18,6 +19,7 @@
 #include "widgets/ZEVButton.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QAction>
 #include <QComboBox>
 #include <QEvent>
@@ -404,9 +406,18 @@ void ZEVChannelViewer::menuWillOpen(QMenu* menu)
             now->setText(QStringLiteral("Now  --  %1").arg(menuName(nom)));
             now->setIcon(ZEVNowBackThumbnail(space_, now));
         }
+        // At the Channel's last Space, at Home, Next Space only beeped.
+        if (QAction* next = ZEVMenuItemWithTag(menu, 2))
+            next->setEnabled(space_.siNextSpaceOffert());
     } else if (menu == menuBtnGoto_.get()) {
         v->btnGotoPrevious()->setState(kZEVStateMixed);
         v->btnGotoNext()->setState(kZEVStateMixed);
+        // A step with no change to go to only beeped; Ctrl keeps it to the Space, as the step reads.
+        auto* icons = dynamic_cast<ZEVIconViewerServices*>(space_.viewerForEntityClassName("ZEVIconViewer"));
+        const bool siSame = QApplication::keyboardModifiers().testFlag(Qt::ControlModifier);
+        for (long tag : {1L, 2L})
+            if (QAction* a = ZEVMenuItemWithTag(menu, tag))
+                a->setEnabled(icons && icons->siChangeStepOffered(tag == 1, siSame));
     } else if (menu == menuBtnZoom_.get()) {
         preparerHomeItems(menu);
     } else if (menu == menuDeskHome_.get()) {

@@ -201,7 +201,7 @@ KELDate ZEVIconClass::nextDate()
     return marcher(false, apparitions(&selectedIconIndexSet_));
 }
 
-KELId ZEVIconClass::backImageOfSpace()
+KELId ZEVIconClass::backImageOfSpace(bool retenir)
 {
     if (const KELId browsed = space_.browsedBackImageInt())
         return browsed;
@@ -219,12 +219,12 @@ KELId ZEVIconClass::backImageOfSpace()
             image = current->idInt();
     // The Space being browsed: the following steps keep to it though the cursor leaves it, until
     // the Now cursor comes back or the Command key is let go.
-    if (image)
+    if (image && retenir)
         space_.setBrowsedSpaceBackImageInt(image);
     return image;
 }
 
-ZEVChangeWalk ZEVIconClass::walkSiSame(bool versLePasse, bool siSame)
+ZEVChangeWalk ZEVIconClass::walkSiSame(bool versLePasse, bool siSame, bool retenir)
 {
     const KELId c = currentChannelInt_;
     const double borne = ZEVChangeWalker::kBorne;
@@ -233,7 +233,7 @@ ZEVChangeWalk ZEVIconClass::walkSiSame(bool versLePasse, bool siSame)
     KELId image = 0;
     KELDate limite = versLePasse ? -borne : borne;
     if (siSame) {
-        image = backImageOfSpace();
+        image = backImageOfSpace(retenir);
         KELICurseur* actif = actifOuTimeline();
         if (image && actif && versLePasse) {
             if (const KELId premier = KELServeurDeLiens::FirstLienNumDeRelNumParentNumEnfantNumApresDate(
@@ -318,6 +318,11 @@ ZEVChangeWalk ZEVIconClass::walkForIndexSet(const std::unordered_set<KELId>* ids
 
 KELDate ZEVIconClass::previousDateItemSiSame(bool siSame) { return marcher(true, walkSiSame(true, siSame)); }
 KELDate ZEVIconClass::nextDateItemSiSame(bool siSame) { return marcher(false, walkSiSame(false, siSame)); }
+
+KELDate ZEVIconClass::dateItemSiSameAsked(bool versLePasse, bool siSame)
+{
+    return marcher(versLePasse, walkSiSame(versLePasse, siSame, false));
+}
 
 KELDate ZEVIconClass::previousDateForIndexSet(const std::unordered_set<KELId>& ids)
 {

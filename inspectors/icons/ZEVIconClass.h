@@ -69,6 +69,11 @@ public:
     // Channel shows the background it shows at the active cursor.
     KELDate previousDateItemSiSame(bool siSame);
     KELDate nextDateItemSiSame(bool siSame);
+    // The change such a step would go to, asked before it is taken: the Space being browsed is
+    // left as it is.
+    KELDate dateItemSiSameAsked(bool versLePasse, bool siSame);
+    // The Space such a step keeps to (its background image), 0 for none; asked the same way.
+    KELId spaceBackImageAsked() { return backImageOfSpace(false); }
     // The given Objects' changes of the kinds switched on, on any Channel.
     KELDate previousDateForIndexSet(const std::unordered_set<KELId>& ids);
     KELDate nextDateForIndexSet(const std::unordered_set<KELId>& ids);
@@ -123,9 +128,10 @@ protected:
 
 private:
     KELDate marcher(bool versLePasse, const ZEVChangeWalk& w);
-    ZEVChangeWalk walkSiSame(bool versLePasse, bool siSame);
+    // `retenir`: the Space found becomes the one browsed by the following steps.
+    ZEVChangeWalk walkSiSame(bool versLePasse, bool siSame, bool retenir = true);
     ZEVChangeWalk walkForIndexSet(const std::unordered_set<KELId>* ids);
-    KELId backImageOfSpace();
+    KELId backImageOfSpace(bool retenir = true);
     KELICurseur* actifOuTimeline() const;
     void setHeaderPicture(QAction* header, KELI* item);
 

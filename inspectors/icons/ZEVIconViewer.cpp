@@ -348,6 +348,44 @@ void ZEVIconViewer::menuFindBookmarks() { trouverKind(Kind::Bookmarks); }
 // ---------------------------------------------------------------------------------------------
 // Going to the changes of the same Objects
 
+KELDate ZEVIconViewer::dateDuChangement(bool versLePasse, bool siSame, bool retenir, bool* parLeSpace)
+{
+    std::unordered_set<KELId> ids;
+    ZEVFrontViewerServices* front = frontViewer();
+    if (front && !front->siTracksClosed())
+        if (const auto items = space_.selections().selectedItemsForFrontMode())
+            for (KELI* o : *items)
+                ids.insert(o->idInt());
+    if (parLeSpace)
+        *parLeSpace = ids.empty() && siSame;
+    if (!ids.empty())
+        return versLePasse ? model_.previousDateForIndexSet(ids) : model_.nextDateForIndexSet(ids);
+    if (!retenir)
+        return model_.dateItemSiSameAsked(versLePasse, siSame);
+    return versLePasse ? model_.previousDateItemSiSame(siSame) : model_.nextDateItemSiSame(siSame);
+}
+
+bool ZEVIconViewer::siChangeStepOffered(bool versLePasse, bool siSame)
+{
+    KELICurseur* now = space_.nowCurseur();
+    KELICurseur* search = space_.searchCurseur();
+    if (!now || !search || !space_.rulerViewer())
+        return false;
+    bool parLeSpace = false;
+    const KELDate d = dateDuChangement(versLePasse, siSame, false, &parLeSpace);
+    const bool siSearch = space_.actifCurseur() == search;
+    const KELDate nowT = now->now();
+    const KELDate searchT = search->now();
+    if (d == 0.0) {
+        // A walk kept to the Space browses it from then on, and a browsed Space holds the
+        // Search cursor back from Now.
+        const bool browsed = space_.browsedBackImageInt() || (parLeSpace && model_.spaceBackImageAsked());
+        return siSearch && (versLePasse ? searchT > nowT : nowT > searchT && !browsed);
+    }
+    // A later change seen from Now lies at or past it: the step would have nowhere to go.
+    return siSearch || versLePasse || d < nowT;
+}
+
 bool ZEVIconViewer::allerAuChangement(bool versLePasse, bool siSame)
 {
     KELICurseur* now = space_.nowCurseur();
@@ -355,18 +393,8 @@ bool ZEVIconViewer::allerAuChangement(bool versLePasse, bool siSame)
     ZEVRulerViewerServices* ruler = space_.rulerViewer();
     if (!now || !search || !ruler)
         return beepNon();
-    std::unordered_set<KELId> ids;
-    ZEVFrontViewerServices* front = frontViewer();
-    if (front && !front->siTracksClosed())
-        if (const auto items = space_.selections().selectedItemsForFrontMode())
-            for (KELI* o : *items)
-                ids.insert(o->idInt());
     model_.actifCurseurDidChangeForCurseur(space_.actifCurseur());
-    KELDate d = 0.0;
-    if (!ids.empty())
-        d = versLePasse ? model_.previousDateForIndexSet(ids) : model_.nextDateForIndexSet(ids);
-    else
-        d = versLePasse ? model_.previousDateItemSiSame(siSame) : model_.nextDateItemSiSame(siSame);
+    const KELDate d = dateDuChangement(versLePasse, siSame, true, nullptr);
     const bool siSearch = space_.actifCurseur() == search;
     const KELDate nowT = now->now();
     const KELDate searchT = search->now();

@@ -48,6 +48,7 @@ public:
     // when the step showed the Now cursor instead; a beep and false when there is no such change.
     bool userGotoPreviousItemSiSame(bool siSame) override { return allerAuChangement(true, siSame); }
     bool userGotoNextItemSiSame(bool siSame) override { return allerAuChangement(false, siSame); }
+    bool siChangeStepOffered(bool versLePasse, bool siSame) override;
     // The menu bar's items enabled by what the mode's commands would take (nothing in mode 4).
     // With no panel focused the desk's menus are these.
     void updateMenuMacForMode(int frontMode) override;
@@ -127,6 +128,9 @@ protected:
 
 private:
     bool allerAuChangement(bool versLePasse, bool siSame);
+    // The change a step would go to, 0 for none; `retenir` as the model's walk. `parLeSpace`
+    // tells whether the walk kept to the current Space.
+    KELDate dateDuChangement(bool versLePasse, bool siSame, bool retenir, bool* parLeSpace);
     // The rows that pass, of the current Channel only unless `everyChannel`, selected with the
     // operation of the modifiers held.
     void trouver(const std::function<bool(KELI*)>& test, bool everyChannel);

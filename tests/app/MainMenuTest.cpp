@@ -139,6 +139,8 @@ public:
     bool siNowItemExiste() override { return true; }
     bool siSelectionExiste() override { return false; }
     bool siSelectAllOffered() override { return selectAllOffered; }
+    bool siPasteOffered() override { return pasteOffered; }
+    bool siSelectNextOffered() override { return selectNextOffered; }
     QString nowBackImageName() override { return QStringLiteral("Grey"); }
     QIcon nowBackThumbnail(QAction*) override { return {}; }
     bool siRulerButton() override { return false; }
@@ -160,6 +162,14 @@ public:
     void majImageForEditionMenu(QMenu*) override {}
     void updateMenuObject(QMenu*) override {}
     bool siRemoveOffered() override { return removeOffered; }
+    bool siStackOffered() override { return stackOffered; }
+    bool siAnimateOffered() override { return animateOffered; }
+    bool siStepOffered(bool previous, bool sameSpace) override
+    {
+        return sameSpace ? (previous ? previousOffered : nextOffered) : spaceStepOffered;
+    }
+    bool siNextSpaceOffered() override { return nextSpaceOffered; }
+    bool siSwapOffered(int m) override { return swapOffered.count(m) != 0; }
     bool updateMenuEdit(QMenu*) override { return false; }
     void updateMenuMacForCurrentMode() override {}
 
@@ -171,7 +181,16 @@ public:
     std::vector<ZEVItemOption> options;
     bool editing = false;
     bool selectAllOffered = true;
+    bool pasteOffered = true;
+    bool selectNextOffered = true;
     bool removeOffered = true;
+    bool stackOffered = true;
+    bool previousOffered = true;
+    bool nextOffered = true;
+    bool animateOffered = true;
+    bool spaceStepOffered = true;
+    bool nextSpaceOffered = true;
+    std::set<int> swapOffered{-1, 0, 1, 2, 3};
 };
 
 class MainMenu : public ::testing::Test {
@@ -434,6 +453,68 @@ TEST_F(MainMenu, RemoveAndDeleteTakeTheHubsOneAnswer)
     menu->menuWillOpen(KELMainMenu::kMenuEdit);
     EXPECT_FALSE(remove->isEnabled());
     EXPECT_FALSE(del->isEnabled());
+}
+
+// Send to Back and Front, Previous and Next in the List: offered as the hub answers while the
+// Object menu is open, each on its own, and enabled again once it closes so that their keys still
+// act on what the desk shows later.
+TEST_F(MainMenu, TheObjectMenusStackAndStepItemsFollowTheHubWhileOpenAndComeBackOnClosing)
+{
+    Recorder moving{calls, sched, {"userSendToBack", "userSendToFront", "menuInspectPrevious", "menuInspectNext"}};
+    hub.receivers[KELMenuReceiverKind::Front] = &moving;
+    make();
+    QAction* back = menu->outlet("_menuObjectSendToBack");
+    QAction* front = menu->outlet("_menuObjectSendToFront");
+    QAction* previous = at(KELMainMenu::kMenuObject, 5741);
+    QAction* next = at(KELMainMenu::kMenuObject, 5742);
+    ASSERT_TRUE(back && front && previous && next);
+    hub.stackOffered = false;
+    hub.previousOffered = false;
+    hub.nextOffered = true;
+    menu->menuWillOpen(KELMainMenu::kMenuObject);
+    EXPECT_FALSE(back->isEnabled());
+    EXPECT_FALSE(front->isEnabled());
+    EXPECT_FALSE(previous->isEnabled());
+    EXPECT_TRUE(next->isEnabled());
+    menu->menuDidClose(KELMainMenu::kMenuObject);
+    for (QAction* a : {back, front, previous, next})
+        EXPECT_TRUE(a->isEnabled()) << a->text().toStdString();
+    hub.stackOffered = true;
+    hub.previousOffered = true;
+    hub.nextOffered = false;
+    menu->menuWillOpen(KELMainMenu::kMenuObject);
+    EXPECT_TRUE(back->isEnabled());
+    EXPECT_TRUE(previous->isEnabled());
+    EXPECT_FALSE(next->isEnabled());
+    // Without a receiver that carries them out, no answer of the hub offers them.
+    hub.receivers.erase(KELMenuReceiverKind::Front);
+    menu->menuWillOpen(KELMainMenu::kMenuObject);
+    menu->menuDidClose(KELMainMenu::kMenuObject);
+    for (QAction* a : {back, front, previous, next})
+        EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
+}
+
+// The Edit menu's Paste and Swaps follow the hub's answers while it is open, and come back as it
+// closes: Ctrl+V after something was copied elsewhere still pastes.
+TEST_F(MainMenu, TheEditMenusPasteAndSwapsFollowTheHubWhileOpenAndComeBackOnClosing)
+{
+    Recorder editing{calls, sched, {"userPaste", "userSwap", "userSwapIcons", "userSwapTitles"}};
+    hub.receivers[KELMenuReceiverKind::Front] = &editing;
+    make();
+    hub.pasteOffered = false;
+    hub.swapOffered = {0};
+    menu->menuWillOpen(KELMainMenu::kMenuEdit);
+    EXPECT_FALSE(at(KELMainMenu::kMenuEdit, 102)->isEnabled());
+    EXPECT_FALSE(at(KELMainMenu::kMenuEdit, 105)->isEnabled()) << "the plain Swap";
+    EXPECT_TRUE(at(KELMainMenu::kMenuEdit, 110)->isEnabled()) << "Swap Icons";
+    EXPECT_FALSE(at(KELMainMenu::kMenuEdit, 111)->isEnabled()) << "Swap Titles";
+    menu->menuDidClose(KELMainMenu::kMenuEdit);
+    for (long tag : {102L, 105L, 110L, 111L})
+        EXPECT_TRUE(at(KELMainMenu::kMenuEdit, tag)->isEnabled()) << tag;
+    at(KELMainMenu::kMenuEdit, 102)->trigger();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].command, "userPaste");
+    hub.receivers.erase(KELMenuReceiverKind::Front);
 }
 
 TEST_F(MainMenu, KeysFollowThePhysicalKeyAndASequenceMetTwiceGivesWayOnTheLaterItem)

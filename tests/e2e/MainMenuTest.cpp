@@ -151,6 +151,8 @@ TEST_F(MainMenuE2E, OnAGermanKeyboardTheDeadKeyLeftOfTheOneShowsAsItsAccent)
     QAction* previous = mainMenu()->item(KELMainMenu::kMenuEdit, 107);
     ASSERT_NE(previous, nullptr);
     ASSERT_EQ(previous->shortcut(), QKeySequence(Qt::Key_Dead_Circumflex));
+    // An Object to walk to: the item is offered, its key written in full ink.
+    addHomeFiles({QStringLiteral("a.txt")});
 
     QMenu* menu = openMenu(KELMainMenu::kMenuEdit);
     ASSERT_NE(menu, nullptr);

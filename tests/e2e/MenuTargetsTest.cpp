@@ -5,9 +5,15 @@
 #include "tests/e2e/E2EFixture.h"
 
 #include "app/menu/KELMainMenu.h"
+#include "desk/model/ZEVItemOptions.h"
 #include "engine/KELICurseur.h"
 #include "engine/KELServeurDeLiens.h"
+#include "front/ZEVFrontBars.h"
+#include "front/ZEVFrontViewer.h"
 #include "inspectors/base/ZEVInspectView.h"
+#include "inspectors/base/ZEVInspectViewer.h"
+#include "inspectors/channels/ZEVChannelView.h"
+#include "inspectors/channels/ZEVChannelViewer.h"
 #include "inspectors/icons/ZEVIconViewer.h"
 #include "inspectors/table/ZEVTableModel.h"
 #include "inspectors/table/ZEVTableView.h"
@@ -23,6 +29,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QGraphicsView>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QTest>
@@ -46,6 +53,50 @@ protected:
         return out;
     }
     bool offered(int menuTag, long itemTag) { return seen(menuTag, itemTag).first; }
+    // The same for the item of that title.
+    bool offeredTitled(int menuTag, const QString& title)
+    {
+        QMenu* m = openMenu(menuTag);
+        QAction* a = m ? itemTitled(m, title) : nullptr;
+        EXPECT_NE(a, nullptr) << title.toStdString();
+        const bool on = a && a->isEnabled();
+        if (m)
+            m->close();
+        pump();
+        return on;
+    }
+    // A click on an Object's picture, as a person picks it.
+    void clickPicture(ZEVItemView* v)
+    {
+        auto* view = qobject_cast<QGraphicsView*>(canvas()->parentWidget());
+        QTest::mouseClick(canvas(), Qt::LeftButton, {},
+                          view->mapFromScene(v->itemImageView()->sceneBoundingRect().center()));
+        advance(0.5);
+    }
+    static double z(ZEVItemView* v) { return v->zValue(); }
+    // The toolbar's Go menu, popped by a right click on its Previous Change button: whether its
+    // Previous Change and Next Change are offered; the menu is closed again.
+    std::pair<bool, bool> toolbarStepsOffered()
+    {
+        auto* front = dynamic_cast<ZEVFrontViewer*>(space()->frontViewer());
+        ZEVButton* b = front ? front->toolbar()->button(QStringLiteral("btnGotoPrevious")) : nullptr;
+        if (!b || !b->isVisible()) {
+            ADD_FAILURE() << "no Previous Change button shown";
+            return {};
+        }
+        QTest::mouseClick(window()->windowHandle(), Qt::RightButton, {}, b->mapTo(window(), b->rect().center()));
+        QMenu* m = shownPopupMenu();
+        if (!m) {
+            ADD_FAILURE() << "the Go menu did not pop";
+            return {};
+        }
+        QAction* previous = menuItemTagged(m, 1);
+        QAction* next = menuItemTagged(m, 2);
+        const std::pair<bool, bool> out{previous && previous->isEnabled(), next && next->isEnabled()};
+        m->close();
+        pump();
+        return out;
+    }
     bool onNowDesk(KELI* o) const
     {
         for (ZEVItemViewForDesks* v : nowDesk()->itemViewSet())
@@ -194,6 +245,222 @@ TEST_F(MenuTargets, TheObjectMenusItemsEachReadTheirOwnText)
     }
     object->close();
     pump();
+}
+
+// On an empty desk the Object menu offered Send to Back and Front and Previous and Next in the
+// List, which then only beeped. Each is offered once it has something to act on and then acts;
+// the keys of the items an opening took away still act on what the desk shows later.
+TEST_F(MenuTargets, TheObjectMenuOffersStackingAndStepsOnlyWithSomethingToActOn)
+{
+    startWithTheBar();
+    ASSERT_TRUE(nowDesk()->itemViewSet().empty());
+    const QString back = QStringLiteral("Send to Back"), ahead = QStringLiteral("Send to Front");
+    const QString previous = QStringLiteral("Previous in the List"), next = QStringLiteral("Next in the List");
+    for (const QString& title : {back, ahead, previous, next})
+        EXPECT_FALSE(offeredTitled(KELMainMenu::kMenuObject, title)) << title.toStdString() << " on an empty desk";
+    EXPECT_EQ(toolbarStepsOffered(), std::make_pair(false, false)) << "the toolbar's steps on an empty desk";
+
+    addHomeFiles({QStringLiteral("low.txt"), QStringLiteral("high.txt")}, 1.5);
+    ZEVItemView* low = viewTitled(QStringLiteral("low.txt"));
+    ZEVItemView* high = viewTitled(QStringLiteral("high.txt"));
+    ASSERT_TRUE(low && high);
+    clickPicture(low);
+    ASSERT_EQ(space()->selections().selectedIconItems(), std::vector<KELI*>{low->item()});
+    // B, typed over the picked Object after the menu judged the desk empty.
+    key(Qt::Key_B);
+    advance(0.5);
+    EXPECT_LT(z(low), z(high)) << "Send to Back's key did nothing";
+    EXPECT_TRUE(offeredTitled(KELMainMenu::kMenuObject, back));
+    chooseMenuItemTitled(KELMainMenu::kMenuObject, ahead);
+    advance(0.5);
+    EXPECT_GT(z(low), z(high)) << "Send to Front did nothing";
+
+    // At Now the two placings lie behind: nothing later to step to.
+    advance(60.0);
+    EXPECT_FALSE(offeredTitled(KELMainMenu::kMenuObject, next)) << "Next in the List offered at Now";
+    EXPECT_EQ(toolbarStepsOffered(), std::make_pair(true, false));
+    const KELDate now = space()->nowCurseur()->now();
+    chooseMenuItemTitled(KELMainMenu::kMenuObject, previous);
+    advance(1.5);
+    ASSERT_EQ(space()->actifCurseur(), space()->searchCurseur()) << "Previous in the List did not step";
+    const KELDate stepped = space()->searchCurseur()->now();
+    EXPECT_LT(stepped, now - 30.0);
+    chooseMenuItemTitled(KELMainMenu::kMenuObject, next);
+    advance(1.5);
+    EXPECT_GT(space()->actifCurseur()->now(), stepped) << "Next in the List did not step";
+    EXPECT_EQ(sound.beeps, 0);
+}
+
+// With nothing selected, the Swap items of the Edit and View menus, the View menu's Show Titles
+// and Show Animation, and the Spaces menu's steps through the Channel only beeped: each is
+// offered when it would change something, and then changes it.
+TEST_F(MenuTargets, SwapsTheViewOptionsAndTheSpaceStepsAreOfferedOnlyWhenTheyWouldAct)
+{
+    startWithTheBar();
+    ASSERT_TRUE(nowDesk()->itemViewSet().empty());
+    const std::vector<std::pair<int, long>> swaps = {
+        {KELMainMenu::kMenuEdit, 105}, {KELMainMenu::kMenuEdit, 110},    {KELMainMenu::kMenuView, 52},
+        {KELMainMenu::kMenuView, 56},  {KELMainMenu::kMenuSpaces, 5740}, {KELMainMenu::kMenuSpaces, 5743}};
+    for (const auto& [menuTag, tag] : swaps)
+        EXPECT_FALSE(offered(menuTag, tag)) << "item " << tag << " of menu " << menuTag << " on an empty desk";
+    for (const char* title : {"Show Titles", "Show Animation"})
+        EXPECT_FALSE(offeredTitled(KELMainMenu::kMenuView, QString::fromLatin1(title))) << title;
+
+    addHomeFiles({QStringLiteral("a.txt"), QStringLiteral("b.txt")}, 1.5);
+    ZEVItemView* a = viewTitled(QStringLiteral("a.txt"));
+    ZEVItemView* b = viewTitled(QStringLiteral("b.txt"));
+    ASSERT_TRUE(a && b);
+    clickPicture(a);
+    advance(60.0);
+    // Icons are selected, titles are not; no GIF for Show Animation; the Channel's placings lie
+    // behind Now.
+    EXPECT_TRUE(offered(KELMainMenu::kMenuEdit, 110));
+    EXPECT_FALSE(offered(KELMainMenu::kMenuEdit, 111)) << "Swap Titles with no title selected";
+    EXPECT_TRUE(offeredTitled(KELMainMenu::kMenuView, QStringLiteral("Show Titles")));
+    EXPECT_FALSE(offeredTitled(KELMainMenu::kMenuView, QStringLiteral("Show Animation"))) << "no GIF to animate";
+    EXPECT_TRUE(offered(KELMainMenu::kMenuSpaces, 5740));
+    EXPECT_FALSE(offered(KELMainMenu::kMenuSpaces, 5743)) << "Next Space at Now";
+
+    chooseMenuItem(KELMainMenu::kMenuEdit, 105);
+    advance(0.5);
+    EXPECT_EQ(space()->selections().selectedIconItems(), std::vector<KELI*>{b->item()}) << "Swap did not turn over";
+    // The pointer off the pictures: Show Titles takes the selection rather than the Object under it.
+    QTest::mouseMove(canvas(), QPoint(canvas()->width() - 8, canvas()->height() - 8));
+    pump();
+    chooseMenuItemTitled(KELMainMenu::kMenuView, QStringLiteral("Show Titles"));
+    advance(0.5);
+    EXPECT_TRUE(siItemOption(b->item(), ZEVOPTION_SHOW_TITLE));
+    EXPECT_FALSE(siItemOption(a->item(), ZEVOPTION_SHOW_TITLE));
+    const KELDate now = space()->nowCurseur()->now();
+    chooseMenuItem(KELMainMenu::kMenuSpaces, 5740);
+    advance(1.5);
+    ASSERT_EQ(space()->actifCurseur(), space()->searchCurseur()) << "Previous Space did not step";
+    EXPECT_LT(space()->searchCurseur()->now(), now - 30.0);
+    EXPECT_EQ(sound.beeps, 0);
+}
+
+// At Now, at the Home time, on the Channel's last Space, a step to a later Space only beeped:
+// offered from a past moment, it goes on to the later Space.
+TEST_F(MenuTargets, TheSpacesMenusStepsToALaterSpaceAreOfferedOnlyWithSomewhereToGo)
+{
+    startWithTheBar();
+    const QString distinct = QStringLiteral("Next Distinct Space"), listed = QStringLiteral("Next Space in the List");
+    EXPECT_FALSE(offeredTitled(KELMainMenu::kMenuSpaces, distinct)) << "at Now";
+    EXPECT_FALSE(offeredTitled(KELMainMenu::kMenuSpaces, listed)) << "at Now";
+    // Before the first start: the Channel's first Space, the one of the start ahead.
+    const KELDate past = space()->nowCurseur()->now() - 3600.0;
+    searchAt(past);
+    ASSERT_EQ(space()->actifCurseur(), space()->searchCurseur());
+    EXPECT_TRUE(offeredTitled(KELMainMenu::kMenuSpaces, distinct));
+    ASSERT_TRUE(offeredTitled(KELMainMenu::kMenuSpaces, listed));
+    chooseMenuItemTitled(KELMainMenu::kMenuSpaces, listed);
+    EXPECT_TRUE(advanceUntil([&] { return space()->actifCurseur()->now() > past + 1800.0; }, 0.1, 3.0))
+        << "Next Space in the List did not step";
+    EXPECT_EQ(sound.beeps, 0);
+}
+
+// The Channels panel's own menus: Next Space at the last Space and the change steps on an empty
+// Channel only beeped; from a past moment Next Space goes on to the later Space.
+TEST_F(MenuTargets, TheChannelsPanelsStepsAreOfferedOnlyWithSomewhereToGo)
+{
+    startWithTheBar();
+    openInspectorFromMenu(2000194);
+    auto* v = dynamic_cast<ZEVChannelViewer*>(space()->channelViewer());
+    ASSERT_TRUE(v && v->channelView());
+    // Its Spaces menu pops under the Previous Space button; (Previous Space, Next Space) offered.
+    auto spaceSteps = [&] {
+        ZEVButton* b = v->channelView()->btnGotoPreviousSpace();
+        QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center());
+        pump();
+        QMenu* m = v->toolbarMenu(ZEVChannelViewer::ToolbarMenu::Spaces);
+        EXPECT_TRUE(m && m->isVisible());
+        QAction* next = m ? menuItemTagged(m, 2) : nullptr;
+        EXPECT_NE(next, nullptr);
+        const bool on = next && next->isEnabled();
+        if (m && on) {
+            chooseInMenu(m, next);
+            advance(2.0);
+        } else if (m) {
+            m->close();
+            pump();
+        }
+        return on;
+    };
+    // Its Go menu comes with the right button on a step button.
+    ZEVButton* goButton = v->channelView()->btnGotoPrevious();
+    QTest::mouseClick(window()->windowHandle(), Qt::RightButton, {},
+                      goButton->mapTo(window(), goButton->rect().center()));
+    QMenu* go = shownPopupMenu();
+    ASSERT_NE(go, nullptr) << "the panel's Go menu did not pop";
+    for (long tag : {1L, 2L}) {
+        QAction* a = menuItemTagged(go, tag);
+        ASSERT_NE(a, nullptr);
+        EXPECT_FALSE(a->isEnabled()) << a->text().toStdString() << " offered on an empty Channel";
+    }
+    go->close();
+    pump();
+
+    EXPECT_FALSE(spaceSteps()) << "Next Space offered at Now";
+    const KELDate past = space()->nowCurseur()->now() - 3600.0;
+    searchAt(past);
+    EXPECT_TRUE(spaceSteps());
+    EXPECT_GT(space()->actifCurseur()->now(), past + 1800.0) << "Next Space did not step";
+    EXPECT_EQ(sound.beeps, 0);
+}
+
+// With a panel holding the keys the Object menu offered Find in Channels and Find Text in
+// Channels though nothing was selected for them to look for; they take the desk's selection.
+TEST_F(MenuTargets, TheFindsInTheChannelsAreOfferedOnlyWithASelectionWhoeverHoldsTheKeys)
+{
+    startWithTheBar();
+    addHomeFiles({QStringLiteral("a.txt")}, 1.5);
+    space()->selections().deselectAllIcons();
+    openInspectorFromMenu(2000005);
+    auto* files = dynamic_cast<ZEVInspectViewer*>(space()->viewerForEntityClassName("ZEVFileViewer"));
+    ZEVInspectView* panel = files ? files->inspectViewIfBuilt() : nullptr;
+    ASSERT_NE(panel, nullptr);
+    ZEVTableView* table = panel->inspectTableView();
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->viewport()->rect().center());
+    ASSERT_TRUE(pumpUntil([&] { return files->siFirstResponder(); })) << "the panel did not take the keys";
+    for (long tag : {36L, 37L})
+        EXPECT_FALSE(offered(KELMainMenu::kMenuObject, tag)) << tag << " offered with nothing to find";
+
+    ZEVItemView* a = viewTitled(QStringLiteral("a.txt"));
+    ASSERT_NE(a, nullptr);
+    clickPicture(a);
+    ASSERT_FALSE(space()->selections().selectedIconItems().empty());
+    for (long tag : {36L, 37L})
+        EXPECT_TRUE(offered(KELMainMenu::kMenuObject, tag)) << tag;
+    chooseMenuItem(KELMainMenu::kMenuObject, 36);
+    advance(1.0);
+    EXPECT_EQ(space()->selections().selectedIconItems(), std::vector<KELI*>{a->item()});
+    EXPECT_EQ(sound.beeps, 0);
+}
+
+// Paste with nothing on the clipboard only beeped, and Select Next on an empty desk did nothing:
+// each is offered once it has something to take, and then takes it.
+TEST_F(MenuTargets, PasteAndSelectNextAreOfferedOnlyWithSomethingToTake)
+{
+    startWithTheBar();
+    QGuiApplication::clipboard()->clear();
+    pump();
+    EXPECT_FALSE(offered(KELMainMenu::kMenuEdit, 102)) << "Paste offered with an empty clipboard";
+    // Nor has Select Next anything to walk to on the empty desk.
+    EXPECT_FALSE(offered(KELMainMenu::kMenuEdit, 106));
+    EXPECT_FALSE(offered(KELMainMenu::kMenuEdit, 107));
+    QGuiApplication::clipboard()->setText(QStringLiteral("https://example.com/page"));
+    pump();
+    ASSERT_TRUE(offered(KELMainMenu::kMenuEdit, 102));
+    QCursor::setPos(canvas()->mapToGlobal(QPoint(400, 300)));
+    chooseMenuItem(KELMainMenu::kMenuEdit, 102);
+    advance(1.5);
+    EXPECT_FALSE(webObject().empty()) << "nothing was pasted";
+    space()->selections().deselectAllIcons();
+    ASSERT_TRUE(offered(KELMainMenu::kMenuEdit, 106));
+    chooseMenuItem(KELMainMenu::kMenuEdit, 106);
+    advance(0.5);
+    EXPECT_EQ(space()->selections().selectedIconItems().size(), 1u) << "Select Next took nothing";
+    EXPECT_EQ(sound.beeps, 0);
 }
 
 // Each View menu Deselect All empties its own mode's selection and leaves the others.

@@ -10,6 +10,7 @@
 #include "space/ZEVSelections.h"
 
 #include <QAction>
+#include <QMenu>
 #include <QApplication>
 #include <QFile>
 #include <QTest>
@@ -70,10 +71,16 @@ TEST_F(ObjectCommands, SwapSelectsTheOtherObjectsOfTheModeAndBeepsWithNothingSel
     EXPECT_EQ(sel.selectedTitleItems(), std::vector<KELI*>{items[0]});
     EXPECT_EQ(sel.selectedIconItems(), std::vector<KELI*>{items[0]});
 
-    // Nothing selected: nothing to swap against, the selection stays empty.
+    // Nothing selected: nothing to swap against. The menu does not offer Swap, its key beeps and
+    // the selection stays empty.
     sel.deselectAllIcons();
     pump();
-    chooseMenuItem(KELMainMenu::kMenuEdit, 105);
+    QMenu* edit = openMenu(KELMainMenu::kMenuEdit);
+    ASSERT_NE(edit, nullptr);
+    EXPECT_FALSE(swap->isEnabled()) << "Swap offered with nothing to swap";
+    edit->close();
+    pump();
+    key(Qt::Key_Apostrophe);
     pump();
     EXPECT_TRUE(sel.selectedIconItems().empty());
     EXPECT_EQ(sound.beeps, 1);
