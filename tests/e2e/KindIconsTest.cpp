@@ -37,34 +37,8 @@ protected:
         return QByteArray("PK\x03\x04", 4) + QByteArray(22, '\0') + char(8) + QByteArray(3, '\0') + "mimetype" + type;
     }
     static QImage shown(ZEVItemView* v) { return pictureShownOnWhite(v); }
-    // The theme's icon of that name drawn as `shown` draws a view's picture.
-    static QImage themeIcon(const char* name)
-    {
-        tallomer::installIconThemeFallback();
-        QImage out(48, 48, QImage::Format_RGB32);
-        out.fill(Qt::white);
-        QPainter p(&out);
-        p.setRenderHint(QPainter::SmoothPixmapTransform);
-        p.drawImage(QRect(0, 0, 48, 48), tallomer::imageOfIcon(QIcon::fromTheme(QString::fromLatin1(name)), 128));
-        return out;
-    }
-    // The grabbed pixels of the icon cell of the Icons panel's row titled so; null when none lists it.
-    static QImage rowIcon(ZEVTableView* table, const QString& title)
-    {
-        const QStringList ids = table->tableModel()->columnIdentifiers();
-        for (int r = 0; r < table->numberOfRows(); ++r) {
-            if (table->tableModel()->index(r, int(ids.indexOf("item"))).data().toString() != title)
-                continue;
-            const QModelIndex icon = table->tableModel()->index(r, int(ids.indexOf("itemIcon")));
-            table->scrollTo(icon);
-            QCoreApplication::processEvents();
-            const QImage rows = table->viewport()->grab().toImage();
-            const QRect cell = table->visualRect(icon);
-            const double ratio = rows.devicePixelRatio();
-            return rows.copy(QRect(QPointF(cell.topLeft() * ratio).toPoint(), QSizeF(cell.size() * ratio).toSize()));
-        }
-        return {};
-    }
+    static QImage themeIcon(const char* name) { return themeIconOnWhite(name); }
+    static QImage rowIcon(ZEVTableView* table, const QString& title) { return rowIconPixels(table, title); }
 };
 
 TEST_F(KindIcons, APdfAWrittenDocumentATextAndAScriptEachWearTheirOwnIconAndOneKindOneIcon)
