@@ -770,6 +770,11 @@ void KELMainMenu::menuWillOpen(int tag)
                 enable(a, current != hub_.homeChannelInt());
             else if (action == QLatin1String("menuChannelSetAsZevFolder:"))
                 enable(a, current != hub_.zevFolderChannelInt());
+            // Past the list's first or last Channel a step went nowhere.
+            else if (action == QLatin1String("menuActionChannelUp:"))
+                enable(a, hub_.siChannelStepOffered(true));
+            else if (action == QLatin1String("menuActionChannelDown:"))
+                enable(a, hub_.siChannelStepOffered(false));
         }
         break;
     }

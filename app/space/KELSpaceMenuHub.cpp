@@ -654,6 +654,12 @@ bool KELSpaceMenuHub::siStepOffered(bool previous, bool sameSpace)
 
 bool KELSpaceMenuHub::siNextSpaceOffered() { return space_.siNextSpaceOffert(); }
 
+bool KELSpaceMenuHub::siChannelStepOffered(bool up)
+{
+    auto* channels = dynamic_cast<ZEVChannelViewer*>(space_.channelViewer());
+    return channels && channels->siChannelStepOffert(up ? -1 : 1);
+}
+
 bool KELSpaceMenuHub::siSwapOffered(int mode)
 {
     auto* front = dynamic_cast<ZEVFrontViewer*>(space_.frontViewer());

@@ -448,29 +448,42 @@ void ZEVChannelViewer::userDidCleanAndReplace()
 void ZEVChannelViewer::pasDeLigne(int sens)
 {
     ZEVChannelTableView* t = channelTableView();
-    const bool lignes = siShowInspectView() && t && t->selectionModel() && t->tableModel() &&
-                        !t->selectionModel()->selectedRows().isEmpty();
-    if (!lignes) {
-        // The panel not shown: the model's rows and its selected Channel stand for the list's.
-        const std::vector<KELI*> rows = model_.timeLineItems();
-        const auto it = std::find(rows.begin(), rows.end(), model_.selectedChannel());
-        if (it == rows.end())
-            return;
-        const std::ptrdiff_t i = (it - rows.begin()) + sens;
-        if (i >= 0 && i < std::ptrdiff_t(rows.size()))
-            model_.selectChannel(rows[std::size_t(i)]);
+    const int row = rowApres(sens);
+    if (row < 0)
+        return;
+    if (!siListeMontree()) {
+        model_.selectChannel(model_.timeLineItems()[std::size_t(row)]);
         return;
     }
-    const QModelIndexList selected = t->selectionModel()->selectedRows();
-    if (selected.isEmpty())
-        return;
-    const int row = selected.first().row() + sens;
-    if (row < 0 || row >= t->tableModel()->rowCount())
-        return;
     const QModelIndex i = t->tableModel()->index(row, 0);
     t->selectionModel()->select(i, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     t->scrollTo(i);
 }
+
+bool ZEVChannelViewer::siListeMontree()
+{
+    ZEVChannelTableView* t = channelTableView();
+    return siShowInspectView() && t && t->selectionModel() && t->tableModel() &&
+           !t->selectionModel()->selectedRows().isEmpty();
+}
+
+int ZEVChannelViewer::rowApres(int sens)
+{
+    if (!siListeMontree()) {
+        // The panel not shown: the model's rows and its selected Channel stand for the list's.
+        const std::vector<KELI*> rows = model_.timeLineItems();
+        const auto it = std::find(rows.begin(), rows.end(), model_.selectedChannel());
+        if (it == rows.end())
+            return -1;
+        const std::ptrdiff_t i = (it - rows.begin()) + sens;
+        return i >= 0 && i < std::ptrdiff_t(rows.size()) ? int(i) : -1;
+    }
+    ZEVChannelTableView* t = channelTableView();
+    const int row = t->selectionModel()->selectedRows().first().row() + sens;
+    return row >= 0 && row < t->tableModel()->rowCount() ? row : -1;
+}
+
+bool ZEVChannelViewer::siChannelStepOffert(int sens) { return rowApres(sens) >= 0; }
 
 void ZEVChannelViewer::userChannelDown() { pasDeLigne(1); }
 

@@ -93,6 +93,8 @@ public:
     // Select the next or the previous row alone; nothing past the list's ends.
     void userChannelDown();
     void userChannelUp();
+    // Whether a step down (1) or up (-1) would reach another row.
+    bool siChannelStepOffert(int sens);
     void userChannelSelectInt(KELId channelInt) { model_.selectChannelInt(channelInt); }
 
     // ---- navigation ----
@@ -226,6 +228,10 @@ private:
     void scheduleGotoOff(double delay, bool commonModes);
     // One row down (1) or up (-1), the selection alone.
     void pasDeLigne(int sens);
+    // The row a step by `sens` reaches, -1 past the list's ends; of the shown list when it has
+    // a selected row, else of the model's rows.
+    int rowApres(int sens);
+    bool siListeMontree();
     // This toolbar alone rests 0.2 s after a lighting.
     void relancerGotoOff();
     void allumer(const ZEVChannelRules::Lights& lights);

@@ -169,6 +169,7 @@ public:
         return sameSpace ? (previous ? previousOffered : nextOffered) : spaceStepOffered;
     }
     bool siNextSpaceOffered() override { return nextSpaceOffered; }
+    bool siChannelStepOffered(bool) override { return true; }
     bool siSwapOffered(int m) override { return swapOffered.count(m) != 0; }
     bool updateMenuEdit(QMenu*) override { return false; }
     void updateMenuMacForCurrentMode() override {}

@@ -437,6 +437,27 @@ TEST_F(MenuTargets, TheFindsInTheChannelsAreOfferedOnlyWithASelectionWhoeverHold
     EXPECT_EQ(sound.beeps, 0);
 }
 
+// With one Channel, Channel Up and Down went nowhere: offered once there is another Channel the
+// step reaches, and then it reaches it.
+TEST_F(MenuTargets, ChannelUpAndDownAreOfferedOnlyTowardAnotherChannel)
+{
+    startWithTheBar();
+    const QString up = QStringLiteral("Channel Up"), down = QStringLiteral("Channel Down");
+    EXPECT_FALSE(offeredTitled(KELMainMenu::kMenuChannels, up)) << "one Channel";
+    EXPECT_FALSE(offeredTitled(KELMainMenu::kMenuChannels, down)) << "one Channel";
+    const KELId first = space()->currentChannelInt();
+    ASSERT_NE(showNewChannel("Second"), nullptr);
+    const KELId second = space()->currentChannelInt();
+    ASSERT_NE(first, second);
+    // One way leads back to the first Channel, the other past the list's end.
+    const bool upOffered = offeredTitled(KELMainMenu::kMenuChannels, up);
+    ASSERT_NE(upOffered, offeredTitled(KELMainMenu::kMenuChannels, down));
+    chooseMenuItemTitled(KELMainMenu::kMenuChannels, upOffered ? up : down);
+    EXPECT_TRUE(advanceUntil([&] { return space()->currentChannelInt() == first; }, 0.1, 3.0))
+        << "the step did not reach the other Channel";
+    EXPECT_EQ(sound.beeps, 0);
+}
+
 // Paste with nothing on the clipboard only beeped, and Select Next on an empty desk did nothing:
 // each is offered once it has something to take, and then takes it.
 TEST_F(MenuTargets, PasteAndSelectNextAreOfferedOnlyWithSomethingToTake)
