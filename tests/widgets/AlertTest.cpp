@@ -11,12 +11,36 @@
 #include <QMessageBox>
 #include <QTimer>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 namespace tallomer {
 namespace {
 
 using test::drawnWidth;
+
+// `show` run with `look` called on the alert once it shows, which then ends as the user would
+// end it; false when no alert showed.
+bool lookedAtAsItShows(const std::function<void()>& show, const std::function<void(QMessageBox*)>& look)
+{
+    bool seen = false;
+    QTimer timer;
+    timer.setInterval(0);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        timer.stop();
+        seen = true;
+        look(box);
+        box->done(0);
+    });
+    timer.start();
+    show();
+    timer.stop();
+    return seen;
+}
 
 TEST(Alert, NamesThatLookLikeMarkupAreDrawnAsTyped)
 {
@@ -25,16 +49,7 @@ TEST(Alert, NamesThatLookLikeMarkupAreDrawnAsTyped)
     int messageDrawn = 0, informativeDrawn = 0;
     QString shownMessage, shownInformative;
     int messageNeeded = 0, informativeNeeded = 0;
-    bool seen = false;
-    // Looked at as the alert shows, then dismissed as the user would.
-    QTimer look;
-    look.setInterval(0);
-    QObject::connect(&look, &QTimer::timeout, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box || !box->isVisible())
-            return;
-        look.stop();
-        seen = true;
+    const auto look = [&](QMessageBox* box) {
         auto* text = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
         auto* more = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"));
         if (text && more) {
@@ -48,12 +63,8 @@ TEST(Alert, NamesThatLookLikeMarkupAreDrawnAsTyped)
             informativeNeeded = QFontMetrics(more->font()).horizontalAdvance(informative) -
                                 QFontMetrics(more->font()).horizontalAdvance(QStringLiteral("<i>"));
         }
-        box->done(0);
-    });
-    look.start();
-    ZEVAlert::ShowSimpleAlertWithMessage(message, informative);
-    look.stop();
-    ASSERT_TRUE(seen);
+    };
+    ASSERT_TRUE(lookedAtAsItShows([&] { ZEVAlert::ShowSimpleAlertWithMessage(message, informative); }, look));
     EXPECT_EQ(shownMessage, message);
     EXPECT_EQ(shownInformative, informative);
     EXPECT_GE(messageDrawn, messageNeeded) << "the message is drawn as formatting";
@@ -64,22 +75,8 @@ TEST(Alert, AQuestionOfFewWordsIsAsWideAsItsTitle)
 {
     const QString title = QStringLiteral("Adding New Space\u2026 in a Channel of a longer name");
     int width = 0;
-    bool seen = false;
-    QTimer look;
-    look.setInterval(0);
-    QObject::connect(&look, &QTimer::timeout, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box || !box->isVisible())
-            return;
-        look.stop();
-        seen = true;
-        width = box->width();
-        box->done(0);
-    });
-    look.start();
-    ZEVAlert::ShowYesNoAlertWithTitle(title, QStringLiteral("Sure?"), QString());
-    look.stop();
-    ASSERT_TRUE(seen);
+    ASSERT_TRUE(lookedAtAsItShows([&] { ZEVAlert::ShowYesNoAlertWithTitle(title, QStringLiteral("Sure?"), QString()); },
+                                  [&](QMessageBox* box) { width = box->width(); }));
     EXPECT_GE(width, ZEVAlert::alertWidthForTitle(title)) << "the window manager would cut the title";
 }
 
