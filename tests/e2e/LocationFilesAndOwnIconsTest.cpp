@@ -5,6 +5,7 @@
 // picture beside it; a script other than a shell's wears the script's icon, not a text's.
 
 #include "tests/e2e/E2EFixture.h"
+#include "tests/e2e/OpenedUrls.h"
 #include "tests/e2e/ViewPicture.h"
 
 #include "desk/viewer/ZEVDeskSaveAs.h"
@@ -30,14 +31,7 @@
 namespace e2e {
 namespace {
 
-// Takes what the desktop's opener is handed instead of starting a program.
-class Opened : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> urls;
-public slots:
-    void open(const QUrl& url) { urls << url; }
-};
+using Opened = OpenedUrls;
 
 class LocationsAndOwnIcons : public E2E {
 protected:
@@ -231,4 +225,3 @@ TEST_F(LocationsAndOwnIcons, AFolderWearsTheIconItsDirectoryFileNamesAndAScriptT
 } // namespace
 } // namespace e2e
 
-#include "LocationFilesAndOwnIconsTest.moc"

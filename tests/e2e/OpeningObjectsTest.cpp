@@ -5,6 +5,7 @@
 // Original calls the file manager on the program's session bus, or opens the folder without one.
 
 #include "tests/e2e/E2EFixture.h"
+#include "tests/e2e/OpenedUrls.h"
 #include "tests/e2e/support/RestSharedSteps.h"
 
 #include "app/menu/KELMainMenu.h"
@@ -57,14 +58,7 @@
 namespace e2e {
 namespace {
 
-// Takes what the desktop's opener is handed instead of starting a program.
-class UrlCatcher : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> urls;
-public slots:
-    void open(const QUrl& url) { urls << url; }
-};
+using UrlCatcher = OpenedUrls;
 
 // A file manager on the program's session bus.
 class FakeFileManager final : public QDBusVirtualObject {
@@ -916,4 +910,3 @@ TEST_F(OpeningObjects, AMailOrSavedPlaceWhoseRecordIsDamagedOrGoneSaysWhyItCanno
 } // namespace
 } // namespace e2e
 
-#include "OpeningObjectsTest.moc"

@@ -4,6 +4,7 @@
 // other, under the name its stray bytes read as, and opens.
 
 #include "tests/e2e/E2EFixture.h"
+#include "tests/e2e/OpenedUrls.h"
 
 #include "objects/view/ZEVItemView.h"
 #include "platform/files/RecordFile.h"
@@ -20,14 +21,6 @@
 namespace e2e {
 namespace {
 
-// Takes what the desktop's opener is handed instead of starting a program.
-class OpenedUrls : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> urls;
-public slots:
-    void open(const QUrl& url) { urls << url; }
-};
 
 class OutsideNames : public E2E {
 protected:
@@ -190,4 +183,3 @@ TEST_F(OutsideNames, AFileInTheDropFolderBecomesAnObjectThatOpens)
 } // namespace
 } // namespace e2e
 
-#include "OutsideNamesTest.moc"

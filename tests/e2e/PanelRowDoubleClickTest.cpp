@@ -3,6 +3,7 @@
 // it and push its rows down under the pointer. The Object pressed first opens all the same.
 
 #include "tests/e2e/E2EFixture.h"
+#include "tests/e2e/OpenedUrls.h"
 
 #include "inspectors/base/ZEVInspectView.h"
 #include "inspectors/icons/ZEVIconViewer.h"
@@ -17,14 +18,7 @@
 namespace e2e {
 namespace {
 
-// Takes what the desktop's opener is handed instead of starting a program.
-class Opened : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> urls;
-public slots:
-    void open(const QUrl& url) { urls << url; }
-};
+using Opened = OpenedUrls;
 
 class PanelRowDoubleClick : public E2E {
 protected:
@@ -109,4 +103,3 @@ TEST_F(PanelRowDoubleClick, ASecondPressAfterTheRowsWereRebuiltOrMovedStillOpens
 } // namespace
 } // namespace e2e
 
-#include "PanelRowDoubleClickTest.moc"

@@ -10,6 +10,7 @@
 #include "objects/view/ZEVItemView.h"
 #include "space/ZEVSelections.h"
 
+#include <QAbstractItemView>
 #include <QCompleter>
 #include <QDialogButtonBox>
 #include <QDir>
