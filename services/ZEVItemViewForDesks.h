@@ -148,7 +148,7 @@ public:
     virtual QImage previewItemTransitionImage() const = 0;
     // What the preview says of an Object that has no file to show (a contact's card): (label,
     // value) pairs, shown under its picture and name.
-    virtual QList<std::pair<QString, QString>> previewItemFacts() const { return {}; }
+    virtual QList<std::pair<QString, QString>> previewItemFacts() const = 0;
 };
 
 // What a drag onto a desk carries, so that the desk knows where it comes from: the drag overlay
