@@ -12,11 +12,13 @@
 #include "engine/KELTypes.h"
 
 #include <QImage>
+#include <QList>
 #include <QRectF>
 #include <QString>
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 
 class KELI;
 class QGraphicsItem;
@@ -144,6 +146,9 @@ public:
     // the picture the view shows now, until the file has been read.
     virtual QString previewItemURL() const = 0;
     virtual QImage previewItemTransitionImage() const = 0;
+    // What the preview says of an Object that has no file to show (a contact's card): (label,
+    // value) pairs, shown under its picture and name.
+    virtual QList<std::pair<QString, QString>> previewItemFacts() const = 0;
 };
 
 // What a drag onto a desk carries, so that the desk knows where it comes from: the drag overlay

@@ -5,7 +5,11 @@
 #include "engine/KELTypes.h"
 
 #include <QImage>
+#include <QList>
+#include <QString>
 #include <QSize>
+
+#include <utility>
 
 class KELI;
 
@@ -19,6 +23,9 @@ public:
     // image when the Object's record file is missing. A missing card also marks the Object not
     // found. Never null.
     virtual QImage imageForItem(KELI* item, KELId channelInt, const QSize& size) = 0;
+    // What the contact's card says of it, as a preview shows it: (label, value) in the card's
+    // order. Empty for a contact the address book does not hold; marks nothing.
+    virtual QList<std::pair<QString, QString>> cardFactsForItem(KELI* item, KELId channelInt) = 0;
     // Opens the contact's card with the desktop's handler, or offers the archived card back when
     // the card is gone.
     virtual void openPersonForItem(KELI* item) = 0;

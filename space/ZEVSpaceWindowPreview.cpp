@@ -49,6 +49,8 @@ void ZEVSpaceWindow::setPreviewItems(const std::vector<ZEVItemViewForDesks*>& vi
             };
         i.entry.title = v->itemTitle();
         i.entry.image = v->previewItemTransitionImage();
+        if (i.entry.path.isEmpty())
+            i.entry.facts = v->previewItemFacts();
         items.push_back(std::move(i));
     }
     preview().setPreviewItems(std::move(items));

@@ -84,7 +84,7 @@ constexpr char kShownFileChanged[] = "shownFileMayHaveChanged";
 } // namespace
 
 ZEVPreviewWindow::ZEVPreviewWindow(QWidget* parent)
-    : QWidget(parent, Qt::Tool), pages_(new QStackedWidget(this)), factsIcon_(new QLabel),
+    : QWidget(parent, Qt::Tool), pages_(new QStackedWidget(this)), factsLayout_(nullptr), factsIcon_(new QLabel),
       factsLabel_(new QLabel), picture_(new ZEVPreviewPicture(nullptr)), text_(new QPlainTextEdit),
       bar_(new QWidget(this)), previous_(new QToolButton(bar_)), next_(new QToolButton(bar_)),
       position_(new QLabel(bar_)), watcher_(new QFileSystemWatcher(this))
@@ -97,16 +97,16 @@ ZEVPreviewWindow::ZEVPreviewWindow(QWidget* parent)
     resize(720, 540);
 
     auto* facts = new QWidget;
-    auto* factsLayout = new QHBoxLayout(facts);
+    factsLayout_ = new QHBoxLayout(facts);
     factsIcon_->setAlignment(Qt::AlignCenter);
     factsIcon_->setMinimumSize(140, 140);
     factsLabel_->setTextFormat(Qt::RichText);
     factsLabel_->setWordWrap(true);
     factsLabel_->setTextInteractionFlags(Qt::NoTextInteraction);
-    factsLayout->addStretch();
-    factsLayout->addWidget(factsIcon_);
-    factsLayout->addWidget(factsLabel_, 1);
-    factsLayout->addStretch();
+    factsLayout_->addStretch();
+    factsLayout_->addWidget(factsIcon_);
+    factsLayout_->addWidget(factsLabel_, 1);
+    factsLayout_->addStretch();
 
     text_->setReadOnly(true);
     text_->setFocusPolicy(Qt::NoFocus);
@@ -196,6 +196,10 @@ void ZEVPreviewWindow::reload()
     if (e.path.isEmpty()) {
         watchShown(QString());
         loading_ = false;
+        if (!e.facts.isEmpty()) {
+            showCard(e.title, e.image, e.facts);
+            return;
+        }
         showFacts(name, e.image, e.fileMissing ? tr("The file cannot be found.") : tr("There is no file to preview."));
         return;
     }
@@ -315,9 +319,41 @@ void ZEVPreviewWindow::deliver(std::uint64_t generation, const preview::Content&
     showFacts(facts, own, note);
 }
 
+void ZEVPreviewWindow::showCard(const QString& title, const QImage& picture,
+                                const QList<std::pair<QString, QString>>& facts)
+{
+    shown_ = Shown::Facts;
+    factsLayout_->setDirection(QBoxLayout::TopToBottom);
+    factsLabel_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    const int side = 128;
+    const double ratio = factsIcon_->devicePixelRatioF();
+    const int pixels = int(std::lround(side * ratio));
+    QPixmap icon = QPixmap::fromImage(
+        picture.isNull() ? imageOfIcon(iconForFileType(QStringLiteral("vcf")), pixels)
+                         : picture.scaled(pixels, pixels, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    icon.setDevicePixelRatio(ratio);
+    factsIcon_->setPixmap(icon);
+    QStringList lines;
+    lines << QStringLiteral("<b>%1</b>").arg(shownName(title));
+    // A card may hold any number of lines: the window shows the first ones whole rather than grow
+    // past the screen.
+    constexpr qsizetype kShownFacts = 24;
+    for (qsizetype i = 0; i < facts.size() && i < kShownFacts; ++i) {
+        QString value = shownName(facts[i].second);
+        value.replace(QLatin1Char('\n'), QStringLiteral("<br>"));
+        lines << QStringLiteral("<span style=\"color:gray\">%1</span><br>%2").arg(escaped(facts[i].first), value);
+    }
+    if (facts.size() > kShownFacts)
+        lines << QStringLiteral("\u2026");
+    factsLabel_->setText(lines.join(QStringLiteral("<br>")));
+    pages_->setCurrentIndex(0);
+}
+
 void ZEVPreviewWindow::showFacts(const preview::Facts& facts, const QImage& picture, const QString& note)
 {
     shown_ = Shown::Facts;
+    factsLayout_->setDirection(QBoxLayout::LeftToRight);
+    factsLabel_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     const int side = 128;
     // Made with the screen's pixels a point: a picture of 128 pixels is stretched, blurred, on a
     // dense screen.
@@ -354,6 +390,8 @@ void ZEVPreviewWindow::showLink(const QString& title, const QString& address)
     const double ratio = factsIcon_->devicePixelRatioF();
     QPixmap icon = QPixmap::fromImage(imageOfIcon(iconForFileType(QStringLiteral("webloc")), int(std::lround(side * ratio))));
     icon.setDevicePixelRatio(ratio);
+    factsLayout_->setDirection(QBoxLayout::LeftToRight);
+    factsLabel_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     factsIcon_->setPixmap(icon);
     // As people read addresses: no percent signs where the address has letters of its own.
     const QUrl url(address);

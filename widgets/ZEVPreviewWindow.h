@@ -15,14 +15,17 @@
 #include "runtime/Scheduler.h"
 
 #include <QImage>
+#include <QList>
 #include <QString>
 #include <QWidget>
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
+class QBoxLayout;
 class QFileSystemWatcher;
 class QLabel;
 class QPlainTextEdit;
@@ -43,6 +46,9 @@ struct ZEVPreviewEntry {
     // Where the thing's file is now, when it follows its file as another program renames or moves
     // it; empty when the file is nowhere. Unset: the thing is the file at `path`.
     std::function<QString()> follow{};
+    // Without a path: what the thing says of itself (a contact's card), as (label, value) pairs
+    // shown under its picture and name.
+    QList<std::pair<QString, QString>> facts{};
 };
 
 class ZEVPreviewWindow final : public QWidget {
@@ -92,6 +98,8 @@ protected:
 private:
     void deliver(std::uint64_t generation, const preview::Content& content);
     void showFacts(const preview::Facts& facts, const QImage& picture, const QString& note);
+    // A thing without a file that tells its own facts: its picture, and under it its name and them.
+    void showCard(const QString& title, const QImage& picture, const QList<std::pair<QString, QString>>& facts);
     void showLink(const QString& title, const QString& address);
     void majTitle();
     void forwardKey(QKeyEvent* event);
@@ -115,6 +123,7 @@ private:
     bool loading_ = false;
     Shown shown_ = Shown::Facts;
     QStackedWidget* pages_;      // owned by this window as its Qt child
+    QBoxLayout* factsLayout_;    // idem
     QLabel* factsIcon_;          // idem
     QLabel* factsLabel_;         // idem
     ZEVPreviewPicture* picture_; // idem

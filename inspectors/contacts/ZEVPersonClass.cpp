@@ -201,6 +201,17 @@ QImage ZEVPersonClass::imageForItem(KELI* item, KELId channelInt, const QSize& s
     return pictureFor(*card, size);
 }
 
+QList<std::pair<QString, QString>> ZEVPersonClass::cardFactsForItem(KELI* item, KELId channelInt)
+{
+    const std::optional<QString> uid = uidForItem(item, channelInt);
+    const std::optional<VCard> card = uid && book_ ? book_->cardForUid(*uid) : std::nullopt;
+    QList<std::pair<QString, QString>> out;
+    if (card)
+        for (const VCardShownFact& f : vcardShownFacts(*card))
+            out.append({f.label, f.value});
+    return out;
+}
+
 QImage ZEVPersonClass::menuImageForItem(KELI* item)
 {
     return menuImageForItem(item, QSize(kMenuImageSide, kMenuImageSide));

@@ -146,6 +146,7 @@ std::unique_ptr<ZEVItemViewCopy> ZEVPersonViewer::copiePourLePreview(KELI* item)
         copy.setImageSizeRatio(float(picture.height()) / float(picture.width()));
         copy.setItemImage(picture);
     }
+    copy.setPreviewItemFacts(model_.cardFactsForItem(item, 0));
     ZEVInspectView* v = inspectViewIfBuilt();
     const int row = model_.actifListe().indexOf(item);
     if (v && row >= 0)

@@ -224,6 +224,7 @@ public:
     void downloadError() override;
     QString previewItemURL() const override;
     QImage previewItemTransitionImage() const override;
+    QList<std::pair<QString, QString>> previewItemFacts() const override;
     // A file job on the Object (a copy or move into a folder): the bar shows beside the icon,
     // which stays visible.
     void duplicateStart();

@@ -43,6 +43,13 @@ public:
     // The icon of ratio r (height over width) inside a cell, y-up from the cell's lower left
     // corner: across the width less the insets when it fits, else up the height.
     static QRectF sourceFrameInCell(const QSizeF& cell, float ratio, double inset);
+    // What the preview tells of the Object, given by whoever made the copy: a copy belongs to no
+    // desk that could ask.
+    void setPreviewItemFacts(QList<std::pair<QString, QString>> facts) { previewFacts_ = std::move(facts); }
+    QList<std::pair<QString, QString>> previewItemFacts() const override
+    {
+        return previewFacts_.isEmpty() ? ZEVItemView::previewItemFacts() : previewFacts_;
+    }
 
 protected:
     bool siBestImage() const override { return false; }
@@ -53,6 +60,7 @@ private:
     int column_ = 0;
     int row_ = 0;
     double inset_ = 0;
+    QList<std::pair<QString, QString>> previewFacts_;
 };
 
 } // namespace tallomer

@@ -3,6 +3,8 @@
 #include "objects/view/ZEVItemView.h"
 
 #include "desk/data/ZEVItemData.h"
+#include "services/ZEVPersonServices.h"
+#include "services/ZEVSpaceForObjectViews.h"
 
 #include <QFileInfo>
 
@@ -29,8 +31,17 @@ QString ZEVItemView::previewItemURL() const
     // No program here opens a mail message by its id: the message kept whole stands for it.
     if (itemType_ == QLatin1String("message"))
         return ZEVItemDataChannels::ItemDataOrCurrentForChannelInt(identityInt_).messageFileForItem(item_);
-    // A contact has no file of its own: the preview shows its picture and name.
+    // A contact has no file of its own: the preview shows its picture, its name and its card's facts.
     return {};
+}
+
+QList<std::pair<QString, QString>> ZEVItemView::previewItemFacts() const
+{
+    if (!item_ || itemType_ != QLatin1String("ABPerson"))
+        return {};
+    ZEVSpaceForObjectViews* s = space();
+    ZEVPersonServices* persons = s ? s->personClass() : nullptr;
+    return persons ? persons->cardFactsForItem(item_, identityInt_) : QList<std::pair<QString, QString>>();
 }
 
 QImage ZEVItemView::previewItemTransitionImage() const { return imageView_ ? imageView_->image() : QImage(); }

@@ -139,6 +139,7 @@ bool isAscii(QByteArrayView bytes)
 struct ContentLine {
     QString name; // upper-cased, without group and parameters
     QString value;
+    QString params; // what lies between the name and the value, without the first ';'
 };
 
 // Whether the head of a content line (its name and parameters) says ENCODING=QUOTED-PRINTABLE,
@@ -219,11 +220,14 @@ std::optional<ContentLine> contentLine(const QString& line)
     if (colon <= 0)
         return std::nullopt;
     QString name = line.left(colon);
-    if (const qsizetype semi = name.indexOf(QLatin1Char(';')); semi >= 0)
+    QString params;
+    if (const qsizetype semi = name.indexOf(QLatin1Char(';')); semi >= 0) {
+        params = name.mid(semi + 1);
         name.truncate(semi);
+    }
     if (const qsizetype dot = name.lastIndexOf(QLatin1Char('.')); dot >= 0)
         name = name.mid(dot + 1);
-    return ContentLine{name.trimmed().toUpper(), line.mid(colon + 1)};
+    return ContentLine{name.trimmed().toUpper(), line.mid(colon + 1), params};
 }
 
 // Whether the raw line starts a PHOTO property (with or without a group), which alone may run
@@ -296,6 +300,57 @@ void takePhotoLine(VCard& card, const QByteArray& line)
     }
 }
 
+// The kinds a line's parameters name for a fact ("TYPE=work,voice", vCard 2.1's bare "WORK"),
+// lower-cased, without those that tell a person nothing (the preferred one, "internet", "voice").
+QStringList factKinds(const QString& params)
+{
+    static const QStringList unsaid{
+        QStringLiteral("pref"),   QStringLiteral("internet"), QStringLiteral("voice"),
+        QStringLiteral("x400"),   QStringLiteral("postal"),   QStringLiteral("parcel"),
+        QStringLiteral("dom"),    QStringLiteral("intl"),     QStringLiteral("quoted-printable"),
+        QStringLiteral("base64"), QStringLiteral("8bit")};
+    QStringList kinds;
+    for (const QString& p : params.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const qsizetype eq = p.indexOf(QLatin1Char('='));
+        const QString key = (eq < 0 ? QString() : p.left(eq)).trimmed().toUpper();
+        if (eq >= 0 && key != QLatin1String("TYPE"))
+            continue;
+        QString values = eq < 0 ? p : p.mid(eq + 1);
+        values.remove(QLatin1Char('"'));
+        for (const QString& v : values.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+            const QString kind = v.trimmed().toLower();
+            if (!kind.isEmpty() && kind.size() <= 40 && !unsaid.contains(kind) && !kinds.contains(kind))
+                kinds << kind;
+        }
+        if (kinds.size() >= 4)
+            break;
+    }
+    return kinds;
+}
+
+// A postal address (ADR: box, extended, street, place, region, code, country) on its lines.
+QString addressLines(const QString& value)
+{
+    const QStringList c = components(value);
+    const auto joined = [](const QStringList& parts, QLatin1String by) {
+        QStringList kept;
+        for (const QString& p : parts)
+            if (!p.isEmpty())
+                kept << p;
+        return kept.join(by);
+    };
+    return joined({joined({c.value(2), c.value(1), c.value(0)}, QLatin1String(", ")),
+                   joined({c.value(5), c.value(3), c.value(4)}, QLatin1String(" ")), c.value(6)},
+                  QLatin1String("\n"));
+}
+
+void takeFact(QList<VCard::Fact>& facts, const ContentLine& line, const QString& value)
+{
+    if (value.isEmpty() || facts.size() >= kMaxVCardFacts)
+        return;
+    facts.append({factKinds(line.params), value});
+}
+
 void take(VCard& card, const ContentLine& line)
 {
     const QString& name = line.name;
@@ -308,7 +363,21 @@ void take(VCard& card, const ContentLine& line)
         card.familyName = n.value(0);
         card.givenName = n.value(1);
     } else if (name == QLatin1String("ORG")) {
-        card.organization = components(value).value(0);
+        QStringList org = components(value);
+        card.organization = org.value(0);
+        org.removeFirst();
+        org.removeAll(QString());
+        card.organizationUnits = org;
+    } else if (name == QLatin1String("EMAIL")) {
+        takeFact(card.emails, line, unescape(value).trimmed());
+    } else if (name == QLatin1String("TEL")) {
+        QString number = unescape(value).trimmed();
+        // vCard 4 writes a number as a tel: URI.
+        if (number.startsWith(QLatin1String("tel:"), Qt::CaseInsensitive))
+            number = number.mid(4).trimmed();
+        takeFact(card.phones, line, number);
+    } else if (name == QLatin1String("ADR")) {
+        takeFact(card.addresses, line, addressLines(value));
     } else if (name == QLatin1String("KIND")) {
         card.kind = value.trimmed().toLower();
     } else if (name == QLatin1String("X-ABSHOWAS")) {
@@ -469,6 +538,27 @@ std::optional<QImage> vcardPhoto(const VCard& card, const QSize& size)
         return std::nullopt;
     // The bytes tell the format: cards often name it wrongly ("JPG", "image/jpg").
     return decodeImageBounded(*decoded, QByteArray(), size);
+}
+
+QList<VCardShownFact> vcardShownFacts(const VCard& card)
+{
+    QList<VCardShownFact> out;
+    QStringList org;
+    if (!card.organization.isEmpty())
+        org << card.organization;
+    org << card.organizationUnits;
+    if (!org.isEmpty())
+        out.append({QStringLiteral("Organization"), org.join(QStringLiteral(", "))});
+    const auto add = [&](const QList<VCard::Fact>& facts, const QString& what) {
+        for (const VCard::Fact& f : facts)
+            out.append(
+                {f.kinds.isEmpty() ? what : QStringLiteral("%1 (%2)").arg(what, f.kinds.join(QStringLiteral(", "))),
+                 f.value});
+    };
+    add(card.emails, QStringLiteral("E-mail"));
+    add(card.phones, QStringLiteral("Phone"));
+    add(card.addresses, QStringLiteral("Address"));
+    return out;
 }
 
 QByteArray vcardWithUidAndRevision(const QByteArray& bytes, const QString& uid, KELDate revision)

@@ -1,6 +1,7 @@
 #pragma once
 // vCards (versions 3 and 4), read for what the program needs of a contact: its UID, the names it
-// is titled by, whether it is a company, its revision date and the photo it carries. Each card
+// is titled by, whether it is a company, its revision date, the photo it carries and the facts a
+// preview shows (organisation, e-mail addresses, phone numbers, postal addresses). Each card
 // keeps its own bytes, so that it can be stored exactly as it came. Outside input: the bytes, the
 // number of cards, of lines and the length of a line are bounded (a PHOTO line only by the bytes).
 
@@ -36,9 +37,32 @@ struct VCard {
     // the card has none or only points elsewhere: a photo's URI is never fetched.
     QByteArray photoBase64;
     QByteArray photoType;
+    // The organisation's units after its name (ORG's further components).
+    QStringList organizationUnits;
+    // One way to reach the contact, with the kinds the card names for it ("work", "cell"), in the
+    // card's order; at most kMaxVCardFacts of each.
+    struct Fact {
+        QStringList kinds;
+        QString value; // an address on several lines: street, place, country
+    };
+    QList<Fact> emails;
+    QList<Fact> phones;
+    QList<Fact> addresses;
     // From BEGIN:VCARD to END:VCARD, as it came.
     QByteArray bytes;
 };
+
+// A card with more of one kind of fact is not trusted with the rest of them.
+inline constexpr qsizetype kMaxVCardFacts = 50;
+
+// The card's facts as a person reads them, in the order a preview shows them: the organisation,
+// then e-mail addresses, phone numbers and postal addresses, each with its label ("Phone (cell)").
+struct VCardShownFact {
+    QString label;
+    QString value;
+    bool operator==(const VCardShownFact&) const = default;
+};
+QList<VCardShownFact> vcardShownFacts(const VCard& card);
 
 // Every complete card of the data, in order; UTF-8 text with CRLF or LF line ends. At most
 // kMaxVCards cards and kMaxVCardLines lines are read.

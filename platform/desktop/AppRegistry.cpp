@@ -1,6 +1,7 @@
 #include "platform/desktop/AppRegistry.h"
 
 #include "platform/NameText.h"
+#include "platform/files/KeyFile.h"
 #include "platform/files/PlainFile.h"
 
 #include <QDir>
@@ -19,36 +20,6 @@
 namespace tallomer {
 
 namespace {
-
-// One file of the desktop's key files (desktop entries, mimeapps.list): group → key → raw value.
-using KeyFile = QHash<QString, QHash<QString, QString>>;
-
-KeyFile readKeyFile(const QString& path)
-{
-    KeyFile file;
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return file;
-    QString group;
-    while (!f.atEnd()) {
-        const QString line = QString::fromUtf8(f.readLine()).trimmed();
-        if (line.isEmpty() || line.startsWith(u'#'))
-            continue;
-        if (line.startsWith(u'[') && line.endsWith(u']')) {
-            group = line.mid(1, line.size() - 2);
-            continue;
-        }
-        const qsizetype eq = line.indexOf(u'=');
-        if (eq <= 0 || group.isEmpty())
-            continue;
-        // The first of repeated keys counts.
-        auto& keys = file[group];
-        const QString key = line.left(eq).trimmed();
-        if (!keys.contains(key))
-            keys.insert(key, line.mid(eq + 1).trimmed());
-    }
-    return file;
-}
 
 // A string value: \s \n \t \r \\ stand for their characters; other escapes are kept as written.
 QString unescapeString(const QString& raw)
@@ -110,17 +81,16 @@ QStringList splitList(const QString& raw)
     return items;
 }
 
-QString localized(const QHash<QString, QString>& group, const QString& key)
+const QString kEntryGroup = QStringLiteral("Desktop Entry");
+
+QString entryValue(const KeyFile& file, const QString& key) { return file.value(kEntryGroup, key).value_or(QString()); }
+
+QString localized(const KeyFile& file, const QString& key)
 {
-    const QString locale = QLocale::system().name(); // "de_DE"
-    const QString lang = locale.section(u'_', 0, 0);
-    for (const QString& k : {key + u'[' + locale + u']', key + u'[' + lang + u']', key})
-        if (const auto it = group.constFind(k); it != group.cend())
-            return unescapeString(*it);
-    return {};
+    return unescapeString(file.localized(kEntryGroup, key, QLocale::system().name()).value_or(QString())); // "de_DE"
 }
 
-bool isTrue(const QHash<QString, QString>& group, const QString& key) { return group.value(key) == u"true"; }
+bool isTrue(const KeyFile& file, const QString& key) { return entryValue(file, key) == u"true"; }
 
 // Exec split into arguments: double quotes group, and in them a backslash keeps the next character;
 // outside quotes a backslash escapes one character and single quotes group literally. nullopt for
@@ -257,9 +227,8 @@ struct MimeAppsFile {
 QHash<QString, QStringList> listGroup(const KeyFile& file, const QString& group)
 {
     QHash<QString, QStringList> out;
-    const auto g = file.value(group);
-    for (auto it = g.cbegin(); it != g.cend(); ++it)
-        out.insert(it.key(), splitList(it.value()));
+    for (const auto& [key, value] : file.entries(group))
+        out.insert(key, splitList(value));
     return out;
 }
 
@@ -379,13 +348,14 @@ AppRegistry::AppRegistry(Folders folders)
             if (decided.contains(id))
                 continue;
             decided.insert(id);
-            const auto entry = readKeyFile(path).value(QStringLiteral("Desktop Entry"));
-            if (entry.value(QStringLiteral("Type")) != u"Application" || isTrue(entry, QStringLiteral("Hidden")))
+            const KeyFile entry = KeyFile::read(path);
+            if (entryValue(entry, QStringLiteral("Type")) != u"Application" || isTrue(entry, QStringLiteral("Hidden")))
                 continue;
-            const QString exec = unescapeString(entry.value(QStringLiteral("Exec")));
+            const QString exec = unescapeString(entryValue(entry, QStringLiteral("Exec")));
             if (exec.isEmpty() || !splitExec(exec))
                 continue;
-            if (const QString tryExec = unescapeString(entry.value(QStringLiteral("TryExec"))); !tryExec.isEmpty()) {
+            if (const QString tryExec = unescapeString(entryValue(entry, QStringLiteral("TryExec")));
+                !tryExec.isEmpty()) {
                 const bool found = QDir::isAbsolutePath(tryExec)
                                        ? QFileInfo(tryExec).isExecutable()
                                        : !QStandardPaths::findExecutable(tryExec, f.searchPath).isEmpty();
@@ -400,11 +370,11 @@ AppRegistry::AppRegistry(Folders folders)
                 app.name = QFileInfo(id).completeBaseName();
             app.iconName = localized(entry, QStringLiteral("Icon"));
             app.exec = exec;
-            app.workingDirectory = unescapeString(entry.value(QStringLiteral("Path")));
+            app.workingDirectory = unescapeString(entryValue(entry, QStringLiteral("Path")));
             app.entryPath = path;
             app.terminal = isTrue(entry, QStringLiteral("Terminal"));
             data->installed.insert(id, app);
-            data->mimeTypes.insert(id, splitList(entry.value(QStringLiteral("MimeType"))));
+            data->mimeTypes.insert(id, splitList(entryValue(entry, QStringLiteral("MimeType"))));
             ids.append(id);
         }
         data->byDir.append(ids);
@@ -413,7 +383,7 @@ AppRegistry::AppRegistry(Folders folders)
     auto readList = [&](const QString& path, bool desktopSpecific) {
         if (!QFileInfo::exists(path))
             return;
-        const KeyFile file = readKeyFile(path);
+        const KeyFile file = KeyFile::read(path);
         MimeAppsFile list;
         list.defaults = listGroup(file, QStringLiteral("Default Applications"));
         // Only the plain mimeapps.list files may add or remove associations.

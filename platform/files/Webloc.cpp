@@ -1,6 +1,7 @@
 #include "platform/files/Webloc.h"
 
 #include "platform/files/GeneratedFiles.h"
+#include "platform/files/KeyFile.h"
 #include "platform/files/PlainFile.h"
 #include "platform/files/SafeFileName.h"
 
@@ -170,35 +171,11 @@ std::optional<QString> readWeblocFile(const QString& path, QString* error)
 
 namespace {
 
-// The value of `key` in the group named `group` of an ini-like file (desktop entries, Internet
-// shortcuts); the first one counts, as the desktop reads them. A localised or flagged key
-// ("URL[$e]") stands for the key itself.
-std::optional<QByteArray> iniValue(const QByteArray& bytes, const QByteArray& group, const QByteArray& key)
-{
-    bool inGroup = false;
-    for (const QByteArray& raw : bytes.split('\n')) {
-        const QByteArray line = raw.trimmed();
-        if (line.startsWith('[')) {
-            inGroup = line.compare("[" + group + "]", Qt::CaseInsensitive) == 0;
-            continue;
-        }
-        const qsizetype eq = line.indexOf('=');
-        if (!inGroup || eq <= 0)
-            continue;
-        QByteArray name = line.left(eq).trimmed();
-        if (const qsizetype flag = name.indexOf('['); flag > 0 && name.endsWith(']') && name.mid(flag).startsWith("[$"))
-            name.truncate(flag);
-        if (name.compare(key, Qt::CaseInsensitive) == 0)
-            return line.mid(eq + 1).trimmed();
-    }
-    return std::nullopt;
-}
-
-std::optional<QString> nonEmpty(std::optional<QByteArray> value)
+std::optional<QString> nonEmpty(std::optional<QString> value)
 {
     if (!value || value->isEmpty())
         return std::nullopt;
-    return QString::fromUtf8(*value);
+    return value;
 }
 
 } // namespace
@@ -221,13 +198,15 @@ std::optional<QString> parseLocationFile(const QByteArray& bytes, const QString&
         return url && !url->trimmed().isEmpty() ? url : std::nullopt;
     }
     if (suffix.compare(QLatin1String("url"), Qt::CaseInsensitive) == 0)
-        return nonEmpty(iniValue(bytes, "InternetShortcut", "URL"));
+        // Internet shortcuts come from a system that ignores case.
+        return nonEmpty(KeyFile::parse(bytes).value(QStringLiteral("InternetShortcut"), QStringLiteral("URL"),
+                                                    KeyFile::Case::Insensitive));
     if (suffix.compare(QLatin1String("desktop"), Qt::CaseInsensitive) == 0) {
         // A launcher runs a program: only a link entry is a place.
-        const std::optional<QByteArray> type = iniValue(bytes, "Desktop Entry", "Type");
-        if (!type || *type != "Link")
+        const KeyFile entry = KeyFile::parse(bytes);
+        if (entry.value(QStringLiteral("Desktop Entry"), QStringLiteral("Type")) != QStringLiteral("Link"))
             return std::nullopt;
-        return nonEmpty(iniValue(bytes, "Desktop Entry", "URL"));
+        return nonEmpty(entry.value(QStringLiteral("Desktop Entry"), QStringLiteral("URL")));
     }
     return std::nullopt;
 }

@@ -1,5 +1,6 @@
 #include "platform/thumbs/Thumbnails.h"
 
+#include "platform/files/KeyFile.h"
 #include "platform/files/PlainFile.h"
 #include "platform/files/UserFolders.h"
 #include "platform/files/Webloc.h"
@@ -266,24 +267,7 @@ QString typeOfFile(const QString& path)
 
 QString launcherIcon(const QString& path)
 {
-    if (!siPlainFile(path))
-        return {};
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    // An entry is a few lines; one far longer is no launcher worth reading.
-    bool inEntry = false;
-    for (const QByteArray& raw : file.read(64 * 1024).split('\n')) {
-        const QByteArray line = raw.trimmed();
-        if (line.startsWith('[')) {
-            inEntry = line == "[Desktop Entry]";
-        } else if (inEntry && line.startsWith("Icon")) {
-            const qsizetype eq = line.indexOf('=');
-            if (eq > 0 && line.left(eq).trimmed() == "Icon")
-                return QString::fromUtf8(line.mid(eq + 1).trimmed());
-        }
-    }
-    return {};
+    return KeyFile::read(path).value(QStringLiteral("Desktop Entry"), QStringLiteral("Icon")).value_or(QString());
 }
 
 QString folderIcon(const QString& path)

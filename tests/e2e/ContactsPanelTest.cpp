@@ -26,6 +26,7 @@
 #include "space/ZEVSelections.h"
 #include "space/ZEVSpacePreview.h"
 #include "space/ZEVSpaceWindow.h"
+#include "widgets/ZEVPreviewWindow.h"
 #include "widgets/ZEVButton.h"
 
 #include <QAction>
@@ -356,7 +357,7 @@ TEST_F(ContactsPanel, TheSpaceBarPreviewsTheRowsPictureAndThePointerLeavingTheRo
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
     ASSERT_TRUE(wide.save(&buffer, "PNG"));
-    annExtra = "PHOTO;ENCODING=b;TYPE=PNG:" + png.toBase64() + "\r\n";
+    annExtra = "PHOTO;ENCODING=b;TYPE=PNG:" + png.toBase64() + "\r\nEMAIL;TYPE=WORK:ann@ames.example\r\n";
     seedAndRestart();
     ASSERT_EQ(ids.size(), 3u);
     click(context()->buttonForEntityInt(kContacts));
@@ -381,6 +382,10 @@ TEST_F(ContactsPanel, TheSpaceBarPreviewsTheRowsPictureAndThePointerLeavingTheRo
     ASSERT_FALSE(picture.isNull());
     EXPECT_NEAR(double(picture.width()) / picture.height(), 2.0, 0.1) << "her own picture, not the square card icon";
     EXPECT_EQ(picture.pixelColor(picture.width() / 2, picture.height() / 2), QColor(Qt::red));
+    // And what her card holds, as the preview of her icon on the desk tells it.
+    ZEVPreviewWindow* w = window()->preview().window();
+    ASSERT_TRUE(pumpUntil([&] { return !w->siLoading(); }));
+    EXPECT_TRUE(w->factsText().contains("ann@ames.example")) << w->factsText().toStdString();
     key(Qt::Key_Escape);
     advance(0.5);
 

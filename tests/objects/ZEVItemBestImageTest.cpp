@@ -154,6 +154,7 @@ public:
         channel = channelInt;
         return picture;
     }
+    QList<std::pair<QString, QString>> cardFactsForItem(KELI*, KELId) override { return {}; }
     void openPersonForItem(KELI*) override {}
     QImage picture;
     QSize asked;

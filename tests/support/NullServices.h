@@ -263,6 +263,7 @@ public:
     void downloadError() override {}
     QString previewItemURL() const override { return {}; }
     QImage previewItemTransitionImage() const override { return {}; }
+    QList<std::pair<QString, QString>> previewItemFacts() const override { return {}; }
 };
 
 class NullCursorDesk : public ZEVCursorDesk {

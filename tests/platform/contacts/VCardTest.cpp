@@ -47,6 +47,37 @@ TEST(VCard, TitlesAsTheContactsShowThem)
     setLogSink(previous);
 }
 
+// What a preview tells of a contact, as the card holds it: vCard 4's and vCard 3's ways of naming
+// kinds, escaped separators, a tel: URI, parts of an address left empty, and a card with a
+// thousand addresses, which is not trusted with more than the bound.
+TEST(VCard, TheFactsAPreviewShowsAreTheCardsOwnInItsOrder)
+{
+    const QList<VCard> cards = parseVCards(card(
+        "N:Lee;Ann;;;\r\nORG:Acme\\; Tools;Research;;Lab\r\nEMAIL;TYPE=INTERNET,WORK;TYPE=pref:ann@acme.example\r\n"
+        "TEL;TYPE=\"cell,voice\":tel:+1-555-0100\r\nitem1.EMAIL:ann@home.example\r\nTEL;HOME;FAX:+1 555 0199\r\n"
+        "ADR;TYPE=work:;Suite 5;1 Main St;Springfield;IL;62701;USA\r\nADR:;;;;;;\r\nADR:;;;Paris;;;France\r\n"
+        "EMAIL:\r\n"));
+    ASSERT_EQ(cards.size(), 1);
+    using F = VCardShownFact;
+    const QList<F> expected{{"Organization", "Acme; Tools, Research, Lab"},
+                            {"E-mail (work)", "ann@acme.example"},
+                            {"E-mail", "ann@home.example"},
+                            {"Phone (cell)", "+1-555-0100"},
+                            {"Phone (home, fax)", "+1 555 0199"},
+                            {"Address (work)", "1 Main St, Suite 5\n62701 Springfield IL\nUSA"},
+                            {"Address", "Paris\nFrance"}};
+    EXPECT_EQ(vcardShownFacts(cards[0]), expected);
+    EXPECT_TRUE(vcardShownFacts(parseVCards(card("N:Lee;Ann;;;\r\n")).value(0)).isEmpty());
+
+    QByteArray many = "N:Lee;Ann;;;\r\n";
+    for (int i = 0; i < 1000; ++i)
+        many += "ADR:;;" + QByteArray::number(i) + " Main St;;;;\r\n";
+    const QList<VCard> big = parseVCards(card(many));
+    ASSERT_EQ(big.size(), 1);
+    EXPECT_EQ(big[0].addresses.size(), kMaxVCardFacts);
+    EXPECT_EQ(big[0].addresses.first().value, "0 Main St");
+}
+
 TEST(VCard, UidsFoldedLinesRevisionsAndBounds)
 {
     const QByteArray data = "BEGIN:VCARD\r\nUID:urn:uuid:1234\r\n"
