@@ -647,7 +647,12 @@ QString ZEVFrontToolButtons::folderForItem(KELI* item) const
 void ZEVFrontToolButtons::userAddDocuments()
 {
     setState("btnAddItems", 1);
-    panels_->buttonAddWithUrl(folderForItem(nullptr));
+    // One Object selected: the panel opens where its file lies, among what is likely added next.
+    QString folder;
+    if (ZEVFrontClass* front = ZEVFrontClass::shared())
+        if (const QString beside = front->openPanelFolderUrlWithItem(nullptr); QFileInfo(beside).isDir())
+            folder = beside;
+    panels_->buttonAddWithUrl(folder.isEmpty() ? folderForItem(nullptr) : folder);
     setState("btnAddItems", 0);
 }
 
