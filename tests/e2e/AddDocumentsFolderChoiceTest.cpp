@@ -4,6 +4,7 @@
 
 #include "tests/e2e/E2EFixture.h"
 
+#include "app/menu/KELMainMenu.h"
 #include "desk/viewer/ZEVCollectViewer.h"
 #include "engine/KELICurseur.h"
 #include "front/ZEVFrontPanels.h"
@@ -125,8 +126,9 @@ TEST_F(AddDocumentsFolderChoice, AFolderClickedIsCountedTakesTheSearchCursorToIt
     EXPECT_EQ(grid->collectObjects(), QStringList{QFileInfo(old).absoluteFilePath()});
 }
 
-// The panel opens beside the file of the one Object selected; with none selected, in the Documents.
-TEST_F(AddDocumentsFolderChoice, ItOpensBesideTheFileOfTheOneObjectSelected)
+// The panel and the new-folder panel open beside the file of the one Object selected; with none
+// selected, in the Documents.
+TEST_F(AddDocumentsFolderChoice, ItAndNewFolderOpenBesideTheFileOfTheOneObjectSelected)
 {
     start();
     ASSERT_TRUE(QDir().mkpath(home + "/Documents"));
@@ -150,9 +152,27 @@ TEST_F(AddDocumentsFolderChoice, ItOpensBesideTheFileOfTheOneObjectSelected)
         return in;
     };
     EXPECT_EQ(openedIn(), QDir::cleanPath(home + "/papers").toStdString());
+    // New Folder… asks for the new folder's parent there too.
+    const auto newFolderIn = [&] {
+        chooseMenuItemTitled(KELMainMenu::kMenuObject, QString::fromUtf8("New Folder\u2026"));
+        pump();
+        ZEVFrontNewDirPanel* panel = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* p = dynamic_cast<ZEVFrontNewDirPanel*>(w); p && p->isVisible())
+                panel = p;
+        EXPECT_NE(panel, nullptr) << "no new-folder panel";
+        if (!panel)
+            return std::string();
+        const std::string in = QDir::cleanPath(panel->directory().absolutePath()).toStdString();
+        panel->reject();
+        advance(0.5);
+        return in;
+    };
+    EXPECT_EQ(newFolderIn(), QDir::cleanPath(home + "/papers").toStdString());
     space()->selections().deselectAllIcons();
     advance(0.5);
     EXPECT_EQ(openedIn(), QDir::cleanPath(home + "/Documents").toStdString());
+    EXPECT_EQ(newFolderIn(), QDir::cleanPath(home + "/Documents").toStdString());
 }
 
 // What the panel adds starts under the pointer where the panel left it, not where the desk last
