@@ -644,10 +644,19 @@ QString ZEVFrontToolButtons::folderForItem(KELI* item) const
     return QFileInfo(docs).isDir() ? docs : QDir::homePath();
 }
 
+QString ZEVFrontToolButtons::folderForSelection() const
+{
+    // One Object selected: the panel opens where its file lies, among what is likely added next.
+    if (ZEVFrontClass* front = ZEVFrontClass::shared())
+        if (const QString beside = front->openPanelFolderUrlWithItem(nullptr); QFileInfo(beside).isDir())
+            return beside;
+    return folderForItem(nullptr);
+}
+
 void ZEVFrontToolButtons::userAddDocuments()
 {
     setState("btnAddItems", 1);
-    panels_->buttonAddWithUrl(folderForItem(nullptr));
+    panels_->buttonAddWithUrl(folderForSelection());
     setState("btnAddItems", 0);
 }
 
@@ -661,7 +670,10 @@ void ZEVFrontToolButtons::userAddDocumentsWithItem(KELI* item)
     setState("btnAddItems", 0);
 }
 
-void ZEVFrontToolButtons::userAddNewFolderWithItem(KELI* item) { panels_->addNewFolder(folderForItem(item)); }
+void ZEVFrontToolButtons::userAddNewFolderWithItem(KELI* item)
+{
+    panels_->addNewFolder(item ? folderForItem(item) : folderForSelection());
+}
 
 // ---- the front viewer's answers, through its buttons -----------------------------------------------
 

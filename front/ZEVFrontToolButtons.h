@@ -148,6 +148,9 @@ private:
     void objectStep(bool previous, bool siHome);
     // The folder an Object's file lies in (its own for a folder), or Documents.
     QString folderForItem(KELI* item) const;
+    // Where the add panels open with no Object given: beside the file of the one Object selected,
+    // else as folderForItem(nullptr).
+    QString folderForSelection() const;
 
     ZEVFrontViewer& front_;           // not owned
     ZEVSpaceController& space_;       // not owned

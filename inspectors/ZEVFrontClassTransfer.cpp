@@ -517,9 +517,18 @@ void ZEVFrontClass::folderTransfer(const QString& folder, KELI* item, bool copy,
     // Already in that folder: nothing to do.
     if (clean(QFileInfo(source).absolutePath()) == clean(folder))
         return;
-    // A folder never goes into itself or one of its own folders.
+    // A folder never goes into itself or one of its own folders. Told: a beep alone left the user
+    // guessing why nothing moved.
     if (isSameOrInside(folder, source)) {
         beep();
+        const QString name = QFileInfo(source).fileName();
+        ZEVAlert::ShowSimpleAlertWithMessage(
+            QStringLiteral("\u201c%1\u201d could not be %2 there.")
+                .arg(name, copy ? QStringLiteral("copied") : QStringLiteral("moved")),
+            QStringLiteral(
+                "%1 is \u201c%2\u201d itself or lies inside it, and a folder cannot go into itself. It stays "
+                "where it was; choose a folder outside it.")
+                .arg(folder, name));
         return;
     }
     const QString type = typeForItem(item);

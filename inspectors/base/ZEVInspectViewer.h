@@ -234,6 +234,9 @@ public:
     static constexpr double kActionButtonsDelay = 0.3;
     bool siAccepteDisplay() const { return siAccepteDisplay_; }
     QMenu* entityMenu() const { return menuEntity_; }
+    // The desktop's file manager opened on `folder` by the Entity menu's first item; what keeps it
+    // from showing is told.
+    static void openInFileManager(const QString& folder);
     QMenu* findMenu() const { return menuFind_; }
     QMenu* gotoMenu() const { return menuGoto_; }
 

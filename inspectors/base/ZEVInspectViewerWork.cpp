@@ -19,10 +19,12 @@
 #include "inspectors/table/ZEVTableView.h"
 #include "platform/desktop/Desktop.h"
 #include "platform/sound/Sound.h"
+#include "runtime/Log.h"
 #include "services/ZEVFrontViewerServices.h"
 #include "space/ZEVSelections.h"
 #include "space/ZEVSpaceController.h"
 #include "space/ZEVSpaceWindow.h"
+#include "widgets/ZEVAlert.h"
 #include "widgets/ZEVButton.h"
 
 #include <QAction>
@@ -641,13 +643,26 @@ void ZEVInspectViewer::performClique(ZEVButton* sender)
 
 void ZEVInspectViewer::menuEntity()
 {
+    // Opening the home folder opens the desktop's file manager on it.
+    openInFileManager(QDir::homePath());
+}
+
+void ZEVInspectViewer::openInFileManager(const QString& folder)
+{
+    // The desktop's answer may come after this panel went: the beep and the alert are the
+    // program's. A beep alone left the user guessing why no window came.
+    const auto failed = [folder](const QString& why) {
+        Sound::shared().beep();
+        logFormat("ZEVInspectViewer: the file manager could not be opened on %s: %s", qUtf8Printable(folder),
+                  qUtf8Printable(why));
+        ZEVAlert::ShowSimpleAlertWithMessage(QStringLiteral("The file manager could not be opened."), why);
+    };
     Desktop* d = Desktop::shared();
     if (!d) {
-        beep();
+        failed(QStringLiteral("This session offers no way to open folders."));
         return;
     }
-    // Opening the home folder opens the desktop's file manager on it. The desktop's answer may come after this panel went: the beep is the program's.
-    d->openUrl(QUrl::fromLocalFile(QDir::homePath()), [](const QString&) { Sound::shared().beep(); });
+    d->openUrl(QUrl::fromLocalFile(folder), failed);
 }
 
 void ZEVInspectViewer::scrollToFirstSelectedRow()

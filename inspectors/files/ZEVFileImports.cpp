@@ -323,4 +323,6 @@ bool ZEVFileViewer::addChosenFiles(const QList<QUrl>& urls)
 
 void ZEVFileViewer::btnInspectAdd() { _buttonAddWithUrl(model_.openPanelFolderUrlWithItem(nullptr)); }
 
+void ZEVFileViewer::menuInspectAdd() { btnInspectAdd(); }
+
 } // namespace tallomer

@@ -78,6 +78,9 @@ public:
     // Files chosen in the add panel ("Add Files…"), imported as a paste of them would be.
     bool addChosenFiles(const QList<QUrl>& urls) override;
     void btnInspectAdd() override;
+    // The Entity menu's "Add Files…": the panel's own list has no row menu offering Add, so the
+    // panel opens where the + button opens it.
+    void menuInspectAdd() override;
 
     // One import per kind; each collects the Objects it made or reused in the set. Known files
     // (ever listed in the panel) and known web addresses (ever on a desk) are recalled at the

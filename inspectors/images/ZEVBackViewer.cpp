@@ -130,16 +130,7 @@ void ZEVBackViewer::buttonInspectCancel()
     fermerEtDecocher();
 }
 
-void ZEVBackViewer::menuEntity()
-{
-    Desktop* d = Desktop::shared();
-    if (!d) {
-        beep();
-        return;
-    }
-    // The desktop's answer may come after this panel went: the beep is the program's.
-    d->openUrl(QUrl::fromLocalFile(model_.openPanelFolderUrlWithItem(nullptr)), [](const QString&) { Sound::shared().beep(); });
-}
+void ZEVBackViewer::menuEntity() { openInFileManager(model_.openPanelFolderUrlWithItem(nullptr)); }
 
 void ZEVBackViewer::trouver(void (ZEVRowsClass::*select)(int))
 {

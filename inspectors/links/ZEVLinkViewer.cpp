@@ -326,6 +326,14 @@ std::vector<ZEVMenuLine> ZEVLinkViewer::macLines(const ZEVInspectCounts& c)
     return out;
 }
 
+void ZEVLinkViewer::btnInspectAdd()
+{
+    if (ZEVFrontViewerServices* f = frontViewer())
+        f->menuAddDocuments();
+}
+
+void ZEVLinkViewer::menuInspectAdd() { btnInspectAdd(); }
+
 void ZEVLinkViewer::updateMenuEdit(QMenu* menu)
 {
     ZEVFrontViewerServices* f = frontViewer();

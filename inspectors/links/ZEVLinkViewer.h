@@ -86,6 +86,10 @@ public:
     void userRelease() override { buttonReleaseItems(); }
     void userForget() override { buttonForgetItems(); }
     void userDeselect() override;
+    // A link is made between Objects already there: what its panel adds is documents for the desk,
+    // which link themselves to the Filters selected, as "Add and link Objects…" says.
+    void btnInspectAdd() override;
+    void menuInspectAdd() override;
     void buttonDeselectItems() override { userDeselect(); }
     void buttonRecallNowItems() override;
     void buttonRecallItems() override;

@@ -4,9 +4,13 @@
 
 #include "tests/e2e/E2EFixture.h"
 
+#include "app/menu/KELMainMenu.h"
 #include "desk/viewer/ZEVCollectViewer.h"
 #include "engine/KELICurseur.h"
 #include "front/ZEVFrontPanels.h"
+#include "objects/view/ZEVItemView.h"
+#include "services/ZEVFrontViewerServices.h"
+#include "space/ZEVSelections.h"
 #include "runtime/Clock.h"
 
 #include <QAbstractItemView>
@@ -120,6 +124,55 @@ TEST_F(AddDocumentsFolderChoice, AFolderClickedIsCountedTakesTheSearchCursorToIt
     ASSERT_NE(grid, nullptr);
     ASSERT_TRUE(grid->siShown()) << "nothing went to the collect grid";
     EXPECT_EQ(grid->collectObjects(), QStringList{QFileInfo(old).absoluteFilePath()});
+}
+
+// The panel and the new-folder panel open beside the file of the one Object selected; with none
+// selected, in the Documents.
+TEST_F(AddDocumentsFolderChoice, ItAndNewFolderOpenBesideTheFileOfTheOneObjectSelected)
+{
+    start();
+    ASSERT_TRUE(QDir().mkpath(home + "/Documents"));
+    ASSERT_TRUE(QDir().mkpath(home + "/papers"));
+    addHomeFiles({"papers/report.txt"});
+    ZEVItemView* report = viewTitled(QStringLiteral("report.txt"));
+    ASSERT_NE(report, nullptr);
+    space()->selections().deselectAllIcons();
+    space()->selections().selectIconForItem(report->item());
+    advance(0.5);
+    const auto openedIn = [&] {
+        space()->frontViewer()->menuAddDocuments();
+        pump();
+        ZEVFrontAddPanel* panel = shownAddPanel();
+        EXPECT_NE(panel, nullptr) << "no Add Documents panel";
+        if (!panel)
+            return std::string();
+        const std::string in = QDir::cleanPath(panel->directory().absolutePath()).toStdString();
+        panel->reject();
+        advance(0.3);
+        return in;
+    };
+    EXPECT_EQ(openedIn(), QDir::cleanPath(home + "/papers").toStdString());
+    // New Folder… asks for the new folder's parent there too.
+    const auto newFolderIn = [&] {
+        chooseMenuItemTitled(KELMainMenu::kMenuObject, QString::fromUtf8("New Folder\u2026"));
+        pump();
+        ZEVFrontNewDirPanel* panel = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* p = dynamic_cast<ZEVFrontNewDirPanel*>(w); p && p->isVisible())
+                panel = p;
+        EXPECT_NE(panel, nullptr) << "no new-folder panel";
+        if (!panel)
+            return std::string();
+        const std::string in = QDir::cleanPath(panel->directory().absolutePath()).toStdString();
+        panel->reject();
+        advance(0.5);
+        return in;
+    };
+    EXPECT_EQ(newFolderIn(), QDir::cleanPath(home + "/papers").toStdString());
+    space()->selections().deselectAllIcons();
+    advance(0.5);
+    EXPECT_EQ(openedIn(), QDir::cleanPath(home + "/Documents").toStdString());
+    EXPECT_EQ(newFolderIn(), QDir::cleanPath(home + "/Documents").toStdString());
 }
 
 // What the panel adds starts under the pointer where the panel left it, not where the desk last

@@ -463,6 +463,44 @@ TEST_F(FileTransferQueue, ProgressShowsAboveTwentyMillionBytesAndTheSameFolderDo
     EXPECT_EQ(ZEVItemData::Current().fileUrlForItem(item), path);
 }
 
+TEST_F(FileTransferQueue, AFolderMovedOrCopiedIntoAFolderItHoldsIsToldAndStaysWhereItWas)
+{
+    start();
+    settle();
+    const QString source = home + "/box";
+    writeFile(source + "/a.txt", "a");
+    ASSERT_TRUE(QDir().mkpath(source + "/inner"));
+    EXPECT_EQ(secondStart({source}), 0);
+    settle();
+    ZEVItemView* view = viewTitled(QStringLiteral("box"));
+    ASSERT_NE(view, nullptr);
+    KELI* item = view->item();
+    const QString recorded = ZEVItemData::Current().recordedFilePathForItem(item);
+    key(Qt::Key_A, Qt::ControlModifier);
+    pump();
+    const int beeps = sound.beeps;
+    for (const long tag : {21L, 23L}) {
+        const bool copy = tag == 23;
+        alerts.clear();
+        // Itself once, a folder it holds the other time.
+        answerPanelWith(copy ? source : source + "/inner", nullptr);
+        QMenu* sub = openHandleSubmenu();
+        ASSERT_NE(sub, nullptr);
+        chooseInMenu(sub, menuItemTagged(sub, tag));
+        settle();
+        ASSERT_EQ(alerts.size(), 1u) << tag << ": refused with only a beep";
+        EXPECT_EQ(alerts[0].message, copy ? QStringLiteral("\u201cbox\u201d could not be copied there.")
+                                          : QStringLiteral("\u201cbox\u201d could not be moved there."));
+        EXPECT_TRUE(alerts[0].informative.contains(QStringLiteral("a folder cannot go into itself")))
+            << alerts[0].informative.toStdString();
+        EXPECT_EQ(ZEVItemData::Current().recordedFilePathForItem(item), recorded);
+        EXPECT_EQ(itemOptions(item) & (ZEVOPTION_MOVING | ZEVOPTION_COPYING | ZEVOPTION_ERROR), 0u);
+    }
+    EXPECT_EQ(sound.beeps, beeps + 2);
+    EXPECT_EQ(QDir(source).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList({"a.txt", "inner"}));
+    EXPECT_TRUE(QDir(source + "/inner").isEmpty()) << "nothing went into the folder it holds";
+}
+
 // A folder's size is summed off the window and apart from the queue's workers: with both workers
 // held busy the Copy To has already marked the folder, and the window is back; the bar of a large
 // folder comes once the folder is summed (its link back to the top not followed), while the copy

@@ -35,6 +35,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 
 namespace e2e {
 namespace {
@@ -462,6 +463,35 @@ TEST_F(FilesImport, TheAddButtonOpensAddFilesAndItsChoiceIsListedFromNow)
     ASSERT_EQ(o.size(), 1u);
     EXPECT_EQ(presences(o.at(0, 0)).size(), 1u);
     EXPECT_TRUE(iconLinks(o.at(0, 0)).empty());
+}
+
+TEST_F(FilesImport, TheEntityMenusAddFilesOpensTheAddPanelAndItsChoiceIsListed)
+{
+    startWithTheBar();
+    openAndFocus();
+    const QString path = writeFile("from the menu.txt");
+    const int beeps = sound.beeps;
+    click(files()->inspectViewIfBuilt()->btnEntity());
+    QMenu* m = files()->entityMenu();
+    ASSERT_TRUE(m && m->isVisible());
+    QAction* add = menuItemTagged(m, 31);
+    ASSERT_NE(add, nullptr);
+    EXPECT_EQ(add->text(), QString::fromUtf8("Add Files\u2026"));
+    chooseInMenu(m, add);
+    ASSERT_TRUE(pumpUntil([] { return qobject_cast<QFileDialog*>(QApplication::activeModalWidget()) != nullptr; }))
+        << "the item only beeped";
+    auto* panel = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    EXPECT_EQ(panel->windowTitle(), QString::fromUtf8("Add Files\u2026"));
+    auto* typed = panel->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(typed, nullptr);
+    QTest::keyClicks(typed, path);
+    advance(0.2);
+    QTest::keyClick(typed, Qt::Key_Return);
+    advance(1.0);
+    EXPECT_EQ(sound.beeps, beeps);
+    const Rows o = objectsTitled("from the menu.txt");
+    ASSERT_EQ(o.size(), 1u);
+    EXPECT_EQ(presences(o.at(0, 0)).size(), 1u) << "listed in the Files panel";
 }
 
 // What an import made, whole: Objects, their title, type and icon words, and Files presences.

@@ -10,6 +10,7 @@
 #include "tests/e2e/FullLinkBase.h"
 
 #include "app/menu/KELMainMenu.h"
+#include "desk/viewer/ZEVCollectViewer.h"
 #include "engine/KELICurseur.h"
 #include "engine/KELServeurDeLiens.h"
 #include "front/ZEVFrontViewer.h"
@@ -28,6 +29,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -302,6 +305,52 @@ TEST_F(LinksPanel, ItsButtonsSwitchTheModeAndRecallReleaseAndDeselectTheClickedL
     EXPECT_TRUE(space()->selections().selectedLinks().empty());
     EXPECT_FALSE(p->btnRelease()->isEnabled());
     EXPECT_FALSE(p->btnRecall()->isEnabled());
+}
+
+TEST_F(LinksPanel, ItsAddAndLinkObjectsOpensAddDocumentsWhoseChoiceGoesToTheDesk)
+{
+    start();
+    auto [a, b] = twoFiles();
+    ASSERT_TRUE(a && b);
+    lien(a, b, space()->nowCurseur()->now() - 10 * kMinute, KELDateOuverte);
+    space()->selections().deselectAllIcons();
+    space()->selections().selectFilterForItem(a);
+    advance(1.0);
+    openInspectorFromMenu(kLinks);
+    ZEVInspectView* p = links()->inspectViewIfBuilt();
+    ASSERT_TRUE(p && p->isVisible());
+    front()->menuModeFilter();
+    advance(0.5);
+    const QString chosen = home + "/chosen.txt";
+    {
+        QFile f(chosen);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("chosen");
+    }
+    const int beeps = sound.beeps;
+    click(p->btnEntity());
+    QMenu* m = shownPopupMenu();
+    ASSERT_NE(m, nullptr);
+    QAction* add = menuItemTagged(m, 31);
+    ASSERT_NE(add, nullptr);
+    EXPECT_EQ(add->text(), QString::fromUtf8("Add and link Objects\u2026"));
+    chooseInMenu(m, add);
+    ASSERT_TRUE(pumpUntil([] { return qobject_cast<QFileDialog*>(QApplication::activeModalWidget()) != nullptr; }))
+        << "the item only beeped";
+    auto* panel = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    EXPECT_EQ(panel->windowTitle(), QString::fromUtf8("Add Documents\u2026"));
+    auto* typed = panel->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(typed, nullptr);
+    QTest::keyClicks(typed, chosen);
+    advance(0.2);
+    QTest::keyClick(typed, Qt::Key_Return);
+    advance(0.5);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    auto* grid = dynamic_cast<ZEVCollectViewer*>(space()->collectViewer());
+    ASSERT_NE(grid, nullptr);
+    EXPECT_TRUE(grid->siShown()) << "the file chosen did not come to the desk";
+    EXPECT_EQ(grid->collectObjects(), QStringList{QFileInfo(chosen).absoluteFilePath()});
+    EXPECT_EQ(sound.beeps, beeps);
 }
 
 TEST_F(LinksPanel, ItsMenuOpensNoProgramAndOffersShowOriginalOnlyForTheTwoObjectsOfAClickedLink)

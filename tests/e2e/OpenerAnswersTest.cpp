@@ -9,11 +9,14 @@
 
 #include "app/menu/KELMainMenu.h"
 #include "desk/viewer/ZEVDeskDownloads.h"
+#include "inspectors/base/ZEVInspectView.h"
+#include "inspectors/base/ZEVInspectViewer.h"
 #include "objects/view/ZEVItemView.h"
 #include "platform/desktop/ContactOpener.h"
 #include "space/ZEVSelections.h"
 #include "tests/support/LocalHttpServer.h"
 
+#include <QMenu>
 #include <QMimeData>
 #include <QTest>
 
@@ -189,6 +192,36 @@ TEST_F(OpenerAnswers, WhatCannotBeOpenedOrShownIsSaidAtOnceInAnAlert)
     EXPECT_TRUE(alerts[0].informative.contains("cannot be started")) << alerts[0].informative.toStdString();
     EXPECT_TRUE(alerts[0].informative.endsWith("then try again.")) << alerts[0].informative.toStdString();
     EXPECT_FALSE(alerts[0].informative.contains("No such file")) << alerts[0].informative.toStdString();
+}
+
+// The Files and Images panels' "Open the File Manager" with no program for folders: said, not
+// only heard.
+TEST_F(OpenerAnswers, AFileManagerThatCannotBeOpenedFromAPanelsMenuIsSaid)
+{
+    start();
+    openerFails(4, "gio: Failed to find default application for content type \u2018inode/directory\u2019\n");
+    for (const char* panel : {"ZEVFileViewer", "ZEVBackViewer"}) {
+        openInspectorFromMenu(QByteArray(panel) == "ZEVFileViewer" ? kFiles : kImages);
+        auto* v = dynamic_cast<ZEVInspectViewer*>(space()->viewerForEntityClassName(panel));
+        ASSERT_TRUE(v && v->inspectViewIfBuilt()) << panel;
+        alerts.clear();
+        const int before = int(opened().size());
+        click(v->inspectViewIfBuilt()->btnEntity());
+        QMenu* m = v->entityMenu();
+        ASSERT_TRUE(m && m->isVisible()) << panel;
+        QAction* manager = menuItemTagged(m, 11111);
+        ASSERT_NE(manager, nullptr) << panel;
+        EXPECT_EQ(manager->text(), QStringLiteral("Open the File Manager"));
+        chooseInMenu(m, manager);
+        ASSERT_TRUE(pumpUntil([&] { return !alerts.empty(); })) << panel << ": nothing said";
+        EXPECT_EQ(int(opened().size()), before + 1) << "the folder went to the opener";
+        EXPECT_EQ(alerts[0].message, QStringLiteral("The file manager could not be opened."));
+        EXPECT_TRUE(alerts[0].informative.startsWith("No program on this system is set to open files of this kind"))
+            << alerts[0].informative.toStdString();
+        EXPECT_FALSE(alerts[0].informative.contains("Failed to find")) << "the opener's own words are for the log";
+        v->buttonInspectCancel();
+        advance(0.5);
+    }
 }
 
 // A web page's Object opens its address in the browser: when nothing takes the address, the beep

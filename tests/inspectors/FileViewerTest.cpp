@@ -8,6 +8,7 @@
 #include "inspectors/files/ZEVFileViewer.h"
 #include "platform/desktop/Desktop.h"
 #include "space/ZEVSelections.h"
+#include "widgets/ZEVAlert.h"
 #include "widgets/ZEVButton.h"
 
 #include <QDir>
@@ -234,7 +235,7 @@ TEST_F(FileViewer, OnlyAClickOnTheBarOfAFocusedPanelStepsBackNeverTheFocusingOne
     EXPECT_EQ(sound.beeps, beeps + 1) << "released off the bar";
 }
 
-TEST_F(FileViewer, TheEntityButtonsLongPressOpensTheFileManagerAtHomeAndAFailureBeeps)
+TEST_F(FileViewer, TheEntityButtonsLongPressOpensTheFileManagerAtHomeAndAFailureIsTold)
 {
     ZEVFileViewer* v = ouvrir();
     ASSERT_NE(v, nullptr);
@@ -248,9 +249,15 @@ TEST_F(FileViewer, TheEntityButtonsLongPressOpensTheFileManagerAtHomeAndAFailure
     EXPECT_FALSE(v->entityMenu()->isVisible()) << "a long press opens no menu";
     const int beeps = sound.beeps;
     desktop.opens = false;
-    ZEVMenuItemWithTag(v->entityMenu(), 11111)->trigger();
+    std::vector<ZEVAlertRequest> alerts;
+    {
+        ScopedAlertAnswerer answerer{[&alerts](const ZEVAlertRequest& r) { return alerts.push_back(r), 0; }};
+        ZEVMenuItemWithTag(v->entityMenu(), 11111)->trigger();
+    }
     EXPECT_EQ(desktop.opened.size(), 2u);
     EXPECT_EQ(sound.beeps, beeps + 1);
+    ASSERT_EQ(alerts.size(), 1u) << "the failure is said, not only heard";
+    EXPECT_EQ(alerts[0].message, QStringLiteral("The file manager could not be opened."));
     Desktop::setShared(avant);
 }
 
