@@ -374,8 +374,36 @@ void ZEVRulerDatePicker::stepBy(int steps)
         }
         return;
     }
+    // The whole moment steps, carrying into the larger fields: Qt stops a field at its end, so
+    // that ten days up from the 25th landed on the 31st and an arrow on the 31st did nothing.
+    const QDateTime d = champsChoisis();
+    const QDateTime v = momentPasse(steps);
+    if (v == d) {
+        siPas_ = true;
+        QDateTimeEdit::stepBy(steps);
+        agir();
+        return;
+    }
+    if (v > kDernierMoment || v < kPremierMoment) {
+        Sound::shared().play(QStringLiteral("Tink"));
+        const QDateTime bout = steps > 0 ? kDernierMoment : kPremierMoment;
+        if (d != bout) {
+            siPas_ = true;
+            setDateTime(bout);
+            agir();
+        }
+        return;
+    }
+    // A box of the time alone holds one day: a step past its midnight is refused aloud.
+    const bool jour = displayedSections() & QDateTimeEdit::DateSections_Mask;
+    if (!jour && v.date() != d.date()) {
+        Sound::shared().beep();
+        return;
+    }
     siPas_ = true;
-    QDateTimeEdit::stepBy(steps);
+    setDateTime(jour ? v : QDateTime(dateTime().date(), v.time(), Qt::UTC));
+    if (hasFocus())
+        setSelectedSection(currentSection());
     agir();
 }
 
@@ -390,6 +418,12 @@ bool ZEVRulerDatePicker::siAuBoutDesAnnees(int steps) const
 }
 
 bool ZEVRulerDatePicker::siPasseLeBout(int steps) const
+{
+    const QDateTime v = momentPasse(steps);
+    return v > kDernierMoment || v < kPremierMoment;
+}
+
+QDateTime ZEVRulerDatePicker::momentPasse(int steps) const
 {
     // The whole moment the fields make: a box of the time alone holds a range of one day.
     const QDateTime d = champsChoisis();
@@ -416,20 +450,16 @@ bool ZEVRulerDatePicker::siPasseLeBout(int steps) const
     default:
         break;
     }
-    return v > kDernierMoment || v < kPremierMoment;
+    return v;
 }
 
 QAbstractSpinBox::StepEnabled ZEVRulerDatePicker::stepEnabled() const
 {
-    // Qt leaves an arrow at the end of the years unanswered; it is taken so that it can be refused
-    // aloud.
+    // Qt leaves an arrow at the end of a field unanswered: the step carries into the larger
+    // fields, or at the end of the years is refused aloud.
     StepEnabled e = QDateTimeEdit::stepEnabled();
-    if (!isReadOnly()) {
-        if (siAuBoutDesAnnees(1))
-            e |= StepUpEnabled;
-        if (siAuBoutDesAnnees(-1))
-            e |= StepDownEnabled;
-    }
+    if (!isReadOnly() && currentSection() != QDateTimeEdit::NoSection)
+        e |= StepUpEnabled | StepDownEnabled;
     return e;
 }
 

@@ -118,6 +118,8 @@ private:
     bool siAuBoutDesAnnees(int steps) const;
     // Whether a step of the current field would take the fields past the first or last moment.
     bool siPasseLeBout(int steps) const;
+    // The whole moment the fields make, the current field stepped, carrying into the larger ones.
+    QDateTime momentPasse(int steps) const;
     void agir();
     void montrer(KELDate date);
     // Tab (forward) or Shift+Tab: the next or previous field, in this picker or its neighbour's.

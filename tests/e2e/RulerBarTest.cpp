@@ -894,6 +894,54 @@ TEST_F(RulerBar, FieldsRefusedAtReturnStayAsTypedWhileTheCaretGoesToAnotherField
     EXPECT_EQ(QTime::fromString(hour->text(), QStringLiteral("HH:mm:ss")).hour(), 10);
 }
 
+// The arrows and the Page keys step the whole moment by the field's unit, carrying into the larger
+// fields: Qt stopped the field at its end, so that ten days up from the 25th took the cursor to the
+// 31st and an arrow on the 31st did nothing. The box of the time alone, which holds one day,
+// refuses aloud a step past midnight.
+TEST_F(RulerBar, TheArrowsAndPageKeysStepTheWholeMomentPastTheEndOfAField)
+{
+    KELICurseur* search = startSearching();
+    ASSERT_NE(search, nullptr);
+    ZEVRulerDatePicker* date = bar()->nowDatePicker();
+    ZEVRulerDatePicker* hour = bar()->nowHourPicker();
+    auto toField = [&](int position) {
+        key(Qt::Key_Home);
+        for (int i = 0; i < position; ++i)
+            key(Qt::Key_Right);
+    };
+    auto step = [&](Qt::Key k) {
+        key(k);
+        advance(0.5);
+        return *ZEVChampsPourDate(search->now());
+    };
+
+    typeIntoBox(date, 4, QStringLiteral("20230325"));
+    toField(8);
+    EXPECT_EQ(step(Qt::Key_PageUp).date(), QDate(2023, 4, 4));
+    EXPECT_EQ(date->text(), QStringLiteral("2023-04-04"));
+    typeIntoBox(date, 4, QStringLiteral("20231231"));
+    toField(8);
+    EXPECT_EQ(step(Qt::Key_Up).date(), QDate(2024, 1, 1));
+    EXPECT_EQ(step(Qt::Key_Down).date(), QDate(2023, 12, 31));
+    toField(5);
+    EXPECT_EQ(step(Qt::Key_Up).date(), QDate(2024, 1, 31)) << "December's month up";
+    EXPECT_EQ(sound.beeps, 0);
+
+    // The minutes of 18:55 paged up go on to the next hour; the hour of 23:30 up would leave the day.
+    typeIntoBox(hour, 2, QStringLiteral("18:55:00"));
+    toField(3);
+    QDateTime there = step(Qt::Key_PageUp);
+    EXPECT_EQ(there.date(), QDate(2024, 1, 31));
+    EXPECT_LT(std::abs(there.time().secsTo(QTime(19, 5))), 3) << there.toString().toStdString();
+    typeIntoBox(hour, 2, QStringLiteral("23:30:00"));
+    const double before = search->now();
+    const double clock0 = Clock::shared().now();
+    toField(0);
+    step(Qt::Key_Up);
+    EXPECT_EQ(sound.beeps, 1);
+    EXPECT_NEAR(search->now() - before, Clock::shared().now() - clock0, 0.01) << "nothing moved";
+}
+
 TEST_F(RulerBar, ADateTypedSlowlyKeepsTheTimeOfDayTheBoxShowsWhenItIsEntered)
 {
     KELICurseur* search = startSearching();
