@@ -207,6 +207,7 @@ void ZEVRulerDatePicker::montrer(KELDate date)
 void ZEVRulerDatePicker::annulerEdition()
 {
     finirHorsDeLHeure();
+    siJourTape_ = false;
     siEdition_ = false;
     siModifie_ = false;
     siRefusDit_ = false;
@@ -293,6 +294,7 @@ void ZEVRulerDatePicker::setTextColor(const QColor& color)
 
 void ZEVRulerDatePicker::agir()
 {
+    siJourTape_ = false;
     siModifie_ = false;
     siEdition_ = false;
     siRefusDit_ = false;
@@ -318,10 +320,12 @@ bool ZEVRulerDatePicker::event(QEvent* event)
             if (champDuChiffre >= 0 && currentSectionIndex() != champDuChiffre) {
                 if (enAvant)
                     return true;
-                setCurrentSectionIndex(champDuChiffre);
-                setSelectedSection(currentSection());
+                sansRelire([&] {
+                    setCurrentSectionIndex(champDuChiffre);
+                    setSelectedSection(currentSection());
+                });
             }
-            tabuler(enAvant);
+            sansRelire([&] { tabuler(enAvant); });
             return true;
         }
     }
@@ -370,8 +374,36 @@ void ZEVRulerDatePicker::stepBy(int steps)
         }
         return;
     }
+    // The whole moment steps, carrying into the larger fields: Qt stops a field at its end, so
+    // that ten days up from the 25th landed on the 31st and an arrow on the 31st did nothing.
+    const QDateTime d = champsChoisis();
+    const QDateTime v = momentPasse(steps);
+    if (v == d) {
+        siPas_ = true;
+        QDateTimeEdit::stepBy(steps);
+        agir();
+        return;
+    }
+    if (v > kDernierMoment || v < kPremierMoment) {
+        Sound::shared().play(QStringLiteral("Tink"));
+        const QDateTime bout = steps > 0 ? kDernierMoment : kPremierMoment;
+        if (d != bout) {
+            siPas_ = true;
+            setDateTime(bout);
+            agir();
+        }
+        return;
+    }
+    // A box of the time alone holds one day: a step past its midnight is refused aloud.
+    const bool jour = displayedSections() & QDateTimeEdit::DateSections_Mask;
+    if (!jour && v.date() != d.date()) {
+        Sound::shared().beep();
+        return;
+    }
     siPas_ = true;
-    QDateTimeEdit::stepBy(steps);
+    setDateTime(jour ? v : QDateTime(dateTime().date(), v.time(), Qt::UTC));
+    if (hasFocus())
+        setSelectedSection(currentSection());
     agir();
 }
 
@@ -386,6 +418,12 @@ bool ZEVRulerDatePicker::siAuBoutDesAnnees(int steps) const
 }
 
 bool ZEVRulerDatePicker::siPasseLeBout(int steps) const
+{
+    const QDateTime v = momentPasse(steps);
+    return v > kDernierMoment || v < kPremierMoment;
+}
+
+QDateTime ZEVRulerDatePicker::momentPasse(int steps) const
 {
     // The whole moment the fields make: a box of the time alone holds a range of one day.
     const QDateTime d = champsChoisis();
@@ -412,20 +450,16 @@ bool ZEVRulerDatePicker::siPasseLeBout(int steps) const
     default:
         break;
     }
-    return v > kDernierMoment || v < kPremierMoment;
+    return v;
 }
 
 QAbstractSpinBox::StepEnabled ZEVRulerDatePicker::stepEnabled() const
 {
-    // Qt leaves an arrow at the end of the years unanswered; it is taken so that it can be refused
-    // aloud.
+    // Qt leaves an arrow at the end of a field unanswered: the step carries into the larger
+    // fields, or at the end of the years is refused aloud.
     StepEnabled e = QDateTimeEdit::stepEnabled();
-    if (!isReadOnly()) {
-        if (siAuBoutDesAnnees(1))
-            e |= StepUpEnabled;
-        if (siAuBoutDesAnnees(-1))
-            e |= StepDownEnabled;
-    }
+    if (!isReadOnly() && currentSection() != QDateTimeEdit::NoSection)
+        e |= StepUpEnabled | StepDownEnabled;
     return e;
 }
 
@@ -435,7 +469,7 @@ void ZEVRulerDatePicker::focusInEvent(QFocusEvent* event)
         clearFocus();
         return;
     }
-    QDateTimeEdit::focusInEvent(event);
+    sansRelire([&] { QDateTimeEdit::focusInEvent(event); });
 }
 
 void ZEVRulerDatePicker::keyPressEvent(QKeyEvent* event)
@@ -469,7 +503,7 @@ void ZEVRulerDatePicker::keyPressEvent(QKeyEvent* event)
     }
     // Select All is a command: no character the fields refuse, whatever text the event carries.
     if (event->matches(QKeySequence::SelectAll)) {
-        QDateTimeEdit::keyPressEvent(event);
+        sansRelire([&] { QDateTimeEdit::keyPressEvent(event); });
         return;
     }
     // Esc drops the typing; the window must not take it for a step back as well. With nothing
@@ -545,7 +579,13 @@ void ZEVRulerDatePicker::keyPressEvent(QKeyEvent* event)
                                                  QDateTimeEdit::SecondSection);
     const int premierChiffreDuJour = std::exchange(premierChiffreDuJour_, -1);
     siPas_ = false;
-    QDateTimeEdit::keyPressEvent(event);
+    const bool ecrit = caractere || event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete ||
+                       event->matches(QKeySequence::Cut) || event->matches(QKeySequence::Undo) ||
+                       event->matches(QKeySequence::Redo);
+    if (ecrit)
+        QDateTimeEdit::keyPressEvent(event);
+    else
+        sansRelire([&] { QDateTimeEdit::keyPressEvent(event); });
     // The second digit of a day its month lacks, refused by Qt: kept as typed, to be refused at
     // Return like any such day.
     if (chiffre && dansLeJour && premierChiffreDuJour >= 0 && champDuChiffre == champAvant &&
@@ -562,6 +602,8 @@ void ZEVRulerDatePicker::keyPressEvent(QKeyEvent* event)
     }
     if (chiffre && dansLeJour && !(premierChiffreDuJour >= 0 && champDuChiffre == champAvant))
         premierChiffreDuJour_ = caracteres.at(0).digitValue();
+    if (chiffre && dansLeJour && lineEdit()->text() != avant)
+        siJourTape_ = true;
     if (chiffre && dansLHeure && !(premierChiffreDeLHeure >= 0 && champDuChiffre == champAvant) &&
         lineEdit()->text() != avant) {
         premierChiffreDeLHeure_ = caracteres.at(0).digitValue();
@@ -575,6 +617,25 @@ void ZEVRulerDatePicker::keyPressEvent(QKeyEvent* event)
     }
     if (chiffre)
         champDuChiffre_ = champAvant;
+    // A year or a month typed whole hands over to the next field, as Qt does when the fields make
+    // a date: with a day kept beyond its month they make none, and the next digit would have Qt
+    // move on itself, reading the fields into a date of its own.
+    if (chiffre && siJourTape_ && !dansLeJour && !lineEdit()->hasSelectedText() &&
+        currentSectionIndex() == champAvant && champAvant + 1 < sectionCount() &&
+        siJourHorsDuMois(lineEdit()->text())) {
+        const QString t = lineEdit()->text();
+        const int p = lineEdit()->cursorPosition();
+        int debut = p;
+        while (debut > 0 && t.at(debut - 1).isDigit())
+            --debut;
+        const QStringList champs = champsDuFormat();
+        if ((p >= t.size() || !t.at(p).isDigit()) && champAvant < champs.size() &&
+            p - debut >= champs[champAvant].size())
+            sansRelire([&] {
+                setCurrentSectionIndex(champAvant + 1);
+                setSelectedSection(currentSection());
+            });
+    }
     // A character the fields do not take (a 24th hour, a letter, another order's separator) is
     // refused aloud: Qt drops it without a word and the digits after it fill other fields.
     if (caractere && !retour && lineEdit()->text() == avant && currentSectionIndex() == champAvant)
@@ -606,7 +667,7 @@ bool ZEVRulerDatePicker::choisirLeChampDuChiffre()
     }
     if (champ >= sectionCount())
         return false;
-    setSelectedSection(sectionAt(champ));
+    sansRelire([&] { setSelectedSection(sectionAt(champ)); });
     return ligne->hasSelectedText();
 }
 
@@ -688,6 +749,50 @@ bool ZEVRulerDatePicker::taperHorsDeLHeure(QKeyEvent* event)
     return true;
 }
 
+void ZEVRulerDatePicker::sansRelire(const std::function<void()>& geste)
+{
+    QLineEdit* ligne = lineEdit();
+    const QString texte = ligne->text();
+    const bool garder = siSaisieRefusee();
+    geste();
+    // Typing the gesture ended (the keyboard gone to the box beside, which drops fields that make
+    // no date) shows the cursor's date again.
+    if (!garder || !siEdition() || ligne->text() == texte)
+        return;
+    // A field a digit could still have lengthened (a minute of 5), written out whole: the same
+    // numbers, Qt's text stays.
+    static const QRegularExpression nombres(QStringLiteral("[0-9]+"));
+    auto valeurs = [](const QString& t) {
+        QList<int> v;
+        for (const QRegularExpressionMatch& m : nombres.globalMatch(t))
+            v << m.captured().toInt();
+        return v;
+    };
+    if (valeurs(ligne->text()) == valeurs(texte))
+        return;
+    // Qt's own text may be longer or shorter (a year it wrote out whole): the caret then goes to
+    // the start of the field of the same rank.
+    const int debut = ligne->hasSelectedText() ? ligne->selectionStart() : ligne->cursorPosition();
+    const int longueur = int(ligne->selectedText().size());
+    int position = debut;
+    if (ligne->text().size() != texte.size()) {
+        int rang = 0;
+        for (const QRegularExpressionMatch& m : nombres.globalMatch(ligne->text()))
+            rang += m.capturedEnd() < debut;
+        position = int(texte.size());
+        int i = 0;
+        for (const QRegularExpressionMatch& m : nombres.globalMatch(texte))
+            if (i++ == rang)
+                position = int(m.capturedStart());
+    }
+    const QSignalBlocker muet(ligne);
+    ligne->setText(texte);
+    if (longueur > 0 && ligne->text().size() == texte.size() && position == debut)
+        ligne->setSelection(debut, longueur);
+    else
+        ligne->setCursorPosition(position);
+}
+
 void ZEVRulerDatePicker::finirHorsDeLHeure()
 {
     champHorsDeLHeure_ = -1;
@@ -751,6 +856,8 @@ void ZEVRulerDatePicker::coller(QKeyEvent* event)
         return;
     }
     // A whole date or time fills the fields as typed, to be entered with Return or dropped with Esc.
+    if (displayedSections() & QDateTimeEdit::DaySection)
+        siJourTape_ = true;
     siEdition_ = true;
     siRefusDit_ = false;
     if (siAuBoutPour_)
@@ -779,35 +886,39 @@ void ZEVRulerDatePicker::focusOutEvent(QFocusEvent* event)
     QDateTimeEdit::focusOutEvent(event);
 }
 
+bool ZEVRulerDatePicker::siJourHorsDuMois(const QString& input) const
+{
+    static const QRegularExpression lettres(QStringLiteral("[^A-Za-z]+"));
+    static const QRegularExpression chiffres(QStringLiteral("[^0-9]+"));
+    const QStringList champs = displayFormat().split(lettres, Qt::SkipEmptyParts);
+    const QStringList valeurs = input.split(chiffres, Qt::SkipEmptyParts);
+    if (champs.size() != valeurs.size())
+        return false;
+    int annee = 0, mois = 0, jour = 0;
+    bool jourTape = false;
+    for (qsizetype i = 0; i < champs.size(); ++i) {
+        if (champs[i].startsWith(QLatin1Char('y')))
+            annee = valeurs[i].toInt();
+        else if (champs[i].startsWith(QLatin1Char('M')))
+            mois = valeurs[i].toInt();
+        else if (champs[i].startsWith(QLatin1Char('d'))) {
+            jour = valeurs[i].toInt();
+            jourTape = valeurs[i].size() <= 2;
+        }
+    }
+    const QDate premier(annee, mois, 1);
+    return jourTape && premier.isValid() && jour > premier.daysInMonth() && jour <= 31;
+}
+
 QValidator::State ZEVRulerDatePicker::validate(QString& input, int& pos) const
 {
     // A day its month does not have, typed into the day (the 30th of February, the 31st of
-    // April): kept as typed, to be refused at Return. Qt would put in the month's last day, or
-    // drop the second digit and keep the first. A month typed over a 31st still makes the day
-    // its last, for the day typed next.
-    if (currentSection() == QDateTimeEdit::DaySection) {
-        static const QRegularExpression lettres(QStringLiteral("[^A-Za-z]+"));
-        static const QRegularExpression chiffres(QStringLiteral("[^0-9]+"));
-        const QStringList champs = displayFormat().split(lettres, Qt::SkipEmptyParts);
-        const QStringList valeurs = input.split(chiffres, Qt::SkipEmptyParts);
-        if (champs.size() == valeurs.size()) {
-            int annee = 0, mois = 0, jour = 0;
-            bool jourTape = false;
-            for (qsizetype i = 0; i < champs.size(); ++i) {
-                if (champs[i].startsWith(QLatin1Char('y')))
-                    annee = valeurs[i].toInt();
-                else if (champs[i].startsWith(QLatin1Char('M')))
-                    mois = valeurs[i].toInt();
-                else if (champs[i].startsWith(QLatin1Char('d'))) {
-                    jour = valeurs[i].toInt();
-                    jourTape = valeurs[i].size() <= 2;
-                }
-            }
-            const QDate premier(annee, mois, 1);
-            if (jourTape && premier.isValid() && jour > premier.daysInMonth() && jour <= 31)
-                return QValidator::Intermediate;
-        }
-    }
+    // April), or typed before the month or the year that lacks it: kept as typed, to be refused
+    // at Return. Qt would put in the month's last day, or drop the second digit and keep the
+    // first. A month typed over a 31st the user did not type still makes the day its last, for
+    // the day typed next.
+    if ((currentSection() == QDateTimeEdit::DaySection || siJourTape_) && siJourHorsDuMois(input))
+        return QValidator::Intermediate;
     return QDateTimeEdit::validate(input, pos);
 }
 
@@ -834,9 +945,19 @@ bool ZEVRulerDatePicker::eventFilter(QObject* watched, QEvent* event)
     // digits typed next replace the field, and fill the next ones as each is complete.
     if (watched == lineEdit() && event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && acceptsFirstResponder()) {
-        lineEdit()->event(event);
-        if (hasFocus() && !lineEdit()->hasSelectedText())
-            setSelectedSection(currentSection());
+        sansRelire([&] {
+            lineEdit()->event(event);
+            if (hasFocus() && !lineEdit()->hasSelectedText())
+                setSelectedSection(currentSection());
+        });
+        return true;
+    }
+    // The press and the drag place the caret too.
+    if (watched == lineEdit() &&
+        (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick ||
+         event->type() == QEvent::MouseMove) &&
+        siSaisieRefusee()) {
+        sansRelire([&] { lineEdit()->event(event); });
         return true;
     }
     return QDateTimeEdit::eventFilter(watched, event);

@@ -118,6 +118,8 @@ private:
     bool siAuBoutDesAnnees(int steps) const;
     // Whether a step of the current field would take the fields past the first or last moment.
     bool siPasseLeBout(int steps) const;
+    // The whole moment the fields make, the current field stepped, carrying into the larger ones.
+    QDateTime momentPasse(int steps) const;
     void agir();
     void montrer(KELDate date);
     // Tab (forward) or Shift+Tab: the next or previous field, in this picker or its neighbour's.
@@ -147,6 +149,13 @@ private:
     bool choisirLeChampDuChiffre();
     // Back to Qt's typing.
     void finirHorsDeLHeure();
+    // Runs a move of the caret or the keyboard (a key that types nothing, a click, Tab): fields
+    // typed that make no date stay as typed, where Qt, reading them as the caret goes to another
+    // field, would make a date of its own of them (the 30th of a 31st of April) or put the last
+    // date back. The caret goes where Qt put it.
+    void sansRelire(const std::function<void()>& geste);
+    // Whether the text's day, written as typed, lies beyond the last day of its month.
+    bool siJourHorsDuMois(const QString& input) const;
     // Whether the fields as typed make a date whose wall clock reads as they do.
     bool siSaisieComplete() const;
     // The wall-clock fields the picker stands for: its own, completed by those of the moment the
@@ -178,6 +187,9 @@ private:
     // The one digit typed so far into the day, -1 when none or more: February has no day a 3
     // begins, and Qt closes the day at it, dropping the second digit of a 30th or a 31st.
     int premierChiffreDuJour_ = -1;
+    // The day was typed (or pasted) since the fields last showed a date: a month or a year typed
+    // after it leaves it as typed, where Qt would bring it to the last day of that month.
+    bool siJourTape_ = false;
     // The first digit typed into an hour, a minute or a second, and that field; -1 when none.
     // Qt takes no second digit the clock cannot have (a 25th hour, a 61st minute): it is kept as
     // typed, and so is what follows, for Return to refuse the time.

@@ -747,6 +747,201 @@ TEST_F(RulerBar, TheThirtiethAndThirtyFirstOfFebruaryAreKeptAsTypedAndRefusedAtR
     EXPECT_EQ(sound.beeps, 2);
 }
 
+// The day typed first and the month or the year after it: Qt would bring the day to the last one
+// of the month typed, so that the 29th of February of a common year took the cursor to the 28th.
+// The day stays as typed and Return refuses the date; a year that has that day makes it a date.
+TEST_F(RulerBar, ADayTypedBeforeAMonthOrYearThatLacksItIsKeptAsTypedAndRefusedAtReturn)
+{
+    KELICurseur* search = startSearching();
+    ASSERT_NE(search, nullptr);
+    ZEVRulerDatePicker* date = bar()->nowDatePicker();
+    typeIntoBox(date, 4, QStringLiteral("20230315"));
+    ASSERT_EQ(ZEVChampsPourDate(search->now())->date(), QDate(2023, 3, 15));
+    const double before = search->now();
+    const double clock0 = Clock::shared().now();
+    // The caret put at the start of a field by the keys, with nothing selected: the next digit
+    // goes over that field.
+    auto toField = [&](int position) {
+        key(Qt::Key_Home);
+        for (int i = 0; i < position; ++i)
+            key(Qt::Key_Right);
+    };
+
+    // The 29th, then February of 2023.
+    typeIntoBox(date, 0, QString(), false);
+    toField(8);
+    QTest::keyClicks(window()->focusWidget(), QStringLiteral("29"));
+    toField(5);
+    QTest::keyClicks(window()->focusWidget(), QStringLiteral("02"));
+    EXPECT_EQ(date->text(), QStringLiteral("2023-02-29"));
+    key(Qt::Key_Return);
+    advance(0.5);
+    EXPECT_EQ(sound.beeps, 1) << "Return refuses the day";
+    EXPECT_EQ(date->text(), QStringLiteral("2023-02-29"));
+    EXPECT_NEAR(search->now() - before, Clock::shared().now() - clock0, 0.01) << "nothing moved";
+
+    // The year typed over it: 2024 has the day, Return takes the cursor there.
+    toField(0);
+    EXPECT_EQ(date->text(), QStringLiteral("2023-02-29")) << "the caret moved to the year";
+    QTest::keyClicks(window()->focusWidget(), QStringLiteral("2024"));
+    EXPECT_EQ(date->text(), QStringLiteral("2024-02-29"));
+    key(Qt::Key_Return);
+    advance(0.5);
+    EXPECT_EQ(ZEVChampsPourDate(search->now())->date(), QDate(2024, 2, 29));
+    EXPECT_EQ(sound.beeps, 1);
+
+    // A common year typed over the 29th of February typed again.
+    typeIntoBox(date, 0, QString(), false);
+    toField(8);
+    QTest::keyClicks(window()->focusWidget(), QStringLiteral("29"));
+    toField(0);
+    QTest::keyClicks(window()->focusWidget(), QStringLiteral("2025"));
+    EXPECT_EQ(date->text(), QStringLiteral("2025-02-29"));
+    key(Qt::Key_Return);
+    advance(0.5);
+    EXPECT_EQ(sound.beeps, 2);
+    EXPECT_EQ(ZEVChampsPourDate(search->now())->date(), QDate(2024, 2, 29)) << "nothing moved";
+
+    // A whole date typed over the fields refused: the month complete, the day comes next.
+    typeIntoBox(date, 10, QStringLiteral("20250228"));
+    EXPECT_EQ(ZEVChampsPourDate(search->now())->date(), QDate(2025, 2, 28));
+    EXPECT_EQ(sound.beeps, 2);
+    typeIntoBox(date, 0, QString(), false);
+    toField(8);
+    QTest::keyClicks(window()->focusWidget(), QStringLiteral("31"));
+    toField(0);
+    QTest::keyClicks(window()->focusWidget(), QStringLiteral("20240229"));
+    key(Qt::Key_Return);
+    advance(0.5);
+    EXPECT_EQ(ZEVChampsPourDate(search->now())->date(), QDate(2024, 2, 29));
+    EXPECT_EQ(sound.beeps, 2);
+
+    // A day not typed in this edit (the cursor's 31st) still follows the month typed.
+    typeIntoBox(date, 4, QStringLiteral("20240131"));
+    toField(5);
+    QTest::keyClicks(window()->focusWidget(), QStringLiteral("04"));
+    EXPECT_EQ(date->text(), QStringLiteral("2024-04-30"));
+    key(Qt::Key_Return);
+    advance(0.5);
+    EXPECT_EQ(ZEVChampsPourDate(search->now())->date(), QDate(2024, 4, 30));
+    EXPECT_EQ(sound.beeps, 2);
+}
+
+// Refused fields are mended where they stand: Qt reads them whenever the caret goes to another
+// field, and would make the 31st of April the 30th, or put the last time back over a 25th hour,
+// without a word; Return then took the cursor there.
+TEST_F(RulerBar, FieldsRefusedAtReturnStayAsTypedWhileTheCaretGoesToAnotherFieldToMendThem)
+{
+    KELICurseur* search = startSearching();
+    ASSERT_NE(search, nullptr);
+    ZEVRulerDatePicker* date = bar()->nowDatePicker();
+    ZEVRulerDatePicker* hour = bar()->nowHourPicker();
+    typeIntoBox(date, 4, QStringLiteral("20150615"));
+    typeIntoBox(hour, 2, QStringLiteral("10:20:30"));
+    // A click in the middle of the text's character `index`, through the window.
+    auto clickCharacter = [&](ZEVRulerDatePicker* box, int index) {
+        QLineEdit* line = box->findChild<QLineEdit*>();
+        ASSERT_NE(line, nullptr);
+        const QFontMetrics m = line->fontMetrics();
+        const QString t = line->text();
+        const int x = line->x() + 2 + m.horizontalAdvance(t.left(index)) + m.horizontalAdvance(t.at(index)) / 2;
+        QTest::mouseClick(window()->windowHandle(), Qt::LeftButton, {},
+                          box->mapTo(window(), QPoint(x, box->height() / 2)));
+        pump();
+    };
+
+    // The 31st of April refused; Home, the arrows and a click on the month keep it.
+    typeIntoBox(date, 4, QStringLiteral("20230431"));
+    ASSERT_EQ(sound.beeps, 1);
+    for (Qt::Key k : {Qt::Key_Home, Qt::Key_End, Qt::Key_Left, Qt::Key_Left, Qt::Key_Left, Qt::Key_Left})
+        key(k);
+    EXPECT_EQ(date->text(), QStringLiteral("2023-04-31"));
+    clickCharacter(date, 6);
+    ASSERT_EQ(window()->focusWidget(), date);
+    EXPECT_EQ(date->text(), QStringLiteral("2023-04-31"));
+    // May has the day: typed over the month the click chose, Return takes the cursor there.
+    QTest::keyClicks(date, QStringLiteral("05"));
+    EXPECT_EQ(date->text(), QStringLiteral("2023-05-31"));
+    key(Qt::Key_Return);
+    advance(0.5);
+    EXPECT_EQ(ZEVChampsPourDate(search->now())->date(), QDate(2023, 5, 31));
+    EXPECT_EQ(sound.beeps, 1);
+
+    // The day emptied, then left by Tab for the time: dropped aloud, and the box shows the
+    // cursor's date at once.
+    typeIntoBox(date, 0, QString(), false);
+    key(Qt::Key_End);
+    key(Qt::Key_Backspace);
+    key(Qt::Key_Backspace);
+    key(Qt::Key_Tab);
+    EXPECT_EQ(window()->focusWidget(), hour);
+    EXPECT_EQ(sound.beeps, 2);
+    EXPECT_EQ(date->text(), QStringLiteral("2023-05-31"));
+
+    // A 25th hour and a 61st minute, not entered: the caret sent home and a click on the seconds
+    // keep them, and Return refuses them still.
+    const double there = search->now();
+    const double clock1 = Clock::shared().now();
+    typeIntoBox(hour, 2, QStringLiteral("25:61:00"), false);
+    key(Qt::Key_Home);
+    clickCharacter(hour, 7);
+    EXPECT_EQ(hour->text(), QStringLiteral("25:61:00"));
+    key(Qt::Key_Return);
+    EXPECT_EQ(sound.beeps, 3);
+    EXPECT_EQ(hour->text(), QStringLiteral("25:61:00"));
+    EXPECT_NEAR(search->now() - there, Clock::shared().now() - clock1, 0.01) << "nothing moved";
+    key(Qt::Key_Escape);
+    EXPECT_EQ(QTime::fromString(hour->text(), QStringLiteral("HH:mm:ss")).hour(), 10);
+}
+
+// The arrows and the Page keys step the whole moment by the field's unit, carrying into the larger
+// fields: Qt stopped the field at its end, so that ten days up from the 25th took the cursor to the
+// 31st and an arrow on the 31st did nothing. The box of the time alone, which holds one day,
+// refuses aloud a step past midnight.
+TEST_F(RulerBar, TheArrowsAndPageKeysStepTheWholeMomentPastTheEndOfAField)
+{
+    KELICurseur* search = startSearching();
+    ASSERT_NE(search, nullptr);
+    ZEVRulerDatePicker* date = bar()->nowDatePicker();
+    ZEVRulerDatePicker* hour = bar()->nowHourPicker();
+    auto toField = [&](int position) {
+        key(Qt::Key_Home);
+        for (int i = 0; i < position; ++i)
+            key(Qt::Key_Right);
+    };
+    auto step = [&](Qt::Key k) {
+        key(k);
+        advance(0.5);
+        return *ZEVChampsPourDate(search->now());
+    };
+
+    typeIntoBox(date, 4, QStringLiteral("20230325"));
+    toField(8);
+    EXPECT_EQ(step(Qt::Key_PageUp).date(), QDate(2023, 4, 4));
+    EXPECT_EQ(date->text(), QStringLiteral("2023-04-04"));
+    typeIntoBox(date, 4, QStringLiteral("20231231"));
+    toField(8);
+    EXPECT_EQ(step(Qt::Key_Up).date(), QDate(2024, 1, 1));
+    EXPECT_EQ(step(Qt::Key_Down).date(), QDate(2023, 12, 31));
+    toField(5);
+    EXPECT_EQ(step(Qt::Key_Up).date(), QDate(2024, 1, 31)) << "December's month up";
+    EXPECT_EQ(sound.beeps, 0);
+
+    // The minutes of 18:55 paged up go on to the next hour; the hour of 23:30 up would leave the day.
+    typeIntoBox(hour, 2, QStringLiteral("18:55:00"));
+    toField(3);
+    QDateTime there = step(Qt::Key_PageUp);
+    EXPECT_EQ(there.date(), QDate(2024, 1, 31));
+    EXPECT_LT(std::abs(there.time().secsTo(QTime(19, 5))), 3) << there.toString().toStdString();
+    typeIntoBox(hour, 2, QStringLiteral("23:30:00"));
+    const double before = search->now();
+    const double clock0 = Clock::shared().now();
+    toField(0);
+    step(Qt::Key_Up);
+    EXPECT_EQ(sound.beeps, 1);
+    EXPECT_NEAR(search->now() - before, Clock::shared().now() - clock0, 0.01) << "nothing moved";
+}
+
 TEST_F(RulerBar, ADateTypedSlowlyKeepsTheTimeOfDayTheBoxShowsWhenItIsEntered)
 {
     KELICurseur* search = startSearching();
