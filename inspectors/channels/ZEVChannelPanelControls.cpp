@@ -167,6 +167,52 @@ std::optional<QSize> ZEVChannelPanelControls::imageSizeOfFile(const QString& pat
     return bytes ? declaredSize(*bytes) : std::nullopt;
 }
 
+bool ZEVChannelPanelControls::siCutShort(const QByteArray& bytes)
+{
+    const qsizetype n = bytes.size();
+    const auto b = [&bytes](qsizetype i) { return quint8(bytes.at(i)); };
+    if (n < 4 || b(0) != 0xFF || b(1) != 0xD8)
+        return false;
+    // The segments before the first scan are stepped over by their lengths: an EXIF thumbnail
+    // inside one carries an end marker of its own.
+    qsizetype i = 2;
+    for (;;) {
+        while (i + 1 < n && b(i) == 0xFF && b(i + 1) == 0xFF)
+            ++i;
+        if (i + 1 >= n)
+            return true;
+        if (b(i) != 0xFF)
+            return false; // no longer laid out as a JPEG: its reader judges it
+        const quint8 marker = b(i + 1);
+        if (marker == 0xD9)
+            return false;
+        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {
+            i += 2;
+            continue;
+        }
+        if (i + 3 >= n)
+            return true;
+        const qsizetype length = (qsizetype(b(i + 2)) << 8) | b(i + 3);
+        if (length < 2)
+            return false;
+        i += 2 + length;
+        if (marker == 0xDA)
+            break;
+    }
+    // In the coded data a 0xFF byte is followed by 0x00 or a restart marker, never by 0xD9: the
+    // first FF D9 from here is the picture's end.
+    for (; i + 1 < n; ++i)
+        if (b(i) == 0xFF && b(i + 1) == 0xD9)
+            return false;
+    return true;
+}
+
+bool ZEVChannelPanelControls::siCutShortFile(const QString& path)
+{
+    const std::optional<QByteArray> bytes = boundedBytes(path);
+    return bytes && siCutShort(*bytes);
+}
+
 bool ZEVChannelPanelControls::siPdfPicture(const QString& path)
 {
     return QFileInfo(path).suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) == 0;
@@ -190,7 +236,7 @@ std::optional<ZEVChannelPanelControls::Picture> ZEVChannelPanelControls::readPic
                                                                                      double pixelsPerPoint)
 {
     const std::optional<QByteArray> bytes = boundedBytes(path);
-    if (!bytes)
+    if (!bytes || siCutShort(*bytes))
         return std::nullopt;
     Picture picture;
     picture.path = path;
@@ -284,8 +330,11 @@ void ZEVChannelPanelControls::tellUnreadablePicture(const QString& path)
         tellPictureGone(file.fileName());
         return;
     }
-    ZEVAlert::ShowSimpleAlertWithMessage(notABackground(file.fileName()),
-                                         QStringLiteral("It is not a picture Tallomer can read. Choose another picture."));
+    ZEVAlert::ShowSimpleAlertWithMessage(
+        notABackground(file.fileName()),
+        siCutShortFile(path)
+            ? QStringLiteral("Its file is cut short: only part of the picture is there. Choose another picture.")
+            : QStringLiteral("It is not a picture Tallomer can read. Choose another picture."));
 }
 
 void ZEVChannelPanelControls::tellPictureGone(const QString& name)
