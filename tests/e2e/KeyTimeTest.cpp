@@ -3,7 +3,8 @@
 // by a click on a row (the Search cursor and the bar's date boxes come back to the step's date),
 // and read again from the file; the fields and the Now mode; unsaved changes asked about before
 // a window closes or the program quits; a foreign file refused and left as it was; what is typed
-// in a field or a title kept by the buttons, Save and Close, in the step it was typed for.
+// in a field or a title kept by the buttons, Save and Close, in the step it was typed for; Delete
+// and Backspace on the rows taking steps away as the minus button does.
 
 #include "tests/e2e/KeyTimeFixture.h"
 
@@ -983,6 +984,76 @@ TEST_F(KeyTime, WithNoStepSelectedTheFieldsAreEmptyMinusAndUpdateAreOffAndANumbe
     EXPECT_TRUE(w->removeButton()->isEnabled());
     EXPECT_TRUE(w->updateButton()->isEnabled());
     EXPECT_EQ(w->rulerInTextField()->text(), QString::asprintf("%.2f", rulerIn));
+}
+
+// Delete and Backspace on the step rows take the selected steps away as − does, undone by the
+// window's Ctrl+Z; typed into a title being edited they edit it. With no step selected, or while
+// playback runs, they beep and the list stays; they never reach the desk behind the window.
+TEST_F(KeyTime, DeleteOrBackspaceOnTheRowsRemovesTheSelectedStepsAsMinusDoes)
+{
+    startWithTheBar();
+    addHomeFiles({"one.txt"});
+    const std::size_t selected = space()->selections().selectedItemsForChannelInt(space()->currentChannelInt()).size();
+    ASSERT_EQ(selected, 1u);
+    ZEVKeyWindowController* w = newDocumentWithAStep();
+    ASSERT_NE(w, nullptr);
+    for (int i = 0; i < 2; ++i) {
+        click(w->addButton());
+        keyInWindow(Qt::Key_Return);
+    }
+    ASSERT_EQ(titles(), (QStringList{"Now 1", "Now 2", "Now 3"}));
+    const auto keyOnRows = [&](Qt::Key k) {
+        w->activateWindow();
+        w->tableView()->setFocus();
+        pump();
+        keyInWindow(k);
+    };
+
+    clickRow(1);
+    keyOnRows(Qt::Key_Delete);
+    EXPECT_EQ(titles(), (QStringList{"Now 1", "Now 3"}));
+    keyInWindow(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(titles(), (QStringList{"Now 1", "Now 2", "Now 3"})) << "undone";
+
+    clickRow(0);
+    keyOnRows(Qt::Key_Backspace);
+    EXPECT_EQ(titles(), (QStringList{"Now 2", "Now 3"}));
+
+    // A title being edited takes Backspace as its own.
+    QTableView* t = w->tableView();
+    t->setCurrentIndex(t->model()->index(0, 0));
+    t->edit(t->currentIndex());
+    pump();
+    QWidget* editor = QApplication::focusWidget();
+    ASSERT_TRUE(qobject_cast<QLineEdit*>(editor));
+    QTest::keyClick(editor, Qt::Key_End);
+    QTest::keyClick(editor, Qt::Key_Backspace);
+    QTest::keyClick(editor, Qt::Key_Return);
+    pump();
+    EXPECT_EQ(titles(), (QStringList{"Now ", "Now 3"}));
+
+    // Nothing selected: a beep, the steps stay.
+    t->clearSelection();
+    pump();
+    ASSERT_EQ(selectedRow(), -1);
+    int beeps = sound.beeps;
+    keyOnRows(Qt::Key_Delete);
+    EXPECT_EQ(sound.beeps, beeps + 1);
+    EXPECT_EQ(titles().size(), 2);
+
+    // During playback the steps are not edited: a beep again.
+    clickRow(1);
+    chooseMenuItem(KELMainMenu::kMenuFile, 6);
+    ASSERT_TRUE(app()->isKeyTimeRunning());
+    beeps = sound.beeps;
+    keyOnRows(Qt::Key_Delete);
+    EXPECT_EQ(sound.beeps, beeps + 1);
+    EXPECT_EQ(titles().size(), 2);
+    chooseMenuItem(KELMainMenu::kMenuFile, 6);
+    ASSERT_FALSE(app()->isKeyTimeRunning());
+
+    EXPECT_EQ(space()->selections().selectedItemsForChannelInt(space()->currentChannelInt()).size(), selected)
+        << "the desk's selection is not touched";
 }
 
 TEST_F(KeyTime, TabAndShiftTabInAFieldGoToTheNextAndPreviousFieldAndLeaveTheDesksSelectionAlone)
