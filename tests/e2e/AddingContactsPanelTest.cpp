@@ -114,6 +114,35 @@ TEST_F(AddingContacts, ThePanelsAddButtonOpensItAndTheTitleBarsCloseEndsTheRunAd
     EXPECT_TRUE(contactObjects().empty());
 }
 
+// A card whose names carry escaped line breaks and a tab is listed on one line, its whole name in
+// sight, where the list would have shown it cut at its first break.
+TEST_F(AddingContacts, ANameWithLineBreaksIsListedOnOneLine)
+{
+    {
+        QFile f(contacts + "/broken-lines.vcf");
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("BEGIN:VCARD\r\nVERSION:3.0\r\nUID:lines-add\r\nN:Line\\nBreak;Eve\\nMay;;;\r\n"
+                "ORG:North\tSouth\r\nEND:VCARD\r\n");
+    }
+    click(contactsViewer()->inspectViewIfBuilt()->btnAdd());
+    pump();
+    ZEVPersonAddPanel* panel = addPanelUp();
+    ASSERT_NE(panel, nullptr);
+    tallomer::PeopleListModel* list = panel->picker()->listModel();
+    const int row = [&] {
+        for (int r = 0; r < list->rowCount(); ++r)
+            if (list->personAt(r).uid == "lines-add")
+                return r;
+        return -1;
+    }();
+    ASSERT_GE(row, 0) << "the card is listed";
+    EXPECT_EQ(list->personAt(row).title, "Eve\nMay Line\nBreak") << "the card's names as they are";
+    EXPECT_EQ(list->data(list->index(row, 0), Qt::DisplayRole).toString(), "Eve May Line Break");
+    EXPECT_EQ(list->data(list->index(row, 1), Qt::DisplayRole).toString(), "North South");
+    QTest::keyClick(panel, Qt::Key_Escape);
+    advance(1.0);
+}
+
 // A name typed as soon as the panel opens again is searched for, though Add was clicked last
 // time, and takes the place of the search left from before.
 TEST_F(AddingContacts, ANameTypedWhenThePanelOpensAgainIsSearchedFor)
