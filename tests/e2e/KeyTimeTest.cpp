@@ -1249,6 +1249,47 @@ TEST_F(KeyTime, SaveAsOverADocumentOpenInAnotherWindowLeavesThatOneUnsavedRather
     EXPECT_EQ(keyTime().documents().size(), 2u);
 }
 
+// A document reached through a symbolic link is the one file it leads to: opened by the link while
+// open under its own name, its window comes forward instead of a second window on it, and another
+// document saved as the link leaves the first without a file, as when saved under its own name.
+TEST_F(KeyTime, ADocumentReachedThroughALinkIsTheDocumentItLeadsTo)
+{
+    startWithTheBar();
+    ASSERT_NE(newDocumentWithASearchStep(), nullptr);
+    ZEVKeyDocument* firstDoc = keyTime().currentDocument();
+    const QString path = home + "/talk.keytime";
+    const QString link = home + "/link.keytime";
+    typeIntoNextFileDialog(path);
+    chooseMenuItem(KELMainMenu::kMenuFile, 4);
+    ASSERT_FALSE(firstDoc->isModified());
+    ASSERT_TRUE(QFile::link(path, link));
+
+    typeIntoNextFileDialog(link);
+    chooseMenuItem(KELMainMenu::kMenuFile, 2);
+    EXPECT_EQ(keyTime().documents().size(), 1u) << "no second window on the same file";
+    EXPECT_EQ(keyTime().currentDocument(), firstDoc);
+
+    chooseMenuItem(KELMainMenu::kMenuFile, 1);
+    ZEVKeyWindowController* second = keyWindow();
+    ASSERT_NE(second, nullptr);
+    ZEVKeyDocument* secondDoc = keyTime().currentDocument();
+    ASSERT_NE(secondDoc, firstDoc);
+    for (int i = 0; i < 2; ++i) {
+        click(second->addButton());
+        keyInWindow(Qt::Key_Return);
+    }
+    test::whenModalRuns<QMessageBox>(window(), [](QMessageBox* box) { box->button(QMessageBox::Yes)->click(); });
+    typeIntoNextFileDialog(link);
+    chooseMenuItem(KELMainMenu::kMenuFile, 4);
+    const RecordRead read = readRecordFile(path);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read.fields->value("Steps").toArray().size(), 2) << "the file the link leads to holds the new document";
+    EXPECT_TRUE(QFileInfo(link).isSymLink()) << "the link stays a link";
+    EXPECT_FALSE(secondDoc->isModified());
+    EXPECT_TRUE(firstDoc->filePath().isEmpty()) << firstDoc->filePath().toStdString();
+    EXPECT_TRUE(firstDoc->isModified()) << "its step is an unsaved change, no longer saved over the new document";
+}
+
 // An edit of a field undone with the window's Ctrl+Z, then redone: the fields and the ruler show
 // the number the step holds at each turn, not the one typed last.
 TEST_F(KeyTime, AFieldsEditUndoneAndRedoneShowsAndAppliesWhatTheStepHolds)
