@@ -48,8 +48,8 @@ public:
     // page is opened for its shape.
     static std::optional<QSize> imageSizeOfFile(const QString& path);
     static bool siPdfPicture(const QString& path);
-    // True for a JPEG whose bytes stop before its picture ends. Its decoder draws the rows that
-    // came and fills the rest grey, so the file reads as a picture all the same.
+    // True for a JPEG or a GIF whose bytes stop before its picture ends. Their decoders draw the
+    // rows that came and fill the rest, so the file reads as a picture all the same.
     static bool siCutShort(const QByteArray& bytes);
     // The same for a file, read within the shared bounds; false when it cannot be read.
     static bool siCutShortFile(const QString& path);

@@ -688,9 +688,9 @@ TEST_F(ChannelsAdding, AFileThatIsNoPictureIsRefusedWithAMessageAndAddsNothing)
     EXPECT_EQ(space()->allIdentities().size(), 1u);
 }
 
-// A photo whose copy stopped half way still decodes, grey below the rows that came: from either
-// menu it is told as cut short and makes neither a Channel nor a Space.
-TEST_F(ChannelsAdding, AJpegCutShortIsRefusedAsCutShortAndAddsNothing)
+// A photo or a GIF whose copy stopped half way still decodes, its rows that came over grey or
+// black: from either menu it is told as cut short and makes neither a Channel nor a Space.
+TEST_F(ChannelsAdding, APhotoOrGifCutShortIsRefusedAsCutShortAndAddsNothing)
 {
     start();
     QDir().mkpath(pictures());
@@ -716,16 +716,57 @@ TEST_F(ChannelsAdding, AJpegCutShortIsRefusedAsCutShortAndAddsNothing)
         panel = true;
         QTest::keyClick(p->nameField(), Qt::Key_Return);
     });
+    {
+        // A GIF of four colours whose codes never outgrow three bits: a clear code every two pixels.
+        QByteArray gif("GIF89a");
+        gif += QByteArray("\xC8\x00\x64\x00\x81\x00\x00", 7); // 200 x 100, a table of 4 colours
+        gif += QByteArray("\x00\x00\x00\xFF\x00\x00\x00\xFF\x00\x00\x00\xFF", 12);
+        gif += QByteArray("\x2C\x00\x00\x00\x00\xC8\x00\x64\x00\x00\x02", 11);
+        QByteArray data;
+        quint32 bits = 0;
+        int count = 0;
+        const auto put = [&](quint32 code) {
+            bits |= code << count;
+            count += 3;
+            while (count >= 8) {
+                data += char(bits & 0xFF);
+                bits >>= 8;
+                count -= 8;
+            }
+        };
+        for (int p = 0; p < 200 * 100; ++p) {
+            if (p % 2 == 0)
+                put(4);
+            put(quint32((p % 200) / 50));
+        }
+        put(5);
+        if (count > 0)
+            data += char(bits & 0xFF);
+        for (qsizetype at = 0; at < data.size(); at += 255) {
+            const QByteArray block = data.mid(at, 255);
+            gif += char(block.size());
+            gif += block;
+        }
+        gif += QByteArray("\x00\x3B", 2);
+        ASSERT_FALSE(QImage::fromData(gif, "GIF").isNull()) << "the whole GIF is a picture";
+        ASSERT_FALSE(QImage::fromData(gif.left(gif.size() / 2), "GIF").isNull()) << "and so is its first half";
+        QFile cut(pictures() + "/Harbour.gif");
+        ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
+        cut.write(gif.left(gif.size() / 2));
+    }
     for (const auto& [menu, item] : {std::pair{KELMainMenu::kMenuSpaces, QString::fromUtf8("New Space\u2026")},
                                      std::pair{KELMainMenu::kMenuChannels, QString::fromUtf8("New Channel\u2026")}}) {
-        alerts.clear();
-        whenModalRuns<QFileDialog>(window(), [&](QFileDialog* dialog) { chooseInPanel(dialog, "Harbour.jpg"); });
-        chooseMenuItemTitled(menu, item);
-        advance(1.0);
-        ASSERT_EQ(alerts.size(), 1u) << item.toStdString() << ": the user is told";
-        EXPECT_EQ(alerts[0].message, QStringLiteral("\"Harbour.jpg\" cannot be used as a background."));
-        EXPECT_EQ(alerts[0].informative,
-                  QStringLiteral("Its file is cut short: only part of the picture is there. Choose another picture."));
+        for (const char* name : {"Harbour.jpg", "Harbour.gif"}) {
+            alerts.clear();
+            whenModalRuns<QFileDialog>(window(), [&](QFileDialog* dialog) { chooseInPanel(dialog, name); });
+            chooseMenuItemTitled(menu, item);
+            advance(1.0);
+            ASSERT_EQ(alerts.size(), 1u) << item.toStdString() << " " << name << ": the user is told";
+            EXPECT_EQ(alerts[0].message, QStringLiteral("\"%1\" cannot be used as a background.").arg(name));
+            EXPECT_EQ(
+                alerts[0].informative,
+                QStringLiteral("Its file is cut short: only part of the picture is there. Choose another picture."));
+        }
     }
     EXPECT_FALSE(panel) << "no panel for a picture cut short";
     EXPECT_EQ(from(kHome, 1000172).size(), backgrounds) << "no new Space";

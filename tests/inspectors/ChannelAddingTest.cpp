@@ -152,10 +152,10 @@ TEST(ChannelAddingPreview, ThePictureIsDecodedAtItsPreviewSizeAndOutsideInputIsR
     EXPECT_TRUE(asked.get());
 }
 
-// A JPEG decodes even when its bytes stop half way: the rows that came, then grey. Such a file
-// makes no preview; whole ones do, also with bytes after their end or a thumbnail inside whose own
+// A JPEG or GIF decodes even when its bytes stop half way: the rows that came, then grey. Such a
+// file makes no preview; whole ones do, also with bytes after their end or a thumbnail inside whose own
 // end marker comes before the picture's.
-TEST(ChannelAddingPreview, AJpegCutShortMakesNoPreviewWhileWholeOnesDo)
+TEST(ChannelAddingPreview, AJpegOrGifCutShortMakesNoPreviewWhileWholeOnesDo)
 {
     const QString dir = QString::fromStdString(test::makeTempDir("cutshort"));
     QImage noise(640, 400, QImage::Format_RGB32);
@@ -197,6 +197,16 @@ TEST(ChannelAddingPreview, AJpegCutShortMakesNoPreviewWhileWholeOnesDo)
     const QByteArray withThumbnail = whole.left(2) + app1 + whole.mid(2);
     EXPECT_FALSE(Controls::siCutShort(withThumbnail));
     EXPECT_TRUE(Controls::siCutShort(withThumbnail.left(withThumbnail.size() - 500)));
+    // The smallest GIF: its one picture whole, then cut inside its data and inside an extension.
+    const QByteArray gif("GIF89a\x01\x00\x01\x00\x80\x00\x00\x00\x00\x00\xFF\xFF\xFF"
+                         "\x21\xF9\x04\x01\x00\x00\x00\x00\x2C\x00\x00\x00\x00\x01\x00\x01\x00\x00"
+                         "\x02\x02\x44\x01\x00\x3B",
+                         43);
+    ASSERT_FALSE(QImage::fromData(gif).isNull());
+    EXPECT_FALSE(Controls::siCutShort(gif));
+    EXPECT_FALSE(Controls::siCutShort(gif.left(gif.size() - 1))) << "its picture is whole without the end mark";
+    EXPECT_TRUE(Controls::siCutShort(gif.left(gif.size() - 3))) << "stopped inside the picture's data";
+    EXPECT_TRUE(Controls::siCutShort(gif.left(22))) << "stopped inside an extension";
     // Other kinds are left to their readers.
     EXPECT_FALSE(Controls::siCutShortFile(writePicture(dir, "plain.png", {40, 30})));
     EXPECT_FALSE(Controls::siCutShort(QByteArray("not a picture")));
