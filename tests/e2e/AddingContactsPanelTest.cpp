@@ -115,7 +115,8 @@ TEST_F(AddingContacts, ThePanelsAddButtonOpensItAndTheTitleBarsCloseEndsTheRunAd
 }
 
 // A card whose names carry escaped line breaks and a tab is listed on one line, its whole name in
-// sight, where the list would have shown it cut at its first break.
+// sight, where the list would have shown it cut at its first break; once its card is gone, the
+// retrieve panel names it on one line and finds the card of the same words.
 TEST_F(AddingContacts, ANameWithLineBreaksIsListedOnOneLine)
 {
     {
@@ -139,8 +140,33 @@ TEST_F(AddingContacts, ANameWithLineBreaksIsListedOnOneLine)
     EXPECT_EQ(list->personAt(row).title, "Eve\nMay Line\nBreak") << "the card's names as they are";
     EXPECT_EQ(list->data(list->index(row, 0), Qt::DisplayRole).toString(), "Eve May Line Break");
     EXPECT_EQ(list->data(list->index(row, 1), Qt::DisplayRole).toString(), "North South");
-    QTest::keyClick(panel, Qt::Key_Escape);
+
+    // Added, then its card gone: the retrieve panel names it on one line and looks for its words.
+    clickPerson(panel->picker(), "Eve\nMay Line\nBreak");
+    advance(0.4);
+    QTest::mouseClick(panel->addButton(), Qt::LeftButton);
     advance(1.0);
+    ASSERT_EQ(contactObjects().size(), 1u);
+    ASSERT_TRUE(QFile::remove(contacts + "/broken-lines.vcf"));
+    {
+        QFile f(contacts + "/eve-new.vcf");
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(cardOf("eve-new", "Break", "Eve May Line"));
+    }
+    pump();
+    advance(1.0);
+    const QPoint picture = table()->visualRect(table()->tableModel()->index(0, 4)).center();
+    QTest::mouseDClick(window()->windowHandle(), Qt::LeftButton, {}, table()->viewport()->mapTo(window(), picture));
+    pump();
+    auto* retrieve = qobject_cast<ZEVPersonRetrievePanel*>(QApplication::activeModalWidget());
+    ASSERT_NE(retrieve, nullptr);
+    EXPECT_EQ(retrieve->prompt()->text(), "Select a Contact for \"Eve May Line Break\"");
+    EXPECT_EQ(retrieve->picker()->searchText(), "Eve May Line Break");
+    ASSERT_EQ(retrieve->picker()->listModel()->rowCount(), 1) << "the namesake listed";
+    EXPECT_EQ(retrieve->picker()->listModel()->personAt(0).uid, "eve-new");
+    QTest::mouseClick(retrieve->cancelButton(), Qt::LeftButton);
+    advance(1.0);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
 // A name typed as soon as the panel opens again is searched for, though Add was clicked last
