@@ -179,11 +179,25 @@ ZEVKeyDocument* ZEVKeyDocumentController::openDocument()
     return path.isEmpty() ? nullptr : openDocumentAtPath(path);
 }
 
+namespace {
+
+// The file a path names: one reached through a symbolic link, or through a folder that is one, is
+// the same document as under its own name. A path that names nothing yet stays as given.
+QString theFile(const QString& path)
+{
+    const QFileInfo info(path);
+    const QString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? info.absoluteFilePath() : canonical;
+}
+
+} // namespace
+
 ZEVKeyDocument* ZEVKeyDocumentController::openDocumentAtPath(const QString& path)
 {
     const QString canonical = QFileInfo(path).absoluteFilePath();
+    const QString file = theFile(path);
     for (Open& o : open_)
-        if (!o.document->filePath().isEmpty() && QFileInfo(o.document->filePath()).absoluteFilePath() == canonical) {
+        if (!o.document->filePath().isEmpty() && theFile(o.document->filePath()) == file) {
             current_ = o.document.get();
             if (o.window)
                 showWindow(o.window.data());
@@ -250,10 +264,10 @@ bool ZEVKeyDocumentController::saveDocumentAs(ZEVKeyDocument* document)
     }
     // A document open on the file just replaced no longer has it; saving it there again would
     // overwrite this one without a word.
-    const QString replaced = QFileInfo(path).absoluteFilePath();
+    const QString replaced = theFile(path);
     for (const Open& o : open_)
         if (o.document && o.document.get() != document && !o.document->filePath().isEmpty() &&
-            QFileInfo(o.document->filePath()).absoluteFilePath() == replaced)
+            theFile(o.document->filePath()) == replaced)
             o.document->fileTakenByAnother();
     if (ZEVKeyWindowController* w = windowFor(document))
         w->updateTitle();

@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace tallomer {
 
@@ -79,8 +80,20 @@ public:
         verticalHeader()->hide();
         horizontalHeader()->setStretchLastSection(true);
     }
+    // Delete or Backspace on the rows (not in a title being edited): what the − button does.
+    std::function<void()> onDelete;
 
 protected:
+    void keyPressEvent(QKeyEvent* e) override
+    {
+        const bool effacer = e->key() == Qt::Key_Delete || e->key() == Qt::Key_Backspace;
+        if (effacer && !(e->modifiers() & ~Qt::KeypadModifier) && state() != EditingState && onDelete) {
+            onDelete();
+            e->accept();
+            return;
+        }
+        QTableView::keyPressEvent(e);
+    }
     void startDrag(Qt::DropActions) override
     {
         const QModelIndexList rows = selectionModel()->selectedRows();
@@ -167,6 +180,13 @@ ZEVKeyWindowController::ZEVKeyWindowController(ZEVKeyDocument& document, Hooks h
         commitTyping();
         array_->remove();
     });
+    static_cast<ZEVKeyTableView*>(table_)->onDelete = [this] {
+        // Off during playback or with no step selected, as the button is.
+        if (remove_->isEnabled())
+            remove_->click();
+        else
+            beep();
+    };
     connect(update_, &QPushButton::clicked, this, [this] {
         commitTyping();
         array_->updateStep();

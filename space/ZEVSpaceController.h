@@ -220,6 +220,7 @@ public:
     void userGotoPreviousSiDistinct(bool distinct, bool same) { walks_->userGotoPreviousSiDistinct(distinct, same); }
     void userGotoNextSiDistinct(bool distinct, bool same) { walks_->userGotoNextSiDistinct(distinct, same); }
     bool siNextSpaceOffert() { return walks_->siNextSpaceOffert(); }
+    bool siPreviousSpaceOffert() { return walks_->siPreviousSpaceOffert(); }
     // To the end of the Space of that background link (nullptr: the Now cursor).
     void gotoPreviousFromLien(KELI* lien) { walks_->gotoPreviousFromLien(lien); }
     // What a Spaces menu item does.

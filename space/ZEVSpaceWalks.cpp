@@ -386,6 +386,30 @@ bool ZEVSpaceWalks::siNextSpaceOffert()
     return false;
 }
 
+bool ZEVSpaceWalks::siPreviousSpaceOffert()
+{
+    ZEVChannelClassServices* canaux = space_.channelClass();
+    KELICurseur* actif = space_.actifCurseur();
+    KELI* canal = canaux ? canaux->currentChannel() : nullptr;
+    if (!space_.rulerViewer() || !actif || !canal || !space_.nowCurseur() || !space_.searchCurseur())
+        return false;
+    reveillerLesRelations();
+    actif->placeToi();
+    const KELId c = canal->idInt();
+    const bool inSpace = canaux->siChannelActif(canal, actif);
+    std::optional<EspaceTrouve> trouve;
+    KELServeurDeLiens::GrandTableau();
+    // The same walk as the plain step's, which passes over no picture.
+    marcherVersLePasse(
+        actif->gtIndexInt(), c, inSpace, inSpace ? nullptr : canaux->backItemForChannel(canal, actif),
+        [](KELId) { return false; },
+        [&](const EspaceTrouve& e) {
+            trouve = e;
+            return false;
+        });
+    return trouve && dateDansLEspace(*trouve, c) != 0;
+}
+
 void ZEVSpaceWalks::gotoPreviousFromLien(KELI* lien)
 {
     KELICurseur* actif = space_.actifCurseur();

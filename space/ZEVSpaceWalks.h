@@ -44,6 +44,9 @@ public:
     // somewhere rather than beep: a later Space of the Channel, Now ahead of the Search cursor,
     // or the Home time away from the cursor. Nothing is moved.
     bool siNextSpaceOffert();
+    // Whether a plain step to an earlier Space would land somewhere rather than beep: the walk back
+    // meets a Space of the Channel with a date to land on. Nothing is moved.
+    bool siPreviousSpaceOffert();
     void gotoPreviousFromLien(KELI* lien);
 
     // The front layer and the Channels inspector hear that a step went to an earlier (precedent)

@@ -406,7 +406,9 @@ void ZEVChannelViewer::menuWillOpen(QMenu* menu)
             now->setText(QStringLiteral("Now  --  %1").arg(menuName(nom)));
             now->setIcon(ZEVNowBackThumbnail(space_, now));
         }
-        // At the Channel's last Space, at Home, Next Space only beeped.
+        // At the Channel's last Space, at Home, Next Space only beeped; at its first, Previous Space.
+        if (QAction* previous = ZEVMenuItemWithTag(menu, 1))
+            previous->setEnabled(space_.siPreviousSpaceOffert());
         if (QAction* next = ZEVMenuItemWithTag(menu, 2))
             next->setEnabled(space_.siNextSpaceOffert());
     } else if (menu == menuBtnGoto_.get()) {

@@ -8,6 +8,7 @@
 #include "engine/KELServeurDeLiens.h"
 #include "inspectors/ZEVFrontClass.h"
 #include "inspectors/channels/ZEVChannelClass.h"
+#include "inspectors/channels/ZEVChannelPanelControls.h"
 #include "platform/sound/Sound.h"
 #include "platform/thumbs/Thumbnails.h"
 #include "runtime/Log.h"
@@ -45,7 +46,7 @@ bool ZEVChannelModify::memeCouleur(const QColor& a, const QColor& b)
 
 bool ZEVChannelModify::siImageLisible(const QString& path)
 {
-    if (path.isEmpty() || !QFileInfo(path).isFile())
+    if (path.isEmpty() || !QFileInfo(path).isFile() || ZEVChannelPanelControls::siCutShortFile(path))
         return false;
     QSizeF source;
     return !thumbs::renderedImage(path, 64, &source).isNull();

@@ -167,6 +167,101 @@ std::optional<QSize> ZEVChannelPanelControls::imageSizeOfFile(const QString& pat
     return bytes ? declaredSize(*bytes) : std::nullopt;
 }
 
+namespace {
+
+// A GIF's first picture, the one drawn, read block by block: true when the bytes stop before its
+// data ends. What is not laid out as a GIF is left to its reader.
+bool siGifCutShort(const QByteArray& bytes)
+{
+    const qsizetype n = bytes.size();
+    const auto b = [&bytes](qsizetype i) { return quint8(bytes.at(i)); };
+    // The colour table after a descriptor whose flags say it has one: 3 x 2^(size + 1) bytes.
+    const auto table = [](quint8 flags) { return (flags & 0x80) ? qsizetype(3) << ((flags & 0x07) + 1) : 0; };
+    // Sub-blocks from i on, each led by its length, up to the empty one; the index past it, or -1
+    // when the bytes stop first.
+    const auto blocks = [&](qsizetype i) -> qsizetype {
+        while (i < n) {
+            const quint8 length = b(i);
+            if (length == 0)
+                return i + 1;
+            i += 1 + length;
+        }
+        return -1;
+    };
+    if (n < 13)
+        return false;
+    qsizetype i = 13 + table(b(10));
+    while (i < n) {
+        switch (b(i)) {
+        case 0x21: // an extension: its label, then its sub-blocks
+            if (i + 2 > n || (i = blocks(i + 2)) < 0)
+                return true;
+            break;
+        case 0x2C: { // the picture: its descriptor, its colour table, its code size, its data
+            if (i + 10 > n)
+                return true;
+            const qsizetype data = i + 10 + table(b(i + 9)) + 1;
+            return data > n || blocks(data) < 0;
+        }
+        case 0x3B: // the end, with no picture
+            return false;
+        default:
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+bool ZEVChannelPanelControls::siCutShort(const QByteArray& bytes)
+{
+    const qsizetype n = bytes.size();
+    const auto b = [&bytes](qsizetype i) { return quint8(bytes.at(i)); };
+    if (bytes.startsWith("GIF87a") || bytes.startsWith("GIF89a"))
+        return siGifCutShort(bytes);
+    if (n < 4 || b(0) != 0xFF || b(1) != 0xD8)
+        return false;
+    // The segments before the first scan are stepped over by their lengths: an EXIF thumbnail
+    // inside one carries an end marker of its own.
+    qsizetype i = 2;
+    for (;;) {
+        while (i + 1 < n && b(i) == 0xFF && b(i + 1) == 0xFF)
+            ++i;
+        if (i + 1 >= n)
+            return true;
+        if (b(i) != 0xFF)
+            return false; // no longer laid out as a JPEG: its reader judges it
+        const quint8 marker = b(i + 1);
+        if (marker == 0xD9)
+            return false;
+        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {
+            i += 2;
+            continue;
+        }
+        if (i + 3 >= n)
+            return true;
+        const qsizetype length = (qsizetype(b(i + 2)) << 8) | b(i + 3);
+        if (length < 2)
+            return false;
+        i += 2 + length;
+        if (marker == 0xDA)
+            break;
+    }
+    // In the coded data a 0xFF byte is followed by 0x00 or a restart marker, never by 0xD9: the
+    // first FF D9 from here is the picture's end.
+    for (; i + 1 < n; ++i)
+        if (b(i) == 0xFF && b(i + 1) == 0xD9)
+            return false;
+    return true;
+}
+
+bool ZEVChannelPanelControls::siCutShortFile(const QString& path)
+{
+    const std::optional<QByteArray> bytes = boundedBytes(path);
+    return bytes && siCutShort(*bytes);
+}
+
 bool ZEVChannelPanelControls::siPdfPicture(const QString& path)
 {
     return QFileInfo(path).suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) == 0;
@@ -190,7 +285,7 @@ std::optional<ZEVChannelPanelControls::Picture> ZEVChannelPanelControls::readPic
                                                                                      double pixelsPerPoint)
 {
     const std::optional<QByteArray> bytes = boundedBytes(path);
-    if (!bytes)
+    if (!bytes || siCutShort(*bytes))
         return std::nullopt;
     Picture picture;
     picture.path = path;
@@ -284,8 +379,11 @@ void ZEVChannelPanelControls::tellUnreadablePicture(const QString& path)
         tellPictureGone(file.fileName());
         return;
     }
-    ZEVAlert::ShowSimpleAlertWithMessage(notABackground(file.fileName()),
-                                         QStringLiteral("It is not a picture Tallomer can read. Choose another picture."));
+    ZEVAlert::ShowSimpleAlertWithMessage(
+        notABackground(file.fileName()),
+        siCutShortFile(path)
+            ? QStringLiteral("Its file is cut short: only part of the picture is there. Choose another picture.")
+            : QStringLiteral("It is not a picture Tallomer can read. Choose another picture."));
 }
 
 void ZEVChannelPanelControls::tellPictureGone(const QString& name)

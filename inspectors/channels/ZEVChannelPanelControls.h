@@ -8,6 +8,7 @@
 
 #include "engine/KELTypes.h"
 
+#include <QByteArray>
 #include <QColor>
 #include <QImage>
 #include <QSizeF>
@@ -47,6 +48,11 @@ public:
     // page is opened for its shape.
     static std::optional<QSize> imageSizeOfFile(const QString& path);
     static bool siPdfPicture(const QString& path);
+    // True for a JPEG or a GIF whose bytes stop before its picture ends. Their decoders draw the
+    // rows that came and fill the rest, so the file reads as a picture all the same.
+    static bool siCutShort(const QByteArray& bytes);
+    // The same for a file, read within the shared bounds; false when it cannot be read.
+    static bool siCutShortFile(const QString& path);
     // Tells the user that the chosen file cannot serve as a background; nothing else changes.
     static void tellUnreadablePicture(const QString& path);
     // Tells the user that the picture called `name` (empty: unnamed) cannot serve as a background

@@ -1,4 +1,5 @@
 #include "inspectors/contacts/ZEVPersonAddPanel.h"
+#include "platform/OneLineText.h"
 
 #include "space/ZEVSpaceParts.h"
 #include "widgets/ZEVPanelWheel.h"
@@ -112,10 +113,10 @@ void ZEVPersonAddPanel::placeButtons()
     cancel_->move(addX - cancel_->width() - kButtonGap, y);
 }
 
-ZEVPersonRetrievePanel::ZEVPersonRetrievePanel(ZEVPersonViewer* personViewer, VCardFolder* book,
-                                               const QString& title, QWidget* parent)
+ZEVPersonRetrievePanel::ZEVPersonRetrievePanel(ZEVPersonViewer* personViewer, VCardFolder* book, const QString& title,
+                                               QWidget* parent)
     : QDialog(parent), picker_(new ZEVPersonPickerView(personViewer, book, this)),
-      prompt_(new QLabel(QStringLiteral("Select a Contact for \"%1\"").arg(title), this)),
+      prompt_(new QLabel(QStringLiteral("Select a Contact for \"%1\"").arg(oneLineText(title)), this)),
       cancel_(new QPushButton(QStringLiteral("Cancel"), this)), select_(new QPushButton(QStringLiteral("Select"), this))
 {
     setObjectName(QStringLiteral("personRetrievePanel"));
@@ -133,8 +134,10 @@ ZEVPersonRetrievePanel::ZEVPersonRetrievePanel(ZEVPersonViewer* personViewer, VC
     layout->addWidget(prompt_);
     layout->addWidget(picker_, 1);
     layout->addLayout(buttons);
+    // A title of several lines looks for its words, as the list shows them on one line.
+    prompt_->setTextFormat(Qt::PlainText);
     resize(480, 400);
-    picker_->setSearchText(title);
+    picker_->setSearchText(oneLineText(title));
 }
 
 } // namespace tallomer

@@ -2,6 +2,7 @@
 
 #include "platform/ItemViewSteps.h"
 #include "platform/NameText.h"
+#include "platform/OneLineText.h"
 #include "platform/contacts/VCardFolder.h"
 
 #include <QCollator>
@@ -80,7 +81,9 @@ QVariant PeopleListModel::data(const QModelIndex& index, int role) const
     if (!index.isValid() || index.row() >= int(shown_.size()) || role != Qt::DisplayRole)
         return {};
     const Person& p = personAt(index.row());
-    return index.column() == 0 ? p.title : p.organization;
+    // A card may carry escaped line breaks or tabs in its names: drawn as they are, the row would
+    // end at the first break, the rest of the name unseen.
+    return oneLineText(index.column() == 0 ? p.title : p.organization);
 }
 
 QVariant PeopleListModel::headerData(int section, Qt::Orientation orientation, int role) const

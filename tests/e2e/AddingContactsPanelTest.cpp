@@ -114,6 +114,61 @@ TEST_F(AddingContacts, ThePanelsAddButtonOpensItAndTheTitleBarsCloseEndsTheRunAd
     EXPECT_TRUE(contactObjects().empty());
 }
 
+// A card whose names carry escaped line breaks and a tab is listed on one line, its whole name in
+// sight, where the list would have shown it cut at its first break; once its card is gone, the
+// retrieve panel names it on one line and finds the card of the same words.
+TEST_F(AddingContacts, ANameWithLineBreaksIsListedOnOneLine)
+{
+    {
+        QFile f(contacts + "/broken-lines.vcf");
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("BEGIN:VCARD\r\nVERSION:3.0\r\nUID:lines-add\r\nN:Line\\nBreak;Eve\\nMay;;;\r\n"
+                "ORG:North\tSouth\r\nEND:VCARD\r\n");
+    }
+    click(contactsViewer()->inspectViewIfBuilt()->btnAdd());
+    pump();
+    ZEVPersonAddPanel* panel = addPanelUp();
+    ASSERT_NE(panel, nullptr);
+    tallomer::PeopleListModel* list = panel->picker()->listModel();
+    const int row = [&] {
+        for (int r = 0; r < list->rowCount(); ++r)
+            if (list->personAt(r).uid == "lines-add")
+                return r;
+        return -1;
+    }();
+    ASSERT_GE(row, 0) << "the card is listed";
+    EXPECT_EQ(list->personAt(row).title, "Eve\nMay Line\nBreak") << "the card's names as they are";
+    EXPECT_EQ(list->data(list->index(row, 0), Qt::DisplayRole).toString(), "Eve May Line Break");
+    EXPECT_EQ(list->data(list->index(row, 1), Qt::DisplayRole).toString(), "North South");
+
+    // Added, then its card gone: the retrieve panel names it on one line and looks for its words.
+    clickPerson(panel->picker(), "Eve\nMay Line\nBreak");
+    advance(0.4);
+    QTest::mouseClick(panel->addButton(), Qt::LeftButton);
+    advance(1.0);
+    ASSERT_EQ(contactObjects().size(), 1u);
+    ASSERT_TRUE(QFile::remove(contacts + "/broken-lines.vcf"));
+    {
+        QFile f(contacts + "/eve-new.vcf");
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(cardOf("eve-new", "Break", "Eve May Line"));
+    }
+    pump();
+    advance(1.0);
+    const QPoint picture = table()->visualRect(table()->tableModel()->index(0, 4)).center();
+    QTest::mouseDClick(window()->windowHandle(), Qt::LeftButton, {}, table()->viewport()->mapTo(window(), picture));
+    pump();
+    auto* retrieve = qobject_cast<ZEVPersonRetrievePanel*>(QApplication::activeModalWidget());
+    ASSERT_NE(retrieve, nullptr);
+    EXPECT_EQ(retrieve->prompt()->text(), "Select a Contact for \"Eve May Line Break\"");
+    EXPECT_EQ(retrieve->picker()->searchText(), "Eve May Line Break");
+    ASSERT_EQ(retrieve->picker()->listModel()->rowCount(), 1) << "the namesake listed";
+    EXPECT_EQ(retrieve->picker()->listModel()->personAt(0).uid, "eve-new");
+    QTest::mouseClick(retrieve->cancelButton(), Qt::LeftButton);
+    advance(1.0);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
 // A name typed as soon as the panel opens again is searched for, though Add was clicked last
 // time, and takes the place of the search left from before.
 TEST_F(AddingContacts, ANameTypedWhenThePanelOpensAgainIsSearchedFor)

@@ -4,9 +4,10 @@
 // with the picture copied into the Channel's drop folder, and the window shows it. The Object
 // menu's Add Channel… of the focused list makes a Channel of a bare number without its picture.
 // An image's own menu starts a new Space of the current Channel at the transition's date. A file
-// that is no picture is refused with a message, from either menu, and adds nothing; so is a new
-// Channel whose folders in the store cannot be made, or that the link base cannot store. Create
-// with a blank Space name, or with the chosen picture deleted meanwhile, is told and waits.
+// that is no picture, or a photo cut short, is refused with a message, from either menu, and adds
+// nothing; so is a new Channel whose folders in the store cannot be made, or that the link base
+// cannot store. Create with a blank Space name, or with the chosen picture deleted meanwhile, is
+// told and waits.
 
 #include "tests/e2e/E2EFixture.h"
 #include "tests/e2e/FullLinkBase.h"
@@ -31,6 +32,7 @@
 #include "widgets/ZEVButton.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QColorDialog>
@@ -681,6 +683,92 @@ TEST_F(ChannelsAdding, AFileThatIsNoPictureIsRefusedWithAMessageAndAddsNothing)
         EXPECT_EQ(channels()->inspectViewIfBuilt()->btnAdd()->state(), kZEVStateOff) << path.item.toStdString();
     }
     EXPECT_FALSE(panel) << "no panel for a file that is no picture";
+    EXPECT_EQ(from(kHome, 1000172).size(), backgrounds) << "no new Space";
+    EXPECT_EQ(newestChannel().first, newest) << "no new Channel";
+    EXPECT_EQ(space()->allIdentities().size(), 1u);
+}
+
+// A photo or a GIF whose copy stopped half way still decodes, its rows that came over grey or
+// black: from either menu it is told as cut short and makes neither a Channel nor a Space.
+TEST_F(ChannelsAdding, APhotoOrGifCutShortIsRefusedAsCutShortAndAddsNothing)
+{
+    start();
+    QDir().mkpath(pictures());
+    QImage photo(800, 500, QImage::Format_RGB32);
+    for (int y = 0; y < photo.height(); ++y)
+        for (int x = 0; x < photo.width(); ++x)
+            photo.setPixel(x, y, qRgb((x * 3) % 256, (y * 5) % 256, (x * y) % 256));
+    QByteArray bytes;
+    {
+        QBuffer buffer(&bytes);
+        ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(photo.save(&buffer, "JPG", 90));
+    }
+    {
+        QFile cut(pictures() + "/Harbour.jpg");
+        ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
+        cut.write(bytes.left(bytes.size() / 2));
+    }
+    const std::size_t backgrounds = from(kHome, 1000172).size();
+    const KELId newest = newestChannel().first;
+    bool panel = false;
+    whenModalRuns<ZEVChannelAddPanel>(window(), [&](ZEVChannelAddPanel* p) {
+        panel = true;
+        QTest::keyClick(p->nameField(), Qt::Key_Return);
+    });
+    {
+        // A GIF of four colours whose codes never outgrow three bits: a clear code every two pixels.
+        QByteArray gif("GIF89a");
+        gif += QByteArray("\xC8\x00\x64\x00\x81\x00\x00", 7); // 200 x 100, a table of 4 colours
+        gif += QByteArray("\x00\x00\x00\xFF\x00\x00\x00\xFF\x00\x00\x00\xFF", 12);
+        gif += QByteArray("\x2C\x00\x00\x00\x00\xC8\x00\x64\x00\x00\x02", 11);
+        QByteArray data;
+        quint32 bits = 0;
+        int count = 0;
+        const auto put = [&](quint32 code) {
+            bits |= code << count;
+            count += 3;
+            while (count >= 8) {
+                data += char(bits & 0xFF);
+                bits >>= 8;
+                count -= 8;
+            }
+        };
+        for (int p = 0; p < 200 * 100; ++p) {
+            if (p % 2 == 0)
+                put(4);
+            put(quint32((p % 200) / 50));
+        }
+        put(5);
+        if (count > 0)
+            data += char(bits & 0xFF);
+        for (qsizetype at = 0; at < data.size(); at += 255) {
+            const QByteArray block = data.mid(at, 255);
+            gif += char(block.size());
+            gif += block;
+        }
+        gif += QByteArray("\x00\x3B", 2);
+        ASSERT_FALSE(QImage::fromData(gif, "GIF").isNull()) << "the whole GIF is a picture";
+        ASSERT_FALSE(QImage::fromData(gif.left(gif.size() / 2), "GIF").isNull()) << "and so is its first half";
+        QFile cut(pictures() + "/Harbour.gif");
+        ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
+        cut.write(gif.left(gif.size() / 2));
+    }
+    for (const auto& [menu, item] : {std::pair{KELMainMenu::kMenuSpaces, QString::fromUtf8("New Space\u2026")},
+                                     std::pair{KELMainMenu::kMenuChannels, QString::fromUtf8("New Channel\u2026")}}) {
+        for (const char* name : {"Harbour.jpg", "Harbour.gif"}) {
+            alerts.clear();
+            whenModalRuns<QFileDialog>(window(), [&](QFileDialog* dialog) { chooseInPanel(dialog, name); });
+            chooseMenuItemTitled(menu, item);
+            advance(1.0);
+            ASSERT_EQ(alerts.size(), 1u) << item.toStdString() << " " << name << ": the user is told";
+            EXPECT_EQ(alerts[0].message, QStringLiteral("\"%1\" cannot be used as a background.").arg(name));
+            EXPECT_EQ(
+                alerts[0].informative,
+                QStringLiteral("Its file is cut short: only part of the picture is there. Choose another picture."));
+        }
+    }
+    EXPECT_FALSE(panel) << "no panel for a picture cut short";
     EXPECT_EQ(from(kHome, 1000172).size(), backgrounds) << "no new Space";
     EXPECT_EQ(newestChannel().first, newest) << "no new Channel";
     EXPECT_EQ(space()->allIdentities().size(), 1u);

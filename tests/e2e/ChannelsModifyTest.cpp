@@ -2,9 +2,9 @@
 // made active on a closed Space, a colour typed into the colour dialog, fill chosen and a new title written;
 // OK stores one colour and one scale over the Space and the old ones around it. Set-as-home acts
 // at once and stays after Cancel; a Channel renamed from the Channels menu keeps its name. A
-// picture that is no image, an empty Channel name, a cleared Space name and a home that cannot be
-// saved are each told, and the panel keeps what was typed; so are a home and a drop folder set
-// from the Channels menu that cannot be saved.
+// picture that is no image or a photo cut short, an empty Channel name, a cleared Space name and
+// a home that cannot be saved are each told, and the panel keeps what was typed; so are a home and
+// a drop folder set from the Channels menu that cannot be saved.
 // The panel's Now/Search buttons follow the active cursor when the wheel over the panel moves it.
 // A Space rename the disk cannot finish keeps the old name; one to a new word holds the ids it needs.
 
@@ -28,6 +28,7 @@
 #include "space/ZEVSpaceView.h"
 #include "space/ZEVSpaceWindow.h"
 
+#include <QBuffer>
 #include <QCheckBox>
 #include <QFileDialog>
 #include <QColorDialog>
@@ -307,6 +308,35 @@ TEST_F(ChannelsModify, APictureThatIsNoImageIsRefusedWithAMessageAndThePanelKeep
     EXPECT_EQ(p->imagePath(), picture);
     EXPECT_EQ(p->spaceField()->text(), QStringLiteral("Harbour"));
     EXPECT_EQ(p->channelField()->text(), QStringLiteral("Studio"));
+
+    // A photo cut short decodes all the same, grey below the rows that came: told as cut short.
+    QImage photo(640, 400, QImage::Format_RGB32);
+    photo.fill(Qt::darkCyan);
+    for (int y = 0; y < photo.height(); y += 3)
+        for (int x = 0; x < photo.width(); x += 5)
+            photo.setPixel(x, y, qRgb(x % 256, y % 256, (x + y) % 256));
+    QByteArray bytes;
+    {
+        QBuffer buffer(&bytes);
+        ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(photo.save(&buffer, "JPG", 90));
+    }
+    {
+        QFile cut(pictures + "/Cut.jpg");
+        ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
+        cut.write(bytes.left(bytes.size() / 2));
+    }
+    alerts.clear();
+    tallomer::test::whenModalRuns<QFileDialog>(window(), [&](QFileDialog* d) {
+        EXPECT_TRUE(tallomer::test::typeIntoFileDialog(d, QStringLiteral("Cut.jpg")));
+    });
+    click(p->controls()->colorView());
+    advance(1.0);
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(alerts[0].message, QStringLiteral("\"Cut.jpg\" cannot be used as a background."));
+    EXPECT_EQ(alerts[0].informative,
+              QStringLiteral("Its file is cut short: only part of the picture is there. Choose another picture."));
+    EXPECT_EQ(p->imagePath(), picture);
 
     // Cancel writes nothing of it.
     click(p->cancelButton());

@@ -3,7 +3,8 @@
 // by a click on a row (the Search cursor and the bar's date boxes come back to the step's date),
 // and read again from the file; the fields and the Now mode; unsaved changes asked about before
 // a window closes or the program quits; a foreign file refused and left as it was; what is typed
-// in a field or a title kept by the buttons, Save and Close, in the step it was typed for.
+// in a field or a title kept by the buttons, Save and Close, in the step it was typed for; Delete
+// and Backspace on the rows taking steps away as the minus button does.
 
 #include "tests/e2e/KeyTimeFixture.h"
 
@@ -985,6 +986,76 @@ TEST_F(KeyTime, WithNoStepSelectedTheFieldsAreEmptyMinusAndUpdateAreOffAndANumbe
     EXPECT_EQ(w->rulerInTextField()->text(), QString::asprintf("%.2f", rulerIn));
 }
 
+// Delete and Backspace on the step rows take the selected steps away as − does, undone by the
+// window's Ctrl+Z; typed into a title being edited they edit it. With no step selected, or while
+// playback runs, they beep and the list stays; they never reach the desk behind the window.
+TEST_F(KeyTime, DeleteOrBackspaceOnTheRowsRemovesTheSelectedStepsAsMinusDoes)
+{
+    startWithTheBar();
+    addHomeFiles({"one.txt"});
+    const std::size_t selected = space()->selections().selectedItemsForChannelInt(space()->currentChannelInt()).size();
+    ASSERT_EQ(selected, 1u);
+    ZEVKeyWindowController* w = newDocumentWithAStep();
+    ASSERT_NE(w, nullptr);
+    for (int i = 0; i < 2; ++i) {
+        click(w->addButton());
+        keyInWindow(Qt::Key_Return);
+    }
+    ASSERT_EQ(titles(), (QStringList{"Now 1", "Now 2", "Now 3"}));
+    const auto keyOnRows = [&](Qt::Key k) {
+        w->activateWindow();
+        w->tableView()->setFocus();
+        pump();
+        keyInWindow(k);
+    };
+
+    clickRow(1);
+    keyOnRows(Qt::Key_Delete);
+    EXPECT_EQ(titles(), (QStringList{"Now 1", "Now 3"}));
+    keyInWindow(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(titles(), (QStringList{"Now 1", "Now 2", "Now 3"})) << "undone";
+
+    clickRow(0);
+    keyOnRows(Qt::Key_Backspace);
+    EXPECT_EQ(titles(), (QStringList{"Now 2", "Now 3"}));
+
+    // A title being edited takes Backspace as its own.
+    QTableView* t = w->tableView();
+    t->setCurrentIndex(t->model()->index(0, 0));
+    t->edit(t->currentIndex());
+    pump();
+    QWidget* editor = QApplication::focusWidget();
+    ASSERT_TRUE(qobject_cast<QLineEdit*>(editor));
+    QTest::keyClick(editor, Qt::Key_End);
+    QTest::keyClick(editor, Qt::Key_Backspace);
+    QTest::keyClick(editor, Qt::Key_Return);
+    pump();
+    EXPECT_EQ(titles(), (QStringList{"Now ", "Now 3"}));
+
+    // Nothing selected: a beep, the steps stay.
+    t->clearSelection();
+    pump();
+    ASSERT_EQ(selectedRow(), -1);
+    int beeps = sound.beeps;
+    keyOnRows(Qt::Key_Delete);
+    EXPECT_EQ(sound.beeps, beeps + 1);
+    EXPECT_EQ(titles().size(), 2);
+
+    // During playback the steps are not edited: a beep again.
+    clickRow(1);
+    chooseMenuItem(KELMainMenu::kMenuFile, 6);
+    ASSERT_TRUE(app()->isKeyTimeRunning());
+    beeps = sound.beeps;
+    keyOnRows(Qt::Key_Delete);
+    EXPECT_EQ(sound.beeps, beeps + 1);
+    EXPECT_EQ(titles().size(), 2);
+    chooseMenuItem(KELMainMenu::kMenuFile, 6);
+    ASSERT_FALSE(app()->isKeyTimeRunning());
+
+    EXPECT_EQ(space()->selections().selectedItemsForChannelInt(space()->currentChannelInt()).size(), selected)
+        << "the desk's selection is not touched";
+}
+
 TEST_F(KeyTime, TabAndShiftTabInAFieldGoToTheNextAndPreviousFieldAndLeaveTheDesksSelectionAlone)
 {
     // The floating window lets the Space window's keys through while it is active: Tab is the
@@ -1176,6 +1247,47 @@ TEST_F(KeyTime, SaveAsOverADocumentOpenInAnotherWindowLeavesThatOneUnsavedRather
     chooseMenuItem(KELMainMenu::kMenuFile, 2);
     EXPECT_EQ(keyTime().currentDocument(), secondDoc);
     EXPECT_EQ(keyTime().documents().size(), 2u);
+}
+
+// A document reached through a symbolic link is the one file it leads to: opened by the link while
+// open under its own name, its window comes forward instead of a second window on it, and another
+// document saved as the link leaves the first without a file, as when saved under its own name.
+TEST_F(KeyTime, ADocumentReachedThroughALinkIsTheDocumentItLeadsTo)
+{
+    startWithTheBar();
+    ASSERT_NE(newDocumentWithASearchStep(), nullptr);
+    ZEVKeyDocument* firstDoc = keyTime().currentDocument();
+    const QString path = home + "/talk.keytime";
+    const QString link = home + "/link.keytime";
+    typeIntoNextFileDialog(path);
+    chooseMenuItem(KELMainMenu::kMenuFile, 4);
+    ASSERT_FALSE(firstDoc->isModified());
+    ASSERT_TRUE(QFile::link(path, link));
+
+    typeIntoNextFileDialog(link);
+    chooseMenuItem(KELMainMenu::kMenuFile, 2);
+    EXPECT_EQ(keyTime().documents().size(), 1u) << "no second window on the same file";
+    EXPECT_EQ(keyTime().currentDocument(), firstDoc);
+
+    chooseMenuItem(KELMainMenu::kMenuFile, 1);
+    ZEVKeyWindowController* second = keyWindow();
+    ASSERT_NE(second, nullptr);
+    ZEVKeyDocument* secondDoc = keyTime().currentDocument();
+    ASSERT_NE(secondDoc, firstDoc);
+    for (int i = 0; i < 2; ++i) {
+        click(second->addButton());
+        keyInWindow(Qt::Key_Return);
+    }
+    test::whenModalRuns<QMessageBox>(window(), [](QMessageBox* box) { box->button(QMessageBox::Yes)->click(); });
+    typeIntoNextFileDialog(link);
+    chooseMenuItem(KELMainMenu::kMenuFile, 4);
+    const RecordRead read = readRecordFile(path);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read.fields->value("Steps").toArray().size(), 2) << "the file the link leads to holds the new document";
+    EXPECT_TRUE(QFileInfo(link).isSymLink()) << "the link stays a link";
+    EXPECT_FALSE(secondDoc->isModified());
+    EXPECT_TRUE(firstDoc->filePath().isEmpty()) << firstDoc->filePath().toStdString();
+    EXPECT_TRUE(firstDoc->isModified()) << "its step is an unsaved change, no longer saved over the new document";
 }
 
 // An edit of a field undone with the window's Ctrl+Z, then redone: the fields and the ruler show

@@ -408,6 +408,40 @@ TEST_F(MenuTargets, TheChannelsPanelsStepsAreOfferedOnlyWithSomewhereToGo)
     EXPECT_EQ(sound.beeps, 0);
 }
 
+// The Channels panel's Previous Space at the Channel's first Space only beeped: offered while
+// there is an earlier Space to land in, it steps there, and once there it is no longer offered.
+TEST_F(MenuTargets, TheChannelsPanelsPreviousSpaceIsOfferedOnlyWithAnEarlierSpace)
+{
+    startWithTheBar();
+    openInspectorFromMenu(2000194);
+    auto* v = dynamic_cast<ZEVChannelViewer*>(space()->channelViewer());
+    ASSERT_TRUE(v && v->channelView());
+    // The Spaces menu popped under the Previous Space button; Previous Space chosen when offered.
+    auto previous = [&] {
+        ZEVButton* b = v->channelView()->btnGotoPreviousSpace();
+        QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center());
+        pump();
+        QMenu* m = v->toolbarMenu(ZEVChannelViewer::ToolbarMenu::Spaces);
+        EXPECT_TRUE(m && m->isVisible());
+        QAction* step = m ? menuItemTagged(m, 1) : nullptr;
+        EXPECT_NE(step, nullptr);
+        const bool on = step && step->isEnabled();
+        if (m && on) {
+            chooseInMenu(m, step);
+            advance(2.0);
+        } else if (m) {
+            m->close();
+            pump();
+        }
+        return on;
+    };
+    const KELDate now = space()->nowCurseur()->now();
+    EXPECT_TRUE(previous()) << "the home Channel's Space began before Now";
+    EXPECT_LT(space()->actifCurseur()->now(), now - 1800.0) << "Previous Space did not step";
+    EXPECT_FALSE(previous()) << "Previous Space offered at the Channel's first Space";
+    EXPECT_EQ(sound.beeps, 0);
+}
+
 // With a panel holding the keys the Object menu offered Find in Channels and Find Text in
 // Channels though nothing was selected for them to look for; they take the desk's selection.
 TEST_F(MenuTargets, TheFindsInTheChannelsAreOfferedOnlyWithASelectionWhoeverHoldsTheKeys)

@@ -15,6 +15,7 @@
 #include "platform/WorkPool.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QFile>
@@ -149,6 +150,66 @@ TEST(ChannelAddingPreview, ThePictureIsDecodedAtItsPreviewSizeAndOutsideInputIsR
             ::close(fd);
     }
     EXPECT_TRUE(asked.get());
+}
+
+// A JPEG or GIF decodes even when its bytes stop half way: the rows that came, then grey. Such a
+// file makes no preview; whole ones do, also with bytes after their end or a thumbnail inside whose own
+// end marker comes before the picture's.
+TEST(ChannelAddingPreview, AJpegOrGifCutShortMakesNoPreviewWhileWholeOnesDo)
+{
+    const QString dir = QString::fromStdString(test::makeTempDir("cutshort"));
+    QImage noise(640, 400, QImage::Format_RGB32);
+    for (int y = 0; y < noise.height(); ++y)
+        for (int x = 0; x < noise.width(); ++x)
+            noise.setPixel(x, y, qRgb((x * 7 + y * 13) % 256, (x * y) % 256, (x ^ y) % 256));
+    QByteArray whole;
+    {
+        QBuffer buffer(&whole);
+        ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(noise.save(&buffer, "JPG", 90));
+    }
+    const auto written = [&dir](const QString& name, const QByteArray& bytes) {
+        QFile f(dir + "/" + name);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return f.fileName();
+    };
+    const QString cut = written("cut.jpg", whole.left(whole.size() * 2 / 3));
+    ASSERT_FALSE(QImage(cut).isNull()) << "the decoder takes the cut file as a picture";
+    EXPECT_TRUE(Controls::siCutShortFile(cut));
+    EXPECT_FALSE(Controls::readPicture(cut));
+    EXPECT_FALSE(Controls::renderPreview(cut, {320, 180}, true));
+    EXPECT_TRUE(Controls::siCutShort(whole.left(12))) << "stopped inside its first segment";
+
+    EXPECT_FALSE(Controls::siCutShortFile(written("whole.jpg", whole)));
+    EXPECT_TRUE(Controls::renderPreview(dir + "/whole.jpg", {320, 180}, true));
+    EXPECT_FALSE(Controls::siCutShort(whole + QByteArray("trailing bytes a camera added")));
+    // An APP1 segment holding a small JPEG of its own, end marker and all, before the picture's
+    // first scan: stepped over by its length, it does not pass for the picture's end.
+    QByteArray thumbnail;
+    {
+        QBuffer buffer(&thumbnail);
+        ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(noise.scaled(32, 20).save(&buffer, "JPG"));
+    }
+    const QByteArray app1 =
+        QByteArray("\xFF\xE1", 2) + char((thumbnail.size() + 2) >> 8) + char((thumbnail.size() + 2) & 0xFF) + thumbnail;
+    const QByteArray withThumbnail = whole.left(2) + app1 + whole.mid(2);
+    EXPECT_FALSE(Controls::siCutShort(withThumbnail));
+    EXPECT_TRUE(Controls::siCutShort(withThumbnail.left(withThumbnail.size() - 500)));
+    // The smallest GIF: its one picture whole, then cut inside its data and inside an extension.
+    const QByteArray gif("GIF89a\x01\x00\x01\x00\x80\x00\x00\x00\x00\x00\xFF\xFF\xFF"
+                         "\x21\xF9\x04\x01\x00\x00\x00\x00\x2C\x00\x00\x00\x00\x01\x00\x01\x00\x00"
+                         "\x02\x02\x44\x01\x00\x3B",
+                         43);
+    ASSERT_FALSE(QImage::fromData(gif).isNull());
+    EXPECT_FALSE(Controls::siCutShort(gif));
+    EXPECT_FALSE(Controls::siCutShort(gif.left(gif.size() - 1))) << "its picture is whole without the end mark";
+    EXPECT_TRUE(Controls::siCutShort(gif.left(gif.size() - 3))) << "stopped inside the picture's data";
+    EXPECT_TRUE(Controls::siCutShort(gif.left(22))) << "stopped inside an extension";
+    // Other kinds are left to their readers.
+    EXPECT_FALSE(Controls::siCutShortFile(writePicture(dir, "plain.png", {40, 30})));
+    EXPECT_FALSE(Controls::siCutShort(QByteArray("not a picture")));
 }
 
 class ChannelAdding : public Inspectors {
