@@ -365,6 +365,12 @@ public:
         dernier_ = i;
         if (const KELLien* e = aDistance(i, 5 * kEcart))
             KELGrandTableau::prefetch(e);
+        // The ids read below lie at the head of the link. A start event is that head, but an end
+        // event stands 64 bytes into its link, and the lines the event's own request brought may
+        // begin after the ids: half the end events' links then kept the move waiting for them.
+        // The event asked for half a stretch ago has arrived and says which it is.
+        if (const KELLien* e = aDistance(i, 4 * kEcart + kEcart / 2); e && e->siOut() && !e->siCurseur())
+            const_cast<KELLien*>(e)->lienDeLEvenement()->prefetchTete();
         if (KELI* l = lien(i, 4 * kEcart)) {
             KELI::prefetchVuDeLId(l->enfantInt());
             if (l->parentInt() != parentVu_) {
@@ -405,8 +411,15 @@ public:
             if (p->parent)
                 p->parent->prefetchRepresentants();
         }
-        if (const Prevu* p = prevu(i, kEcart); p && p->enfant)
-            p->enfant->prefetchRepresentants();
+        if (const Prevu* p = prevu(i, kEcart)) {
+            // The link's own first two representations again, which a window's edge walks when
+            // the link leaves: asked for only from far ahead, they were still what a move at 10^6
+            // links waited for most (they need not be in the nearest cache any more by then).
+            p->lien->prefetchRepresentants();
+            p->lien->prefetchRepresentantNo(1);
+            if (p->enfant)
+                p->enfant->prefetchRepresentants();
+        }
         // Down the lists of objects shown in a few windows, one place at each distance.
         if (const Prevu* p = prevu(i, kEcart / 2); p && p->enfant)
             p->enfant->prefetchRepresentantNo(1);
