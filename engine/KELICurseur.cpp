@@ -365,6 +365,12 @@ public:
         dernier_ = i;
         if (const KELLien* e = aDistance(i, 5 * kEcart))
             KELGrandTableau::prefetch(e);
+        // The ids read below lie at the head of the link. A start event is that head, but an end
+        // event stands 64 bytes into its link, and the lines the event's own request brought may
+        // begin after the ids: half the end events' links then kept the move waiting for them.
+        // The event asked for half a stretch ago has arrived and says which it is.
+        if (const KELLien* e = aDistance(i, 4 * kEcart + kEcart / 2); e && e->siOut() && !e->siCurseur())
+            const_cast<KELLien*>(e)->lienDeLEvenement()->prefetchTete();
         if (KELI* l = lien(i, 4 * kEcart)) {
             KELI::prefetchVuDeLId(l->enfantInt());
             if (l->parentInt() != parentVu_) {
@@ -405,8 +411,15 @@ public:
             if (p->parent)
                 p->parent->prefetchRepresentants();
         }
-        if (const Prevu* p = prevu(i, kEcart); p && p->enfant)
-            p->enfant->prefetchRepresentants();
+        if (const Prevu* p = prevu(i, kEcart)) {
+            // The link's own first two representations again, which a window's edge walks when
+            // the link leaves: asked for only from far ahead, they were still what a move at 10^6
+            // links waited for most (they need not be in the nearest cache any more by then).
+            p->lien->prefetchRepresentants();
+            p->lien->prefetchRepresentantNo(1);
+            if (p->enfant)
+                p->enfant->prefetchRepresentants();
+        }
         // Down the lists of objects shown in a few windows, one place at each distance.
         if (const Prevu* p = prevu(i, kEcart / 2); p && p->enfant)
             p->enfant->prefetchRepresentantNo(1);
@@ -536,21 +549,37 @@ void KELICurseur::anticiperDesLe(std::size_t evenements)
 
 namespace {
 // The date of the first plain event after an edge, at a later date than the edge's own; +inf when
-// there is none.
-[[gnu::always_inline]] inline KELDate evenementApres(const KELLien* bord, KELDate date)
+// there is none. `quiDit`: only an event the edge tells its window of (see Prochain).
+[[gnu::always_inline]] inline KELDate evenementApres(const KELLien* bord, KELDate date, bool quiDit)
 {
-    const KELLien* e = simpleApresLaDate(bord, date);
-    return e ? e->date() : kInfini;
+    if (!quiDit) {
+        const KELLien* e = simpleApresLaDate(bord, date);
+        return e ? e->date() : kInfini;
+    }
+    const KELGrandTableau* gt = bord->grandTableau();
+    if (!gt)
+        return kInfini;
+    KELGrandTableau::enOrdre(gt);
+    const bool out = bord->siOut();
+    const std::size_t j = simpleApres(*gt, bord->gtIndexInt(),
+                                      [date, out](const KELLien* e) { return e->siOut() != out && e->date() > date; });
+    return j != kAucun ? gt->at(j)->date() : kInfini;
 }
 
 // The date of the last plain event before an edge. Going back, an edge also meets the events that
 // stand just before it at its own date (a link starting exactly where the window ends is inside
 // it): those come first, with a step of nothing but the overshoot. -inf when there is none.
-[[gnu::always_inline]] inline KELDate evenementAvant(const KELLien* bord)
+// `quiDit`: only an event the edge tells its window of (see Prochain).
+[[gnu::always_inline]] inline KELDate evenementAvant(const KELLien* bord, bool quiDit)
 {
     const KELGrandTableau* gt = bord->grandTableau();
     KELGrandTableau::enOrdre(gt);
-    const std::size_t j = gt ? simpleAvant(*gt, bord->gtIndexInt()) : kAucun;
+    if (!gt)
+        return -kInfini;
+    const bool out = bord->siOut();
+    const std::size_t j =
+        quiDit ? simpleAvant(*gt, bord->gtIndexInt(), 0, [out](const KELLien* e) { return e->siOut() != out; })
+               : simpleAvant(*gt, bord->gtIndexInt());
     return j != kAucun ? gt->at(j)->date() : -kInfini;
 }
 
@@ -560,9 +589,21 @@ namespace {
 // was dated again (a callback may wake links or move them), and the edge stands between the date
 // it was sought from and the event: an edge passes only events no later than its own date, so
 // the events between its old and its new place are none of those it looks for.
+//
+// A context's edge looks only for the events it tells its window of: those of a link's other end
+// (its start for the window's end, its end for the window's start). Passing one of its own kind
+// changes what the window includes in nothing and tells nothing (see passeDeBord), so the edge
+// passes those within the steps the others bound, as it passes other windows' edges, instead of
+// each making a step of its own: a jump then takes two steps per event instead of three, and the
+// messages, their order and what each window includes when they are told are the same. The
+// edges not yet moved in the step a message comes in stand where the last step that told
+// something left them. The cursor's two edges move as one, and one or the other tells of every
+// event: it stops at all of them.
 template <bool kEnAvant>
 class Prochain {
 public:
+    explicit Prochain(bool quiDit = false) : quiDit_(quiDit) {}
+
     static constexpr std::uint64_t kJamais = ~std::uint64_t{0};
     // The table's version, read once per step for all four edges: an edge that stands in the table
     // stays in it, so only what was found from inside it is kept.
@@ -574,7 +615,7 @@ public:
     {
         if (kEnAvant ? d >= depuis_ && d < date_ : d <= depuis_ && d > date_)
             return date_;
-        const KELDate e = kEnAvant ? evenementApres(bord, d) : evenementAvant(bord);
+        const KELDate e = kEnAvant ? evenementApres(bord, d, quiDit_) : evenementAvant(bord, quiDit_);
         depuis_ = d;
         date_ = bord->grandTableau() ? e : kInconnue;
         return e;
@@ -584,6 +625,7 @@ public:
 private:
     // No date compares true with it: nothing is kept.
     static constexpr KELDate kInconnue = std::numeric_limits<KELDate>::quiet_NaN();
+    bool quiDit_;
     KELDate depuis_ = 0.0;
     KELDate date_ = kInconnue;
 };
@@ -609,9 +651,10 @@ private:
 };
 } // namespace
 
-// Moves event by event: each step ends just past the nearest event ahead of the cursor or of
-// either window edge, so that crossings come one date at a time and in time order; the last step
-// ends exactly at the destination, where the ranks of events of equal date say what is inside.
+// Moves event by event: each step ends just past the nearest event ahead of the cursor, or the
+// nearest a window edge tells of (see Prochain), so that crossings come one date at a time and in
+// time order; the last step ends exactly at the destination, where the ranks of events of equal
+// date say what is inside.
 //
 // Far from 2001 the last bit of a date is worth more than the overshoot (from about 2^47 s on),
 // and a step of nothing but the overshoot would leave the edge on the event it should pass, for
@@ -622,7 +665,7 @@ void KELICurseur::avancerJusquA(KELDate cible)
 {
     KELIContexte* ctx = contexte();
     Anticipation<true> anticipation(ctx ? ctx->lienOut() : lienOut(), this, ctx);
-    Prochain<true> pCurseur, pOut, pIn;
+    Prochain<true> pCurseur, pOut(true), pIn(true);
     Versions<true, 3> versions({&pCurseur, &pOut, &pIn});
     while (outDate() < cible) {
         anticipation.apres();
@@ -665,7 +708,7 @@ void KELICurseur::reculerJusquA(KELDate cible)
 {
     KELIContexte* ctx = contexte();
     Anticipation<false> anticipation(ctx ? static_cast<KELLien*>(ctx) : this, this, ctx);
-    Prochain<false> pCurseurIn, pCurseurOut, pIn, pOut;
+    Prochain<false> pCurseurIn, pCurseurOut, pIn(true), pOut(true);
     Versions<false, 4> versions({&pCurseurIn, &pCurseurOut, &pIn, &pOut});
     while (inDate() > cible) {
         anticipation.apres();

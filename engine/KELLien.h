@@ -233,6 +233,8 @@ public:
             __builtin_prefetch(p + 135);
         }
     }
+    // Asks for the link's ends and relation without waiting for them.
+    void prefetchTete() const { __builtin_prefetch(&parentInt_); }
     // The same for the representation `n` places down a list (the first one is place 0), reached
     // through those before it, which must have been asked for already; nothing for a block or past
     // the end. A move asks for a few more of each link it is about to meet, one place at a time.

@@ -9,6 +9,8 @@
 #include <array>
 #include <cmath>
 #include <map>
+#include <set>
+#include <string>
 
 using namespace enginetest;
 
@@ -834,4 +836,81 @@ TEST_F(WindowJump, OtherWindowsInTheWayOfAJumpAreCarriedPastAndChangeNothingItTe
     for (const auto& r : entendus)
         for (const std::string& e : r->take())
             EXPECT_EQ(e.substr(4, e.find('@') - 4), std::to_string(redate->idInt())) << e;
+}
+
+// A context's edges pass runs of events of their own kind (ends close together for its start,
+// starts for its end) that tell its window nothing. At every message of a jump, each of the two
+// windows has been told of exactly the links its dates include, whichever edges have moved yet in
+// the step the message comes in.
+TEST_F(WindowJump, AtEveryMessageOfAJumpEachWindowHasHeardWhatItsDatesInclude)
+{
+    const double t = search->inDate();
+    auto* relation = wake<KELIElemRelation>(kRel, search);
+    ASSERT_NE(relation, nullptr);
+    relation->liens(search);
+    std::vector<KELI*> liens;
+    for (int i = 0; i < 16; ++i) {
+        // Ends a twentieth of a second apart, then starts: runs an edge passes within one step.
+        liens.push_back(relier(objets[i % 2], objets[2], t - 300.0 + 7.0 * i, t - 150.0 + 0.05 * i));
+        liens.push_back(relier(objets[i % 2], objets[2], t - 100.0 + 0.05 * i, t - 40.0 + 3.0 * i));
+        // No two events share a date: those are met in no set order, in one pass.
+        liens.push_back(relier(objets[i % 2], objets[2], t - 260.3 + 13.0 * i, t - 255.6 + 17.0 * i));
+    }
+    ASSERT_EQ(std::count(liens.begin(), liens.end(), nullptr), 0);
+    struct Temoin final : KELDelegueDeMaj {
+        std::array<KELICc*, 2> fenetres{};
+        std::array<std::set<const KELI*>, 2> entendus;
+        const std::vector<KELI*>* liens = nullptr;
+        std::vector<std::string> fautes;
+        std::size_t messages = 0;
+        bool enSaut = false; // a resize carries an edge across many links at once
+        void entendre()
+        {
+            for (std::size_t f = 0; f < 2; ++f) {
+                entendus[f].clear();
+                for (const KELI* l : *liens)
+                    if (fenetres[f]->siIncluLeLien(l))
+                        entendus[f].insert(l);
+            }
+        }
+        void voir(KELI* l, KELICc* w, bool entre)
+        {
+            if (!enSaut)
+                return;
+            ++messages;
+            const std::size_t f = w == fenetres[0] ? 0 : 1;
+            entre ? (void)entendus[f].insert(l) : (void)entendus[f].erase(l);
+            for (std::size_t g = 0; g < 2; ++g)
+                for (const KELI* x : *liens)
+                    if (fenetres[g]->siIncluLeLien(x) != (entendus[g].count(x) == 1))
+                        fautes.push_back(
+                            std::string(entre ? "act " : "des ") + std::to_string(l->idInt()) + "@" +
+                            std::to_string(w->idInt()) + ": window " + std::to_string(fenetres[g]->idInt()) +
+                            (entendus[g].count(x) ? " still shows " : " never heard of ") + std::to_string(x->idInt()));
+        }
+        void activationDuLien(KELI* l, KELICc* w) override { voir(l, w, true); }
+        void desactivationDuLien(KELI* l, KELICc* w) override { voir(l, w, false); }
+    } temoin;
+    temoin.fenetres = {search, ctx};
+    temoin.liens = &liens;
+    search->ajouterLeDelegueDeMaj(&temoin, kRel);
+    ctx->ajouterLeDelegueDeMaj(&temoin, kRel);
+    search->initierDeplacementCurseur();
+    for (const double demi : {12.0, 0.5}) {
+        SCOPED_TRACE("half width " + std::to_string(demi));
+        ctx->setOffsetInOffsetOut(-demi, demi);
+        for (const double d : {-400.0, 170.0, 230.0}) {
+            temoin.entendre();
+            temoin.enSaut = true;
+            search->decalerCurseur(d);
+            temoin.enSaut = false;
+        }
+    }
+    search->terminerDeplacementCurseur();
+    search->enleverLeDelegueDeMaj(&temoin, kRel);
+    ctx->enleverLeDelegueDeMaj(&temoin, kRel);
+    // Each link came into or went out of each window each way, at both widths.
+    EXPECT_GE(temoin.messages, 2u * 2u * 2u * liens.size());
+    EXPECT_EQ(temoin.fautes, std::vector<std::string>{});
+    checkTable();
 }
