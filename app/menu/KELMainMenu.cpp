@@ -717,6 +717,19 @@ void KELMainMenu::menuWillOpen(int tag)
     case kMenuEdit:
         updateMenuEdit(menuWithTag(kMenuEdit));
         break;
+    case kMenuHistory: {
+        // With the current place alone kept, Back only sounded and Clear History left it as it
+        // was; Forward has a newer place to go to only within the stroll's panel.
+        const bool older = hub_.siHistoryStepOffered(true);
+        for (QAction* a : m ? m->actions() : QList<QAction*>()) {
+            const QString action = a->property("action").toString();
+            if (action == QLatin1String("menuHistoryPrevious:") || action == QLatin1String("menuHistoryDelete:"))
+                enable(a, older);
+            else if (action == QLatin1String("menuHistoryNext:"))
+                enable(a, hub_.siHistoryStepOffered(false));
+        }
+        break;
+    }
     case kMenuTime: {
         const bool r = hub_.siRulerButton();
         const int s = r ? -1 : 1;
