@@ -774,12 +774,12 @@ void KELMainMenu::menuWillOpen(int tag)
         break;
     }
     case kMenuChannels: {
-        // Making the home Channel its own home again, or binding the drop folder where it is
-        // bound, would change nothing.
+        // Making the home Channel its own home again or going to it from itself, or binding the
+        // drop folder where it is bound, would change nothing.
         const KELId current = hub_.previewTarget().currentChannelInt();
         for (QAction* a : menuWithTag(kMenuChannels)->actions()) {
             const QString action = a->property("action").toString();
-            if (action == QLatin1String("menuChannelSetAsHome:"))
+            if (action == QLatin1String("menuChannelSetAsHome:") || action == QLatin1String("menuChannelSelectHome:"))
                 enable(a, current != hub_.homeChannelInt());
             else if (action == QLatin1String("menuChannelSetAsZevFolder:"))
                 enable(a, current != hub_.zevFolderChannelInt());
