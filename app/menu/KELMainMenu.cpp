@@ -1035,7 +1035,10 @@ void KELMainMenu::updateMenuViewWithFrontMode(int mode)
 
 void KELMainMenu::actifCurseurDidChange()
 {
-    enable(item(kMenuSpaces, 40), hub_.actifCurseur() && hub_.actifCurseur() == hub_.nowCurseur());
+    // As at the menu's opening: a Spaces menu whose preview came back to Now offered Clean All over
+    // an empty desk, which asked to release Objects there were none of.
+    enable(item(kMenuSpaces, 40),
+           hub_.actifCurseur() && hub_.actifCurseur() == hub_.nowCurseur() && hub_.siNowItemExiste());
 }
 
 void KELMainMenu::fullScreenDidChange()

@@ -465,6 +465,50 @@ TEST_F(MenuStates, DeselectAllIsOfferedOnlyWithSomethingToDeselect)
     EXPECT_EQ(sound.beeps, 0);
 }
 
+// Clean All waits for an Object on the Now desk, also once the open Spaces menu's preview of an
+// earlier Space has come back to Now: it then offered to release the Objects of an empty desk.
+TEST_F(MenuStates, CleanAllStaysWithheldOverAnEmptyDeskWhenTheSpacesPreviewComesBackToNow)
+{
+    start();
+    ASSERT_EQ(space()->actifCurseur(), space()->nowCurseur());
+    QMenu* m = openMenu(KELMainMenu::kMenuSpaces);
+    ASSERT_NE(m, nullptr);
+    QAction* cleanAll = itemTitled(m, QStringLiteral("Clean All"));
+    ASSERT_NE(cleanAll, nullptr);
+    EXPECT_FALSE(cleanAll->isEnabled()) << "at the opening, over the empty desk";
+    QAction* earlier = nullptr;
+    for (QAction* a : m->actions())
+        if (a->property("ZEVSpacesMenuAction").isValid() && !a->text().startsWith(QStringLiteral("Now")))
+            earlier = a;
+    ASSERT_NE(earlier, nullptr) << "the Channel's first Space is listed";
+    QTest::mouseMove(m, m->actionGeometry(earlier).center());
+    advance(1.0);
+    EXPECT_EQ(space()->actifCurseur(), space()->searchCurseur()) << "the earlier Space previewed";
+    // The pointer leaves the items: the desk goes back to Now.
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(m, &leave);
+    advance(1.0);
+    ASSERT_EQ(space()->actifCurseur(), space()->nowCurseur());
+    EXPECT_FALSE(cleanAll->isEnabled()) << "back at Now, over the same empty desk";
+    m->close();
+    pump();
+
+    // With an Object on the desk the return to Now offers it again.
+    addHomeFiles({QStringLiteral("a.txt")});
+    advance(0.5);
+    m = openMenu(KELMainMenu::kMenuSpaces);
+    ASSERT_NE(m, nullptr);
+    EXPECT_TRUE(cleanAll->isEnabled());
+    QTest::mouseMove(m, m->actionGeometry(earlier).center());
+    advance(1.0);
+    QApplication::sendEvent(m, &leave);
+    advance(1.0);
+    ASSERT_EQ(space()->actifCurseur(), space()->nowCurseur());
+    EXPECT_TRUE(cleanAll->isEnabled());
+    m->close();
+    pump();
+}
+
 TEST_F(MenuStates, TheEditMenusCutCopyAndPasteTakeTheTitleBeingEditedAsTheirKeysDo)
 {
     startWithTheBar();
