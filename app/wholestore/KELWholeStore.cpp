@@ -503,8 +503,9 @@ void KELWholeStore::finishImport()
     }
     // The alert's established wording, double "l" included, as "Rename automaticaly?" keeps its
     // own: a text people know by its words is not respelled.
-    ZEVAlert::ShowSimpleAlertWithMessage(QStringLiteral("Import successfull"),
-                                         QStringLiteral("Tallomer will now quit. Then you can restart it with your new Objects!"));
+    ZEVAlert::ShowInformationWithMessage(
+        QStringLiteral("Import successfull"),
+        QStringLiteral("Tallomer will now quit. Then you can restart it with your new Objects!"));
 }
 
 void KELWholeStore::finishUninstall()

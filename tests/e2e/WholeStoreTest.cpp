@@ -165,6 +165,7 @@ protected:
             EXPECT_TRUE(stops.empty()) << archive.toStdString();
             ASSERT_FALSE(alerts.empty()) << archive.toStdString();
             EXPECT_TRUE(alerts.back().message.contains("cannot be imported")) << alerts.back().message.toStdString();
+            EXPECT_FALSE(alerts.back().information) << "a refusal is a warning";
             EXPECT_TRUE(alerts.back().informative.contains(reason))
                 << reason.toStdString() << " in " << alerts.back().informative.toStdString();
             EXPECT_FALSE(QFileInfo::exists(importFolder())) << archive.toStdString();
@@ -288,6 +289,7 @@ TEST_F(WholeStoreE2E, AnExportImportedIntoANewHomeGivesBackTheStoreAtTheEndOfThe
     EXPECT_EQ(alerts.back().message, "Import successfull");
     EXPECT_EQ(alerts.back().informative, "Tallomer will now quit. Then you can restart it with your new Objects!");
     EXPECT_EQ(alerts.back().buttons, QStringList{"OK"});
+    EXPECT_TRUE(alerts.back().information) << "news of an import done is no warning";
     graph.reset();
     EXPECT_FALSE(QFileInfo::exists(importFolder()));
     EXPECT_EQ(tree(storeFolder()), tree(unpacked));
