@@ -185,22 +185,17 @@ void KELWholeStore::menuTallomerExportAll()
         return;
     }
 
-    // The link base as one consistent file, made here where the link base lives.
+    // The link base as one consistent file, copied beside the archive.
     auto snapshotFolder = std::make_shared<QTemporaryDir>(QFileInfo(target).absolutePath() +
                                                           QStringLiteral("/.tallomer-export-XXXXXX"));
     const QString snapshot = snapshotFolder->isValid() ? snapshotFolder->filePath(QStringLiteral("zev.sqlite")) : QString();
     // Why the temporary folder was refused, for the user: most often a folder not theirs to write in.
     const QByteArray folder = QFile::encodeName(QFileInfo(target).absolutePath());
     struct stat folderStat {};
-    const int folderError = ::stat(folder.constData(), &folderStat) != 0 ? errno
-                            : !S_ISDIR(folderStat.st_mode)                 ? ENOTDIR
+    const int folderError = ::stat(folder.constData(), &folderStat) != 0     ? errno
+                            : !S_ISDIR(folderStat.st_mode)                   ? ENOTDIR
                             : ::access(folder.constData(), W_OK | X_OK) != 0 ? errno
                                                                              : 0;
-    const FileResult copied = snapshot.isEmpty()
-                                  ? FileResult::failure(QStringLiteral("cannot create a temporary folder beside %1: %2")
-                                                            .arg(target, snapshotFolder->errorString()),
-                                                        folderError)
-                                  : snapshotDatabase(app_.zevBaseURL(), snapshot);
     // The folder may lie anywhere the user exports to: a kill or a power cut would leave it there
     // for ever, so the store notes it until it is gone, and the next start removes what was noted.
     const QString store = app_.zevDirURL();
@@ -214,9 +209,12 @@ void KELWholeStore::menuTallomerExportAll()
         else if (noted)
             forgetExportFolder(store, snapshotFolder->path());
     };
-    if (!copied) {
+    if (snapshot.isEmpty()) {
         removeFolder();
-        exportDone(copied, target);
+        exportDone(FileResult::failure(QStringLiteral("cannot create a temporary folder beside %1: %2")
+                                           .arg(target, snapshotFolder->errorString()),
+                                       folderError),
+                   target);
         return;
     }
 
@@ -232,8 +230,11 @@ void KELWholeStore::menuTallomerExportAll()
 
     showPanel(QStringLiteral("Exporting\u2026"), QStringLiteral("Exporting the current Tallomer\u2026"));
     busy_ = true;
-    workPool().start([this, zip, work, removeFolder] {
-        const FileResult result = writeZipArchive(zip, work);
+    // The copy of a large link base takes seconds: it is made under the panel, off the window.
+    workPool().start([this, zip, work, removeFolder, database = app_.zevBaseURL(), snapshot] {
+        FileResult result = snapshotDatabase(database, snapshot);
+        if (result)
+            result = writeZipArchive(zip, work);
         QMetaObject::invokeMethod(this, [this, result, target = zip.target, removeFolder] {
             removeFolder();
             exportDone(result, target);

@@ -36,6 +36,7 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <thread>
 #include <QApplication>
@@ -328,7 +329,9 @@ TEST_F(WholeStoreE2E, ExportAndImportNameWhatTheyDoInTheirPanelsAndTheirQuestion
         return false;
     };
     // The menu item clicked while the workers are held, so the work waits behind them.
-    const auto chooseWhileHeld = [this, &progressShown](const QString& title, const QString& panelTitle, QString* message) {
+    const auto chooseWhileHeld = [this, &progressShown](const QString& title, const QString& panelTitle,
+                                                        QString* message,
+                                                        const std::function<void()>& underThePanel = {}) {
         QMenu* m = openMenu(KELMainMenu::kMenuApplication);
         ASSERT_NE(m, nullptr);
         QAction* item = itemTitled(m, title);
@@ -339,6 +342,8 @@ TEST_F(WholeStoreE2E, ExportAndImportNameWhatTheyDoInTheirPanelsAndTheirQuestion
         EXPECT_TRUE(QTest::qWaitFor([&] {
             return progressShown(panelTitle, message);
         })) << panelTitle.toStdString() << " was not shown";
+        if (underThePanel)
+            underThePanel();
         held.release();
         waitForWholeStore();
     };
@@ -347,7 +352,13 @@ TEST_F(WholeStoreE2E, ExportAndImportNameWhatTheyDoInTheirPanelsAndTheirQuestion
     {
         ScopedFilePanelAnswerer panel([&](const ZEVFilePanelRequest& r) { return asked.push_back(r), archive; });
         QString message;
-        chooseWhileHeld(QStringLiteral("Export Tallomer\u2026"), QStringLiteral("Exporting\u2026"), &message);
+        // The link base is copied under the panel, off the window: a large one kept the window
+        // still for seconds before the panel came.
+        chooseWhileHeld(QStringLiteral("Export Tallomer\u2026"), QStringLiteral("Exporting\u2026"), &message, [&] {
+            QDirIterator copies(home + "/Exports", {QStringLiteral("zev.sqlite")}, QDir::Files | QDir::Hidden,
+                                QDirIterator::Subdirectories);
+            EXPECT_FALSE(copies.hasNext()) << "the link base was copied before the panel showed";
+        });
         EXPECT_EQ(message, QStringLiteral("Exporting the current Tallomer\u2026"));
     }
     ASSERT_TRUE(QFileInfo::exists(archive));
