@@ -898,6 +898,9 @@ void KELMainMenu::updateMenuObject()
         enable(onClick, true);
         enable(animated, s.animatedEnabled);
     }
+    // With no Object to open the submenu held "<None>" alone.
+    if (QMenu* openWith = menuWithTag(4321))
+        openWith->menuAction()->setEnabled(s.any);
     QAction* edit = outlet("_menuObjectOptionEditTitle");
     const bool editing = hub_.isTitleEditing();
     setState(edit, editing ? 1 : 0);

@@ -509,6 +509,34 @@ TEST_F(MenuStates, CleanAllStaysWithheldOverAnEmptyDeskWhenTheSpacesPreviewComes
     pump();
 }
 
+// Open With is offered for the Objects the Object menu acts on; with none its submenu held the
+// disabled "<None>" alone.
+TEST_F(MenuStates, OpenWithIsOfferedOnlyWithAnObjectToOpen)
+{
+    startWithTheBar();
+    addHomeFiles({QStringLiteral("a.txt")});
+    QTest::mouseClick(canvas(), Qt::LeftButton, {}, QPoint(canvas()->width() / 2, canvas()->height() - 40));
+    advance(0.5);
+    ASSERT_TRUE(space()->selections().selectedIconItems().empty());
+    const auto openWithOffered = [this] {
+        QMenu* m = openMenu(KELMainMenu::kMenuObject);
+        QAction* a = m ? itemTitled(m, QStringLiteral("Open With")) : nullptr;
+        const bool offered = a && a->isEnabled();
+        if (m)
+            m->close();
+        pump();
+        return offered;
+    };
+    EXPECT_FALSE(openWithOffered()) << "nothing selected";
+
+    ZEVItemView* a = viewTitled(QStringLiteral("a.txt"));
+    ASSERT_NE(a, nullptr);
+    QTest::mouseClick(canvas(), Qt::LeftButton, {}, onScreen(a->itemImageView()->sceneBoundingRect()));
+    advance(0.5);
+    ASSERT_EQ(space()->selections().selectedIconItems().size(), 1u);
+    EXPECT_TRUE(openWithOffered()) << "a.txt selected";
+}
+
 TEST_F(MenuStates, TheEditMenusCutCopyAndPasteTakeTheTitleBeingEditedAsTheirKeysDo)
 {
     startWithTheBar();
