@@ -270,6 +270,17 @@ void KELWholeStore::menuTallomerImportAll()
     const QString archive = ZEVFilePanel::run(request);
     if (archive.isEmpty())
         return;
+    // The import empties its own folder before it unpacks, and the swap removes a store an earlier
+    // import kept aside: an archive lying in either was deleted on the way.
+    for (const QString& emptied : {app_.zevImportURL(), app_.layout().zevPrevious})
+        if (isInside(archive, emptied)) {
+            ZEVAlert::ShowSimpleAlertWithMessage(
+                QStringLiteral("%1 cannot be imported from there.").arg(isolatedName(QFileInfo(archive).fileName())),
+                QStringLiteral("It lies in \u201c%1\u201d, which the import empties. Move it to another folder, then "
+                               "import it from there.")
+                    .arg(QDir::toNativeSeparators(emptied)));
+            return;
+        }
     if (!ZEVAlert::ShowYesNoAlertWithTitle(QFileInfo(archive).fileName(), QStringLiteral("Import a new Tallomer?"),
                                            QStringLiteral("All current Objects in Tallomer will be replaced!")))
         return;

@@ -674,6 +674,26 @@ TEST_F(WholeStoreE2E, ARefusedArchiveIsNamedInAnAlertAndLeavesTheStoreAsItWas)
     EXPECT_FALSE(QFileInfo::exists(work + "/x"));
     EXPECT_EQ(app()->appTerminate(), 0);
 
+    // A good archive lying where the import empties its folders is refused before it is deleted.
+    QDir().mkpath(home + "/Exports");
+    const QString good = exportTo(home + "/Exports/all.zip");
+    for (const QString& folder : {importFolder(), home + "/.local/share/TallomerPrevious"}) {
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QString there = folder + "/all.zip";
+        ASSERT_TRUE(QFile::copy(good, there));
+        alerts.clear();
+        stops.clear();
+        importFrom(there);
+        EXPECT_TRUE(stops.empty()) << folder.toStdString();
+        ASSERT_FALSE(alerts.empty()) << folder.toStdString();
+        EXPECT_EQ(alerts.back().message, "all.zip cannot be imported from there.");
+        EXPECT_TRUE(alerts.back().informative.contains(folder)) << alerts.back().informative.toStdString();
+        EXPECT_EQ(alerts.size(), 1u) << "no question was asked";
+        EXPECT_TRUE(QFileInfo::exists(there)) << "the archive was deleted";
+        EXPECT_EQ(app()->appTerminate(), 0);
+        ASSERT_TRUE(QDir(folder).removeRecursively());
+    }
+
     // An export into the store itself is refused as well, and writes nothing.
     alerts.clear();
     exportTo(storeFolder() + "/inside.zip");
