@@ -177,7 +177,8 @@ void KELWholeStore::menuTallomerExportAll()
     const QString target = ZEVFilePanel::run(request);
     if (target.isEmpty())
         return;
-    if (isInside(target, app_.zevDirURL()) || isInside(target, app_.zevImportURL())) {
+    if (isInside(target, app_.zevDirURL()) || isInside(target, app_.zevImportURL()) ||
+        isInside(target, app_.layout().zevPrevious)) {
         ZEVAlert::ShowSimpleAlertWithMessage(
             QStringLiteral("The archive cannot be saved there."),
             QStringLiteral("%1 lies inside Tallomer's store, which the archive is made of. Choose a folder outside %2.")
@@ -371,13 +372,16 @@ void KELWholeStore::menuTallomerQuitUninstall()
         const QString folder = ZEVFilePanel::run(request);
         if (folder.isEmpty())
             return;
-        if (isInside(folder, app_.zevDirURL()) || isInside(folder, app_.zevImportURL())) {
-            ZEVAlert::ShowSimpleAlertWithMessage(
-                QStringLiteral("The Objects cannot be moved there."),
-                QStringLiteral("%1 lies inside Tallomer's store, which the uninstall removes. Choose a folder outside %2.")
-                    .arg(isolatedName(folder), isolatedName(app_.zevDirURL())));
-            return;
-        }
+        // Each of these goes at the end of the uninstall, with what was moved into it.
+        for (const QString& removed : {app_.zevDirURL(), app_.zevImportURL(), app_.layout().zevPrevious})
+            if (isInside(folder, removed)) {
+                ZEVAlert::ShowSimpleAlertWithMessage(
+                    QStringLiteral("The Objects cannot be moved there."),
+                    QStringLiteral("%1 lies inside Tallomer's store, which the uninstall removes. Choose a folder "
+                                   "outside %2.")
+                        .arg(isolatedName(folder), isolatedName(removed)));
+                return;
+            }
         // A Cancel keeps Tallomer as it was: what was moved out goes back, or the Objects it
         // belongs to would show missing in the program that goes on.
         if (!panel->backupAllZevItemsAtURL(folder) &&

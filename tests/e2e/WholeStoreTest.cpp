@@ -700,6 +700,15 @@ TEST_F(WholeStoreE2E, ARefusedArchiveIsNamedInAnAlertAndLeavesTheStoreAsItWas)
     ASSERT_FALSE(alerts.empty());
     EXPECT_TRUE(alerts.back().message.contains("cannot be saved there"));
     EXPECT_FALSE(QFileInfo::exists(storeFolder() + "/inside.zip"));
+    // Nor into a store an earlier import kept aside, which the next import removes.
+    const QString aside = home + "/.local/share/TallomerPrevious";
+    ASSERT_TRUE(QDir().mkpath(aside));
+    alerts.clear();
+    exportTo(aside + "/aside.zip");
+    ASSERT_FALSE(alerts.empty());
+    EXPECT_TRUE(alerts.back().message.contains("cannot be saved there"));
+    EXPECT_FALSE(QFileInfo::exists(aside + "/aside.zip"));
+    ASSERT_TRUE(QDir(aside).removeRecursively());
 
     // An export that cannot be written says so and leaves nothing behind.
     alerts.clear();
@@ -1324,6 +1333,25 @@ TEST_F(UninstallCancelE2E, ACancelInTheDialogOrTheFolderChoiceMovesNothing)
     }
     expectAsItWas();
     EXPECT_EQ(tree(storeFolder() + "/local"), before);
+}
+
+// A folder the uninstall removes at its end (the store, the import's folder, a store an earlier
+// import kept aside) cannot take the Objects' files: they would go with it.
+TEST_F(UninstallCancelE2E, AFolderTheUninstallRemovesIsRefusedAndMovesNothing)
+{
+    startWithStoredFiles();
+    const QString data = home + "/.local/share";
+    for (const QString& folder :
+         {storeFolder() + "/local/Saved", data + "/TallomerImport/Saved", data + "/TallomerPrevious/Saved"}) {
+        ASSERT_TRUE(QDir().mkpath(folder));
+        saved = folder;
+        alerts.clear();
+        uninstall();
+        ASSERT_EQ(alerts.size(), 1u) << folder.toStdString();
+        EXPECT_EQ(alerts.back().message, "The Objects cannot be moved there.");
+        expectAsItWas();
+        EXPECT_TRUE(QDir(folder).isEmpty()) << folder.toStdString();
+    }
 }
 
 TEST_F(UninstallCancelE2E, ACancelAfterAFileCouldNotBeMovedPutsBackTheOnesThatWere)
