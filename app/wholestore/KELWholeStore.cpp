@@ -177,12 +177,19 @@ void KELWholeStore::menuTallomerExportAll()
     const QString target = ZEVFilePanel::run(request);
     if (target.isEmpty())
         return;
-    if (isInside(target, app_.zevDirURL()) || isInside(target, app_.zevImportURL()) ||
-        isInside(target, app_.layout().zevPrevious)) {
+    if (isInside(target, app_.zevDirURL()) || isInside(target, app_.zevImportURL())) {
         ZEVAlert::ShowSimpleAlertWithMessage(
             QStringLiteral("The archive cannot be saved there."),
             QStringLiteral("%1 lies inside Tallomer's store, which the archive is made of. Choose a folder outside %2.")
                 .arg(isolatedName(target), isolatedName(app_.zevDirURL())));
+        return;
+    }
+    if (const QString aside = app_.layout().zevPrevious; isInside(target, aside)) {
+        ZEVAlert::ShowSimpleAlertWithMessage(
+            QStringLiteral("The archive cannot be saved there."),
+            QStringLiteral("%1 lies inside the Tallomer an earlier import kept aside, which the next import removes. "
+                           "Choose a folder outside %2.")
+                .arg(isolatedName(target), isolatedName(aside)));
         return;
     }
 
@@ -377,8 +384,7 @@ void KELWholeStore::menuTallomerQuitUninstall()
             if (isInside(folder, removed)) {
                 ZEVAlert::ShowSimpleAlertWithMessage(
                     QStringLiteral("The Objects cannot be moved there."),
-                    QStringLiteral("%1 lies inside Tallomer's store, which the uninstall removes. Choose a folder "
-                                   "outside %2.")
+                    QStringLiteral("%1 lies inside %2, which the uninstall removes. Choose a folder outside it.")
                         .arg(isolatedName(folder), isolatedName(removed)));
                 return;
             }

@@ -1349,6 +1349,8 @@ TEST_F(UninstallCancelE2E, AFolderTheUninstallRemovesIsRefusedAndMovesNothing)
         uninstall();
         ASSERT_EQ(alerts.size(), 1u) << folder.toStdString();
         EXPECT_EQ(alerts.back().message, "The Objects cannot be moved there.");
+        EXPECT_TRUE(alerts.back().informative.contains(QFileInfo(folder).path()))
+            << alerts.back().informative.toStdString();
         expectAsItWas();
         EXPECT_TRUE(QDir(folder).isEmpty()) << folder.toStdString();
     }
