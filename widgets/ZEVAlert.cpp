@@ -89,7 +89,9 @@ int ZEVAlert::run(const ZEVAlertRequest& asked)
     QMessageBox box;
     // Over every window, ours and the others': an alert nobody sees waits for ever.
     box.setWindowFlag(Qt::WindowStaysOnTopHint);
-    box.setIcon(request.buttons.size() > 1 ? QMessageBox::Question : QMessageBox::Warning);
+    box.setIcon(request.buttons.size() > 1 ? QMessageBox::Question
+                : request.information      ? QMessageBox::Information
+                                           : QMessageBox::Warning);
     box.setWindowTitle(request.windowTitle.isEmpty() ? QStringLiteral("Tallomer") : request.windowTitle);
     // The texts name the user's Channels, Objects and files: shown as typed, never as markup.
     box.setTextFormat(Qt::PlainText);
@@ -128,6 +130,11 @@ int ZEVAlert::run(const ZEVAlertRequest& asked)
 void ZEVAlert::ShowSimpleAlertWithMessage(const QString& message, const QString& informative)
 {
     run({QString(), message, informative, {QStringLiteral("OK")}});
+}
+
+void ZEVAlert::ShowInformationWithMessage(const QString& message, const QString& informative)
+{
+    run({QString(), message, informative, {QStringLiteral("OK")}, true});
 }
 
 bool ZEVAlert::ShowYesNoAlertWithTitle(const QString& title, const QString& message,

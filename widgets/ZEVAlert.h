@@ -18,6 +18,8 @@ struct ZEVAlertRequest {
     QString message;
     QString informative;
     QStringList buttons; // in order; index 0 is the default button
+    // News of something done, not a warning: the alert wears the information sign.
+    bool information = false;
 };
 
 class ZEVAlert {
@@ -27,6 +29,8 @@ public:
 
     // A modal alert with one button, "OK".
     static void ShowSimpleAlertWithMessage(const QString& message, const QString& informative);
+    // The same for news of something done rather than a warning.
+    static void ShowInformationWithMessage(const QString& message, const QString& informative);
     // A modal alert titled `title` with "Yes" then "Cancel"; true when "Yes" ended it.
     static bool ShowYesNoAlertWithTitle(const QString& title, const QString& message,
                                         const QString& informative);

@@ -717,6 +717,19 @@ void KELMainMenu::menuWillOpen(int tag)
     case kMenuEdit:
         updateMenuEdit(menuWithTag(kMenuEdit));
         break;
+    case kMenuHistory: {
+        // With the current place alone kept, Back only sounded and Clear History left it as it
+        // was; Forward has a newer place to go to only within the stroll's panel.
+        const bool older = hub_.siHistoryStepOffered(true);
+        for (QAction* a : m ? m->actions() : QList<QAction*>()) {
+            const QString action = a->property("action").toString();
+            if (action == QLatin1String("menuHistoryPrevious:") || action == QLatin1String("menuHistoryDelete:"))
+                enable(a, older);
+            else if (action == QLatin1String("menuHistoryNext:"))
+                enable(a, hub_.siHistoryStepOffered(false));
+        }
+        break;
+    }
     case kMenuTime: {
         const bool r = hub_.siRulerButton();
         const int s = r ? -1 : 1;
@@ -761,12 +774,12 @@ void KELMainMenu::menuWillOpen(int tag)
         break;
     }
     case kMenuChannels: {
-        // Making the home Channel its own home again, or binding the drop folder where it is
-        // bound, would change nothing.
+        // Making the home Channel its own home again or going to it from itself, or binding the
+        // drop folder where it is bound, would change nothing.
         const KELId current = hub_.previewTarget().currentChannelInt();
         for (QAction* a : menuWithTag(kMenuChannels)->actions()) {
             const QString action = a->property("action").toString();
-            if (action == QLatin1String("menuChannelSetAsHome:"))
+            if (action == QLatin1String("menuChannelSetAsHome:") || action == QLatin1String("menuChannelSelectHome:"))
                 enable(a, current != hub_.homeChannelInt());
             else if (action == QLatin1String("menuChannelSetAsZevFolder:"))
                 enable(a, current != hub_.zevFolderChannelInt());
@@ -885,6 +898,9 @@ void KELMainMenu::updateMenuObject()
         enable(onClick, true);
         enable(animated, s.animatedEnabled);
     }
+    // With no Object to open the submenu held "<None>" alone.
+    if (QMenu* openWith = menuWithTag(4321))
+        openWith->menuAction()->setEnabled(s.any);
     QAction* edit = outlet("_menuObjectOptionEditTitle");
     const bool editing = hub_.isTitleEditing();
     setState(edit, editing ? 1 : 0);
@@ -1022,7 +1038,10 @@ void KELMainMenu::updateMenuViewWithFrontMode(int mode)
 
 void KELMainMenu::actifCurseurDidChange()
 {
-    enable(item(kMenuSpaces, 40), hub_.actifCurseur() && hub_.actifCurseur() == hub_.nowCurseur());
+    // As at the menu's opening: a Spaces menu whose preview came back to Now offered Clean All over
+    // an empty desk, which asked to release Objects there were none of.
+    enable(item(kMenuSpaces, 40),
+           hub_.actifCurseur() && hub_.actifCurseur() == hub_.nowCurseur() && hub_.siNowItemExiste());
 }
 
 void KELMainMenu::fullScreenDidChange()

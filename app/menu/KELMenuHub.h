@@ -150,6 +150,8 @@ public:
     // Whether a step to a later Space (Next Distinct Space, Next Space in the List) would go
     // somewhere.
     virtual bool siNextSpaceOffered() = 0;
+    // Whether the History menu's Back (`back`) or Forward would step through the history's places.
+    virtual bool siHistoryStepOffered(bool back) = 0;
     // Whether Channel Up (`up`) or Channel Down would reach another Channel of the list.
     virtual bool siChannelStepOffered(bool up) = 0;
     // Whether a swap would change a selection: that mode's, or with -1 the plain Swap's.

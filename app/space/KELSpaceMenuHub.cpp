@@ -22,6 +22,7 @@
 #include "platform/files/PlainFile.h"
 #include "platform/sound/Sound.h"
 #include "runtime/Log.h"
+#include "ruler/ZEVMarkHistoryViewer.h"
 #include "ruler/ZEVRulerPresetButton.h"
 #include "ruler/ZEVRulerViewbar.h"
 #include "ruler/ZEVRulerViewer.h"
@@ -653,6 +654,15 @@ bool KELSpaceMenuHub::siStepOffered(bool previous, bool sameSpace)
 }
 
 bool KELSpaceMenuHub::siNextSpaceOffered() { return space_.siNextSpaceOffert(); }
+
+bool KELSpaceMenuHub::siHistoryStepOffered(bool back)
+{
+    auto* history = dynamic_cast<ZEVMarkHistoryViewer*>(space_.markHistoryViewer());
+    if (!history)
+        return false;
+    // A newer place than the one shown is there only within the stroll's panel.
+    return back ? history->markObjects().size() > 1 : history->scannIndex() > 0;
+}
 
 bool KELSpaceMenuHub::siChannelStepOffered(bool up)
 {

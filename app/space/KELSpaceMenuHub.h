@@ -96,6 +96,7 @@ public:
     bool siSwapOffered(int mode) override;
     bool siNextSpaceOffered() override;
     bool siChannelStepOffered(bool up) override;
+    bool siHistoryStepOffered(bool back) override;
     bool updateMenuEdit(QMenu* menu) override;
     void updateMenuMacForCurrentMode() override;
 

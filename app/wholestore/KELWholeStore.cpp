@@ -184,23 +184,26 @@ void KELWholeStore::menuTallomerExportAll()
                 .arg(isolatedName(target), isolatedName(app_.zevDirURL())));
         return;
     }
+    if (const QString aside = app_.layout().zevPrevious; isInside(target, aside)) {
+        ZEVAlert::ShowSimpleAlertWithMessage(
+            QStringLiteral("The archive cannot be saved there."),
+            QStringLiteral("%1 lies inside the Tallomer an earlier import kept aside, which the next import removes. "
+                           "Choose a folder outside %2.")
+                .arg(isolatedName(target), isolatedName(aside)));
+        return;
+    }
 
-    // The link base as one consistent file, made here where the link base lives.
+    // The link base as one consistent file, copied beside the archive.
     auto snapshotFolder = std::make_shared<QTemporaryDir>(QFileInfo(target).absolutePath() +
                                                           QStringLiteral("/.tallomer-export-XXXXXX"));
     const QString snapshot = snapshotFolder->isValid() ? snapshotFolder->filePath(QStringLiteral("zev.sqlite")) : QString();
     // Why the temporary folder was refused, for the user: most often a folder not theirs to write in.
     const QByteArray folder = QFile::encodeName(QFileInfo(target).absolutePath());
     struct stat folderStat {};
-    const int folderError = ::stat(folder.constData(), &folderStat) != 0 ? errno
-                            : !S_ISDIR(folderStat.st_mode)                 ? ENOTDIR
+    const int folderError = ::stat(folder.constData(), &folderStat) != 0     ? errno
+                            : !S_ISDIR(folderStat.st_mode)                   ? ENOTDIR
                             : ::access(folder.constData(), W_OK | X_OK) != 0 ? errno
                                                                              : 0;
-    const FileResult copied = snapshot.isEmpty()
-                                  ? FileResult::failure(QStringLiteral("cannot create a temporary folder beside %1: %2")
-                                                            .arg(target, snapshotFolder->errorString()),
-                                                        folderError)
-                                  : snapshotDatabase(app_.zevBaseURL(), snapshot);
     // The folder may lie anywhere the user exports to: a kill or a power cut would leave it there
     // for ever, so the store notes it until it is gone, and the next start removes what was noted.
     const QString store = app_.zevDirURL();
@@ -214,9 +217,12 @@ void KELWholeStore::menuTallomerExportAll()
         else if (noted)
             forgetExportFolder(store, snapshotFolder->path());
     };
-    if (!copied) {
+    if (snapshot.isEmpty()) {
         removeFolder();
-        exportDone(copied, target);
+        exportDone(FileResult::failure(QStringLiteral("cannot create a temporary folder beside %1: %2")
+                                           .arg(target, snapshotFolder->errorString()),
+                                       folderError),
+                   target);
         return;
     }
 
@@ -232,8 +238,11 @@ void KELWholeStore::menuTallomerExportAll()
 
     showPanel(QStringLiteral("Exporting\u2026"), QStringLiteral("Exporting the current Tallomer\u2026"));
     busy_ = true;
-    workPool().start([this, zip, work, removeFolder] {
-        const FileResult result = writeZipArchive(zip, work);
+    // The copy of a large link base takes seconds: it is made under the panel, off the window.
+    workPool().start([this, zip, work, removeFolder, database = app_.zevBaseURL(), snapshot] {
+        FileResult result = snapshotDatabase(database, snapshot);
+        if (result)
+            result = writeZipArchive(zip, work);
         QMetaObject::invokeMethod(this, [this, result, target = zip.target, removeFolder] {
             removeFolder();
             exportDone(result, target);
@@ -269,6 +278,17 @@ void KELWholeStore::menuTallomerImportAll()
     const QString archive = ZEVFilePanel::run(request);
     if (archive.isEmpty())
         return;
+    // The import empties its own folder before it unpacks, and the swap removes a store an earlier
+    // import kept aside: an archive lying in either was deleted on the way.
+    for (const QString& emptied : {app_.zevImportURL(), app_.layout().zevPrevious})
+        if (isInside(archive, emptied)) {
+            ZEVAlert::ShowSimpleAlertWithMessage(
+                QStringLiteral("%1 cannot be imported from there.").arg(isolatedName(QFileInfo(archive).fileName())),
+                QStringLiteral("It lies in \u201c%1\u201d, which the import empties. Move it to another folder, then "
+                               "import it from there.")
+                    .arg(QDir::toNativeSeparators(emptied)));
+            return;
+        }
     if (!ZEVAlert::ShowYesNoAlertWithTitle(QFileInfo(archive).fileName(), QStringLiteral("Import a new Tallomer?"),
                                            QStringLiteral("All current Objects in Tallomer will be replaced!")))
         return;
@@ -359,13 +379,15 @@ void KELWholeStore::menuTallomerQuitUninstall()
         const QString folder = ZEVFilePanel::run(request);
         if (folder.isEmpty())
             return;
-        if (isInside(folder, app_.zevDirURL()) || isInside(folder, app_.zevImportURL())) {
-            ZEVAlert::ShowSimpleAlertWithMessage(
-                QStringLiteral("The Objects cannot be moved there."),
-                QStringLiteral("%1 lies inside Tallomer's store, which the uninstall removes. Choose a folder outside %2.")
-                    .arg(isolatedName(folder), isolatedName(app_.zevDirURL())));
-            return;
-        }
+        // Each of these goes at the end of the uninstall, with what was moved into it.
+        for (const QString& removed : {app_.zevDirURL(), app_.zevImportURL(), app_.layout().zevPrevious})
+            if (isInside(folder, removed)) {
+                ZEVAlert::ShowSimpleAlertWithMessage(
+                    QStringLiteral("The Objects cannot be moved there."),
+                    QStringLiteral("%1 lies inside %2, which the uninstall removes. Choose a folder outside it.")
+                        .arg(isolatedName(folder), isolatedName(removed)));
+                return;
+            }
         // A Cancel keeps Tallomer as it was: what was moved out goes back, or the Objects it
         // belongs to would show missing in the program that goes on.
         if (!panel->backupAllZevItemsAtURL(folder) &&
@@ -503,8 +525,9 @@ void KELWholeStore::finishImport()
     }
     // The alert's established wording, double "l" included, as "Rename automaticaly?" keeps its
     // own: a text people know by its words is not respelled.
-    ZEVAlert::ShowSimpleAlertWithMessage(QStringLiteral("Import successfull"),
-                                         QStringLiteral("Tallomer will now quit. Then you can restart it with your new Objects!"));
+    ZEVAlert::ShowInformationWithMessage(
+        QStringLiteral("Import successfull"),
+        QStringLiteral("Tallomer will now quit. Then you can restart it with your new Objects!"));
 }
 
 void KELWholeStore::finishUninstall()

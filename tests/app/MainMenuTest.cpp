@@ -170,6 +170,7 @@ public:
     }
     bool siNextSpaceOffered() override { return nextSpaceOffered; }
     bool siChannelStepOffered(bool) override { return true; }
+    bool siHistoryStepOffered(bool) override { return true; }
     bool siSwapOffered(int m) override { return swapOffered.count(m) != 0; }
     bool updateMenuEdit(QMenu*) override { return false; }
     void updateMenuMacForCurrentMode() override {}

@@ -534,6 +534,24 @@ TEST_F(ChannelsModify, SetAsHomeIsOfferedOnlyAwayFromTheHomeChannel)
     EXPECT_TRUE(offered(setAsHome)) << "the former home is another Channel now";
 }
 
+// Home Channel goes to the home Channel from another one; on the home Channel it went nowhere.
+TEST_F(ChannelsModify, HomeChannelIsOfferedOnlyAwayFromTheHomeChannel)
+{
+    start();
+    const KELId home = space()->homeChannelInt();
+    const QString goHome = QStringLiteral("Home Channel");
+    EXPECT_FALSE(offered(goHome)) << "on the home Channel";
+    KELI* work = space()->newIdentityNamed("Work");
+    ASSERT_NE(work, nullptr);
+    space()->updateChannelWithIdentityInt(work->idInt());
+    advance(1.0);
+    EXPECT_TRUE(offered(goHome)) << "on another Channel";
+    chooseMenuItemTitled(KELMainMenu::kMenuChannels, goHome);
+    advance(1.0);
+    EXPECT_EQ(space()->currentChannelInt(), home);
+    EXPECT_FALSE(offered(goHome)) << "back on the home Channel";
+}
+
 // Every Channel chosen takes the drop folder with it: binding it is offered only when that could
 // not be saved and the folder is bound to another Channel.
 TEST_F(ChannelsModify, BindToTheDropFolderThatCannotBeSavedSaysSoAndKeepsTheBoundChannel)

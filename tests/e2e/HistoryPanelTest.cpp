@@ -27,6 +27,8 @@
 #include <QTimer>
 
 #include <functional>
+#include <map>
+#include <string>
 
 namespace e2e {
 namespace {
@@ -318,6 +320,39 @@ TEST_F(HistoryPanel, TabReachesBothButtonsWhileTheArrowsStayThePanels)
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     advance(0.5);
     expectWeek(range(), "Space on Cancel returns to where the stroll began");
+}
+
+// The History menu offers a step only where there is one: Back and Clear History wait for a place
+// older than the current one (Back only sounded, and clearing left the one place as it was), and
+// Forward, whose newer places lie within the stroll's panel, is never one the menu can take.
+TEST_F(HistoryPanel, BackAndClearHistoryAreOfferedWithAnOlderPlaceAndForwardNeverFromTheMenu)
+{
+    startWithTheBar();
+    const auto offered = [this] {
+        std::map<std::string, bool> items;
+        QMenu* m = openMenu(KELMainMenu::kMenuHistory);
+        if (!m)
+            return items;
+        for (const char* title : {"Back", "Forward", "Clear History"})
+            if (QAction* a = itemTitled(m, QString::fromLatin1(title)))
+                items[title] = a->isEnabled();
+        m->close();
+        pump();
+        return items;
+    };
+    const auto marks = [this] { return space()->markHistoryViewer()->markObjects().size(); };
+    if (marks() > 1)
+        chooseMenuItemTitled(KELMainMenu::kMenuHistory, QStringLiteral("Clear History"));
+    ASSERT_EQ(marks(), 1u);
+    using Items = std::map<std::string, bool>;
+    EXPECT_EQ(offered(), (Items{{"Back", false}, {"Clear History", false}, {"Forward", false}}));
+
+    startAndWeek();
+    ASSERT_GE(marks(), 2u);
+    EXPECT_EQ(offered(), (Items{{"Back", true}, {"Clear History", true}, {"Forward", false}}));
+    chooseMenuItemTitled(KELMainMenu::kMenuHistory, QStringLiteral("Clear History"));
+    EXPECT_EQ(marks(), 1u);
+    EXPECT_EQ(offered(), (Items{{"Back", false}, {"Clear History", false}, {"Forward", false}}));
 }
 
 } // namespace

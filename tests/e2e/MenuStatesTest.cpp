@@ -465,6 +465,78 @@ TEST_F(MenuStates, DeselectAllIsOfferedOnlyWithSomethingToDeselect)
     EXPECT_EQ(sound.beeps, 0);
 }
 
+// Clean All waits for an Object on the Now desk, also once the open Spaces menu's preview of an
+// earlier Space has come back to Now: it then offered to release the Objects of an empty desk.
+TEST_F(MenuStates, CleanAllStaysWithheldOverAnEmptyDeskWhenTheSpacesPreviewComesBackToNow)
+{
+    start();
+    ASSERT_EQ(space()->actifCurseur(), space()->nowCurseur());
+    QMenu* m = openMenu(KELMainMenu::kMenuSpaces);
+    ASSERT_NE(m, nullptr);
+    QAction* cleanAll = itemTitled(m, QStringLiteral("Clean All"));
+    ASSERT_NE(cleanAll, nullptr);
+    EXPECT_FALSE(cleanAll->isEnabled()) << "at the opening, over the empty desk";
+    QAction* earlier = nullptr;
+    for (QAction* a : m->actions())
+        if (a->property("ZEVSpacesMenuAction").isValid() && !a->text().startsWith(QStringLiteral("Now")))
+            earlier = a;
+    ASSERT_NE(earlier, nullptr) << "the Channel's first Space is listed";
+    QTest::mouseMove(m, m->actionGeometry(earlier).center());
+    advance(1.0);
+    EXPECT_EQ(space()->actifCurseur(), space()->searchCurseur()) << "the earlier Space previewed";
+    // The pointer leaves the items: the desk goes back to Now.
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(m, &leave);
+    advance(1.0);
+    ASSERT_EQ(space()->actifCurseur(), space()->nowCurseur());
+    EXPECT_FALSE(cleanAll->isEnabled()) << "back at Now, over the same empty desk";
+    m->close();
+    pump();
+
+    // With an Object on the desk the return to Now offers it again.
+    addHomeFiles({QStringLiteral("a.txt")});
+    advance(0.5);
+    m = openMenu(KELMainMenu::kMenuSpaces);
+    ASSERT_NE(m, nullptr);
+    EXPECT_TRUE(cleanAll->isEnabled());
+    QTest::mouseMove(m, m->actionGeometry(earlier).center());
+    advance(1.0);
+    QApplication::sendEvent(m, &leave);
+    advance(1.0);
+    ASSERT_EQ(space()->actifCurseur(), space()->nowCurseur());
+    EXPECT_TRUE(cleanAll->isEnabled());
+    m->close();
+    pump();
+}
+
+// Open With is offered for the Objects the Object menu acts on; with none its submenu held the
+// disabled "<None>" alone.
+TEST_F(MenuStates, OpenWithIsOfferedOnlyWithAnObjectToOpen)
+{
+    startWithTheBar();
+    addHomeFiles({QStringLiteral("a.txt")});
+    QTest::mouseClick(canvas(), Qt::LeftButton, {}, QPoint(canvas()->width() / 2, canvas()->height() - 40));
+    advance(0.5);
+    ASSERT_TRUE(space()->selections().selectedIconItems().empty());
+    const auto openWithOffered = [this] {
+        QMenu* m = openMenu(KELMainMenu::kMenuObject);
+        QAction* a = m ? itemTitled(m, QStringLiteral("Open With")) : nullptr;
+        const bool offered = a && a->isEnabled();
+        if (m)
+            m->close();
+        pump();
+        return offered;
+    };
+    EXPECT_FALSE(openWithOffered()) << "nothing selected";
+
+    ZEVItemView* a = viewTitled(QStringLiteral("a.txt"));
+    ASSERT_NE(a, nullptr);
+    QTest::mouseClick(canvas(), Qt::LeftButton, {}, onScreen(a->itemImageView()->sceneBoundingRect()));
+    advance(0.5);
+    ASSERT_EQ(space()->selections().selectedIconItems().size(), 1u);
+    EXPECT_TRUE(openWithOffered()) << "a.txt selected";
+}
+
 TEST_F(MenuStates, TheEditMenusCutCopyAndPasteTakeTheTitleBeingEditedAsTheirKeysDo)
 {
     startWithTheBar();

@@ -36,6 +36,7 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <thread>
 #include <QApplication>
@@ -165,6 +166,7 @@ protected:
             EXPECT_TRUE(stops.empty()) << archive.toStdString();
             ASSERT_FALSE(alerts.empty()) << archive.toStdString();
             EXPECT_TRUE(alerts.back().message.contains("cannot be imported")) << alerts.back().message.toStdString();
+            EXPECT_FALSE(alerts.back().information) << "a refusal is a warning";
             EXPECT_TRUE(alerts.back().informative.contains(reason))
                 << reason.toStdString() << " in " << alerts.back().informative.toStdString();
             EXPECT_FALSE(QFileInfo::exists(importFolder())) << archive.toStdString();
@@ -288,6 +290,7 @@ TEST_F(WholeStoreE2E, AnExportImportedIntoANewHomeGivesBackTheStoreAtTheEndOfThe
     EXPECT_EQ(alerts.back().message, "Import successfull");
     EXPECT_EQ(alerts.back().informative, "Tallomer will now quit. Then you can restart it with your new Objects!");
     EXPECT_EQ(alerts.back().buttons, QStringList{"OK"});
+    EXPECT_TRUE(alerts.back().information) << "news of an import done is no warning";
     graph.reset();
     EXPECT_FALSE(QFileInfo::exists(importFolder()));
     EXPECT_EQ(tree(storeFolder()), tree(unpacked));
@@ -326,7 +329,9 @@ TEST_F(WholeStoreE2E, ExportAndImportNameWhatTheyDoInTheirPanelsAndTheirQuestion
         return false;
     };
     // The menu item clicked while the workers are held, so the work waits behind them.
-    const auto chooseWhileHeld = [this, &progressShown](const QString& title, const QString& panelTitle, QString* message) {
+    const auto chooseWhileHeld = [this, &progressShown](const QString& title, const QString& panelTitle,
+                                                        QString* message,
+                                                        const std::function<void()>& underThePanel = {}) {
         QMenu* m = openMenu(KELMainMenu::kMenuApplication);
         ASSERT_NE(m, nullptr);
         QAction* item = itemTitled(m, title);
@@ -337,6 +342,8 @@ TEST_F(WholeStoreE2E, ExportAndImportNameWhatTheyDoInTheirPanelsAndTheirQuestion
         EXPECT_TRUE(QTest::qWaitFor([&] {
             return progressShown(panelTitle, message);
         })) << panelTitle.toStdString() << " was not shown";
+        if (underThePanel)
+            underThePanel();
         held.release();
         waitForWholeStore();
     };
@@ -345,7 +352,13 @@ TEST_F(WholeStoreE2E, ExportAndImportNameWhatTheyDoInTheirPanelsAndTheirQuestion
     {
         ScopedFilePanelAnswerer panel([&](const ZEVFilePanelRequest& r) { return asked.push_back(r), archive; });
         QString message;
-        chooseWhileHeld(QStringLiteral("Export Tallomer\u2026"), QStringLiteral("Exporting\u2026"), &message);
+        // The link base is copied under the panel, off the window: a large one kept the window
+        // still for seconds before the panel came.
+        chooseWhileHeld(QStringLiteral("Export Tallomer\u2026"), QStringLiteral("Exporting\u2026"), &message, [&] {
+            QDirIterator copies(home + "/Exports", {QStringLiteral("zev.sqlite")}, QDir::Files | QDir::Hidden,
+                                QDirIterator::Subdirectories);
+            EXPECT_FALSE(copies.hasNext()) << "the link base was copied before the panel showed";
+        });
         EXPECT_EQ(message, QStringLiteral("Exporting the current Tallomer\u2026"));
     }
     ASSERT_TRUE(QFileInfo::exists(archive));
@@ -661,12 +674,41 @@ TEST_F(WholeStoreE2E, ARefusedArchiveIsNamedInAnAlertAndLeavesTheStoreAsItWas)
     EXPECT_FALSE(QFileInfo::exists(work + "/x"));
     EXPECT_EQ(app()->appTerminate(), 0);
 
+    // A good archive lying where the import empties its folders is refused before it is deleted.
+    QDir().mkpath(home + "/Exports");
+    const QString good = exportTo(home + "/Exports/all.zip");
+    for (const QString& folder : {importFolder(), home + "/.local/share/TallomerPrevious"}) {
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QString there = folder + "/all.zip";
+        ASSERT_TRUE(QFile::copy(good, there));
+        alerts.clear();
+        stops.clear();
+        importFrom(there);
+        EXPECT_TRUE(stops.empty()) << folder.toStdString();
+        ASSERT_FALSE(alerts.empty()) << folder.toStdString();
+        EXPECT_EQ(alerts.back().message, "all.zip cannot be imported from there.");
+        EXPECT_TRUE(alerts.back().informative.contains(folder)) << alerts.back().informative.toStdString();
+        EXPECT_EQ(alerts.size(), 1u) << "no question was asked";
+        EXPECT_TRUE(QFileInfo::exists(there)) << "the archive was deleted";
+        EXPECT_EQ(app()->appTerminate(), 0);
+        ASSERT_TRUE(QDir(folder).removeRecursively());
+    }
+
     // An export into the store itself is refused as well, and writes nothing.
     alerts.clear();
     exportTo(storeFolder() + "/inside.zip");
     ASSERT_FALSE(alerts.empty());
     EXPECT_TRUE(alerts.back().message.contains("cannot be saved there"));
     EXPECT_FALSE(QFileInfo::exists(storeFolder() + "/inside.zip"));
+    // Nor into a store an earlier import kept aside, which the next import removes.
+    const QString aside = home + "/.local/share/TallomerPrevious";
+    ASSERT_TRUE(QDir().mkpath(aside));
+    alerts.clear();
+    exportTo(aside + "/aside.zip");
+    ASSERT_FALSE(alerts.empty());
+    EXPECT_TRUE(alerts.back().message.contains("cannot be saved there"));
+    EXPECT_FALSE(QFileInfo::exists(aside + "/aside.zip"));
+    ASSERT_TRUE(QDir(aside).removeRecursively());
 
     // An export that cannot be written says so and leaves nothing behind.
     alerts.clear();
@@ -1291,6 +1333,27 @@ TEST_F(UninstallCancelE2E, ACancelInTheDialogOrTheFolderChoiceMovesNothing)
     }
     expectAsItWas();
     EXPECT_EQ(tree(storeFolder() + "/local"), before);
+}
+
+// A folder the uninstall removes at its end (the store, the import's folder, a store an earlier
+// import kept aside) cannot take the Objects' files: they would go with it.
+TEST_F(UninstallCancelE2E, AFolderTheUninstallRemovesIsRefusedAndMovesNothing)
+{
+    startWithStoredFiles();
+    const QString data = home + "/.local/share";
+    for (const QString& folder :
+         {storeFolder() + "/local/Saved", data + "/TallomerImport/Saved", data + "/TallomerPrevious/Saved"}) {
+        ASSERT_TRUE(QDir().mkpath(folder));
+        saved = folder;
+        alerts.clear();
+        uninstall();
+        ASSERT_EQ(alerts.size(), 1u) << folder.toStdString();
+        EXPECT_EQ(alerts.back().message, "The Objects cannot be moved there.");
+        EXPECT_TRUE(alerts.back().informative.contains(QFileInfo(folder).path()))
+            << alerts.back().informative.toStdString();
+        expectAsItWas();
+        EXPECT_TRUE(QDir(folder).isEmpty()) << folder.toStdString();
+    }
 }
 
 TEST_F(UninstallCancelE2E, ACancelAfterAFileCouldNotBeMovedPutsBackTheOnesThatWere)

@@ -1,5 +1,6 @@
 // An alert's texts name the user's Channels, Objects and files: a name that looks like markup is
-// drawn as typed, brackets and all, in the message and in the line under it.
+// drawn as typed, brackets and all, in the message and in the line under it. A warning, news and a
+// question each wear their own sign.
 
 #include "widgets/ZEVAlert.h"
 
@@ -12,6 +13,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -69,6 +71,21 @@ TEST(Alert, NamesThatLookLikeMarkupAreDrawnAsTyped)
     EXPECT_EQ(shownInformative, informative);
     EXPECT_GE(messageDrawn, messageNeeded) << "the message is drawn as formatting";
     EXPECT_GE(informativeDrawn, informativeNeeded) << "the line under it is drawn as formatting";
+}
+
+// A warning, news of something done and a question each wear their own sign.
+TEST(Alert, WarningsNewsAndQuestionsWearTheirOwnSigns)
+{
+    std::vector<QMessageBox::Icon> icons;
+    const auto look = [&](QMessageBox* box) { icons.push_back(box->icon()); };
+    ASSERT_TRUE(
+        lookedAtAsItShows([] { ZEVAlert::ShowSimpleAlertWithMessage("Not saved.", "The disk is full."); }, look));
+    ASSERT_TRUE(
+        lookedAtAsItShows([] { ZEVAlert::ShowInformationWithMessage("Imported.", "Restart to see it."); }, look));
+    ASSERT_TRUE(
+        lookedAtAsItShows([] { ZEVAlert::ShowYesNoAlertWithTitle("Plans", "Replace?", "It is older."); }, look));
+    EXPECT_EQ(icons,
+              (std::vector<QMessageBox::Icon>{QMessageBox::Warning, QMessageBox::Information, QMessageBox::Question}));
 }
 
 TEST(Alert, AQuestionOfFewWordsIsAsWideAsItsTitle)
