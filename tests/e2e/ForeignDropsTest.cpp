@@ -282,8 +282,9 @@ TEST_F(ForeignDrops, DamagedPicturesMessagesAndAddressesAreNamedAndLeaveNothing)
     const std::string objectsBefore = sql(database(), "SELECT COUNT(*) FROM ZEVLETS WHERE RELATION = 1000050").at(0, 0);
     const QString drops = storeFolder() + "/local/zevDrop/2000018";
     const QString records = storeFolder() + "/local/zevData/2000018";
-    const QStringList dropsBefore = QDir(drops).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
-    const QStringList recordsBefore = QDir(records).entryList(QDir::Files);
+    const std::string dropsBefore =
+        QDir(drops).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).join(u' ').toStdString();
+    const std::string recordsBefore = QDir(records).entryList(QDir::Files).join(u' ').toStdString();
     const auto toldOnce = [&](const QString& informative) {
         ASSERT_TRUE(advanceUntil([&] { return !alerts.empty(); }, 0.05, 1.0)) << informative.toStdString();
         ASSERT_EQ(alerts.size(), 1u);
@@ -294,8 +295,9 @@ TEST_F(ForeignDrops, DamagedPicturesMessagesAndAddressesAreNamedAndLeaveNothing)
     const auto keptNothing = [&](const char* what) {
         EXPECT_EQ(sql(database(), "SELECT COUNT(*) FROM ZEVLETS WHERE RELATION = 1000050").at(0, 0), objectsBefore)
             << what;
-        EXPECT_EQ(QDir(drops).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), dropsBefore) << what;
-        EXPECT_EQ(QDir(records).entryList(QDir::Files), recordsBefore) << what;
+        EXPECT_EQ(QDir(drops).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).join(u' ').toStdString(), dropsBefore)
+            << what;
+        EXPECT_EQ(QDir(records).entryList(QDir::Files).join(u' ').toStdString(), recordsBefore) << what;
     };
 
     QImage red(40, 40, QImage::Format_RGB32);
