@@ -116,7 +116,7 @@ public:
     virtual bool isHidden() const = 0;
 
     // Its Object's menu shown over its picture, asked from the keyboard; false when it cannot show.
-    virtual bool showMenuFromKeyboard() { return false; }
+    virtual bool showMenuFromKeyboard() = 0;
 
     // Stacking among the desk's Object views.
     virtual void orderToFront() = 0;

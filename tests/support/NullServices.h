@@ -263,6 +263,7 @@ public:
     void downloadError() override {}
     QString previewItemURL() const override { return {}; }
     QImage previewItemTransitionImage() const override { return {}; }
+    bool showMenuFromKeyboard() override { return false; }
 };
 
 class NullCursorDesk : public ZEVCursorDesk {
