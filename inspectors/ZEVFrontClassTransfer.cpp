@@ -333,10 +333,18 @@ std::vector<KELI*> ZEVFrontClass::itemsWhoseFileIsFound(const std::vector<KELI*>
 {
     std::vector<KELI*> found;
     QStringList gone;
+    QStringList notFetched;
     for (KELI* item : items) {
         // What the options refuse is left to the usual refusal; a web Object's page is written
         // anew wherever it goes.
         const bool offered = copy ? siCopyToForItem(item) : siMoveToForItem(item);
+        // A web Object whose page never came has nothing to take: a folder chosen for it would
+        // receive nothing, without a word.
+        if (offered && typeForItem(item) == QLatin1String("http") &&
+            storeFor(currentChannelInt_).recordedFilePathForItem(item).isEmpty()) {
+            notFetched << titleForItem(item);
+            continue;
+        }
         if (offered && typeForItem(item) == QLatin1String("file")) {
             // The store the transfer reads: an Object it keeps no record of is not said to be gone.
             ZEVItemData& data = storeFor(currentChannelInt_);
@@ -348,22 +356,29 @@ std::vector<KELI*> ZEVFrontClass::itemsWhoseFileIsFound(const std::vector<KELI*>
         }
         found.push_back(item);
     }
-    if (gone.isEmpty())
+    if (gone.isEmpty() && notFetched.isEmpty())
         return found;
     // The file went after the menus were last brought up to date: a folder chosen for nothing,
     // and nothing done, would read as a move or copy that worked.
     const QString act = copy ? QStringLiteral("copied") : QStringLiteral("moved");
+    const QStringList names = gone + notFetched;
     const QString message =
-        gone.size() == 1 ? QStringLiteral("\u201c%1\u201d cannot be %2.").arg(gone.front(), act)
-                         : QStringLiteral("%L1 Objects cannot be %2: %3.")
-                               .arg(gone.size())
-                               .arg(act, QStringLiteral("\u201c") + gone.join(QStringLiteral("\u201d, \u201c")) +
-                                             QStringLiteral("\u201d"));
-    ZEVAlert::ShowSimpleAlertWithMessage(
-        message, gone.size() == 1 ? QStringLiteral("Its file is no longer where it was: it was moved, renamed or "
-                                                   "deleted. Open the Object to look for its file.")
-                                  : QStringLiteral("Their files are no longer where they were: they were moved, "
-                                                   "renamed or deleted. Open each Object to look for its file."));
+        names.size() == 1 ? QStringLiteral("\u201c%1\u201d cannot be %2.").arg(names.front(), act)
+                          : QStringLiteral("%L1 Objects cannot be %2: %3.")
+                                .arg(names.size())
+                                .arg(act, QStringLiteral("\u201c") + names.join(QStringLiteral("\u201d, \u201c")) +
+                                              QStringLiteral("\u201d"));
+    QStringList why;
+    if (!gone.isEmpty())
+        why << (gone.size() == 1 ? QStringLiteral("Its file is no longer where it was: it was moved, renamed or "
+                                                  "deleted. Open the Object to look for its file.")
+                                 : QStringLiteral("Their files are no longer where they were: they were moved, "
+                                                  "renamed or deleted. Open each Object to look for its file."));
+    if (!notFetched.isEmpty())
+        why << (notFetched.size() == 1
+                    ? QStringLiteral("Its web page was never downloaded, so there is no copy of it to take.")
+                    : QStringLiteral("Their web pages were never downloaded, so there is no copy of them to take."));
+    ZEVAlert::ShowSimpleAlertWithMessage(message, why.join(QLatin1Char(' ')));
     return found;
 }
 

@@ -117,6 +117,9 @@ public:
     virtual void setHidden(bool hidden) = 0;
     virtual bool isHidden() const = 0;
 
+    // Its Object's menu shown over its picture, asked from the keyboard; false when it cannot show.
+    virtual bool showMenuFromKeyboard() = 0;
+
     // Stacking among the desk's Object views.
     virtual void orderToFront() = 0;
     virtual void orderToBack() = 0;

@@ -172,9 +172,11 @@ void ZEVDeskCanvas::drawForeground(QPainter* painter, const QRectF& rect)
 
 void ZEVDeskCanvas::keyPressEvent(QKeyEvent* event)
 {
-    // The view would scroll on the arrows; they belong to the window. Tab is the desk's walk.
+    // The view would scroll on the arrows; they belong to the window. Tab is the desk's walk, and
+    // Shift+F10 the desk's menu when no Object view has the keys.
     const bool tab = event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab;
-    if (scene() && (scene()->focusItem() || tab))
+    const bool menu = event->key() == Qt::Key_F10 && (event->modifiers() & ~Qt::KeypadModifier) == Qt::ShiftModifier;
+    if (scene() && (scene()->focusItem() || tab || menu))
         QGraphicsView::keyPressEvent(event);
     else
         event->ignore();

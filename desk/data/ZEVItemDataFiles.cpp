@@ -33,6 +33,16 @@ QString writeGenerated(const QString& folder, const QString& name, const QByteAr
     return written;
 }
 
+// The same in an Object's drop folder: a folder made for the file and left empty by its failure
+// goes too, so that no Object's folder stands without the Object.
+QString writeInItemFolder(const QString& folder, const QString& name, const QByteArray& bytes)
+{
+    const QString written = writeGenerated(folder, name, bytes);
+    if (written.isEmpty())
+        QDir().rmdir(folder); // only when empty: what the Object held before stays
+    return written;
+}
+
 } // namespace
 
 QString ZEVItemDataFiles::ensureItemDropFolder(KELId item) const
@@ -62,7 +72,7 @@ QString ZEVItemDataFiles::createBitmapImage(const QImage& image, const QString& 
     const QString folder = ensureItemDropFolder(item->idInt());
     if (folder.isEmpty())
         return QString();
-    return writeGenerated(folder, safeFileName(name, QStringLiteral("image")) + QStringLiteral(".tiff"), bytes);
+    return writeInItemFolder(folder, safeFileName(name, QStringLiteral("image")) + QStringLiteral(".tiff"), bytes);
 }
 
 QString ZEVItemDataFiles::createPdfImage(const QByteArray& pdfData, const QString& name, KELI* item)
@@ -72,7 +82,7 @@ QString ZEVItemDataFiles::createPdfImage(const QByteArray& pdfData, const QStrin
     const QString folder = ensureItemDropFolder(item->idInt());
     if (folder.isEmpty())
         return QString();
-    return writeGenerated(folder, safeFileName(name, QStringLiteral("image")) + QStringLiteral(".pdf"), pdfData);
+    return writeInItemFolder(folder, safeFileName(name, QStringLiteral("image")) + QStringLiteral(".pdf"), pdfData);
 }
 
 QString ZEVItemDataFiles::createZevpImage(const QImage& image, KELI* item)
@@ -91,6 +101,7 @@ QString ZEVItemDataFiles::createZevpImage(const QImage& image, KELI* item)
     const QString path = folder + QStringLiteral("/zevp.jpeg");
     if (const FileResult written = writeFileAtomically(path, bytes, AtALink::ReplaceTheLink); !written) {
         ZEVItemDataChannels::ReportStoreError(written);
+        QDir().rmdir(folder);
         return QString();
     }
     return path;
@@ -103,7 +114,7 @@ QString ZEVItemDataFiles::createRTFWithAttributedString(const ZEVRichText& text,
     const QString folder = ensureItemDropFolder(item->idInt());
     if (folder.isEmpty())
         return QString();
-    return writeGenerated(folder, QStringLiteral("pasted text.rtf"), rtfDocument(text.runs));
+    return writeInItemFolder(folder, QStringLiteral("pasted text.rtf"), rtfDocument(text.runs));
 }
 
 QString ZEVItemDataFiles::createRTFDWithAttributedString(const ZEVRichText& text, KELI* item)
@@ -129,6 +140,7 @@ QString ZEVItemDataFiles::createRTFDWithAttributedString(const ZEVRichText& text
         !written) {
         ZEVItemDataChannels::ReportStoreError(written);
         QDir(bundle).removeRecursively();
+        QDir().rmdir(folder);
         return QString();
     }
     for (const ZEVRichText::Attachment& attachment : text.attachments) {
@@ -137,6 +149,7 @@ QString ZEVItemDataFiles::createRTFDWithAttributedString(const ZEVRichText& text
         const QString safe = name == QLatin1String("TXT.rtf") ? QStringLiteral("attachment ") + name : name;
         if (writeGenerated(bundle, safe, attachment.data).isEmpty()) {
             QDir(bundle).removeRecursively();
+            QDir().rmdir(folder);
             return QString();
         }
     }
@@ -151,7 +164,8 @@ QString ZEVItemDataFiles::createMessageFile(const QByteArray& message, const QSt
     if (folder.isEmpty())
         return QString();
     // The subject is outside text: it names one new file inside the Object's folder.
-    return writeGenerated(folder, safeFileName(subject, QStringLiteral("message")) + QStringLiteral(".eml"), message);
+    return writeInItemFolder(folder, safeFileName(subject, QStringLiteral("message")) + QStringLiteral(".eml"),
+                             message);
 }
 
 QString ZEVItemDataFiles::weblocUrlForItem(KELI* item, const QString& name)

@@ -180,8 +180,14 @@ void ZEVPasteboard::AnalysePasteboard(const QMimeData* data, long uniqueInt)
     }
 
     // Mail messages.
+    qsizetype messagesDamaged = 0;
     for (const QByteArray& bytes : read.messages) {
         const MailHeaders headers = readMailHeaders(bytes);
+        if (!headers.hasFields) {
+            // Kept, it would be an Object titled "message" whose file no mail program opens.
+            ++messagesDamaged;
+            continue;
+        }
         ZEVMessageDico message;
         message.bytes = bytes;
         if (!headers.subject.isNull())
@@ -197,8 +203,10 @@ void ZEVPasteboard::AnalysePasteboard(const QMimeData* data, long uniqueInt)
     }
 
     // Web addresses of scheme http.
+    // One without a host ("http:///page") names no page: an Object made of it could never be
+    // fetched, and it is named below as one no kind takes.
     for (const QUrl& url : urls)
-        if (url.scheme() == QLatin1String("http"))
+        if (url.scheme() == QLatin1String("http") && isWebAddress(url))
             s.httpURLs << url;
 
     // Contacts.
@@ -229,8 +237,8 @@ void ZEVPasteboard::AnalysePasteboard(const QMimeData* data, long uniqueInt)
     // Addresses no kind takes (another computer's files, other schemes). A web page's is left to
     // the bookmark or text that comes with it, which is what takes a secure one.
     for (const QUrl& url : urls) {
-        if (isThisComputersFileUrl(url) || url.scheme() == QLatin1String("https") || s.httpURLs.contains(url)
-            || s.otherURLs.contains(url))
+        if (isThisComputersFileUrl(url) || (url.scheme() == QLatin1String("https") && isWebAddress(url)) ||
+            s.httpURLs.contains(url) || s.otherURLs.contains(url))
             continue;
         if (std::any_of(s.httpBookmarkDicos.begin(), s.httpBookmarkDicos.end(),
                         [&](const PastedBookmark& b) { return UrlForBookmark(b) == url; }))
@@ -276,6 +284,16 @@ void ZEVPasteboard::AnalysePasteboard(const QMimeData* data, long uniqueInt)
                         ? QStringLiteral("1 contact was left out: its card is incomplete or damaged.")
                         : QStringLiteral("%1 contacts were left out: their cards are incomplete or damaged.")
                               .arg(locale.toString(read.vcardsDamaged)));
+    if (messagesDamaged > 0)
+        leftOut << (messagesDamaged == 1
+                        ? QStringLiteral("1 mail message was left out: it has no header, so it is damaged or no "
+                                         "mail message.")
+                        : QStringLiteral("%1 mail messages were left out: they have no header, so they are "
+                                         "damaged or no mail messages.")
+                              .arg(locale.toString(messagesDamaged)));
+    // Beside files a picture is not taken anyway.
+    if (read.pictureUnread && s.fileURLs.isEmpty())
+        leftOut << QStringLiteral("A picture was left out: it is damaged or cut short, or too large to be read.");
     s.leftOut = leftOut.join(QLatin1Char(' '));
 }
 

@@ -21,6 +21,7 @@
 #include <QGraphicsSceneDragDropEvent>
 #include <QGraphicsSceneMouseEvent>
 #include <QGraphicsItem>
+#include <QGraphicsView>
 #include <QGraphicsSceneWheelEvent>
 #include <QNativeGestureEvent>
 #include <QKeyEvent>
@@ -372,6 +373,13 @@ void ZEVDeskView::keyPressEvent(QKeyEvent* event)
         if (event->isAccepted())
             return;
     }
+    // The desktop's key for a context menu, where no Object view has the keys (the Tab walk
+    // selects without giving them): the menu of the Object selected last, else the desk's.
+    if (event->key() == Qt::Key_F10 && (event->modifiers() & ~Qt::KeypadModifier) == Qt::ShiftModifier &&
+        showMenuFromKeyboard()) {
+        event->accept();
+        return;
+    }
     // The selection walk has no other home until the front layer takes the keys.
     if (deskViewer_ && (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab)) {
         if (event->key() == Qt::Key_Backtab || (event->modifiers() & Qt::ShiftModifier))
@@ -383,6 +391,26 @@ void ZEVDeskView::keyPressEvent(QKeyEvent* event)
     }
     if (frontView_)
         frontView_->keyDown(event);
+}
+
+bool ZEVDeskView::showMenuFromKeyboard()
+{
+    if (!deskViewer_ || views().isEmpty())
+        return false;
+    if (ZEVItemViewerForDesks* iv = deskViewer_->itemViewer()) {
+        int mode = frontMode();
+        std::vector<ZEVItemViewForDesks*> selected = iv->visibleItemViewsForMode(mode);
+        if (selected.empty() && mode == ZEVFrontModeFilters)
+            selected = iv->visibleItemViewsForMode(ZEVFrontModeIcons);
+        if (!selected.empty() && selected.back()->showMenuFromKeyboard())
+            return true;
+    }
+    QMenu* menu = deskViewer_->menuForFrontView();
+    if (!menu)
+        return false;
+    QGraphicsView* canvas = views().constFirst();
+    menu->popup(canvas->viewport()->mapToGlobal(canvas->viewport()->rect().center()));
+    return true;
 }
 
 bool ZEVDeskView::focusNextPrevChild(bool next)

@@ -118,6 +118,9 @@ protected:
 
 private:
     int frontMode() const;
+    // Shift+F10: the menu of the Object selected last over its picture, else the desk's menu in
+    // the middle of the desk; false when neither can show.
+    bool showMenuFromKeyboard();
     bool siItemViewAt(const QPointF& scenePoint) const;
     void lassoPass();
     // The views brought forward and sent back in one restacking of the Object views.

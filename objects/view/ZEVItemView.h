@@ -278,6 +278,9 @@ public:
     void mouseUp(Qt::KeyboardModifiers modifiers);
     bool doubleClick(const QPointF& deskPoint);
     bool otherMouseDown(const QPointF& deskPoint);
+    // Shift+F10 on the view with the keys: its Object menu over its picture; false when it cannot
+    // show (no viewer, or the view not on a shown desk).
+    bool showMenuFromKeyboard() override;
     // deltaY in lines (a notch is one); `natural` when the device scrolls the natural way.
     bool scrollWheel(const QPointF& deskPoint, double deltaY, bool natural);
     // A pinch the front view found over this view.

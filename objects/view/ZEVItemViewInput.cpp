@@ -7,6 +7,7 @@
 
 #include "desk/model/ZEVItemOptions.h"
 #include "desk/view/ZEVDeskView.h"
+#include "objects/view/ZEVItemImageView.h"
 #include "objects/viewer/ZEVItemViewer.h"
 #include "runtime/Scheduler.h"
 #include "services/ZEVFrontViewerServices.h"
@@ -16,6 +17,7 @@
 #include <QGraphicsSceneMouseEvent>
 #include <QGraphicsSceneWheelEvent>
 #include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QKeyEvent>
 
 #include <algorithm>
@@ -327,6 +329,22 @@ bool ZEVItemView::doubleClick(const QPointF& p)
     return true;
 }
 
+bool ZEVItemView::showMenuFromKeyboard()
+{
+    // A view off the desk (its Object released, another Channel shown) keeps the keys it had: its
+    // menu is not the one asked for.
+    QGraphicsScene* s = scene();
+    if (!itemViewer_ || !item_ || !s || s->views().isEmpty() || isHidden() || !isVisible())
+        return false;
+    QGraphicsView* canvas = s->views().constFirst();
+    const QRectF picture = imageView_ ? imageView_->sceneBoundingRect() : sceneBoundingRect();
+    const QPoint at = canvas->viewport()->mapToGlobal(canvas->mapFromScene(picture.center()));
+    if (!itemViewer_->setMenuForItemView(this, at))
+        return false;
+    showCadreBriefly();
+    return true;
+}
+
 bool ZEVItemView::otherMouseDown(const QPointF& p)
 {
     if (!hitRect().contains(p) || !itemViewer_)
@@ -489,6 +507,15 @@ void ZEVItemView::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Tab) {
         event->ignore(); // the desk's walk
+        return;
+    }
+    // The desktop's key for a context menu (the Menu key is this program's Fn): the Object's menu
+    // opens over its picture, which is otherwise reached by the pointer alone.
+    if (event->key() == Qt::Key_F10 && (event->modifiers() & ~Qt::KeypadModifier) == Qt::ShiftModifier) {
+        if (showMenuFromKeyboard())
+            event->accept();
+        else
+            event->ignore();
         return;
     }
     if (keyDown(event->key(), event->modifiers()))

@@ -17,12 +17,14 @@
 #include "desk/model/ZEVItemOptions.h"
 #include "runtime/Scheduler.h"
 
+#include <QPoint>
 #include <QPointF>
 #include <QRectF>
 #include <QString>
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -230,6 +232,9 @@ public:
     // Prepares the menu for the view and has the front view show it; none while a modifier
     // quasimode is in force.
     void setMenuForItemView(ZEVItemView* view);
+    // The same asked from the keyboard: the menu shows at `at` (global), over the Object, where
+    // no press of the pointer placed it. Answers whether it shows.
+    bool setMenuForItemView(ZEVItemView* view, QPoint at);
     ZEVItemMenuModel menuModelForItemView(ZEVItemView* view);
     // The Link and Unlink items for the Object (the inspectors' row menus too).
     void menuInfoForItem(KELI* item, ZEVItemMenuEntry& link, ZEVItemMenuEntry& unlink);
@@ -268,6 +273,7 @@ public:
     bool siHideViewForFilterChosenItem(KELI* item) override;
 
 private:
+    bool setMenuForItemView(ZEVItemView* view, std::optional<QPoint> at);
     void relancerCurseur();
     std::vector<ZEVItemConnexion*> selectedConnexions(KELI* endingAt) const;
     void linkSelectionDidChange();

@@ -123,11 +123,18 @@ ZEVItemMenuModel ZEVItemViewer::menuModelForItemView(ZEVItemView* view)
     return itemMenuModel(f);
 }
 
-void ZEVItemViewer::setMenuForItemView(ZEVItemView* view)
+void ZEVItemViewer::setMenuForItemView(ZEVItemView* view) { setMenuForItemView(view, std::nullopt); }
+
+bool ZEVItemViewer::setMenuForItemView(ZEVItemView* view, QPoint at)
+{
+    return setMenuForItemView(view, std::optional(at));
+}
+
+bool ZEVItemViewer::setMenuForItemView(ZEVItemView* view, std::optional<QPoint> at)
 {
     ZEVFrontViewerServices* front = space_ ? space_->frontViewer() : nullptr;
-    if (!view || (front && front->isUserChangingFlag()))
-        return;
+    if (!view || !view->item() || (front && front->isUserChangingFlag()))
+        return false;
     if (!menu_)
         menu_ = std::make_unique<ZEVItemMenu>([this](ZEVItemMenuSlot s) { menuAction(s); });
     // The press that opens the menu never gets its release, which the menu takes: the view pressed
@@ -163,8 +170,13 @@ void ZEVItemViewer::setMenuForItemView(ZEVItemView* view)
     if (front) {
         front->majImageForEditionMenu2(menu_->menu());
     }
+    if (at) {
+        menu_->menu()->popup(*at);
+        return true;
+    }
     if (front && front->frontView())
         front->frontView()->popUpMenu(menu_->menu());
+    return true;
 }
 
 void ZEVItemViewer::menuConnect(KELI* item, bool link)

@@ -248,6 +248,7 @@ MailHeaders readMailHeaders(const QByteArray& message)
 {
     MailHeaders headers;
     const MailHeaderFields header = readMailHeaderFields(message);
+    headers.hasFields = !header.fields.isEmpty();
     for (const auto& [name, value] : header.fields) {
         if (name == "message-id" && headers.messageId.isEmpty())
             headers.messageId = QString::fromUtf8(value);

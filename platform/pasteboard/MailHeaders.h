@@ -22,6 +22,9 @@ struct MailHeaders {
     QString messageId;             // trimmed, brackets kept; empty when none
     QString subject;               // decoded; null when the message has no Subject field
     std::optional<KELDate> date;   // the Date field, when it reads as a date
+    // Whether the header holds any field at all: a message begins with one, so bytes without are
+    // damaged or no message.
+    bool hasFields = false;
 };
 
 // A message's header, field by field: up to its first empty line (CRLF or LF), within

@@ -170,6 +170,12 @@ PasteboardContents readPasteboard(const QMimeData* data)
         out.bookmarks = parseNetscapeUrl(bounded(data, mime::kNetscapeUrl, kMaxBookmarkBytes));
 
     out.bitmaps = bitmaps(data);
+    if (out.bitmaps.isEmpty())
+        for (const QString& type : data->formats())
+            if (type.startsWith(QLatin1String("image/")) && type != QLatin1String("image/svg+xml")) {
+                out.pictureUnread = true;
+                break;
+            }
     const QByteArray pdf = bounded(data, mime::kPdf, kMaxPdfBytes);
     if (pdf.startsWith("%PDF-"))
         out.pdfs << pdf;

@@ -74,6 +74,9 @@ struct PasteboardContents {
     qsizetype vcardsTooLarge = 0;
     // The cards begun within the bounds that make no card (no end, no name): none is read.
     qsizetype vcardsDamaged = 0;
+    // A picture was offered (of a type other than SVG) and none of its types could be read: its
+    // bytes are damaged or cut short, or it is larger than the bounds.
+    bool pictureUnread = false;
 };
 
 PasteboardContents readPasteboard(const QMimeData* data);

@@ -272,6 +272,64 @@ TEST_F(ForeignDrops, BrowserLinksThatAreNoWebPageLandAsFilesOrAreNamed)
     EXPECT_EQ(placedObjectsOfType("file").size(), 1u);
 }
 
+// What another program offers damaged is named, and no Object, record or file is kept for it: a
+// picture cut short, bytes called a mail message that hold no header, a web address without a
+// host. Each beside what is sound leaves that to land.
+TEST_F(ForeignDrops, DamagedPicturesMessagesAndAddressesAreNamedAndLeaveNothing)
+{
+    start();
+    alerts.clear();
+    const std::string objectsBefore = sql(database(), "SELECT COUNT(*) FROM ZEVLETS WHERE RELATION = 1000050").at(0, 0);
+    const QString drops = storeFolder() + "/local/zevDrop/2000018";
+    const QString records = storeFolder() + "/local/zevData/2000018";
+    const std::string dropsBefore =
+        QDir(drops).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).join(u' ').toStdString();
+    const std::string recordsBefore = QDir(records).entryList(QDir::Files).join(u' ').toStdString();
+    const auto toldOnce = [&](const QString& informative) {
+        ASSERT_TRUE(advanceUntil([&] { return !alerts.empty(); }, 0.05, 1.0)) << informative.toStdString();
+        ASSERT_EQ(alerts.size(), 1u);
+        EXPECT_EQ(alerts[0].message, QStringLiteral("Not everything was added."));
+        EXPECT_EQ(alerts[0].informative, informative);
+        alerts.clear();
+    };
+    const auto keptNothing = [&](const char* what) {
+        EXPECT_EQ(sql(database(), "SELECT COUNT(*) FROM ZEVLETS WHERE RELATION = 1000050").at(0, 0), objectsBefore)
+            << what;
+        EXPECT_EQ(QDir(drops).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).join(u' ').toStdString(), dropsBefore)
+            << what;
+        EXPECT_EQ(QDir(records).entryList(QDir::Files).join(u' ').toStdString(), recordsBefore) << what;
+    };
+
+    QImage red(40, 40, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    const QByteArray png = tallomer::pngData(red);
+    int beeps = sound.beeps;
+    pasteForeign({{"image/png", png.left(png.size() / 2)}}, QPoint(300, 300));
+    toldOnce(QStringLiteral("A picture was left out: it is damaged or cut short, or too large to be read."));
+    EXPECT_EQ(sound.beeps, beeps + 1);
+    keptNothing("a picture cut short");
+
+    beeps = sound.beeps;
+    pasteForeign({{"message/rfc822", QByteArray("this is not a mail\0\xff\xfe garbage", 31)}}, QPoint(300, 300));
+    toldOnce(QStringLiteral("1 mail message was left out: it has no header, so it is damaged or no mail message."));
+    EXPECT_EQ(sound.beeps, beeps + 1);
+    keptNothing("a message without a header");
+
+    for (const QByteArray& address : {QByteArray("http:///page"), QByteArray("https:///secure/page")}) {
+        pasteForeign({{"text/uri-list", address + "\r\n"}}, QPoint(300, 300));
+        toldOnce(QStringLiteral("\u201c%1\u201d is neither a file of this computer nor a web page: Tallomer "
+                                "cannot keep it.")
+                     .arg(QString::fromLatin1(address)));
+        keptNothing(address.constData());
+    }
+
+    // Beside a sound picture, the message without a header is named and the picture lands.
+    pasteForeign({{"image/png", png}, {"message/rfc822", "no header here"}}, QPoint(300, 300));
+    toldOnce(QStringLiteral("1 mail message was left out: it has no header, so it is damaged or no mail message."));
+    EXPECT_EQ(placedObjectsOfType("file").size(), 1u);
+    EXPECT_TRUE(placedObjectsOfType("message").empty());
+}
+
 // File managers write a folder's URL with or without a closing slash, and this computer's files
 // with its name or "localhost" as host at times: each names the same one folder, by its name.
 // Another computer's file is named as one that cannot be kept.

@@ -11,7 +11,13 @@
 #include "inspectors/base/ZEVInspectView.h"
 #include "inspectors/base/ZEVInspectViewer.h"
 #include "keytime/ZEVKeyWindowController.h"
+#include "desk/viewer/ZEVDeskViewer.h"
+#include "engine/KELICurseur.h"
+#include "objects/view/ZEVItemImageView.h"
 #include "objects/view/ZEVItemView.h"
+#include "objects/viewer/ZEVItemMenu.h"
+#include "objects/viewer/ZEVItemViewer.h"
+#include "space/ZEVSelections.h"
 #include "tests/support/ModalDialogs.h"
 #include "widgets/ZEVButton.h"
 
@@ -298,6 +304,68 @@ TEST_F(KeyboardOnly, ReturnEscapeOrTabLeavingATitleGiveTheKeysBackToTheDesk)
             << "the keys went to " << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className()
                                                                    : "no widget");
     }
+}
+
+// Shift+F10, the desktop's key for a context menu, opens the menu of the Object the keys reached,
+// clicked or walked to with Tab, over its picture; its items are walked with the arrows and chosen
+// with Return. With nothing selected the desk's own menu opens.
+TEST_F(KeyboardOnly, ShiftF10OpensTheMenuOfTheObjectTheKeysReachedOrElseTheDesks)
+{
+    start();
+    addHomeFiles({QStringLiteral("notes.txt"), QStringLiteral("other.txt")}, 1.5);
+    ZEVItemView* notes = viewTitled(QStringLiteral("notes.txt"));
+    ZEVItemView* other = viewTitled(QStringLiteral("other.txt"));
+    ASSERT_NE(notes, nullptr);
+    ASSERT_NE(other, nullptr);
+    ZEVItemMenu* objectMenu = space()->itemViewerForCurseur(space()->nowCurseur())->itemMenu();
+    const auto menuOver = [&](ZEVItemView* v) -> QMenu* {
+        key(Qt::Key_F10, Qt::ShiftModifier);
+        QMenu* shown = shownPopupMenu();
+        objectMenu = space()->itemViewerForCurseur(space()->nowCurseur())->itemMenu();
+        if (!shown || !objectMenu || shown != objectMenu->menu())
+            return nullptr;
+        // Moved, where it would not fit, only as far as the screen needs: still over the picture.
+        const QPoint picture = canvas()->mapToGlobal(onScreen(v->itemImageView()->sceneBoundingRect()));
+        EXPECT_TRUE(shown->geometry().adjusted(-2, -2, 2, 2).contains(picture)) << "the menu is not over the picture";
+        return shown;
+    };
+
+    // Clicked: the view has the keys.
+    const QPoint p = onScreen(other->itemImageView()->sceneBoundingRect());
+    QTest::mouseMove(canvas(), p);
+    QTest::mouseClick(canvas(), Qt::LeftButton, {}, p);
+    advance(0.5);
+    QMenu* menu = menuOver(other);
+    ASSERT_NE(menu, nullptr) << "Shift+F10 on the clicked Object opened no menu of it";
+    EXPECT_EQ(objectMenu->action(ZEVItemMenuSlot::Open)->text(), QStringLiteral("\"other.txt\""));
+    QTest::keyClick(menu, Qt::Key_Escape);
+    pump();
+
+    // Walked to with Tab, which selects without handing the view the keys.
+    space()->selections().selectIconForItemSet({}, nullptr);
+    pump();
+    for (int i = 0; i < 4 && space()->selections().selectedIconItems() != std::vector<KELI*>{notes->item()}; ++i)
+        key(Qt::Key_Tab);
+    ASSERT_EQ(space()->selections().selectedIconItems(), std::vector<KELI*>{notes->item()});
+    menu = menuOver(notes);
+    ASSERT_NE(menu, nullptr) << "Shift+F10 on the Object walked to opened no menu of it";
+    EXPECT_EQ(objectMenu->action(ZEVItemMenuSlot::Open)->text(), QStringLiteral("\"notes.txt\""));
+    QAction* release = objectMenu->action(ZEVItemMenuSlot::Release);
+    for (int i = 0; i < 40 && menu->activeAction() != release; ++i)
+        QTest::keyClick(menu, Qt::Key_Down);
+    ASSERT_EQ(menu->activeAction(), release);
+    QTest::keyClick(menu, Qt::Key_Return);
+    advance(1.0);
+    EXPECT_EQ(onNowDesk({std::to_string(notes->item()->idInt())}), 0) << "Release chosen with Return did nothing";
+
+    // Nothing selected: the desk's menu.
+    space()->selections().selectIconForItemSet({}, nullptr);
+    pump();
+    key(Qt::Key_F10, Qt::ShiftModifier);
+    QMenu* deskMenu = shownPopupMenu();
+    ASSERT_NE(deskMenu, nullptr) << "Shift+F10 on the bare desk opened no menu";
+    EXPECT_EQ(deskMenu, nowDesk()->menuForFrontView());
+    QTest::keyClick(deskMenu, Qt::Key_Escape);
 }
 
 } // namespace

@@ -329,6 +329,53 @@ TEST_F(StoreWrites, AChangeOnAFullDiskIsToldInASentenceAndWhatWasStoredStays)
     EXPECT_NE(viewTitled(QStringLiteral("letter.txt")), nullptr);
 }
 
+// A picture, a text and a mail message pasted on the full disk: each is told, and no folder of an
+// Object that was never made is left in the drop folder; once there is room the same paste lands.
+TEST_F(StoreWrites, WhatIsPastedOnAFullDiskLeavesNoEmptyFolderOfItsOwn)
+{
+    const QString disk = tallomer::test::SecondFileSystem::full();
+    if (!tallomer::test::kSecondFileSystem || disk.isEmpty())
+        GTEST_SKIP() << "no small file system: " << tallomer::test::SecondFileSystem::why().toStdString();
+    const QString filler = disk + "/filler";
+    const auto cleanUp = storeOnAnotherDisk(disk + "/store", filler);
+    start();
+    alerts.clear();
+    const QString drops = storeFolder() + "/local/zevDrop/2000018";
+    const std::string dropsBefore =
+        QDir(drops).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).join(u' ').toStdString();
+    const std::string recordsBefore = QDir(records()).entryList(QDir::Files).join(u' ').toStdString();
+    QImage red(300, 300, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    const auto pasteData = [&](const char* type, const QByteArray& bytes) {
+        auto data = std::make_unique<QMimeData>();
+        data->setData(QString::fromLatin1(type), bytes);
+        QGuiApplication::clipboard()->setMimeData(data.release());
+        QCursor::setPos(canvas()->mapToGlobal(QPoint(300, 300)));
+        key(Qt::Key_V, Qt::ControlModifier);
+        advance(1.0);
+    };
+    const std::pair<const char*, QByteArray> pastes[] = {
+        {"image/png", tallomer::pngData(red)},
+        {"text/plain;charset=utf-8", QByteArray("a note pasted on a full disk")},
+        {"message/rfc822", QByteArray("From: a@example.org\r\nSubject: Full\r\n\r\nbody\r\n")},
+    };
+    ASSERT_TRUE(tallomer::test::SecondFileSystem::fill(filler));
+    for (const auto& [type, bytes] : pastes) {
+        pasteData(type, bytes);
+        ASSERT_EQ(alerts.size(), 1u) << type;
+        EXPECT_EQ(alerts[0].message, QStringLiteral("Your changes could not be saved.")) << type;
+        alerts.clear();
+        EXPECT_EQ(QDir(drops).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).join(u' ').toStdString(), dropsBefore)
+            << type;
+        EXPECT_EQ(QDir(records()).entryList(QDir::Files).join(u' ').toStdString(), recordsBefore) << type;
+    }
+
+    QFile::remove(filler);
+    pasteData(pastes[0].first, pastes[0].second);
+    EXPECT_TRUE(alerts.empty());
+    EXPECT_EQ(placedObjectsOfType("file").size(), 1u);
+}
+
 TEST_F(StoreWrites, PreferencesThatCannotBeWrittenAtTheQuitAreToldOfAndTheirFileStaysWhole)
 {
     const auto bytesOf = [](const QString& path) {

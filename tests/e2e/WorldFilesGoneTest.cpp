@@ -7,12 +7,16 @@
 #include "app/widgets/ZEVFilePanel.h"
 #include "desk/data/ZEVItemData.h"
 #include "desk/data/ZEVItemDataChannels.h"
+#include "desk/model/ZEVItemOptions.h"
 #include "inspectors/ZEVTransferQueue.h"
 #include "objects/view/ZEVItemImageView.h"
 #include "objects/view/ZEVItemView.h"
+#include "objects/viewer/ZEVItemMenu.h"
+#include "objects/viewer/ZEVItemViewer.h"
 #include "space/ZEVSelections.h"
 #include "space/ZEVSpacePreview.h"
 #include "space/ZEVSpaceWindow.h"
+#include "tests/support/LocalHttpServer.h"
 #include "widgets/ZEVPreviewWindow.h"
 
 #include <QDir>
@@ -20,6 +24,7 @@
 #include <QFileInfo>
 #include <QGraphicsView>
 #include <QImage>
+#include <QMenu>
 #include <QTest>
 
 #include <utility>
@@ -44,6 +49,28 @@ protected:
         advance(0.5);
     }
     bool panelShown() const { return panelFolder_.isEmpty(); }
+    // An item of the Object menu's Handle Objects submenu, the menu opened with a right click on
+    // the Object's picture and the submenu by resting on it; false when it could not be chosen.
+    bool chooseHandleItem(ZEVItemView* v, ZEVItemMenuSlot slot)
+    {
+        const QPoint p = onScreen(v->itemImageView()->sceneBoundingRect());
+        QTest::mouseMove(canvas(), p);
+        QTest::mouseClick(canvas(), Qt::RightButton, {}, p);
+        QMenu* popup = shownPopupMenu();
+        ZEVItemMenu* menu = space()->itemViewerForCurseur(space()->nowCurseur())->itemMenu();
+        QAction* holder = menu ? menu->action(ZEVItemMenuSlot::HandleObjects) : nullptr;
+        if (!popup || !holder || !holder->menu())
+            return false;
+        QTest::mouseMove(popup, popup->actionGeometry(holder).center());
+        popup->setActiveAction(holder);
+        pump();
+        QAction* a = menu->action(slot);
+        if (!holder->menu()->isVisible() || !a || !a->isEnabled())
+            return false;
+        chooseInMenu(holder->menu(), a);
+        advance(0.5);
+        return true;
+    }
     QString panelFolder_;
     ScopedFilePanelAnswerer panel_{[this](const ZEVFilePanelRequest&) { return std::exchange(panelFolder_, QString()); }};
 };
@@ -82,6 +109,39 @@ TEST_F(WorldFilesGone, MoveOrCopyToOfAnObjectWhoseFileWentSaysSoInsteadOfAskingA
     ASSERT_EQ(alerts.size(), 1u);
     EXPECT_EQ(alerts[0].message.toStdString(), "\u201cgone.txt\u201d cannot be copied.");
     EXPECT_TRUE(QFileInfo::exists(herePath)) << "a copy leaves its source";
+}
+
+// A web Object whose page never came (the server had none) has no file to move or copy: its menu's
+// Move to… and Copy to… say so instead of asking for a folder that would receive nothing.
+TEST_F(WorldFilesGone, MoveOrCopyToOfAWebObjectWhosePageNeverCameSaysSoInsteadOfAskingAFolder)
+{
+    start();
+    tallomer::test::LocalHttpServer server; // every path missing
+    const QString out = home + "/out";
+    ASSERT_TRUE(QDir().mkpath(out));
+    pasteWebAddress(server.url("/gone/page.html"));
+    ZEVItemView* web = nullptr;
+    ASSERT_TRUE(advanceUntil(
+        [&] {
+            web = viewTitled(QStringLiteral("page.html"));
+            return web && siItemOption(web->item(), ZEVOPTION_ERROR);
+        },
+        0.1, 10.0))
+        << "the download did not fail";
+    alerts.clear();
+
+    for (const auto& [slot, said] : {std::pair{ZEVItemMenuSlot::MoveTo, "\u201cpage.html\u201d cannot be moved."},
+                                     std::pair{ZEVItemMenuSlot::CopyTo, "\u201cpage.html\u201d cannot be copied."}}) {
+        panelFolder_ = out;
+        ASSERT_TRUE(chooseHandleItem(web, slot)) << said;
+        EXPECT_FALSE(panelShown()) << said << ": no folder is asked for a page that never came";
+        ASSERT_EQ(alerts.size(), 1u) << said;
+        EXPECT_EQ(alerts[0].message.toStdString(), said);
+        EXPECT_EQ(alerts[0].informative,
+                  QStringLiteral("Its web page was never downloaded, so there is no copy of it to take."));
+        alerts.clear();
+    }
+    EXPECT_TRUE(QDir(out).isEmpty());
 }
 
 TEST_F(WorldFilesGone, APreviewedPictureRenamedElsewhereStaysShownUnderItsNewName)

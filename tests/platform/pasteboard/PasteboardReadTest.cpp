@@ -139,6 +139,25 @@ TEST(PasteboardRead, APictureOfThisProgramIsTakenOnlyWhenNoEncodedOneCame)
     both.setImageData(image);
     both.setData("image/png", "broken");
     EXPECT_TRUE(readPasteboard(&both).bitmaps.isEmpty()) << "the encoded one is the one offered";
+    EXPECT_TRUE(readPasteboard(&both).pictureUnread);
+}
+
+TEST(PasteboardRead, APictureNoTypeOfWhichReadsIsCountedUnread)
+{
+    const QByteArray whole = png(5, 7);
+    QMimeData cut;
+    cut.setData("image/png", whole.left(whole.size() / 2));
+    EXPECT_TRUE(readPasteboard(&cut).pictureUnread);
+    // One of its types reads: the picture is taken.
+    cut.setData("image/bmp", "not a picture");
+    cut.setData("image/x-other", whole);
+    const PasteboardContents other = readPasteboard(&cut);
+    EXPECT_EQ(other.bitmaps.size(), 1);
+    EXPECT_FALSE(other.pictureUnread);
+    // A drawing is never read as a picture, so it is none left out.
+    QMimeData drawing;
+    drawing.setData("image/svg+xml", "<svg/>");
+    EXPECT_FALSE(readPasteboard(&drawing).pictureUnread);
 }
 
 TEST(BoundedImage, ADeclaredHugePictureIsRefusedBeforeAnyPixel)
@@ -246,6 +265,10 @@ TEST(MailHeaders, SubjectIdAndDateFromTheHeaderOnly)
     EXPECT_TRUE(none.subject.isNull() && none.messageId.isEmpty() && !none.date);
     EXPECT_EQ(mailUid(bare, none), "message:" + QCryptographicHash::hash(bare, QCryptographicHash::Sha1).toHex());
     EXPECT_TRUE(readMailHeaders("Subject:   \r\n\r\n").subject.isNull());
+    EXPECT_TRUE(none.hasFields);
+    // Bytes with no field before their first empty line are no message.
+    for (const QByteArray& no : {QByteArray("not a mail\r\nat all"), QByteArray("\r\nX-A: b\r\n"), QByteArray()})
+        EXPECT_FALSE(readMailHeaders(no).hasFields) << no.toStdString();
 
     // A field beyond the bound of the header is never seen.
     const QByteArray late = "X-Pad: " + QByteArray(kMaxMailHeaderBytes, 'p') + "\r\nSubject: late\r\n\r\n";
