@@ -323,7 +323,7 @@ void ZEVFrontToolbar::updateNbOfItems(std::int64_t n)
     }
     const QString name = owner_.nameForFrontMode(mode);
     if (n >= 2)
-        count_->setText(QStringLiteral("%1 / %L2 Objects").arg(name).arg(n));
+        count_->setText(QStringLiteral("%1 / %2 Objects").arg(name).arg(n));
     else if (n == 1)
         count_->setText(QStringLiteral("%1 / 1 Object").arg(name));
     else

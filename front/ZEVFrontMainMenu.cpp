@@ -106,7 +106,7 @@ void ZEVFrontMainMenu::updateObjectMenu(QMenu* menu)
     if (QAction* remove = itemWithTag(menu->actions(), 13)) {
         remove->setText(c == 0   ? QStringLiteral("Remove Links")
                         : c == 1 ? QStringLiteral("Remove 1 Link")
-                                 : QStringLiteral("Remove %L1 Links").arg(c));
+                                 : QStringLiteral("Remove %1 Links").arg(c));
         remove->setEnabled(removeOffered());
     }
 }

@@ -115,7 +115,7 @@ QString addPromptForCount(qsizetype n)
         return QStringLiteral("Add");
     if (n == 1)
         return QStringLiteral("Add 1 Object");
-    return QStringLiteral("Add %L1 Objects").arg(n);
+    return QStringLiteral("Add %1 Objects").arg(n);
 }
 
 // ---- the panels -------------------------------------------------------------------------------

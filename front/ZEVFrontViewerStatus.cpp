@@ -36,8 +36,8 @@ QString ZEVFrontViewer::nameForFrontMode(int mode)
     case ZEVFrontModeFilters:
         return texte("Object filtered", "Objects filtered");
     case ZEVFrontModeLinks: {
-        const QString noeuds = nbOfNodes_ < 2 ? QStringLiteral("%L1 Node").arg(nbOfNodes_)
-                                              : QStringLiteral("%L1 Nodes").arg(nbOfNodes_);
+        const QString noeuds =
+            nbOfNodes_ < 2 ? QStringLiteral("%1 Node").arg(nbOfNodes_) : QStringLiteral("%1 Nodes").arg(nbOfNodes_);
         return texte("Link selected / ", "Links selected / ") + noeuds;
     }
     default:

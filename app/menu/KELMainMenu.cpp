@@ -702,12 +702,19 @@ void KELMainMenu::menuWillOpen(int tag)
         enable(item(kMenuSpaces, 5740), hub_.siStepOffered(true, false));
         enable(item(kMenuSpaces, 5743), hub_.siStepOffered(false, false));
         // At the Channel's last Space, at Home, a step to a later one only beeped.
+        // At its first, a step to an earlier one did too. The distinct step passes over more
+        // Spaces than the plain one, so with no earlier Space for the plain it has none either.
         const bool later = hub_.siNextSpaceOffered();
-        for (QAction* a : menuWithTag(kMenuSpaces)->actions())
-            if (const QString action = a->property("action").toString();
-                action == QLatin1String("menuSpaceCleanNextDistinct:") ||
+        const bool earlier = hub_.siPreviousSpaceOffered();
+        for (QAction* a : menuWithTag(kMenuSpaces)->actions()) {
+            const QString action = a->property("action").toString();
+            if (action == QLatin1String("menuSpaceCleanNextDistinct:") ||
                 action == QLatin1String("menuSpaceCleanNext:"))
                 enable(a, later);
+            else if (action == QLatin1String("menuSpaceCleanPreviousDistinct:") ||
+                     action == QLatin1String("menuSpaceCleanPrevious:"))
+                enable(a, earlier);
+        }
         if (QAction* now = item(kMenuSpaces, 2000009)) {
             now->setText(QStringLiteral("Now  --  %1").arg(menuName(hub_.nowBackImageName())));
             now->setIcon(hub_.nowBackThumbnail(now));

@@ -150,6 +150,9 @@ public:
     // Whether a step to a later Space (Next Distinct Space, Next Space in the List) would go
     // somewhere.
     virtual bool siNextSpaceOffered() = 0;
+    // Whether a step to an earlier Space (Previous Space in the List, Previous Distinct Space)
+    // would land somewhere; at the Channel's first Space there is none.
+    virtual bool siPreviousSpaceOffered() = 0;
     // Whether the History menu's Back (`back`) or Forward would step through the history's places.
     virtual bool siHistoryStepOffered(bool back) = 0;
     // Whether Channel Up (`up`) or Channel Down would reach another Channel of the list.

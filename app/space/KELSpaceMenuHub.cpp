@@ -655,6 +655,8 @@ bool KELSpaceMenuHub::siStepOffered(bool previous, bool sameSpace)
 
 bool KELSpaceMenuHub::siNextSpaceOffered() { return space_.siNextSpaceOffert(); }
 
+bool KELSpaceMenuHub::siPreviousSpaceOffered() { return space_.siPreviousSpaceOffert(); }
+
 bool KELSpaceMenuHub::siHistoryStepOffered(bool back)
 {
     auto* history = dynamic_cast<ZEVMarkHistoryViewer*>(space_.markHistoryViewer());

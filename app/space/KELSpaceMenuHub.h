@@ -95,6 +95,7 @@ public:
     bool siStepOffered(bool previous, bool sameSpace) override;
     bool siSwapOffered(int mode) override;
     bool siNextSpaceOffered() override;
+    bool siPreviousSpaceOffered() override;
     bool siChannelStepOffered(bool up) override;
     bool siHistoryStepOffered(bool back) override;
     bool updateMenuEdit(QMenu* menu) override;

@@ -145,8 +145,8 @@ std::vector<ZEVMenuLine> ZEVInspectObjectLines(const ZEVInspectCounts& c, const 
     ZEVMenuLine open = ligne(1, std::nullopt, std::nullopt);
 
     ZEVMenuLine remove = ligne(13, std::nullopt, total > 0);
-    remove.title = total == 1 ? QStringLiteral("Remove 1 %1 Object").arg(n.one)
-                   : total > 1 ? QStringLiteral("Remove %L1 %2 Objects").arg(qint32(total)).arg(n.one)
+    remove.title = total == 1  ? QStringLiteral("Remove 1 %1 Object").arg(n.one)
+                   : total > 1 ? QStringLiteral("Remove %1 %2 Objects").arg(qint32(total)).arg(n.one)
                                : QStringLiteral("Remove %1 Objects").arg(n.one);
 
     const QString ajouter = QStringLiteral("Add %1\u2026").arg(n.many);

@@ -159,12 +159,12 @@ void ZEVIconClass::majSelectedIconIndexSet()
 // ---------------------------------------------------------------------------------------------
 // The walks
 
-KELDate ZEVIconClass::marcher(bool versLePasse, const ZEVChangeWalk& w)
+KELDate ZEVIconClass::marcher(bool versLePasse, const ZEVChangeWalk& w, bool pas)
 {
     if (w.kinds.empty())
         return 0.0;
     KELICurseur* c = actifOuTimeline();
-    return versLePasse ? ZEVChangeWalker::previousDate(c, w) : ZEVChangeWalker::nextDate(c, w);
+    return versLePasse ? ZEVChangeWalker::previousDate(c, w, pas) : ZEVChangeWalker::nextDate(c, w);
 }
 
 namespace {
@@ -321,12 +321,12 @@ KELDate ZEVIconClass::nextDateItemSiSame(bool siSame) { return marcher(false, wa
 
 KELDate ZEVIconClass::dateItemSiSameAsked(bool versLePasse, bool siSame)
 {
-    return marcher(versLePasse, walkSiSame(versLePasse, siSame, false));
+    return marcher(versLePasse, walkSiSame(versLePasse, siSame, false), false);
 }
 
-KELDate ZEVIconClass::previousDateForIndexSet(const std::unordered_set<KELId>& ids)
+KELDate ZEVIconClass::previousDateForIndexSet(const std::unordered_set<KELId>& ids, bool pas)
 {
-    return ids.empty() ? 0.0 : marcher(true, walkForIndexSet(&ids));
+    return ids.empty() ? 0.0 : marcher(true, walkForIndexSet(&ids), pas);
 }
 
 KELDate ZEVIconClass::nextDateForIndexSet(const std::unordered_set<KELId>& ids)

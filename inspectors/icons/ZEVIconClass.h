@@ -75,7 +75,8 @@ public:
     // The Space such a step keeps to (its background image), 0 for none; asked the same way.
     KELId spaceBackImageAsked() { return backImageOfSpace(false); }
     // The given Objects' changes of the kinds switched on, on any Channel.
-    KELDate previousDateForIndexSet(const std::unordered_set<KELId>& ids);
+    // `pas` false: only asked, as the walks with "Asked" are.
+    KELDate previousDateForIndexSet(const std::unordered_set<KELId>& ids, bool pas = true);
     KELDate nextDateForIndexSet(const std::unordered_set<KELId>& ids);
     bool siChanges(Kind k) const { return flags_[k]; }
     // The Go To menu's switch of a kind: the user default, which the model follows.
@@ -127,7 +128,7 @@ public:
 protected:
 
 private:
-    KELDate marcher(bool versLePasse, const ZEVChangeWalk& w);
+    KELDate marcher(bool versLePasse, const ZEVChangeWalk& w, bool pas = true);
     // `retenir`: the Space found becomes the one browsed by the following steps.
     ZEVChangeWalk walkSiSame(bool versLePasse, bool siSame, bool retenir = true);
     ZEVChangeWalk walkForIndexSet(const std::unordered_set<KELId>* ids);

@@ -74,7 +74,7 @@ std::vector<ZEVMenuLine> ZEVIconObjectLines(const ZEVIconMenuCounts& c)
         break;
     case 3:
         add.title = documents;
-        out.push_back(n > 0 ? ligne(1, QStringLiteral("Open %L1 linked Objects").arg(qint32(n)), true)
+        out.push_back(n > 0 ? ligne(1, QStringLiteral("Open %1 linked Objects").arg(qint32(n)), true)
                             : ligne(1, QStringLiteral("Open (no Link)"), false));
         out.push_back(compteOuNu(13, c.nodes, QStringLiteral("Remove"), noeuds, QStringLiteral("Remove Objects")));
         filter = c.filters > 0 ? deselectionnerLesFiltres()

@@ -359,7 +359,7 @@ KELDate ZEVIconViewer::dateDuChangement(bool versLePasse, bool siSame, bool rete
     if (parLeSpace)
         *parLeSpace = ids.empty() && siSame;
     if (!ids.empty())
-        return versLePasse ? model_.previousDateForIndexSet(ids) : model_.nextDateForIndexSet(ids);
+        return versLePasse ? model_.previousDateForIndexSet(ids, retenir) : model_.nextDateForIndexSet(ids);
     if (!retenir)
         return model_.dateItemSiSameAsked(versLePasse, siSame);
     return versLePasse ? model_.previousDateItemSiSame(siSame) : model_.nextDateItemSiSame(siSame);

@@ -264,7 +264,7 @@ std::vector<ZEVMenuLine> ZEVLinkViewer::objectLines(const ZEVInspectCounts& c, q
             add.title = QStringLiteral("Add Objects\u2026");
             open.title = QStringLiteral("Open");
             open.enabled = false;
-            filter.title = c.iconMode > 0 ? QStringLiteral("Filter %L1 linked Objects").arg(qint32(c.iconMode))
+            filter.title = c.iconMode > 0 ? QStringLiteral("Filter %1 linked Objects").arg(qint32(c.iconMode))
                                           : QStringLiteral("Filter (no Icon)");
             filter.enabled = c.iconMode > 0;
         }
@@ -272,12 +272,13 @@ std::vector<ZEVMenuLine> ZEVLinkViewer::objectLines(const ZEVInspectCounts& c, q
     case ZEVFrontModeLinks:
         add.title = QStringLiteral("Add\u2026");
         add.enabled = false;
-        open.title = n > 0 ? QStringLiteral("Open %L1 linked Objects").arg(qint32(n)) : QStringLiteral("Open (no Link)");
+        open.title = n > 0 ? QStringLiteral("Open %1 linked Objects").arg(qint32(n)) : QStringLiteral("Open (no Link)");
         open.enabled = n > 0;
         if (c.filters > 0) {
             deselect();
         } else {
-            filter.title = n > 0 ? QStringLiteral("Filter %L1 linked Objects").arg(qint32(n)) : QStringLiteral("Filter (no Link)");
+            filter.title =
+                n > 0 ? QStringLiteral("Filter %1 linked Objects").arg(qint32(n)) : QStringLiteral("Filter (no Link)");
             filter.enabled = n > 0;
         }
         break;

@@ -72,14 +72,13 @@ KELDate ZEVChangeWalker::date(const KELGrandTableau& table, std::size_t depart, 
 namespace {
 // The last step to the past: the change, where the cursor was put, and the clock then.
 struct DernierPas {
-    const KELICc* curseur = nullptr;
     KELDate changement = 0.0;
     KELDate arrivee = 0.0;
     double horloge = 0.0;
 } dernierPas;
 } // namespace
 
-KELDate ZEVChangeWalker::previousDate(KELICc* curseur, const ZEVChangeWalk& walk)
+KELDate ZEVChangeWalker::previousDate(KELICc* curseur, const ZEVChangeWalk& walk, bool pas)
 {
     if (!curseur)
         return 0.0;
@@ -89,13 +88,14 @@ KELDate ZEVChangeWalker::previousDate(KELICc* curseur, const ZEVChangeWalk& walk
         return 0.0;
     KELGrandTableau::enOrdre(t);
     const double horloge = Clock::shared().now();
-    const bool pasBouge = dernierPas.curseur == curseur &&
+    const bool pasBouge = dernierPas.horloge != 0.0 &&
                           std::abs(curseur->now() - (dernierPas.arrivee + (horloge - dernierPas.horloge))) < 0.05;
     KELLien* e = trouver(*t, curseur->gtIndexInt(), true, walk, pasBouge ? dernierPas.changement : kBorne);
     if (!e || (walk.zeroSansGagnant && e->date() == 0.0))
         return 0.0;
     const KELDate d = e->date();
-    dernierPas = {curseur, d, d - kAvant, horloge};
+    if (pas)
+        dernierPas = {d, d - kAvant, horloge};
     return d - kAvant;
 }
 

@@ -57,8 +57,10 @@ public:
     static KELDate date(const KELGrandTableau& table, std::size_t depart, bool versLePasse, const ZEVChangeWalk& walk);
     // The same from the cursor, placed first. A cursor that runs on with the clock (Search) passes
     // the change it was put 0.7 s before within a second: while it stands where the last step to
-    // the past put it, moved only by the clock, that change is passed over.
-    static KELDate previousDate(KELICc* curseur, const ZEVChangeWalk& walk);
+    // the past put it, moved only by the clock, that change is passed over. Whichever cursor the
+    // step was walked from: a step from Now puts the Search cursor there. `pas` false: the step is
+    // only asked about (whether to offer it), not taken, and the last step taken is kept.
+    static KELDate previousDate(KELICc* curseur, const ZEVChangeWalk& walk, bool pas = true);
     static KELDate nextDate(KELICc* curseur, const ZEVChangeWalk& walk);
 };
 

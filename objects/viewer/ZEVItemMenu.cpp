@@ -142,14 +142,14 @@ bool linkMenuInfo(const ZEVLinkMenuFacts& f, ZEVItemMenuEntry& link, ZEVItemMenu
     else if (u == 1)
         link.title = QStringLiteral("Link with %1").arg(name(firstUnlinked, 20));
     else
-        link.title = QStringLiteral("Create Links to %L1 %2").arg(u).arg(words);
+        link.title = QStringLiteral("Create Links to %1 %2").arg(u).arg(words);
     unlink.enabled = c > 0;
     if (c == 0)
         unlink.title = QStringLiteral("Release Link");
     else if (c == 1)
         unlink.title = QStringLiteral("Unlink from %1").arg(name(firstLinked, 18));
     else
-        unlink.title = QStringLiteral("Release Links to %L1 %2").arg(c).arg(words);
+        unlink.title = QStringLiteral("Release Links to %1 %2").arg(c).arg(words);
     return true;
 }
 
@@ -188,7 +188,7 @@ ZEVItemMenuModel itemMenuModel(const ZEVItemMenuFacts& f)
     } else {
         at(S::RecallNow).visible = f.r > 0;
         at(S::RecallNow).title = f.r == 1 ? QStringLiteral("Recall Now 1 Link%1").arg(d)
-                                          : QStringLiteral("Recall Now %L1 Links%2").arg(f.r).arg(d);
+                                          : QStringLiteral("Recall Now %1 Links%2").arg(f.r).arg(d);
         if (f.n == 0) {
             at(S::Recall).title = QStringLiteral("Recall Link");
             at(S::Retain).title = QStringLiteral("Retain Link");
@@ -196,8 +196,8 @@ ZEVItemMenuModel itemMenuModel(const ZEVItemMenuFacts& f)
             at(S::Recall).title = QStringLiteral("Recall 1 Link%1").arg(d);
             at(S::Retain).title = QStringLiteral("Retain 1 Link");
         } else {
-            at(S::Recall).title = QStringLiteral("Recall %L1 Links%2").arg(f.n).arg(d);
-            at(S::Retain).title = QStringLiteral("Retain %L1 Links").arg(f.n);
+            at(S::Recall).title = QStringLiteral("Recall %1 Links%2").arg(f.n).arg(d);
+            at(S::Retain).title = QStringLiteral("Retain %1 Links").arg(f.n);
         }
         at(S::Recall).enabled = at(S::Retain).enabled = f.n > 0;
         if (f.a == 0) {
@@ -207,8 +207,8 @@ ZEVItemMenuModel itemMenuModel(const ZEVItemMenuFacts& f)
             at(S::Release).title = QStringLiteral("Release 1 Link");
             at(S::Forget).title = QStringLiteral("Forget 1 Link");
         } else {
-            at(S::Release).title = QStringLiteral("Release %L1 Links").arg(f.a);
-            at(S::Forget).title = QStringLiteral("Forget %L1 Links").arg(f.a);
+            at(S::Release).title = QStringLiteral("Release %1 Links").arg(f.a);
+            at(S::Forget).title = QStringLiteral("Forget %1 Links").arg(f.a);
         }
         at(S::Release).enabled = at(S::Forget).enabled = f.a > 0;
     }

@@ -169,6 +169,7 @@ public:
         return sameSpace ? (previous ? previousOffered : nextOffered) : spaceStepOffered;
     }
     bool siNextSpaceOffered() override { return nextSpaceOffered; }
+    bool siPreviousSpaceOffered() override { return previousSpaceOffered; }
     bool siChannelStepOffered(bool) override { return true; }
     bool siHistoryStepOffered(bool) override { return true; }
     bool siSwapOffered(int m) override { return swapOffered.count(m) != 0; }
@@ -192,6 +193,7 @@ public:
     bool animateOffered = true;
     bool spaceStepOffered = true;
     bool nextSpaceOffered = true;
+    bool previousSpaceOffered = true;
     std::set<int> swapOffered{-1, 0, 1, 2, 3};
 };
 

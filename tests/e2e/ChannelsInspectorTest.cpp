@@ -294,13 +294,16 @@ TEST_F(ChannelsInspector, TheFieldTheWheelTheToolbarTheZoomTheBarAndTheRenameWor
     advance(1.0);
     EXPECT_EQ(panel->countField()->text(), QStringLiteral("3-3 Road"));
 
-    // The main menu's Space steps are there for the panel.
+    // The main menu's Space steps are there for the panel: the later ones; Road is the Channel's
+    // first Space, with no earlier one to step to.
     if (QMenu* m = openMenu(KELMainMenu::kMenuSpaces)) {
-        for (const char* titre : {"Previous Distinct Space", "Next Distinct Space", "Previous Space in the List",
-                                  "Next Space in the List"})
+        for (const auto& [titre, offert] : {std::pair{"Previous Distinct Space", false},
+                                            {"Next Distinct Space", true},
+                                            {"Previous Space in the List", false},
+                                            {"Next Space in the List", true}})
             for (QAction* a : m->actions()) {
                 if (a->text().remove('&') == QLatin1String(titre)) {
-                    EXPECT_TRUE(a->isEnabled()) << titre;
+                    EXPECT_EQ(a->isEnabled(), offert) << titre;
                 }
             }
         m->hide();

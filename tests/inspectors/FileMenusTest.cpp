@@ -6,6 +6,7 @@
 #include "tests/inspectors/MenuLinesByTag.h"
 
 #include <QAction>
+#include <QLocale>
 #include <QMenu>
 
 #include <gtest/gtest.h>
@@ -48,6 +49,23 @@ ZEVInspectCounts comptes(int mode, quint64 actifs, quint64 inactifs, quint64 pas
     c.filters = filtres;
     c.duration = std::move(duree);
     return c;
+}
+
+// Remove wrote a count of thousands grouped ("1,500") where Open and the Edit items beside it
+// wrote the bare digits: one form in every title, whatever the session's language.
+TEST(FileMenus, CountsOfThousandsReadAlikeInEveryTitle)
+{
+    struct Restore {
+        QLocale before;
+        ~Restore() { QLocale::setDefault(before); }
+    } restore;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    const ZEVInspectCounts c = comptes(0, 1500, 0, 0, false);
+    const auto object = parTag(ZEVInspectObjectLines(c, kFiles));
+    const auto edit = parTag(ZEVInspectEditLines(c, kFiles));
+    EXPECT_EQ(object.at(1).title, QStringLiteral("Open 1500 Files"));
+    EXPECT_EQ(object.at(13).title, QStringLiteral("Remove 1500 File Objects"));
+    EXPECT_EQ(edit.at(2).title, QStringLiteral("Release 1500 Files"));
 }
 
 TEST(FileMenus, EditAndObjectItemsOnAFewStatesOfTheSelection)

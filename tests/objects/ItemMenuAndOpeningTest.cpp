@@ -112,28 +112,18 @@ TEST(ItemMenu, InLinksModeTheTimeItemsCountTheSelectedLinksOfTheObject)
     }
 }
 
-// Counts of thousands are written as the session's language groups them; the C locale, which
-// has no such habit, writes the bare digits.
-TEST(ItemMenu, CountsOfThousandsAreGroupedAsTheLanguageWritesThem)
+// Counts of thousands are written in one form whatever the session's language, the same form as
+// the panels' menus and the toolbar give them: bare digits.
+TEST(ItemMenu, CountsOfThousandsAreBareDigitsWhateverTheLanguage)
 {
     struct Restore {
         QLocale before;
         ~Restore() { QLocale::setDefault(before); }
     } restore;
-    struct Case {
-        QLocale locale;
-        const char *recallNow, *retain, *release;
-    };
-    const Case cases[] = {
-        {QLocale(QLocale::English, QLocale::UnitedStates), "Recall Now 2,000 Links (1 hour)", "Retain 12,345 Links",
-         "Release 1,000,000 Links"},
-        {QLocale(QLocale::German, QLocale::Germany), "Recall Now 2.000 Links (1 hour)", "Retain 12.345 Links",
-         "Release 1.000.000 Links"},
-        {QLocale::c(), "Recall Now 2000 Links (1 hour)", "Retain 12345 Links", "Release 1000000 Links"},
-    };
-    for (const Case& c : cases) {
-        QLocale::setDefault(c.locale);
-        SCOPED_TRACE(c.locale.name().toStdString());
+    for (const QLocale& locale :
+         {QLocale(QLocale::English, QLocale::UnitedStates), QLocale(QLocale::German, QLocale::Germany), QLocale::c()}) {
+        QLocale::setDefault(locale);
+        SCOPED_TRACE(locale.name().toStdString());
         ZEVItemMenuFacts f;
         f.mode = 3;
         f.r = 2000;
@@ -141,9 +131,9 @@ TEST(ItemMenu, CountsOfThousandsAreGroupedAsTheLanguageWritesThem)
         f.a = 1000000;
         f.duration = QStringLiteral(" (1 hour)");
         const auto m = itemMenuModel(f);
-        EXPECT_EQ(at(m, S::RecallNow).title, QString::fromUtf8(c.recallNow));
-        EXPECT_EQ(at(m, S::Retain).title, QString::fromUtf8(c.retain));
-        EXPECT_EQ(at(m, S::Release).title, QString::fromUtf8(c.release));
+        EXPECT_EQ(at(m, S::RecallNow).title, QStringLiteral("Recall Now 2000 Links (1 hour)"));
+        EXPECT_EQ(at(m, S::Retain).title, QStringLiteral("Retain 12345 Links"));
+        EXPECT_EQ(at(m, S::Release).title, QStringLiteral("Release 1000000 Links"));
     }
 }
 
