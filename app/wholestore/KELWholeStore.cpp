@@ -122,8 +122,9 @@ QString KELWholeStore::missingFromArchive(const QString& folder)
     if (missing.isEmpty() || lacking({QStringLiteral("zevDrop"), QStringLiteral("zevData")}).isEmpty())
         return QString();
     return QStringLiteral("it is not a whole Tallomer: it holds no folder %1, which every export holds, and "
-                          "without it the Objects' files and the Channels' backgrounds would be lost")
-        .arg(missing.join(QStringLiteral(" nor ")));
+                          "without %2 the Objects' files and the Channels' backgrounds would be lost")
+        .arg(missing.join(QStringLiteral(" nor ")),
+             missing.size() == 1 ? QStringLiteral("it") : QStringLiteral("them"));
 }
 
 FileResult KELWholeStore::snapshotDatabase(const QString& database, const QString& snapshot)
