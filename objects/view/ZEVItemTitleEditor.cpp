@@ -27,6 +27,8 @@ namespace {
 // Set on the line editor when the edit ends because it lost the keys.
 constexpr const char* kLostKeys = "lostKeys";
 constexpr const char* kReopen = "reouvrirTitre";
+// How often a reopening waits for the alert to be closed, in seconds.
+constexpr double kReopenWait = 0.2;
 
 // Return and Escape belong to the editor while it has the keyboard, before any shortcut.
 class TitleKeys final : public QObject {
@@ -70,6 +72,20 @@ private:
     ZEVItemView* view_;
 };
 } // namespace
+
+void ZEVItemTitleEditor::reopenAfterAlert(ZEVItemView& view, double delay)
+{
+    ZEVItemView* v = &view;
+    Scheduler::shared().perform(view.cible(), kReopen, delay, [v] {
+        // Opened under the alert, the editor would lose the keys the alert hands back.
+        if (QApplication::activeModalWidget()) {
+            reopenAfterAlert(*v, kReopenWait);
+            return;
+        }
+        if (running_ == 0)
+            v->editTitle();
+    });
+}
 
 bool ZEVItemTitleEditor::start()
 {
@@ -186,13 +202,8 @@ void ZEVItemTitleEditor::end(bool keep)
         view_.setItemTitle(text);
     // Once, after the alert that tells of the refusal (scheduled before), and only for a key: a
     // click elsewhere keeps the keys where they went.
-    if (refused && id && !lostKeys && shown) {
-        ZEVItemView* view = &view_;
-        Scheduler::shared().perform(view_.cible(), kReopen, 0, [view] {
-            if (running_ == 0)
-                view->editTitle();
-        });
-    }
+    if (refused && id && !lostKeys && shown)
+        reopenAfterAlert(view_, 0);
     view_.setFocus(Qt::OtherFocusReason);
     view_.update();
 }

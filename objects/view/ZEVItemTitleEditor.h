@@ -40,6 +40,9 @@ public:
     static std::size_t running() { return running_; }
 
 private:
+    // Opens the editor on `view` once no alert is up.
+    static void reopenAfterAlert(ZEVItemView& view, double delay);
+
     ZEVItemView& view_;
     QLineEdit* editor_ = nullptr; // owned by the canvas' viewport while an edit runs
     // The desk's moment when the edit began; not a number without a desk cursor.

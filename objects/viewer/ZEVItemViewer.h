@@ -203,8 +203,8 @@ public:
     // Keep the shown place (stored now), or restore the stored one at once.
     void userKeepPositionForItemView(ZEVItemView* view);
     void userRestorePositionForItemView(ZEVItemView* view);
-    // The title from the desk's moment on; with `at`, from that moment on. False when the store
-    // did not keep it.
+    // The title from the desk's moment on; with `at`, from that moment on. False when the desk
+    // model did not keep it (the store refused it).
     bool userChangeTitle(const QString& title, ZEVItemView* view);
     bool userChangeTitle(const QString& title, ZEVItemView* view, KELDate at);
     // After a title the store refused: the view shows the stored one again.

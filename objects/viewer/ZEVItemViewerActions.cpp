@@ -353,8 +353,9 @@ void ZEVItemViewer::userRestorePositionForItemView(ZEVItemView* view)
 
 bool ZEVItemViewer::userChangeTitle(const QString& title, ZEVItemView* view)
 {
+    // Without a desk model nothing is written, and nothing refused.
     if (!view || !view->item() || !deskClass_)
-        return false;
+        return true;
     // A title the store did not keep is not shown either: the view reads the kept one again.
     if (deskClass_->updateItemTitle(title.toStdString(), view->item()))
         return true;
@@ -365,7 +366,7 @@ bool ZEVItemViewer::userChangeTitle(const QString& title, ZEVItemView* view)
 bool ZEVItemViewer::userChangeTitle(const QString& title, ZEVItemView* view, KELDate at)
 {
     if (!view || !view->item() || !deskClass_)
-        return false;
+        return true;
     if (deskClass_->updateItemTitle(title.toStdString(), view->item(), at))
         return true;
     showStoredTitle(view);
