@@ -180,10 +180,11 @@ void ZEVItemTitleEditor::end(bool keep)
     const bool lostKeys = editor->property(kLostKeys).toBool();
     const KELId id = view_.item() ? view_.item()->idInt() : 0;
     const auto offered = refused_.find(id);
+    // The refused text left as it was offered, the editor closed by the keys going elsewhere.
+    const bool leftOffered = keep && lostKeys && offered != refused_.end() && offered->second == text;
     bool kept = false;
     bool refused = false;
-    if (keep && text != view_.itemTitle() && view_.itemViewer() &&
-        !(lostKeys && offered != refused_.end() && offered->second == text)) {
+    if (keep && text != view_.itemTitle() && view_.itemViewer() && !leftOffered) {
         if (shown || !std::isfinite(typedAt_))
             kept = view_.itemViewer()->userChangeTitle(text, &view_);
         else
@@ -194,7 +195,7 @@ void ZEVItemTitleEditor::end(bool keep)
     }
     if (refused && id)
         refused_[id] = text;
-    else if ((kept || !keep) && offered != refused_.end())
+    else if (!leftOffered && offered != refused_.end())
         refused_.erase(offered);
     // A view off the desk keeps the title the desk reads at its moment now, not the one typed for
     // another moment; a refused one shows the title kept.
