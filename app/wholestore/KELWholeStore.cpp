@@ -106,6 +106,27 @@ QString KELWholeStore::checkStore(const QString& folder)
     return QString();
 }
 
+QString KELWholeStore::missingFromArchive(const QString& folder)
+{
+    const auto lacking = [&folder](const QStringList& wanted) {
+        QStringList missing;
+        for (const QString& rel : wanted)
+            if (!QFileInfo(folder + QLatin1Char('/') + rel).isDir())
+                missing << rel;
+        return missing;
+    };
+    const QString channel = QString::number(KELStoreLayout::kHomeChannel);
+    const QStringList missing =
+        lacking({QStringLiteral("local/zevDrop/") + channel, QStringLiteral("local/zevData/") + channel});
+    // A store of the older single-Channel layout, which the start moves into the Channels' folders.
+    if (missing.isEmpty() || lacking({QStringLiteral("zevDrop"), QStringLiteral("zevData")}).isEmpty())
+        return QString();
+    return QStringLiteral("it is not a whole Tallomer: it holds no folder %1, which every export holds, and "
+                          "without %2 the Objects' files and the Channels' backgrounds would be lost")
+        .arg(missing.join(QStringLiteral(" nor ")),
+             missing.size() == 1 ? QStringLiteral("it") : QStringLiteral("them"));
+}
+
 FileResult KELWholeStore::snapshotDatabase(const QString& database, const QString& snapshot)
 {
     sqlite3* db = nullptr;
@@ -308,7 +329,9 @@ void KELWholeStore::menuTallomerImportAll()
     workPool().start([this, archive, destination, limits] {
         FileResult result = unpackZipArchive(archive, destination, limits);
         if (result) {
-            const QString why = checkStore(destination);
+            QString why = checkStore(destination);
+            if (why.isEmpty())
+                why = missingFromArchive(destination);
             if (!why.isEmpty())
                 result = FileResult::failure(why);
         }

@@ -52,6 +52,11 @@ public:
     // it can (read only: the link base's own checks of the file, see KELDemarrage, and the places
     // of the folders a start makes).
     static QString checkStore(const QString& folder);
+    // What of a whole store an archive unpacked in `folder` lacks, as a sentence part; empty when
+    // it holds what every export holds. Only the folders every start makes before the link base
+    // opens are asked for: an export always carries them, while an Object's record file may be
+    // missing from any store, and a look at each Object would read the whole link base.
+    static QString missingFromArchive(const QString& folder);
     // A copy of the link base made through SQLite (never a torn copy of the live file).
     static FileResult snapshotDatabase(const QString& database, const QString& snapshot);
     // Whether path is the folder or lies inside it (links resolved).

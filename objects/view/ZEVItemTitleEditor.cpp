@@ -4,6 +4,7 @@
 #include "objects/view/ZEVItemView.h"
 #include "objects/viewer/ZEVItemViewer.h"
 #include "platform/sound/Sound.h"
+#include "runtime/Scheduler.h"
 #include "services/ZEVSpaceForObjectViews.h"
 #include "widgets/LongestName.h"
 
@@ -23,6 +24,12 @@
 namespace tallomer {
 
 namespace {
+// Set on the line editor when the edit ends because it lost the keys.
+constexpr const char* kLostKeys = "lostKeys";
+constexpr const char* kReopen = "reouvrirTitre";
+// How often a reopening waits for the alert to be closed, in seconds.
+constexpr double kReopenWait = 0.2;
+
 // Return and Escape belong to the editor while it has the keyboard, before any shortcut.
 class TitleKeys final : public QObject {
 public:
@@ -54,6 +61,7 @@ public:
             if (why == Qt::PopupFocusReason)
                 return false;
             // Leaving the editor keeps what was typed, as Return does.
+            watched->setProperty(kLostKeys, true);
             view_->endTitleEdit(true);
             return false;
         }
@@ -64,6 +72,20 @@ private:
     ZEVItemView* view_;
 };
 } // namespace
+
+void ZEVItemTitleEditor::reopenAfterAlert(ZEVItemView& view, double delay)
+{
+    ZEVItemView* v = &view;
+    Scheduler::shared().perform(view.cible(), kReopen, delay, [v] {
+        // Opened under the alert, the editor would lose the keys the alert hands back.
+        if (QApplication::activeModalWidget()) {
+            reopenAfterAlert(*v, kReopenWait);
+            return;
+        }
+        if (running_ == 0)
+            v->editTitle();
+    });
+}
 
 bool ZEVItemTitleEditor::start()
 {
@@ -86,7 +108,8 @@ bool ZEVItemTitleEditor::start()
     editor_->setAlignment(Qt::AlignCenter);
     editor_->setFrame(false);
     holdOneTooMany(editor_);
-    editor_->setText(view_.itemTitle());
+    const auto offered = view_.item() ? refused_.find(view_.item()->idInt()) : refused_.end();
+    editor_->setText(offered != refused_.end() ? offered->second : view_.itemTitle());
     editor_->setGeometry(r.adjusted(0, -2, 0, 2));
     editor_->selectAll();
     auto* keys = new TitleKeys(editor_, &view_);
@@ -154,18 +177,34 @@ void ZEVItemTitleEditor::end(bool keep)
         Sound::shared().beep();
         keep = false;
     }
-    if (keep && text != view_.itemTitle() && view_.itemViewer()) {
+    const bool lostKeys = editor->property(kLostKeys).toBool();
+    const KELId id = view_.item() ? view_.item()->idInt() : 0;
+    const auto offered = refused_.find(id);
+    // The refused text left as it was offered, the editor closed by the keys going elsewhere.
+    const bool leftOffered = keep && lostKeys && offered != refused_.end() && offered->second == text;
+    bool kept = false;
+    bool refused = false;
+    if (keep && text != view_.itemTitle() && view_.itemViewer() && !leftOffered) {
         if (shown || !std::isfinite(typedAt_))
-            view_.itemViewer()->userChangeTitle(text, &view_);
+            kept = view_.itemViewer()->userChangeTitle(text, &view_);
         else
-            view_.itemViewer()->userChangeTitle(text, &view_, typedAt_);
+            kept = view_.itemViewer()->userChangeTitle(text, &view_, typedAt_);
+        refused = !kept;
     } else {
         view_.titleView()->setText(view_.itemTitle());
     }
+    if (refused && id)
+        refused_[id] = text;
+    else if (!leftOffered && offered != refused_.end())
+        refused_.erase(offered);
     // A view off the desk keeps the title the desk reads at its moment now, not the one typed for
-    // another moment.
-    if (keep && shown && text != view_.itemTitle())
+    // another moment; a refused one shows the title kept.
+    if (kept && shown && text != view_.itemTitle())
         view_.setItemTitle(text);
+    // Once, after the alert that tells of the refusal (scheduled before), and only for a key: a
+    // click elsewhere keeps the keys where they went.
+    if (refused && id && !lostKeys && shown)
+        reopenAfterAlert(view_, 0);
     view_.setFocus(Qt::OtherFocusReason);
     view_.update();
 }

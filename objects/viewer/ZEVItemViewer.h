@@ -203,9 +203,12 @@ public:
     // Keep the shown place (stored now), or restore the stored one at once.
     void userKeepPositionForItemView(ZEVItemView* view);
     void userRestorePositionForItemView(ZEVItemView* view);
-    // The title from the desk's moment on; with `at`, from that moment on.
-    void userChangeTitle(const QString& title, ZEVItemView* view);
-    void userChangeTitle(const QString& title, ZEVItemView* view, KELDate at);
+    // The title from the desk's moment on; with `at`, from that moment on. False when the desk
+    // model did not keep it (the store refused it).
+    bool userChangeTitle(const QString& title, ZEVItemView* view);
+    bool userChangeTitle(const QString& title, ZEVItemView* view, KELDate at);
+    // After a title the store refused: the view shows the stored one again.
+    void showStoredTitle(ZEVItemView* view);
     // Escape on a view while nothing is under way: the front layer steps back.
     void userCancelOperation();
     // ---- opening Objects and the file manager's services (ZEVItemViewerOpen.cpp) ----

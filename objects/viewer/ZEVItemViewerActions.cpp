@@ -351,17 +351,35 @@ void ZEVItemViewer::userRestorePositionForItemView(ZEVItemView* view)
         deskViewer_->majItemView(view);
 }
 
-void ZEVItemViewer::userChangeTitle(const QString& title, ZEVItemView* view)
+bool ZEVItemViewer::userChangeTitle(const QString& title, ZEVItemView* view)
 {
+    // Without a desk model nothing is written, and nothing refused.
+    if (!view || !view->item() || !deskClass_)
+        return true;
     // A title the store did not keep is not shown either: the view reads the kept one again.
-    if (view && view->item() && deskClass_ && !deskClass_->updateItemTitle(title.toStdString(), view->item()))
-        userRestorePositionForItemView(view);
+    if (deskClass_->updateItemTitle(title.toStdString(), view->item()))
+        return true;
+    showStoredTitle(view);
+    return false;
 }
 
-void ZEVItemViewer::userChangeTitle(const QString& title, ZEVItemView* view, KELDate at)
+bool ZEVItemViewer::userChangeTitle(const QString& title, ZEVItemView* view, KELDate at)
 {
-    if (view && view->item() && deskClass_ && !deskClass_->updateItemTitle(title.toStdString(), view->item(), at))
-        userRestorePositionForItemView(view);
+    if (!view || !view->item() || !deskClass_)
+        return true;
+    if (deskClass_->updateItemTitle(title.toStdString(), view->item(), at))
+        return true;
+    showStoredTitle(view);
+    return false;
+}
+
+void ZEVItemViewer::showStoredTitle(ZEVItemView* view)
+{
+    userRestorePositionForItemView(view);
+    // The title the view was told while the refused act ran is not the one the store holds.
+    const std::optional<std::string> title = view->siActif() ? deskClass_->itemTitleCurseurForItem(view->item())
+                                                             : deskClass_->itemTitleContexteOutForItem(view->item());
+    view->setItemTitle(QString::fromStdString(title.value_or(std::string())));
 }
 
 void ZEVItemViewer::userCancelOperation()

@@ -3,6 +3,7 @@
 // stood on.
 
 #include "tests/e2e/E2EFixture.h"
+#include "tests/e2e/FullLinkBase.h"
 
 #include "engine/KELICurseur.h"
 #include "objects/view/ZEVItemView.h"
@@ -249,6 +250,71 @@ TEST_F(TitleEditing, ATitleTooLongIsRefusedAndSaidAndTheLongestIsKeptWhole)
     EXPECT_EQ(alerts.size(), told + 1);
     EXPECT_EQ(v->itemTitle(), whole);
     EXPECT_EQ(titleAt(item, clock.now()), whole.toStdString()) << "the title was not stored whole";
+}
+
+// A title typed when the disk is full is refused and said; what was typed is not lost. The editor
+// opens again on it, selected, and every later edit offers it until it is kept or given up; the
+// icon shows the stored title meanwhile. An editor that loses the keys with it writes nothing
+// again: no second alert.
+TEST_F(TitleEditing, ATitleTheStoreRefusesIsOfferedAgainUntilItIsKeptOrGivenUp)
+{
+    start();
+    KELI* item = addedFile(QStringLiteral("report.txt"));
+    ASSERT_NE(item, nullptr);
+    ZEVItemView* v = viewOn(space()->nowCurseur(), item);
+    const QString typed = QStringLiteral("Quarterly report");
+    alerts.clear();
+    {
+        FullLinkBase full(KELRELATION_ITEM_TITLE);
+        ASSERT_NO_FATAL_FAILURE(openTitleEditor(v));
+        QTest::keyClicks(v->titleEditor(), typed);
+        QTest::keyClick(v->titleEditor(), Qt::Key_Return);
+        ASSERT_TRUE(pumpUntil([&] { return !alerts.empty() && v->titleEditor(); }));
+        expectToldUnsaved();
+        EXPECT_EQ(titlesOf(item).size(), 1u);
+        EXPECT_EQ(titleAt(item, clock.now()), "report.txt");
+        EXPECT_EQ(v->itemTitle(), QStringLiteral("report.txt")) << "the refused title shows as if kept";
+        EXPECT_EQ(v->titleEditor()->text(), typed);
+        EXPECT_EQ(v->titleEditor()->selectedText(), typed);
+        EXPECT_EQ(QApplication::focusWidget(), v->titleEditor());
+
+        // The keys go elsewhere: the editor closes, nothing is written or said again.
+        canvas()->setFocus(Qt::MouseFocusReason);
+        advance(1.0);
+        EXPECT_EQ(v->titleEditor(), nullptr);
+        EXPECT_TRUE(alerts.empty()) << alerts.front().message.toStdString();
+        EXPECT_EQ(v->itemTitle(), QStringLiteral("report.txt"));
+        EXPECT_EQ(titlesOf(item).size(), 1u);
+    }
+
+    // Room again: the next edit offers the text typed, and Return keeps it.
+    ASSERT_NO_FATAL_FAILURE(openTitleEditor(v));
+    EXPECT_EQ(v->titleEditor()->text(), typed);
+    EXPECT_EQ(v->titleEditor()->selectedText(), typed);
+    QTest::keyClick(v->titleEditor(), Qt::Key_Return);
+    advance(1.0);
+    EXPECT_TRUE(alerts.empty());
+    EXPECT_EQ(titleAt(item, clock.now()), typed.toStdString());
+    EXPECT_EQ(v->itemTitle(), typed);
+    EXPECT_EQ(v->titleEditor(), nullptr) << "opened again after a title that was kept";
+
+    // Refused once more, then given up with Escape: the next edit offers the stored title.
+    {
+        FullLinkBase full(KELRELATION_ITEM_TITLE);
+        ASSERT_NO_FATAL_FAILURE(openTitleEditor(v));
+        QTest::keyClicks(v->titleEditor(), QStringLiteral("Yearly report"));
+        QTest::keyClick(v->titleEditor(), Qt::Key_Return);
+        ASSERT_TRUE(pumpUntil([&] { return !alerts.empty() && v->titleEditor(); }));
+        expectToldUnsaved();
+        QTest::keyClick(v->titleEditor(), Qt::Key_Escape);
+        advance(1.0);
+        EXPECT_TRUE(alerts.empty());
+    }
+    ASSERT_NO_FATAL_FAILURE(openTitleEditor(v));
+    EXPECT_EQ(v->titleEditor()->text(), typed);
+    QTest::keyClick(v->titleEditor(), Qt::Key_Escape);
+    advance(1.0);
+    EXPECT_EQ(titleAt(item, clock.now()), typed.toStdString());
 }
 
 } // namespace

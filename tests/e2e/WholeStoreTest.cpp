@@ -125,7 +125,8 @@ protected:
 
     // A zip made by python3 from a script that has zipfile, sqlite3, shutil, os and sys, the
     // archive's path in `path`, the template link base's in `template`, a link maker
-    // `link(z, name, target)` and a scratch folder `scratch`.
+    // `link(z, name, target)`, `folders(z, names)` that adds empty folders, `whole(z)` that adds
+    // the folders every export holds, and a scratch folder `scratch`.
     QString pythonZip(const QString& name, const QString& body)
     {
         if (work.isEmpty())
@@ -136,22 +137,25 @@ protected:
                                "scratch = path + '.d'; os.makedirs(scratch)\n"
                                "def link(z, name, target):\n"
                                "    i = zipfile.ZipInfo(name); i.create_system = 3; i.external_attr = 0o120777 << 16\n"
-                               "    z.writestr(i, target)\n" +
+                               "    z.writestr(i, target)\n"
+                               "def folders(z, names):\n"
+                               "    for n in names: z.writestr(zipfile.ZipInfo(n + '/'), '')\n"
+                               "def whole(z): folders(z, ['local/zevDrop/2000018', 'local/zevData/2000018'])\n" +
                                body;
         QByteArray out;
         EXPECT_EQ(runTool("python3", {"-c", script, path, templateBase()}, &out), 0) << out.toStdString();
         return path;
     }
     QString work;
-    // An archive holding only a link base: the template (an empty file unless `fromTemplate`)
-    // changed by `change`, python lines on its connection `c`.
+    // An archive holding a link base and the folders every export holds: the template (an empty
+    // file unless `fromTemplate`) changed by `change`, python lines on its connection `c`.
     QString baseZip(const QString& name, const QString& change, bool fromTemplate = true)
     {
         return pythonZip(name, QStringLiteral("db = os.path.join(scratch, 'zev.sqlite')\n") +
                                    (fromTemplate ? QStringLiteral("shutil.copy(template, db)\n") : QString()) +
                                    "c = sqlite3.connect(db)\n" + change +
                                    "\nc.commit(); c.close()\n"
-                                   "z = zipfile.ZipFile(path, 'w'); z.write(db, 'zev.sqlite'); z.close()");
+                                   "z = zipfile.ZipFile(path, 'w'); z.write(db, 'zev.sqlite'); whole(z); z.close()");
     }
 
     // Each archive is refused before anything is swapped, its reason in the alert, nothing quit
@@ -871,6 +875,43 @@ TEST_F(WholeStoreE2E, AnImportWhoseFolderCannotTakeTheStoresPlaceKeepsTheStore)
 
 // Link bases that a start could not go on with: each refused before anything is swapped, the
 // reason in the alert, the store as it was.
+// An archive with a good link base but not the folders every export holds (a link base zipped by
+// hand): swapped in, the Objects' files and the Channels' backgrounds would be gone and the store
+// it replaced dropped at the next start. It is refused before anything is moved.
+TEST_F(WholeStoreE2E, AnArchiveLackingTheFoldersEveryExportHoldsIsRefusedAndTheStoreKept)
+{
+    start();
+    placeFile("one.txt");
+    const QString base = "z = zipfile.ZipFile(path, 'w'); z.write(template, 'zev.sqlite')\n";
+    const std::vector<std::pair<QString, QString>> cases = {
+        {pythonZip("only.zip", base + "z.close()"),
+         "it is not a whole Tallomer: it holds no folder local/zevDrop/2000018 nor local/zevData/2000018"},
+        {pythonZip("half.zip", base + "z.writestr('local/zevDrop/2000018/1/a.txt', 'a'); z.close()"),
+         "it holds no folder local/zevData/2000018, which every export holds"},
+    };
+    expectRefused(cases, storeFolder());
+    EXPECT_TRUE(alerts.back().informative.endsWith("Your current Tallomer is unchanged."));
+    EXPECT_FALSE(QFileInfo::exists(previousFolder()));
+    EXPECT_EQ(app()->appTerminate(), 0);
+
+    // The store is there at the next start, its file Object with it.
+    const QStringList files = tree(storeFolder());
+    quit();
+    alerts.clear();
+    start();
+    EXPECT_TRUE(alerts.empty());
+    const Rows placed = placedObjectsOfType("file");
+    ASSERT_EQ(placed.size(), 1u);
+    EXPECT_EQ(placed.at(0, 1), "one.txt");
+    EXPECT_EQ(tree(storeFolder()), files);
+
+    // A store of the older single-Channel layout, which a start moves into the Channels' folders,
+    // is whole.
+    stops.clear();
+    importFrom(pythonZip("older.zip", base + "folders(z, ['zevDrop', 'zevData']); z.close()"));
+    ASSERT_EQ(stops.size(), 1u) << (alerts.empty() ? std::string() : alerts.back().informative.toStdString());
+}
+
 TEST_F(WholeStoreE2E, AnImportedLinkBaseMustPassTheChecksOfAStart)
 {
     start();
@@ -1038,7 +1079,7 @@ TEST_F(WholeStoreE2E, NoArchiveEntryReachesOutsideTheStore)
     writeFile(home + "/private.txt", "private");
     // With the template as its link base, so that only the links can refuse it.
     auto withLinks = [&](const QString& name, const QString& body) {
-        return pythonZip(name, "z = zipfile.ZipFile(path, 'w'); z.write(template, 'zev.sqlite')\n" + body +
+        return pythonZip(name, "z = zipfile.ZipFile(path, 'w'); z.write(template, 'zev.sqlite'); whole(z)\n" + body +
                                    "\nz.close()");
     };
     // a/…/j/s leads to a/b/c/d/e/f; nine ".." from there climb three folders above the store, to
