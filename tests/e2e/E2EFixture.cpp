@@ -343,6 +343,18 @@ void E2E::chooseMenuItemTitled(int menuTag, const QString& title)
     pump();
 }
 
+bool E2E::offeredTitled(int menuTag, const QString& title)
+{
+    QMenu* m = openMenu(menuTag);
+    QAction* a = m ? itemTitled(m, title) : nullptr;
+    EXPECT_NE(a, nullptr) << title.toStdString();
+    const bool on = a && a->isEnabled();
+    if (m)
+        m->close();
+    pump();
+    return on;
+}
+
 void E2E::chooseSubmenuItemTitled(int menuTag, const QString& submenu, const QString& item)
 {
     QMenu* m = openMenu(menuTag);

@@ -604,6 +604,9 @@ protected:
     void chooseMenuItem(int menuTag, long itemTag);
     // The same for the item of that title.
     void chooseMenuItemTitled(int menuTag, const QString& title);
+    // Whether the item of that title is offered as its menu opens with the mouse; the menu is
+    // closed again. A failure when the menu has no such item.
+    bool offeredTitled(int menuTag, const QString& title);
     // A drag from another program over the desk, then dropped, at a point of the canvas (Qt's
     // y-down); answers whether the drop was taken and with which action.
     std::pair<bool, Qt::DropAction> dragAndDrop(const QMimeData& data, QPoint at, Qt::DropActions offered);

@@ -16,21 +16,7 @@
 namespace e2e {
 namespace {
 
-class MenuStepsOffered : public E2EClosingPopups<E2EWithSound<RecordingSound>> {
-protected:
-    // Whether the item of that title is offered as its menu opens; the menu is closed again.
-    bool offeredTitled(int menuTag, const QString& title)
-    {
-        QMenu* m = openMenu(menuTag);
-        QAction* a = m ? itemTitled(m, title) : nullptr;
-        EXPECT_NE(a, nullptr) << title.toStdString();
-        const bool on = a && a->isEnabled();
-        if (m)
-            m->close();
-        pump();
-        return on;
-    }
-};
+using MenuStepsOffered = E2EClosingPopups<E2EWithSound<RecordingSound>>;
 
 // At the Channel's first Space, Previous Space in the List stayed offered and only beeped there.
 TEST_F(MenuStepsOffered, AnEarlierSpaceIsOfferedOnlyWhileThereIsOne)

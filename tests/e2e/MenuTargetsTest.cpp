@@ -53,18 +53,6 @@ protected:
         return out;
     }
     bool offered(int menuTag, long itemTag) { return seen(menuTag, itemTag).first; }
-    // The same for the item of that title.
-    bool offeredTitled(int menuTag, const QString& title)
-    {
-        QMenu* m = openMenu(menuTag);
-        QAction* a = m ? itemTitled(m, title) : nullptr;
-        EXPECT_NE(a, nullptr) << title.toStdString();
-        const bool on = a && a->isEnabled();
-        if (m)
-            m->close();
-        pump();
-        return on;
-    }
     // A click on an Object's picture, as a person picks it.
     void clickPicture(ZEVItemView* v)
     {
