@@ -22,18 +22,8 @@ namespace e2e {
 namespace {
 
 
-class OutsideNames : public E2E {
+class OutsideNames : public E2ECatchingFileOpens {
 protected:
-    void SetUp() override
-    {
-        E2E::SetUp();
-        QDesktopServices::setUrlHandler(QStringLiteral("file"), &opened, "open");
-    }
-    void TearDown() override
-    {
-        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
-        E2E::TearDown();
-    }
 
     // A file made under the raw name in folder.
     static void makeRaw(const QString& folder, const QByteArray& name)
@@ -89,8 +79,6 @@ protected:
         ASSERT_EQ(opened.urls.size(), 1);
         EXPECT_EQ(opened.urls[0], QUrl::fromLocalFile(path));
     }
-
-    OpenedUrls opened;
 };
 
 TEST_F(OutsideNames, AnArgumentPassedOnToTheRunningProgramBecomesAnObjectThatOpens)

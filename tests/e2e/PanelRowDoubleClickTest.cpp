@@ -18,20 +18,8 @@
 namespace e2e {
 namespace {
 
-using Opened = OpenedUrls;
-
-class PanelRowDoubleClick : public E2E {
+class PanelRowDoubleClick : public E2ECatchingFileOpens {
 protected:
-    void SetUp() override
-    {
-        E2E::SetUp();
-        QDesktopServices::setUrlHandler(QStringLiteral("file"), &opened, "open");
-    }
-    void TearDown() override
-    {
-        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
-        E2E::TearDown();
-    }
     ZEVTableView* iconsTable()
     {
         openInspectorFromMenu(kIcons);
@@ -56,8 +44,6 @@ protected:
         QTest::lastMouseTimestamp -= QTest::mouseDoubleClickInterval - int(seconds * 1000);
         advance(seconds);
     }
-
-    Opened opened;
 };
 
 TEST_F(PanelRowDoubleClick, ASecondPressAfterTheRowsWereRebuiltOrMovedStillOpensTheObjectPressedFirst)
