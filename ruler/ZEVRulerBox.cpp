@@ -256,7 +256,7 @@ QDateTime ZEVRulerDatePicker::champsChoisis() const
     // reads: the cursor ran with the clock while the user typed.
     const std::optional<QDateTime> vu = dateAffichee_ ? ZEVChampsPourDate(*dateAffichee_) : std::nullopt;
     const QDateTime reste = vu ? std::clamp(*vu, kPremierMoment, kDernierMoment) : champs_;
-    const QDate j = jour || !reste.isValid() ? d.date() : reste.date();
+    const QDate j = jour || !reste.isValid() ? d.date() : jourDuPas_ ? *jourDuPas_ : reste.date();
     const QTime h = heure || !reste.isValid() ? d.time() : reste.time();
     return QDateTime(j, h, Qt::UTC);
 }
@@ -394,17 +394,17 @@ void ZEVRulerDatePicker::stepBy(int steps)
         }
         return;
     }
-    // A box of the time alone holds one day: a step past its midnight is refused aloud.
+    // A box of the time alone shows one day, but a step past its midnight carries into the day
+    // as the date box's steps carry into the month: the day it lands on goes with the step.
     const bool jour = displayedSections() & QDateTimeEdit::DateSections_Mask;
-    if (!jour && v.date() != d.date()) {
-        Sound::shared().beep();
-        return;
-    }
     siPas_ = true;
     setDateTime(jour ? v : QDateTime(dateTime().date(), v.time(), Qt::UTC));
     if (hasFocus())
         setSelectedSection(currentSection());
+    if (!jour && v.date() != d.date())
+        jourDuPas_ = v.date();
     agir();
+    jourDuPas_.reset();
 }
 
 bool ZEVRulerDatePicker::siAuBoutDesAnnees(int steps) const
@@ -425,7 +425,7 @@ bool ZEVRulerDatePicker::siPasseLeBout(int steps) const
 
 QDateTime ZEVRulerDatePicker::momentPasse(int steps) const
 {
-    // The whole moment the fields make: a box of the time alone holds a range of one day.
+    // The whole moment the fields make, with the day the bar shows for a box of the time alone.
     const QDateTime d = champsChoisis();
     QDateTime v = d;
     switch (currentSection()) {

@@ -169,6 +169,8 @@ private:
     std::function<void()> action_;
     // The fields last shown: the date of a time-only picker and the time of a date-only one.
     QDateTime champs_;
+    // The day a step of a box of the time alone carried into, while that step is applied.
+    std::optional<QDate> jourDuPas_;
     // The date the bar last asked to show, shown again when an edit is dropped.
     std::optional<KELDate> dateAffichee_;
     bool siAffichage_ = false;
