@@ -361,19 +361,6 @@ void ZEVRulerDatePicker::stepBy(int steps)
         Sound::shared().beep();
         return;
     }
-    // The first or last year's fields stepped past the first or last moment: the cursor stays
-    // there, with the sound every move makes at that end.
-    if (siAuBoutDesAnnees(steps)) {
-        Sound::shared().play(QStringLiteral("Tink"));
-        // A step that would pass that moment takes the fields there, where every other mover stops.
-        const QDateTime bout = steps > 0 ? kDernierMoment : kPremierMoment;
-        if (siPasseLeBout(steps) && champsChoisis() != bout) {
-            siPas_ = true;
-            setDateTime(bout);
-            agir();
-        }
-        return;
-    }
     // The whole moment steps, carrying into the larger fields: Qt stops a field at its end, so
     // that ten days up from the 25th landed on the 31st and an arrow on the 31st did nothing.
     const QDateTime d = champsChoisis();
@@ -384,6 +371,8 @@ void ZEVRulerDatePicker::stepBy(int steps)
         agir();
         return;
     }
+    // Past the first or last moment the cursor stops there, with the sound every move makes at
+    // that end. A step that passes neither carries on, in the first and last years as in any other.
     if (v > kDernierMoment || v < kPremierMoment) {
         Sound::shared().play(QStringLiteral("Tink"));
         const QDateTime bout = steps > 0 ? kDernierMoment : kPremierMoment;
@@ -405,22 +394,6 @@ void ZEVRulerDatePicker::stepBy(int steps)
         jourDuPas_ = v.date();
     agir();
     jourDuPas_.reset();
-}
-
-bool ZEVRulerDatePicker::siAuBoutDesAnnees(int steps) const
-{
-    if (steps == 0 || currentSection() == QDateTimeEdit::NoSection)
-        return false;
-    const bool monte = steps > 0;
-    if (QDateTimeEdit::stepEnabled() & (monte ? StepUpEnabled : StepDownEnabled))
-        return false;
-    return dateTime().date().year() == (monte ? CalendarDate::kDerniereAnnee : CalendarDate::kPremiereAnnee);
-}
-
-bool ZEVRulerDatePicker::siPasseLeBout(int steps) const
-{
-    const QDateTime v = momentPasse(steps);
-    return v > kDernierMoment || v < kPremierMoment;
 }
 
 QDateTime ZEVRulerDatePicker::momentPasse(int steps) const

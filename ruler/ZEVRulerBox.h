@@ -114,10 +114,6 @@ protected:
     QValidator::State validate(QString& input, int& pos) const override;
 
 private:
-    // Whether a step of the arrows would go past the first or last year the fields hold.
-    bool siAuBoutDesAnnees(int steps) const;
-    // Whether a step of the current field would take the fields past the first or last moment.
-    bool siPasseLeBout(int steps) const;
     // The whole moment the fields make, the current field stepped, carrying into the larger ones.
     QDateTime momentPasse(int steps) const;
     void agir();
