@@ -62,8 +62,8 @@ ChampsMontres champsMontres(const std::optional<ZEVSpaceDico>& dico)
     return {};
 }
 
-// Whether the step plays the number of `key` as it holds it. The Space brings a window's edge no
-// nearer its cursor than a tenth of a second, takes a visible range only from a minute to ten
+// Whether the step plays the number of the field as it holds it. The Space brings a window's edge
+// no nearer its cursor than a tenth of a second, takes a visible range only from a minute to ten
 // thousand years long, and plays a date beyond the years the date boxes show at the nearest one:
 // a number typed past them would be stored as the step's and shown, and played as another.
 bool siJoueTelQuel(const ZEVSpaceDico& d, int field)
