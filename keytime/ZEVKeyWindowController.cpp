@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 
 namespace tallomer {
 
@@ -59,6 +60,31 @@ ChampsMontres champsMontres(const std::optional<ZEVSpaceDico>& dico)
         return {{QString(), QString(), QString(), deux(nombre(*dico, "RulerIn")), deux(nombre(*dico, "RulerOut"))},
                 kPosition | kIn | kOut};
     return {};
+}
+
+// Whether the step plays the number of the field as it holds it. The Space brings a window's edge
+// no nearer its cursor than a tenth of a second, takes a visible range only from a minute to ten
+// thousand years long, and plays a date beyond the years the date boxes show at the nearest one:
+// a number typed past them would be stored as the step's and shown, and played as another.
+bool siJoueTelQuel(const ZEVSpaceDico& d, int field)
+{
+    if (champsMontres(d).inutiles & (1u << field))
+        return true;
+    const double v = nombre(d, kFieldKeys[field]);
+    switch (field) {
+    case 0:
+        return v >= CalendarDate::premierMoment() && v <= CalendarDate::dernierMoment();
+    case 1:
+        return v <= -ZEVKeyTimeSpace::kEcartMin;
+    case 2:
+        return v >= ZEVKeyTimeSpace::kEcartMin;
+    default: {
+        const double in = nombre(d, "RulerIn"), out = nombre(d, "RulerOut");
+        // The ruler's own allowance for offsets far from the cursor, which round a minute's span.
+        const double arrondi = 8 * std::numeric_limits<double>::epsilon() * std::max(std::abs(in), std::abs(out));
+        return out - in >= ZEVKeyTimeSpace::kRulerSpanMin - arrondi && out - in <= ZEVKeyTimeSpace::kRulerSpanMax;
+    }
+    }
 }
 
 // The step table: rows dragged inside it move, anything else dropped is copied in between rows;
@@ -573,12 +599,17 @@ void ZEVKeyWindowController::commitField(int field)
         refuse_[field] = true;
         return;
     }
+    ZEVSpaceDico changed = *step->spaceDico();
+    changed.insert(key, value);
+    if (!siJoueTelQuel(changed, field)) {
+        beep();
+        refuse_[field] = true;
+        return;
+    }
     // From here the field holds the step's number, no longer typing of its own.
     fields_[field]->setModified(false);
     if (held.isValid() && held.toDouble() == value)
         return;
-    ZEVSpaceDico changed = *step->spaceDico();
-    changed.insert(key, value);
     document_.beginAction(QStringLiteral("Edit %1").arg(key));
     step->setSpaceDico(changed);
     document_.endAction();

@@ -256,7 +256,7 @@ QDateTime ZEVRulerDatePicker::champsChoisis() const
     // reads: the cursor ran with the clock while the user typed.
     const std::optional<QDateTime> vu = dateAffichee_ ? ZEVChampsPourDate(*dateAffichee_) : std::nullopt;
     const QDateTime reste = vu ? std::clamp(*vu, kPremierMoment, kDernierMoment) : champs_;
-    const QDate j = jour || !reste.isValid() ? d.date() : reste.date();
+    const QDate j = jour || !reste.isValid() ? d.date() : jourDuPas_ ? *jourDuPas_ : reste.date();
     const QTime h = heure || !reste.isValid() ? d.time() : reste.time();
     return QDateTime(j, h, Qt::UTC);
 }
@@ -361,19 +361,6 @@ void ZEVRulerDatePicker::stepBy(int steps)
         Sound::shared().beep();
         return;
     }
-    // The first or last year's fields stepped past the first or last moment: the cursor stays
-    // there, with the sound every move makes at that end.
-    if (siAuBoutDesAnnees(steps)) {
-        Sound::shared().play(QStringLiteral("Tink"));
-        // A step that would pass that moment takes the fields there, where every other mover stops.
-        const QDateTime bout = steps > 0 ? kDernierMoment : kPremierMoment;
-        if (siPasseLeBout(steps) && champsChoisis() != bout) {
-            siPas_ = true;
-            setDateTime(bout);
-            agir();
-        }
-        return;
-    }
     // The whole moment steps, carrying into the larger fields: Qt stops a field at its end, so
     // that ten days up from the 25th landed on the 31st and an arrow on the 31st did nothing.
     const QDateTime d = champsChoisis();
@@ -384,6 +371,8 @@ void ZEVRulerDatePicker::stepBy(int steps)
         agir();
         return;
     }
+    // Past the first or last moment the cursor stops there, with the sound every move makes at
+    // that end. A step that passes neither carries on, in the first and last years as in any other.
     if (v > kDernierMoment || v < kPremierMoment) {
         Sound::shared().play(QStringLiteral("Tink"));
         const QDateTime bout = steps > 0 ? kDernierMoment : kPremierMoment;
@@ -394,38 +383,22 @@ void ZEVRulerDatePicker::stepBy(int steps)
         }
         return;
     }
-    // A box of the time alone holds one day: a step past its midnight is refused aloud.
+    // A box of the time alone shows one day, but a step past its midnight carries into the day
+    // as the date box's steps carry into the month: the day it lands on goes with the step.
     const bool jour = displayedSections() & QDateTimeEdit::DateSections_Mask;
-    if (!jour && v.date() != d.date()) {
-        Sound::shared().beep();
-        return;
-    }
     siPas_ = true;
     setDateTime(jour ? v : QDateTime(dateTime().date(), v.time(), Qt::UTC));
     if (hasFocus())
         setSelectedSection(currentSection());
+    if (!jour && v.date() != d.date())
+        jourDuPas_ = v.date();
     agir();
-}
-
-bool ZEVRulerDatePicker::siAuBoutDesAnnees(int steps) const
-{
-    if (steps == 0 || currentSection() == QDateTimeEdit::NoSection)
-        return false;
-    const bool monte = steps > 0;
-    if (QDateTimeEdit::stepEnabled() & (monte ? StepUpEnabled : StepDownEnabled))
-        return false;
-    return dateTime().date().year() == (monte ? CalendarDate::kDerniereAnnee : CalendarDate::kPremiereAnnee);
-}
-
-bool ZEVRulerDatePicker::siPasseLeBout(int steps) const
-{
-    const QDateTime v = momentPasse(steps);
-    return v > kDernierMoment || v < kPremierMoment;
+    jourDuPas_.reset();
 }
 
 QDateTime ZEVRulerDatePicker::momentPasse(int steps) const
 {
-    // The whole moment the fields make: a box of the time alone holds a range of one day.
+    // The whole moment the fields make, with the day the bar shows for a box of the time alone.
     const QDateTime d = champsChoisis();
     QDateTime v = d;
     switch (currentSection()) {

@@ -114,10 +114,6 @@ protected:
     QValidator::State validate(QString& input, int& pos) const override;
 
 private:
-    // Whether a step of the arrows would go past the first or last year the fields hold.
-    bool siAuBoutDesAnnees(int steps) const;
-    // Whether a step of the current field would take the fields past the first or last moment.
-    bool siPasseLeBout(int steps) const;
     // The whole moment the fields make, the current field stepped, carrying into the larger ones.
     QDateTime momentPasse(int steps) const;
     void agir();
@@ -169,6 +165,8 @@ private:
     std::function<void()> action_;
     // The fields last shown: the date of a time-only picker and the time of a date-only one.
     QDateTime champs_;
+    // The day a step of a box of the time alone carried into, while that step is applied.
+    std::optional<QDate> jourDuPas_;
     // The date the bar last asked to show, shown again when an edit is dropped.
     std::optional<KELDate> dateAffichee_;
     bool siAffichage_ = false;

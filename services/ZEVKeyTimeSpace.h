@@ -16,6 +16,12 @@ namespace tallomer {
 
 class ZEVKeyTimeSpace {
 public:
+    // What the Space takes: a visible range from a minute to ten thousand years long, and a
+    // cursor's window whose edges stand at least this far from the cursor.
+    static constexpr double kRulerSpanMin = 60.0;
+    static constexpr double kRulerSpanMax = 10000 * 365.25 * 86400;
+    static constexpr double kEcartMin = 0.1;
+
     virtual ~ZEVKeyTimeSpace() = default;
 
     // The window KeyTime windows stand above.

@@ -6,6 +6,11 @@
 
 namespace tallomer {
 
+// KeyTime refuses a typed number the ruler would play otherwise: both must read the same limits.
+static_assert(ZEVKeyTimeSpace::kRulerSpanMin == ZEVRulerViewer::kSpanMin);
+static_assert(ZEVKeyTimeSpace::kRulerSpanMax == ZEVRulerViewer::kSpanMax);
+static_assert(ZEVKeyTimeSpace::kEcartMin == ZEVRulerViewer::kEcartMin);
+
 ZEVRulerViewer* ZEVKeyTimeSpaceAnswer::ruler() const { return dynamic_cast<ZEVRulerViewer*>(space_.rulerViewer()); }
 
 QWidget* ZEVKeyTimeSpaceAnswer::spaceWindow() { return space_.spaceWindow(); }

@@ -182,16 +182,36 @@ TEST_F(EndsOfReach, AnHourStepPastTheLastMomentStopsThere)
     ZEVRulerDatePicker* heure = bar()->nowHourPicker();
     typeIntoBox(bar()->nowDatePicker(), 4, QStringLiteral("99990601"));
     typeIntoBox(heure, 2, QStringLiteral("233000"));
+    int tinks = tinksOfReach();
     QTest::mouseClick(heure, Qt::LeftButton, {}, QPoint(4, heure->height() / 2));
     pump();
     key(Qt::Key_Home);
     key(Qt::Key_Up);
     advance(0.5);
-    EXPECT_EQ(searchBoxes().left(16), QStringLiteral("9999-06-01 23:30")) << "a step inside the year went to its end: " << searchBoxes().toStdString();
+    EXPECT_EQ(searchBoxes().left(16), QStringLiteral("9999-06-02 00:30"))
+        << "a step inside the year went to its end: " << searchBoxes().toStdString();
+    // A field at its end in the last year carries as in any other: it was refused with the sound
+    // of the last moment, though none was reached.
+    // The caret to the character `position` of the date, and an arrow up.
+    const auto upAt = [&](int position) {
+        key(Qt::Key_Home);
+        for (int i = 0; i < position; ++i)
+            key(Qt::Key_Right);
+        key(Qt::Key_Up);
+    };
+    typeIntoBox(bar()->nowDatePicker(), 4, QStringLiteral("99990630"));
+    upAt(8);
+    advance(0.5);
+    EXPECT_EQ(bar()->nowDatePicker()->text(), QStringLiteral("9999-07-01"));
+    typeIntoBox(bar()->nowDatePicker(), 4, QStringLiteral("99991130"));
+    upAt(5);
+    advance(0.5);
+    EXPECT_EQ(bar()->nowDatePicker()->text(), QStringLiteral("9999-12-30")) << "November's month up";
+    EXPECT_EQ(tinksOfReach(), tinks);
 
     typeIntoBox(bar()->nowDatePicker(), 4, QStringLiteral("99991231"));
     typeIntoBox(heure, 2, QStringLiteral("233000"));
-    const int tinks = tinksOfReach();
+    tinks = tinksOfReach();
     QTest::mouseClick(heure, Qt::LeftButton, {}, QPoint(4, heure->height() / 2));
     pump();
     key(Qt::Key_Home);

@@ -13,6 +13,7 @@
 #include "keytime/ZEVKeyDocument.h"
 #include "keytime/ZEVKeyDocumentController.h"
 #include "keytime/ZEVKeyWindowController.h"
+#include "platform/CalendarDate.h"
 #include "platform/desktop/SingleInstance.h"
 #include "platform/files/RecordFile.h"
 #include "platform/sound/Sound.h"
@@ -1429,6 +1430,76 @@ TEST_F(KeyTime, ANumberRefusedInAFieldGivesWayToWhatTheStepHoldsOnceTheUserMoves
     clickRow(0);
     EXPECT_EQ(in->text().toDouble(), -1800.0);
     EXPECT_EQ(doc->steps()[0]->spaceDico()->value("CursorIn").toDouble(), -1800.0);
+}
+
+// A number the Space would play as another (a window's start after its cursor, a visible range
+// shorter than a minute or reversed, a date past the years the boxes show) was stored as the
+// step's and shown, while playing it put the cursor elsewhere without a word. It is refused
+// aloud and kept in its field to be put right; the step and the desk stay as they were.
+TEST_F(KeyTime, ANumberTheStepWouldPlayAsAnotherIsRefusedAloudAndKeptInItsField)
+{
+    startWithTheBar();
+    ZEVKeyWindowController* w = newDocumentWithASearchStep();
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(titles(), QStringList{"Search 1"});
+    ZEVKeyDocument* doc = keyTime().currentDocument();
+    KELICurseur* search = space()->searchCurseur();
+    KELIContexte* tl = space()->tlContexte();
+    ASSERT_TRUE(search && search->contexte() && tl);
+    const ZEVSpaceDico held = *doc->steps()[0]->spaceDico();
+    const double rulerIn = held.value("RulerIn").toDouble(), rulerOut = held.value("RulerOut").toDouble();
+    w->activateWindow();
+    auto enter = [&](QLineEdit* field, const QString& typed) {
+        field->setFocus();
+        pump();
+        field->selectAll();
+        QTest::keyClicks(field, typed);
+        QTest::keyClick(field, Qt::Key_Return);
+        pump();
+    };
+
+    const double windowIn = search->contexte()->offsetIn(), spanShown = tl->nowOut() - tl->nowIn();
+    const int edits = doc->undoStack().count();
+    const std::vector<std::pair<QLineEdit*, QString>> refused = {
+        {w->cursorInTextField(), QStringLiteral("500")},
+        {w->cursorInTextField(), QStringLiteral("0")},
+        {w->rulerInTextField(), QString::number(rulerOut + 100, 'f', 0)},
+        {w->rulerOutTextField(), QString::number(rulerIn + 30, 'f', 0)},
+        {w->cursorPosTextField(), QString::number(CalendarDate::dernierMoment() + 400 * 86400.0, 'f', 0)},
+        {w->cursorPosTextField(), QString::number(CalendarDate::premierMoment() - 86400.0, 'f', 0)},
+    };
+    for (const auto& [field, typed] : refused) {
+        const int beeps = sound.beeps;
+        enter(field, typed);
+        EXPECT_EQ(sound.beeps, beeps + 1) << typed.toStdString();
+        EXPECT_EQ(field->text(), typed) << "kept to be put right";
+        EXPECT_EQ(*doc->steps()[0]->spaceDico(), held) << typed.toStdString();
+        EXPECT_NEAR(search->contexte()->offsetIn(), windowIn, 0.01);
+        EXPECT_NEAR(tl->nowOut() - tl->nowIn(), spanShown, 1.0);
+    }
+    EXPECT_EQ(doc->undoStack().count(), edits) << "no edit was recorded";
+
+    // Numbers it plays as they read are stored and played: a window an hour long before the
+    // cursor, and a visible range of a minute.
+    enter(w->cursorInTextField(), QStringLiteral("-3600"));
+    EXPECT_EQ(doc->steps()[0]->spaceDico()->value("CursorIn").toDouble(), -3600.0);
+    EXPECT_NEAR(search->contexte()->offsetIn(), -3600.0, 0.01);
+    enter(w->rulerOutTextField(), QString::number(rulerIn + 60, 'f', 2));
+    EXPECT_NEAR(doc->steps()[0]->spaceDico()->value("RulerOut").toDouble(), rulerIn + 60, 0.01);
+    EXPECT_NEAR(tl->nowOut() - tl->nowIn(), 60.0, 0.02);
+
+    // A Now step's window ending before its cursor is refused the same.
+    QTest::mouseClick(bar()->nowButton(), Qt::LeftButton);
+    pump();
+    click(w->addButton());
+    keyInWindow(Qt::Key_Return);
+    ASSERT_EQ(titles(), (QStringList{"Search 1", "Now 2"}));
+    const ZEVSpaceDico nowHeld = *doc->steps()[1]->spaceDico();
+    const int beeps = sound.beeps;
+    enter(w->cursorOutTextField(), QStringLiteral("-5"));
+    EXPECT_EQ(sound.beeps, beeps + 1);
+    EXPECT_EQ(w->cursorOutTextField()->text(), QStringLiteral("-5"));
+    EXPECT_EQ(*doc->steps()[1]->spaceDico(), nowHeld);
 }
 
 TEST_F(KeyTime, SaveAsIntoAFolderThatTakesNoNewFileSaysSoRatherThanThatItIsGone)

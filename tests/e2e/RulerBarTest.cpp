@@ -896,8 +896,8 @@ TEST_F(RulerBar, FieldsRefusedAtReturnStayAsTypedWhileTheCaretGoesToAnotherField
 
 // The arrows and the Page keys step the whole moment by the field's unit, carrying into the larger
 // fields: Qt stopped the field at its end, so that ten days up from the 25th took the cursor to the
-// 31st and an arrow on the 31st did nothing. The box of the time alone, which holds one day,
-// refuses aloud a step past midnight.
+// 31st and an arrow on the 31st did nothing. The box of the time alone carries a step past
+// midnight into the day as well: it refused it, where the date box took the same step.
 TEST_F(RulerBar, TheArrowsAndPageKeysStepTheWholeMomentPastTheEndOfAField)
 {
     KELICurseur* search = startSearching();
@@ -934,12 +934,29 @@ TEST_F(RulerBar, TheArrowsAndPageKeysStepTheWholeMomentPastTheEndOfAField)
     EXPECT_EQ(there.date(), QDate(2024, 1, 31));
     EXPECT_LT(std::abs(there.time().secsTo(QTime(19, 5))), 3) << there.toString().toStdString();
     typeIntoBox(hour, 2, QStringLiteral("23:30:00"));
-    const double before = search->now();
-    const double clock0 = Clock::shared().now();
     toField(0);
-    step(Qt::Key_Up);
-    EXPECT_EQ(sound.beeps, 1);
-    EXPECT_NEAR(search->now() - before, Clock::shared().now() - clock0, 0.01) << "nothing moved";
+    there = step(Qt::Key_Up);
+    EXPECT_EQ(there.date(), QDate(2024, 2, 1)) << "the hour of 23:30 up goes on to the next day";
+    EXPECT_LT(std::abs(there.time().secsTo(QTime(0, 30))), 3) << there.toString().toStdString();
+    EXPECT_EQ(date->text(), QStringLiteral("2024-02-01"));
+    EXPECT_EQ(hour->text().left(5), QStringLiteral("00:30"));
+    // Back down past that midnight, and the seconds of a day's last minute paged up into the next.
+    there = step(Qt::Key_Down);
+    EXPECT_EQ(there.date(), QDate(2024, 1, 31));
+    EXPECT_LT(std::abs(there.time().secsTo(QTime(23, 30))), 3) << there.toString().toStdString();
+    typeIntoBox(hour, 2, QStringLiteral("23:59:55"));
+    toField(6);
+    there = step(Qt::Key_PageUp);
+    EXPECT_EQ(there.date(), QDate(2024, 2, 1));
+    EXPECT_LT(std::abs(there.time().secsTo(QTime(0, 0, 5))), 3) << there.toString().toStdString();
+    // The minutes paged down from just after midnight go back into the day before.
+    typeIntoBox(hour, 2, QStringLiteral("00:04:00"));
+    toField(3);
+    there = step(Qt::Key_PageDown);
+    EXPECT_EQ(there.date(), QDate(2024, 1, 31));
+    EXPECT_LT(std::abs(there.time().secsTo(QTime(23, 54))), 3) << there.toString().toStdString();
+    EXPECT_EQ(date->text(), QStringLiteral("2024-01-31"));
+    EXPECT_EQ(sound.beeps, 0);
 }
 
 TEST_F(RulerBar, ADateTypedSlowlyKeepsTheTimeOfDayTheBoxShowsWhenItIsEntered)
