@@ -15,8 +15,9 @@ inline constexpr char kDeskViewType[] = "zevp";
 
 // `type` is an extension or a MIME type name: "" gives a folder, "app" an application,
 // kDeskViewType a saved desk view; any other word the theme's icon for that type. Each kind keeps
-// an icon of its own (folder, text, web page, web link, picture, contact, mail, application, PDF, written document,
-// archive, sound, video, saved desk view, any other document) even where the theme has none of them.
+// an icon of its own (folder, text, web page, web link, picture, contact, mail, program, script,
+// PDF, written document, spreadsheet, presentation, archive, sound, video, saved desk view, any
+// other document) even where the theme has none of them.
 QIcon iconForFileType(const QString& type);
 
 // The icon of the generic document, for a type that names none.

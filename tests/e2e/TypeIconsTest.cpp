@@ -264,6 +264,12 @@ void TypeIcons::expectEveryKindApart(const char* where)
     // A spreadsheet's first entry names its type, as the office programs write it.
     const QByteArray ods = QByteArray("PK\x03\x04", 4) + QByteArray(22, '\0') + QByteArray("\x08\x00\x00\x00", 4) +
                            "mimetypeapplication/vnd.oasis.opendocument.spreadsheet";
+    const QByteArray odp = QByteArray("PK\x03\x04", 4) + QByteArray(22, '\0') + QByteArray("\x0c\x00\x00\x00", 4) +
+                           "mimetypeapplication/vnd.oasis.opendocument.presentation";
+    // A program as compilers build most now, to be loaded anywhere: its bytes type it as a shared
+    // library.
+    QByteArray program("\177ELF\002\001\001", 7);
+    program += QByteArray(9, '\0') + QByteArray("\x03\x00\x3e\x00", 4) + QByteArray(48, '\0');
     tallomer::test::LocalHttpServer server;
     server.route("/news.html", {"<html>news</html>", {{"Content-Type", "text/html"}}});
 
@@ -292,6 +298,9 @@ void TypeIcons::expectEveryKindApart(const char* where)
         {"spreadsheet", file(writeFile("figures.ods", ods))},
         {"sound", file(writeFile("song.wav", wav))},
         {"video", file(writeFile("clip.mp4", mp4))},
+        {"presentation", file(writeFile("slides.odp", odp))},
+        {"script", file(writeFile("tidy.sh", "#!/bin/sh\necho tidy\n"))},
+        {"program", file(writeFile("tool", program))},
         {"file of no known type", file(writeFile("blob.xyz", QByteArray("\x01\x02\x03\x04\xff\xfe", 6)))}};
     auto* link = new QMimeData;
     link->setText(server.url("/news.html").toString());

@@ -43,8 +43,8 @@ double differingShare(const QImage& a, const QImage& b)
     return differ / (48.0 * 48.0);
 }
 
-const std::vector<const char*> kKinds = {"",    "txt", "html", "png", "webloc", "vcf", "eml", "app",
-                                         "bin", "pdf", "zip", "mp3", "mp4",    kDeskViewType, "ods", "odt"};
+const std::vector<const char*> kKinds = {"",    "txt", "html", "png", "webloc", "vcf",         "eml", "app", "bin",
+                                         "pdf", "zip", "mp3",  "mp4", "odp",    kDeskViewType, "ods", "odt", "sh"};
 
 void expectPairwiseDifferent(const char* where)
 {
@@ -57,6 +57,12 @@ void expectPairwiseDifferent(const char* where)
         for (std::size_t j = i + 1; j < images.size(); ++j)
             EXPECT_GT(differingShare(images[i], images[j]), 0.02)
                 << where << ": \"" << kKinds[i] << "\" and \"" << kKinds[j] << "\" look the same";
+    // A program, however its first bytes type it, is a program and no unknown document.
+    for (const char* program : {"application/x-executable", "application/x-sharedlib"}) {
+        const QImage drawn = imageForFileType(QString::fromLatin1(program), 64);
+        EXPECT_GT(differingShare(drawn, imageForFileType(QStringLiteral("bin"), 64)), 0.02)
+            << where << ": " << program << " looks like a file of no known type";
+    }
 }
 
 TEST(FileTypeIcon, EachKindLooksItsOwnWithTheBareSystemsThemeAndWithNoThemeAtAll)
