@@ -19,6 +19,7 @@
 #include "widgets/ZEVAlert.h"
 #include "space/ZEVSelections.h"
 #include "tests/support/LocalHttpServer.h"
+#include "tests/support/TestHome.h"
 
 #include <QClipboard>
 #include <QCursor>
@@ -437,6 +438,26 @@ TEST_F(TypeIcons, ObjectsDroppedWithAnAlertOpenWearTheirOwnPicturesWhileTheUserR
     EXPECT_TRUE(isMagenta(whileOpen["magenta.png"])) << "the picture wore a stand-in while the alert was open";
     EXPECT_GT(differingShare(whileOpen["NOTICE"], whileOpen["Projects"]), 0.03)
         << "the file without an extension wore the folder's picture while the alert was open";
+}
+
+// The window manager shows each window's icon in its title bar and task switcher: the program's
+// own picture, the one its desktop entry names, not the blank sign of a window that names none.
+TEST_F(TypeIcons, TheWindowsWearTheProgramsOwnPicture)
+{
+    start();
+    const QIcon shipped(QString::fromStdString(tallomer::test::sourceDir()) +
+                        "/resources/desktop/org.tallomer.Tallomer.svg");
+    const QImage expected = shipped.pixmap(QSize(48, 48), 1.0).toImage();
+    ASSERT_FALSE(expected.isNull()) << "the shipped picture cannot be drawn";
+    QImage blank(48, 48, QImage::Format_ARGB32);
+    blank.fill(Qt::transparent);
+    for (const auto& [which, icon] : {std::pair{"the application", QGuiApplication::windowIcon()},
+                                      std::pair{"the Space window", window()->windowIcon()}}) {
+        const QImage drawn = icon.pixmap(QSize(48, 48), 1.0).toImage().convertToFormat(QImage::Format_ARGB32);
+        EXPECT_GT(differingShare(drawn, blank), 0.3) << which << " wears no picture";
+        EXPECT_LT(differingShare(drawn, expected.convertToFormat(QImage::Format_ARGB32)), 0.01)
+            << which << " wears another picture than the program's";
+    }
 }
 
 TEST_F(TypeIcons, EveryKindAndCommonFileTypeLooksItsOwnOnTheDeskAndInThePanelsRows)
