@@ -543,9 +543,73 @@ QIcon findIconForFileType(const QString& type)
     return type.isEmpty() ? genericDocumentIcon() : iconForFileType(type);
 }
 
+namespace {
+
+// A picture read once, within bounds, and drawn at whatever size is asked: made on any thread, as
+// a pixmap may not be.
+class PictureIcon final : public QIconEngine {
+public:
+    explicit PictureIcon(QImage image) : image_(std::move(image)) {}
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State) override
+    {
+        if (mode == QIcon::Disabled)
+            painter->setOpacity(painter->opacity() * 0.5);
+        painter->setRenderHint(QPainter::SmoothPixmapTransform);
+        const QSizeF fit = QSizeF(image_.size()).scaled(QSizeF(rect.size()), Qt::KeepAspectRatio);
+        painter->drawImage(QRectF(rect.x() + (rect.width() - fit.width()) / 2,
+                                  rect.y() + (rect.height() - fit.height()) / 2, fit.width(), fit.height()),
+                           image_);
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        QPixmap pm(size);
+        pm.fill(Qt::transparent);
+        QPainter p(&pm);
+        paint(&p, QRect(QPoint(0, 0), size), mode, state);
+        return pm;
+    }
+    QIconEngine* clone() const override { return new PictureIcon(image_); }
+    QString key() const override { return QStringLiteral("tallomer-picture"); }
+
+private:
+    QImage image_;
+};
+
+// The side a picture a folder or a launcher names is read at: the largest a list or a grid shows.
+constexpr int kOwnIconSide = 256;
+
+// The icon a folder's .directory or a launcher's entry names, as the desk shows it; null when it
+// names none, or one that neither the theme nor its file has.
+QIcon ownIconOfFile(const QString& path, const QString& type)
+{
+    QString named;
+    QString base;
+    if (type == QLatin1String("inode/directory")) {
+        named = thumbs::folderIcon(path);
+        base = path;
+    } else if (type == QLatin1String("application/x-desktop")) {
+        named = thumbs::launcherIcon(path);
+        base = QFileInfo(path).absolutePath();
+    }
+    if (named.isEmpty())
+        return {};
+    thumbs::Result own = thumbs::namedIcon(named, base, kOwnIconSide);
+    if (!own.image.isNull())
+        return QIcon(new PictureIcon(std::move(own.image)));
+    if (!own.iconName.isEmpty() && QIcon::hasThemeIcon(own.iconName))
+        return QIcon::fromTheme(own.iconName);
+    return {};
+}
+
+} // namespace
+
 QIcon iconForFile(const QString& path)
 {
+    installIconThemeFallback();
     const QString type = thumbs::typeOfFile(path);
+    // A folder given an icon of its own and a launcher wear the one they name, as on the desk.
+    if (QIcon own = ownIconOfFile(path, type); !own.isNull())
+        return own;
     if (!type.isEmpty())
         return iconForFileType(type);
     // Nothing there to read: what its name tells, and never the folder the empty type is.

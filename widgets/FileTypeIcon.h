@@ -28,7 +28,8 @@ QIcon genericDocumentIcon();
 QIcon findIconForFileType(const QString& type);
 
 // The icon of the file or folder at `path`, by what it is rather than by how it is named when
-// its name says nothing.
+// its name says nothing; a folder's own icon (its .directory's) or a launcher's, as the desk
+// shows them.
 QIcon iconForFile(const QString& path);
 
 // Has a file panel's lists show each file and folder by the icon the rest of the program gives

@@ -15,6 +15,8 @@
 
 #include <vector>
 
+#include <sys/stat.h>
+
 namespace tallomer {
 namespace {
 
@@ -161,6 +163,18 @@ TEST(FileTypeIcon, AFileIsShownByWhatItIs)
     const QIcon shell = iconForFile(write("tidy.sh", "#!/bin/sh\necho tidy\n"));
     EXPECT_TRUE(same(iconForFile(write("sum.py", "#!/usr/bin/env python3\nprint(2)\n")), shell));
     EXPECT_FALSE(same(shell, iconForFileType(QStringLiteral("txt"))));
+
+    // A folder's .directory that names what it cannot wear (a picture gone, a pipe that would hold
+    // whoever opened it, a name no theme has, a file that is no picture) leaves it a folder.
+    const QString fifo = dir + "/pipe.png";
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    for (const QString& named :
+         {dir + "/gone.png", fifo, QStringLiteral("no-such-icon-anywhere"), dir + "/notes.txt"}) {
+        const QString odd = dir + "/odd";
+        ASSERT_TRUE(QDir(odd).exists() || QDir(dir).mkdir(QStringLiteral("odd")));
+        write("odd/.directory", "[Desktop Entry]\nIcon=" + named.toUtf8() + "\n");
+        EXPECT_TRUE(same(iconForFile(odd), iconForFileType(QString()))) << named.toStdString();
+    }
 }
 
 } // namespace
