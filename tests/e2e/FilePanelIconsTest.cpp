@@ -160,15 +160,24 @@ TEST_F(FilePanelIcons, AFolderAndALauncherWearTheIconTheyNameInTheAddDocumentsPa
     std::map<QString, QImage> inGrid;
     QWidget* shown = canvas()->findChild<QWidget*>(QStringLiteral("ZEVCollectScrollView"));
     ASSERT_NE(shown, nullptr);
+    // A title may be cut in its middle to its cell.
+    const auto named = [&](const QString& shownTitle) {
+        for (const QString& name : names) {
+            const QStringList ends = shownTitle.split(QStringLiteral("\u2026"));
+            if (shownTitle == name || (ends.size() == 2 && name.startsWith(ends[0]) && name.endsWith(ends[1])))
+                return name;
+        }
+        return QString();
+    };
     for (QLabel* title : shown->findChildren<QLabel*>())
-        if (names.contains(title->text()))
+        if (const QString name = named(title->text()); !name.isEmpty())
             for (QLabel* picture : title->parentWidget()->findChildren<QLabel*>())
                 if (picture != title) {
                     QImage out(48, 48, QImage::Format_RGB32);
                     out.fill(Qt::white);
                     QPainter p(&out);
                     p.drawImage(QRect(0, 0, 48, 48), picture->grab().toImage());
-                    inGrid[title->text()] = out;
+                    inGrid[name] = out;
                 }
     ASSERT_EQ(inGrid.size(), std::size_t(names.size())) << "the grid does not show the four entries";
     EXPECT_GT(differingShare(inGrid["Tunes"], inGrid["Projects"]), 0.03)
@@ -186,6 +195,42 @@ TEST_F(FilePanelIcons, AFolderAndALauncherWearTheIconTheyNameInTheAddDocumentsPa
         << "on the desk the folder wears another";
     EXPECT_GT(inGrid["Tunes"].pixelColor(24, 24).red(), 200);
     EXPECT_LT(inGrid["Tunes"].pixelColor(24, 24).green(), 60) << "the grid shows another picture than the desk";
+}
+
+// Long names in the Add Documents grid are cut in the middle to their cell in the type they are
+// drawn in, keeping both ends in sight; before, they were measured in another type and lost their
+// first and last letters to the cell's edges.
+TEST_F(FilePanelIcons, LongNamesInTheAddDocumentsGridKeepBothTheirEndsInSight)
+{
+    start();
+    const QStringList paths = {writeFile(home + "/a-rather-long-name-for-a-report-of-the-year.txt", "x"),
+                               writeFile(home + "/drawing.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\"/>")};
+    if (!space()->collectViewer())
+        space()->setCollectViewer(std::make_unique<ZEVCollectViewer>(*space()));
+    auto* grid = dynamic_cast<ZEVCollectViewer*>(space()->collectViewer());
+    ASSERT_NE(grid, nullptr);
+    ASSERT_TRUE(grid->startWithURLs(paths, space()->deskGeometry().spaceRatioDefaultSize(),
+                                    QPointF(window()->width() / 2.0, window()->height() / 2.0)));
+    pump();
+    QWidget* shown = canvas()->findChild<QWidget*>(QStringLiteral("ZEVCollectScrollView"));
+    ASSERT_NE(shown, nullptr);
+    int titles = 0;
+    for (QLabel* title : shown->findChildren<QLabel*>()) {
+        if (title->text().isEmpty())
+            continue;
+        ++titles;
+        EXPECT_LE(title->fontMetrics().horizontalAdvance(title->text()), title->width())
+            << title->text().toStdString() << " is wider than its cell";
+        // No ink of the white title on the cell's first and last columns: nothing cut there.
+        const QImage drawn = title->grab().toImage();
+        for (const int x : {0, drawn.width() - 1})
+            for (int y = 0; y < drawn.height(); ++y)
+                EXPECT_LT(qGray(drawn.pixel(x, y)), 160) << title->text().toStdString() << " is cut at its edge";
+    }
+    EXPECT_EQ(titles, 2);
+    EXPECT_TRUE(shown->findChildren<QLabel*>().size() >= 4);
+    QTest::keyClick(shown, Qt::Key_Escape);
+    pump();
 }
 
 } // namespace
