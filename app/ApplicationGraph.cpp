@@ -1,5 +1,6 @@
 #include "app/ApplicationGraph.h"
 #include "platform/NameText.h"
+#include "platform/AppId.h"
 
 #include "platform/thumbs/Thumbnails.h"
 
@@ -38,6 +39,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QThread>
 
 #if defined(__GLIBC__)
@@ -180,8 +182,32 @@ ApplicationGraph::~ApplicationGraph()
     scheduler_.reset();
 }
 
+namespace {
+
+// The program's own picture, as its desktop entry names it: the theme's once installed there, else
+// the one that ships beside the program (in the build tree, or an install the theme is not told of).
+QIcon programIcon()
+{
+    const QString name = QString::fromLatin1(kAppId);
+    if (QIcon::hasThemeIcon(name))
+        return QIcon::fromTheme(name);
+    const QString resources = KELResources::directory();
+    for (const QString& path :
+         {resources + QStringLiteral("/desktop/") + name + QStringLiteral(".svg"),
+          resources + QStringLiteral("/../icons/hicolor/scalable/apps/") + name + QStringLiteral(".svg")})
+        if (QFileInfo(path).isFile())
+            return QIcon(QDir::cleanPath(path));
+    return {};
+}
+
+} // namespace
+
 std::optional<int> ApplicationGraph::start()
 {
+    installIconThemeFallback();
+    // Every window, the alerts included, wears it in the window manager's title bar and task
+    // switcher, which otherwise show a blank window's sign.
+    QGuiApplication::setWindowIcon(programIcon());
     // One program per store: a second start hands its files and links to the first and ends.
     switch (instance_->start(options_.arguments)) {
     case SingleInstance::Role::Forwarded:

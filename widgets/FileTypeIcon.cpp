@@ -44,6 +44,8 @@ enum class Kind {
     Pdf,
     Writing,
     Spreadsheet,
+    Presentation,
+    Script,
     Archive,
     Audio,
     Video,
@@ -116,6 +118,9 @@ Resolved resolve(const QString& type)
     // Every sheet of figures names the spreadsheet as its generic icon.
     if (generic == QLatin1String("x-office-spreadsheet"))
         return {Kind::Spreadsheet, {own, generic}};
+    // Every slide show names the presentation as its generic icon.
+    if (generic == QLatin1String("x-office-presentation"))
+        return {Kind::Presentation, {own, generic}};
     if (mime.name().startsWith(QLatin1String("audio/")))
         return {Kind::Audio, {own, generic, QStringLiteral("audio-x-generic")}};
     if (mime.name().startsWith(QLatin1String("video/")))
@@ -123,13 +128,20 @@ Resolved resolve(const QString& type)
     // Every compressed or packed format names the package as its generic icon.
     if (generic == QLatin1String("package-x-generic"))
         return {Kind::Archive, {own, generic}};
-    // A script (Python, Perl, Ruby…) is a program to the desktop, which asks before it runs one;
-    // its type names no generic icon of its own, so without this it would look like any text.
-    if ((mime.name().startsWith(QLatin1String("text/")) || isA(mime, "text/plain")) &&
-        isA(mime, "application/x-executable"))
-        return {Kind::Text, {own, QStringLiteral("text-x-script"), generic, QStringLiteral("text-x-generic")}};
+    // A script (shell, Python, Perl, Ruby…) is a program to the desktop, which asks before it runs
+    // one; most name no generic icon of their own, so without this one would look like any text.
+    if (((mime.name().startsWith(QLatin1String("text/")) || isA(mime, "text/plain")) &&
+         isA(mime, "application/x-executable")) ||
+        generic == QLatin1String("text-x-script"))
+        return {Kind::Script, {own, QStringLiteral("text-x-script"), generic, QStringLiteral("text-x-generic")}};
     if (mime.name().startsWith(QLatin1String("text/")) || isA(mime, "text/plain"))
         return {Kind::Text, {own, generic, QStringLiteral("text-x-generic")}};
+    // A program looks like no document: a theme without its icon would draw it as the unknown
+    // type's page. One built to be loaded anywhere in memory, as most are now, is typed as a
+    // shared library by its first bytes.
+    if (generic == QLatin1String("application-x-executable") ||
+        mime.name() == QLatin1String("application/x-executable") || isA(mime, "application/x-sharedlib"))
+        return {Kind::Application, {own, generic, QStringLiteral("application-x-executable")}};
     return {Kind::Document, {own, generic, QStringLiteral("application-x-generic")}};
 }
 
@@ -311,6 +323,47 @@ void drawKind(QPainter& p, const QRectF& box, Kind kind)
                        QPointF(grid.left() + grid.width() * k / 3, grid.bottom()));
         break;
     }
+    case Kind::Presentation: {
+        // A slide on its stand: a chart on a board, the board's orange edge.
+        const QRectF board(sq.left() + s * 0.08, sq.top() + s * 0.14, s * 0.84, s * 0.56);
+        p.setPen(QPen(QColor(80, 80, 86), line * 2));
+        p.drawLine(QPointF(sq.center().x(), board.bottom()), QPointF(sq.left() + s * 0.3, sq.bottom() - s * 0.06));
+        p.drawLine(QPointF(sq.center().x(), board.bottom()), QPointF(sq.right() - s * 0.3, sq.bottom() - s * 0.06));
+        p.setPen(QPen(QColor(210, 110, 30), line * 2));
+        p.setBrush(Qt::white);
+        p.drawRect(board);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(210, 110, 30));
+        const QRectF pie(board.left() + board.width() * 0.12, board.top() + board.height() * 0.18,
+                         board.height() * 0.64, board.height() * 0.64);
+        p.drawPie(pie, 90 * 16, 270 * 16);
+        p.setBrush(QColor(40, 100, 190));
+        p.drawPie(pie.translated(board.width() * 0.02, -board.height() * 0.03), 0, 90 * 16);
+        p.setPen(QPen(QColor(150, 150, 156), line * 1.5));
+        for (int k = 0; k < 3; ++k) {
+            const double y = board.top() + board.height() * (0.3 + 0.2 * k);
+            p.drawLine(QPointF(board.left() + board.width() * 0.58, y),
+                       QPointF(board.right() - board.width() * 0.1, y));
+        }
+        break;
+    }
+    case Kind::Script: {
+        drawPage(p, page);
+        // A prompt on a dark band: lines a program reads, not a letter.
+        const QRectF band(page.left() + page.width() * 0.1, page.top() + page.height() * 0.34, page.width() * 0.8,
+                          page.height() * 0.46);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(40, 44, 52));
+        p.drawRoundedRect(band, line * 2, line * 2);
+        p.setPen(QPen(QColor(120, 220, 110), line * 2.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        const double h = band.height() * 0.18;
+        const QPointF tip(band.left() + band.width() * 0.42, band.top() + band.height() * 0.38);
+        p.drawLine(QPointF(band.left() + band.width() * 0.18, tip.y() - h), tip);
+        p.drawLine(tip, QPointF(band.left() + band.width() * 0.18, tip.y() + h));
+        p.drawLine(QPointF(band.left() + band.width() * 0.48, band.top() + band.height() * 0.72),
+                   QPointF(band.right() - band.width() * 0.14, band.top() + band.height() * 0.72));
+        break;
+    }
     case Kind::Archive: {
         const QRectF box = sq.adjusted(s * 0.14, s * 0.18, -s * 0.14, -s * 0.08);
         p.setPen(QPen(QColor(120, 80, 30), line));
@@ -490,9 +543,73 @@ QIcon findIconForFileType(const QString& type)
     return type.isEmpty() ? genericDocumentIcon() : iconForFileType(type);
 }
 
+namespace {
+
+// A picture read once, within bounds, and drawn at whatever size is asked: made on any thread, as
+// a pixmap may not be.
+class PictureIcon final : public QIconEngine {
+public:
+    explicit PictureIcon(QImage image) : image_(std::move(image)) {}
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State) override
+    {
+        if (mode == QIcon::Disabled)
+            painter->setOpacity(painter->opacity() * 0.5);
+        painter->setRenderHint(QPainter::SmoothPixmapTransform);
+        const QSizeF fit = QSizeF(image_.size()).scaled(QSizeF(rect.size()), Qt::KeepAspectRatio);
+        painter->drawImage(QRectF(rect.x() + (rect.width() - fit.width()) / 2,
+                                  rect.y() + (rect.height() - fit.height()) / 2, fit.width(), fit.height()),
+                           image_);
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        QPixmap pm(size);
+        pm.fill(Qt::transparent);
+        QPainter p(&pm);
+        paint(&p, QRect(QPoint(0, 0), size), mode, state);
+        return pm;
+    }
+    QIconEngine* clone() const override { return new PictureIcon(image_); }
+    QString key() const override { return QStringLiteral("tallomer-picture"); }
+
+private:
+    QImage image_;
+};
+
+// The side a picture a folder or a launcher names is read at: the largest a list or a grid shows.
+constexpr int kOwnIconSide = 256;
+
+// The icon a folder's .directory or a launcher's entry names, as the desk shows it; null when it
+// names none, or one that neither the theme nor its file has.
+QIcon ownIconOfFile(const QString& path, const QString& type)
+{
+    QString named;
+    QString base;
+    if (type == QLatin1String("inode/directory")) {
+        named = thumbs::folderIcon(path);
+        base = path;
+    } else if (type == QLatin1String("application/x-desktop")) {
+        named = thumbs::launcherIcon(path);
+        base = QFileInfo(path).absolutePath();
+    }
+    if (named.isEmpty())
+        return {};
+    thumbs::Result own = thumbs::namedIcon(named, base, kOwnIconSide);
+    if (!own.image.isNull())
+        return QIcon(new PictureIcon(std::move(own.image)));
+    if (!own.iconName.isEmpty() && QIcon::hasThemeIcon(own.iconName))
+        return QIcon::fromTheme(own.iconName);
+    return {};
+}
+
+} // namespace
+
 QIcon iconForFile(const QString& path)
 {
+    installIconThemeFallback();
     const QString type = thumbs::typeOfFile(path);
+    // A folder given an icon of its own and a launcher wear the one they name, as on the desk.
+    if (QIcon own = ownIconOfFile(path, type); !own.isNull())
+        return own;
     if (!type.isEmpty())
         return iconForFileType(type);
     // Nothing there to read: what its name tells, and never the folder the empty type is.
@@ -558,7 +675,7 @@ namespace {
 // new names; the files of the old one are left to whoever cleans caches.
 // The program's choice of picture for a type is no part of the name: a choice changed changes the
 // mark, and the images kept under the old one are made again.
-constexpr char kMagie[] = "TLMRTYPEICON3\n";
+constexpr char kMagie[] = "TLMRTYPEICON4\n";
 
 QStringList herites(const QString& dossier)
 {

@@ -15,8 +15,9 @@ inline constexpr char kDeskViewType[] = "zevp";
 
 // `type` is an extension or a MIME type name: "" gives a folder, "app" an application,
 // kDeskViewType a saved desk view; any other word the theme's icon for that type. Each kind keeps
-// an icon of its own (folder, text, web page, web link, picture, contact, mail, application, PDF, written document,
-// archive, sound, video, saved desk view, any other document) even where the theme has none of them.
+// an icon of its own (folder, text, web page, web link, picture, contact, mail, program, script,
+// PDF, written document, spreadsheet, presentation, archive, sound, video, saved desk view, any
+// other document) even where the theme has none of them.
 QIcon iconForFileType(const QString& type);
 
 // The icon of the generic document, for a type that names none.
@@ -27,7 +28,8 @@ QIcon genericDocumentIcon();
 QIcon findIconForFileType(const QString& type);
 
 // The icon of the file or folder at `path`, by what it is rather than by how it is named when
-// its name says nothing.
+// its name says nothing; a folder's own icon (its .directory's) or a launcher's, as the desk
+// shows them.
 QIcon iconForFile(const QString& path);
 
 // Has a file panel's lists show each file and folder by the icon the rest of the program gives

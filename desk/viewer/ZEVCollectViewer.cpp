@@ -356,8 +356,11 @@ bool ZEVCollectViewer::startWithURLs(const QStringList& chosen, double iconSize,
                                   m_.protoSize.width() - 0.5 * m_.grid, 18)
                                .toRect());
         title->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
-        title->setText(title->fontMetrics().elidedText(title->text(), Qt::ElideMiddle, title->width()));
         title->setStyleSheet(QStringLiteral("color: white; font-size: 12pt;"));
+        // Cut in the type it is drawn in: measured in the label's type before its style sheet
+        // applies, a long name lost both its ends to the cell's edges.
+        title->ensurePolished();
+        title->setText(title->fontMetrics().elidedText(title->text(), Qt::ElideMiddle, title->width()));
         if (!shadow.none) {
             auto* effect = new QGraphicsDropShadowEffect(title);
             effect->setOffset(shadow.offset.x(), -shadow.offset.y());

@@ -388,10 +388,15 @@ Content loadPreview(const QString& path, double side, const QString& cacheHome)
             c.text = decoder(bytes);
             c.textCut = cut;
             c.kind = Content::Kind::Text;
-        } else {
-            c.unreadable = true;
+            return c;
         }
-        return c;
+        // No text at all: a picture or a PDF saved under a text's name shows as what its bytes
+        // are, as its icon on the desk does.
+        thumbs::Request r;
+        r.kind = thumbs::Request::Kind::File;
+        r.path = path;
+        r.size = side;
+        c.image = thumbs::load(r, cacheHome).image;
     } else {
         return c;
     }

@@ -87,6 +87,31 @@ protected:
     }
 };
 
+// A picture saved under a text's name shows in the preview as the picture its icon on the desk
+// shows, not as a text that cannot be shown.
+TEST_F(QuickLook, APictureNamedAsATextShowsAsThePictureItIs)
+{
+    start();
+    QImage sea(400, 200, QImage::Format_RGB32);
+    sea.fill(QColor(0, 0, 255));
+    const QString png = home + "/sea.png";
+    ASSERT_TRUE(sea.save(png, "PNG"));
+    const QString path = home + "/sea.txt";
+    ASSERT_TRUE(QFile::rename(png, path));
+    ZEVItemView* v = place(path);
+    ASSERT_NE(v, nullptr);
+    select(v);
+    key(Qt::Key_Space);
+    pump();
+    ASSERT_TRUE(shows());
+    ZEVPreviewWindow* w = previewWindow();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(advanceUntil([&] { return w->shown() == ZEVPreviewWindow::Shown::Image; }, 0.05, 2.0))
+        << "the preview shows no picture: " << w->factsText().toStdString();
+    const QImage shot = w->grab().toImage();
+    EXPECT_EQ(shot.pixelColor(shot.width() / 2, shot.height() / 2), QColor(0, 0, 255)) << "the picture, on screen";
+}
+
 TEST_F(QuickLook, TheSpaceBarShowsAPictureAndTheSpaceBarOrEscapeClosesIt)
 {
     start();

@@ -19,6 +19,7 @@
 #include "widgets/ZEVAlert.h"
 #include "space/ZEVSelections.h"
 #include "tests/support/LocalHttpServer.h"
+#include "tests/support/TestHome.h"
 
 #include <QClipboard>
 #include <QCursor>
@@ -264,6 +265,12 @@ void TypeIcons::expectEveryKindApart(const char* where)
     // A spreadsheet's first entry names its type, as the office programs write it.
     const QByteArray ods = QByteArray("PK\x03\x04", 4) + QByteArray(22, '\0') + QByteArray("\x08\x00\x00\x00", 4) +
                            "mimetypeapplication/vnd.oasis.opendocument.spreadsheet";
+    const QByteArray odp = QByteArray("PK\x03\x04", 4) + QByteArray(22, '\0') + QByteArray("\x0c\x00\x00\x00", 4) +
+                           "mimetypeapplication/vnd.oasis.opendocument.presentation";
+    // A program as compilers build most now, to be loaded anywhere: its bytes type it as a shared
+    // library.
+    QByteArray program("\177ELF\002\001\001", 7);
+    program += QByteArray(9, '\0') + QByteArray("\x03\x00\x3e\x00", 4) + QByteArray(48, '\0');
     tallomer::test::LocalHttpServer server;
     server.route("/news.html", {"<html>news</html>", {{"Content-Type", "text/html"}}});
 
@@ -292,6 +299,9 @@ void TypeIcons::expectEveryKindApart(const char* where)
         {"spreadsheet", file(writeFile("figures.ods", ods))},
         {"sound", file(writeFile("song.wav", wav))},
         {"video", file(writeFile("clip.mp4", mp4))},
+        {"presentation", file(writeFile("slides.odp", odp))},
+        {"script", file(writeFile("tidy.sh", "#!/bin/sh\necho tidy\n"))},
+        {"program", file(writeFile("tool", program))},
         {"file of no known type", file(writeFile("blob.xyz", QByteArray("\x01\x02\x03\x04\xff\xfe", 6)))}};
     auto* link = new QMimeData;
     link->setText(server.url("/news.html").toString());
@@ -428,6 +438,26 @@ TEST_F(TypeIcons, ObjectsDroppedWithAnAlertOpenWearTheirOwnPicturesWhileTheUserR
     EXPECT_TRUE(isMagenta(whileOpen["magenta.png"])) << "the picture wore a stand-in while the alert was open";
     EXPECT_GT(differingShare(whileOpen["NOTICE"], whileOpen["Projects"]), 0.03)
         << "the file without an extension wore the folder's picture while the alert was open";
+}
+
+// The window manager shows each window's icon in its title bar and task switcher: the program's
+// own picture, the one its desktop entry names, not the blank sign of a window that names none.
+TEST_F(TypeIcons, TheWindowsWearTheProgramsOwnPicture)
+{
+    start();
+    const QIcon shipped(QString::fromStdString(tallomer::test::sourceDir()) +
+                        "/resources/desktop/org.tallomer.Tallomer.svg");
+    const QImage expected = shipped.pixmap(QSize(48, 48), 1.0).toImage();
+    ASSERT_FALSE(expected.isNull()) << "the shipped picture cannot be drawn";
+    QImage blank(48, 48, QImage::Format_ARGB32);
+    blank.fill(Qt::transparent);
+    for (const auto& [which, icon] : {std::pair{"the application", QGuiApplication::windowIcon()},
+                                      std::pair{"the Space window", window()->windowIcon()}}) {
+        const QImage drawn = icon.pixmap(QSize(48, 48), 1.0).toImage().convertToFormat(QImage::Format_ARGB32);
+        EXPECT_GT(differingShare(drawn, blank), 0.3) << which << " wears no picture";
+        EXPECT_LT(differingShare(drawn, expected.convertToFormat(QImage::Format_ARGB32)), 0.01)
+            << which << " wears another picture than the program's";
+    }
 }
 
 TEST_F(TypeIcons, EveryKindAndCommonFileTypeLooksItsOwnOnTheDeskAndInThePanelsRows)

@@ -15,6 +15,8 @@
 
 #include <vector>
 
+#include <sys/stat.h>
+
 namespace tallomer {
 namespace {
 
@@ -43,8 +45,8 @@ double differingShare(const QImage& a, const QImage& b)
     return differ / (48.0 * 48.0);
 }
 
-const std::vector<const char*> kKinds = {"",    "txt", "html", "png", "webloc", "vcf", "eml", "app",
-                                         "bin", "pdf", "zip", "mp3", "mp4",    kDeskViewType, "ods", "odt"};
+const std::vector<const char*> kKinds = {"",    "txt", "html", "png", "webloc", "vcf",         "eml", "app", "bin",
+                                         "pdf", "zip", "mp3",  "mp4", "odp",    kDeskViewType, "ods", "odt", "sh"};
 
 void expectPairwiseDifferent(const char* where)
 {
@@ -57,6 +59,12 @@ void expectPairwiseDifferent(const char* where)
         for (std::size_t j = i + 1; j < images.size(); ++j)
             EXPECT_GT(differingShare(images[i], images[j]), 0.02)
                 << where << ": \"" << kKinds[i] << "\" and \"" << kKinds[j] << "\" look the same";
+    // A program, however its first bytes type it, is a program and no unknown document.
+    for (const char* program : {"application/x-executable", "application/x-sharedlib"}) {
+        const QImage drawn = imageForFileType(QString::fromLatin1(program), 64);
+        EXPECT_GT(differingShare(drawn, imageForFileType(QStringLiteral("bin"), 64)), 0.02)
+            << where << ": " << program << " looks like a file of no known type";
+    }
 }
 
 TEST(FileTypeIcon, EachKindLooksItsOwnWithTheBareSystemsThemeAndWithNoThemeAtAll)
@@ -155,6 +163,18 @@ TEST(FileTypeIcon, AFileIsShownByWhatItIs)
     const QIcon shell = iconForFile(write("tidy.sh", "#!/bin/sh\necho tidy\n"));
     EXPECT_TRUE(same(iconForFile(write("sum.py", "#!/usr/bin/env python3\nprint(2)\n")), shell));
     EXPECT_FALSE(same(shell, iconForFileType(QStringLiteral("txt"))));
+
+    // A folder's .directory that names what it cannot wear (a picture gone, a pipe that would hold
+    // whoever opened it, a name no theme has, a file that is no picture) leaves it a folder.
+    const QString fifo = dir + "/pipe.png";
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    for (const QString& named :
+         {dir + "/gone.png", fifo, QStringLiteral("no-such-icon-anywhere"), dir + "/notes.txt"}) {
+        const QString odd = dir + "/odd";
+        ASSERT_TRUE(QDir(odd).exists() || QDir(dir).mkdir(QStringLiteral("odd")));
+        write("odd/.directory", "[Desktop Entry]\nIcon=" + named.toUtf8() + "\n");
+        EXPECT_TRUE(same(iconForFile(odd), iconForFileType(QString()))) << named.toStdString();
+    }
 }
 
 } // namespace

@@ -96,6 +96,18 @@ TEST(PreviewContent, AnEmptyFileIsEmptyAndAMisnamedPictureOrPdfShowsItself)
     const Content page = load(writeFile(root + "/page.png", readFile(pdf)));
     ASSERT_EQ(page.kind, Content::Kind::Image);
     EXPECT_EQ(page.image.pixelColor(page.image.width() / 2, page.image.height() / 2).red(), 255);
+
+    // Saved under a text's name, the picture and the page show as they do on the desk; bytes that
+    // are neither text nor picture stay unshown.
+    const Content named = load(writeFile(root + "/picture.txt", pngOf(QSize(300, 200), Qt::blue)));
+    ASSERT_EQ(named.kind, Content::Kind::Image);
+    EXPECT_EQ(named.image.pixelColor(named.image.width() / 2, named.image.height() / 2), QColor(Qt::blue));
+    const Content paper = load(writeFile(root + "/page.txt", readFile(pdf)));
+    ASSERT_EQ(paper.kind, Content::Kind::Image);
+    EXPECT_EQ(paper.image.pixelColor(paper.image.width() / 2, paper.image.height() / 2).red(), 255);
+    const Content noise = load(writeFile(root + "/noise.txt", QByteArray("\x01\x02\x03\x00\xff\xfe", 6)));
+    EXPECT_EQ(noise.kind, Content::Kind::Facts);
+    EXPECT_TRUE(noise.unreadable);
 }
 
 // A web page shows its words; one with no words, or more tags than are read, shows as the text it is.
