@@ -649,8 +649,9 @@ TEST_F(WholeStoreE2E, ARefusedArchiveIsNamedInAnAlertAndLeavesTheStoreAsItWas)
                                                "c.execute(\"INSERT INTO SETTINGS VALUES ('dbVersion', 4)\")",
                                   false);
     const std::vector<std::pair<QString, QString>> cases = {
-        {writeFile(work + "/garbage.zip", QByteArray(4096, 'x')), "not a zip archive"},
-        {pythonZip("escape.zip", "z = zipfile.ZipFile(path, 'w'); z.writestr('../x', 'x'); z.close()"), "leads outside"},
+        {writeFile(work + "/garbage.zip", QByteArray(4096, 'x')), "damaged, or it is not a Tallomer archive"},
+        {pythonZip("escape.zip", "z = zipfile.ZipFile(path, 'w'); z.writestr('../x', 'x'); z.close()"),
+         "leads outside"},
         {pythonZip("nobase.zip", "z = zipfile.ZipFile(path, 'w'); z.writestr('local/a', 'a'); z.close()"),
          "no link base"},
         {pythonZip("empty.zip", "zipfile.ZipFile(path, 'w').close()"), "no link base"},
@@ -658,7 +659,8 @@ TEST_F(WholeStoreE2E, ARefusedArchiveIsNamedInAnAlertAndLeavesTheStoreAsItWas)
         {pythonZip("twice.zip", "z = zipfile.ZipFile(path, 'w'); z.write(template, 'zev.sqlite')\n"
                                 "z.writestr('zev.sqlite', 'not a database'); z.close()"),
          "the archive holds the entry zev.sqlite twice"},
-        {pythonZip("damaged.zip", "z = zipfile.ZipFile(path, 'w'); z.writestr('zev.sqlite', 'not a database'); z.close()"),
+        {pythonZip("damaged.zip",
+                   "z = zipfile.ZipFile(path, 'w'); z.writestr('zev.sqlite', 'not a database'); z.close()"),
          "link base"},
         {newer, "version 4"},
         // A start could not make its folders where the archive put files.
