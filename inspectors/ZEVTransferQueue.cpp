@@ -130,14 +130,10 @@ QString ZEVTransferQueue::reserveName(const QString& folder, const QString& file
     const QString ext = noExt ? QString() : QLatin1Char('.') + n.suffix();
     // The name is shortened before its number or a longer type (a page's .webloc) only where they
     // would pass the most a name may have: the system refused such a name outright.
-    const auto named = [&](const QString& number) {
-        const QString whole = stem + number + ext;
-        return QFile::encodeName(whole).size() <= kMaxFileNameBytes ? whole : fittedFileName(stem, number, ext);
-    };
-    QString name = named(QString());
+    QString name = fileNameWithin(stem, QString(), ext);
     if (!free(name)) {
         for (int i = 1;; ++i) {
-            name = named(QStringLiteral("_%1").arg(i, 2, 10, QLatin1Char('0')));
+            name = fileNameWithin(stem, QStringLiteral("_%1").arg(i, 2, 10, QLatin1Char('0')), ext);
             if (free(name))
                 break;
         }

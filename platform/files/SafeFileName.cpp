@@ -112,6 +112,12 @@ QString fittedFileName(const QString& base, const QString& suffix, const QString
     return cut + suffix + extension;
 }
 
+QString fileNameWithin(const QString& base, const QString& suffix, const QString& extension)
+{
+    const QString whole = base + suffix + extension;
+    return utf8Size(whole) <= kMaxFileNameBytes ? whole : fittedFileName(base, suffix, extension);
+}
+
 QString safeFileName(const QString& name, const QString& fallback)
 {
     QString out = clean(name);
