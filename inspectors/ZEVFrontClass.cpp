@@ -1,4 +1,5 @@
 #include "inspectors/ZEVFrontClass.h"
+#include "platform/files/SafeFileName.h"
 
 #include "desk/data/ZEVItemData.h"
 #include "desk/model/ZEVItemClass.h"
@@ -58,15 +59,16 @@ bool ZEVFrontClass::siFolder(const QString& path) { return ZEVItemDragView::siFo
 QString ZEVFrontClass::freeNameInFolder(const QString& folder, const QString& name)
 {
     const QDir dir(folder);
-    if (!QFileInfo::exists(dir.filePath(name)) && !QFileInfo(dir.filePath(name)).isSymLink())
-        return name;
     const QFileInfo n(name);
     const QString stem = n.completeBaseName().isEmpty() ? name : n.completeBaseName();
     const QString ext = n.completeBaseName().isEmpty() || n.suffix().isEmpty() ? QString() : "." + n.suffix();
+    // A name longer than a name may be (a web page's long title) is shortened before its type and
+    // its number: the system refused it outright.
+    const QString whole = fileNameWithin(stem, QString(), ext);
+    if (!QFileInfo::exists(dir.filePath(whole)) && !QFileInfo(dir.filePath(whole)).isSymLink())
+        return whole;
     for (int i = 1;; ++i) {
-        // In one pass: a name holding "%1" is the user's own text, never a place to fill.
-        const QString candidate =
-            QStringLiteral("%1_%2%3").arg(stem, QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0')), ext);
+        const QString candidate = fileNameWithin(stem, QStringLiteral("_%1").arg(i, 2, 10, QLatin1Char('0')), ext);
         if (!QFileInfo::exists(dir.filePath(candidate)) && !QFileInfo(dir.filePath(candidate)).isSymLink())
             return candidate;
     }

@@ -5,6 +5,7 @@
 #include "desk/model/ZEVItemOptions.h"
 #include "engine/KELServeurDeLiens.h"
 #include "engine/store/KELChercheurDe.h"
+#include "platform/files/SafeFileName.h"
 #include "runtime/Log.h"
 
 #include <QCoreApplication>
@@ -123,15 +124,16 @@ QString ZEVTransferQueue::reserveName(const QString& folder, const QString& file
         const QString path = dir.filePath(name);
         return !reserved_.count(path) && !taken(path);
     };
-    QString name = fileName;
+    const QFileInfo n(fileName);
+    const bool noExt = n.completeBaseName().isEmpty() || n.suffix().isEmpty();
+    const QString stem = noExt ? fileName : n.completeBaseName();
+    const QString ext = noExt ? QString() : QLatin1Char('.') + n.suffix();
+    // The name is shortened before its number or a longer type (a page's .webloc) only where they
+    // would pass the most a name may have: the system refused such a name outright.
+    QString name = fileNameWithin(stem, QString(), ext);
     if (!free(name)) {
-        const QFileInfo n(fileName);
-        const bool noExt = n.completeBaseName().isEmpty() || n.suffix().isEmpty();
-        const QString stem = noExt ? fileName : n.completeBaseName();
-        const QString ext = noExt ? QString() : QLatin1Char('.') + n.suffix();
         for (int i = 1;; ++i) {
-            // In one pass: a name holding "%1" is the user's own text, never a place to fill.
-            name = QStringLiteral("%1_%2%3").arg(stem, QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0')), ext);
+            name = fileNameWithin(stem, QStringLiteral("_%1").arg(i, 2, 10, QLatin1Char('0')), ext);
             if (free(name))
                 break;
         }

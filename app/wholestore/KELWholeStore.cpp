@@ -348,12 +348,22 @@ void KELWholeStore::importChecked(const FileResult& result, const QString& archi
         if (!removeTree(app_.zevImportURL()))
             say(QStringLiteral("ERROR when deleting TallomerImport folder: %1").arg(app_.zevImportURL()));
         // A disk that refuses the unpacked files is no fault of the archive: the user hears why.
+        // Bytes that are no zip archive are told as such; the unpacker's words ("ZIP decompression
+        // failed (-5)") mean nothing to most, and follow only as a detail.
+        QString why;
+        if (result.systemError)
+            why = QStringLiteral(
+                      "%1 The archive could not be unpacked in \u201c%2\u201d. Your current Tallomer is unchanged.")
+                      .arg(writeFailureReason(result), QDir::toNativeSeparators(app_.zevImportURL()));
+        else if (result.damaged)
+            why = QStringLiteral("The archive is damaged, or it is not a Tallomer archive. Your current Tallomer is "
+                                 "unchanged.") +
+                  (result.detail.isEmpty() ? QString()
+                                           : QStringLiteral("\n\nThe unpacker said: %1").arg(result.detail.trimmed()));
+        else
+            why = QStringLiteral("The archive was refused: %1. Your current Tallomer is unchanged.").arg(result.error);
         ZEVAlert::ShowSimpleAlertWithMessage(
-            QStringLiteral("%1 cannot be imported.").arg(isolatedName(QFileInfo(archive).fileName())),
-            result.systemError
-                ? QStringLiteral("%1 The archive could not be unpacked in \u201c%2\u201d. Your current Tallomer is unchanged.")
-                      .arg(writeFailureReason(result), QDir::toNativeSeparators(app_.zevImportURL()))
-                : QStringLiteral("The archive was refused: %1. Your current Tallomer is unchanged.").arg(result.error));
+            QStringLiteral("%1 cannot be imported.").arg(isolatedName(QFileInfo(archive).fileName())), why);
         return;
     }
     app_.setAppTerminate(1);

@@ -196,7 +196,9 @@ QString ZEVUninstallPanel::numberedName(const QString& name, int n)
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
     const QString base = dot > 0 ? name.left(dot) : name;
     const QString extension = dot > 0 ? name.mid(dot + 1) : QString();
-    return QStringLiteral("%1 (%2).%3").arg(base, QString::number(n), extension);
+    // A name already as long as the system allows has no room for the number: the system refused
+    // the move outright, and the file stayed in the store the uninstall removes.
+    return fileNameWithin(base, QStringLiteral(" (%1).").arg(n), extension);
 }
 
 bool ZEVUninstallPanel::backupAllZevItemsAtURL(const QString& folder)

@@ -9,11 +9,20 @@ struct FileResult {
     bool ok = false;
     QString error; // empty when ok
     int systemError = 0; // the errno that stopped it, when the system refused; for the user's words
+    // The file given to be read is damaged or of another kind, rather than a write refused or a
+    // rule broken: a person is told so in plain words, and `detail` holds the reading library's
+    // own, if it gave any, for those who can use them.
+    bool damaged = false;
+    QString detail;
 
-    static FileResult success() { return {true, {}, 0}; }
+    static FileResult success() { return {true, {}, 0, false, {}}; }
     static FileResult failure(QString message, int errorNumber = 0)
     {
-        return {false, std::move(message), errorNumber};
+        return {false, std::move(message), errorNumber, false, {}};
+    }
+    static FileResult damagedInput(QString message, QString libraryWords = {})
+    {
+        return {false, std::move(message), 0, true, std::move(libraryWords)};
     }
     explicit operator bool() const { return ok; }
 };

@@ -57,14 +57,6 @@ std::pair<QString, QString> splitExtension(const QString& name)
     return {name.left(dot), name.mid(dot)};
 }
 
-// base + suffix + extension within the byte limit, shortening the base as needed.
-QString fitName(const QString& base, const QString& suffix, const QString& extension)
-{
-    const qsizetype room = kMaxFileNameBytes - utf8Size(suffix) - utf8Size(extension);
-    QString cut = cutToBytes(base, room).trimmed();
-    return cut + suffix + extension;
-}
-
 QString clean(const QString& name)
 {
     QString last = name;
@@ -86,7 +78,7 @@ QString clean(const QString& name)
     out = out.mid(lead).trimmed();
     if (utf8Size(out) > kMaxFileNameBytes) {
         const auto [base, extension] = splitExtension(out);
-        out = fitName(base, QString(), extension);
+        out = fittedFileName(base, QString(), extension);
         if (out == extension) // nothing of the base survived: cut the whole name instead
             out = cutToBytes(base + extension, kMaxFileNameBytes).trimmed();
     }
@@ -112,6 +104,19 @@ mode_t processUmask()
 }
 
 } // namespace
+
+QString fittedFileName(const QString& base, const QString& suffix, const QString& extension)
+{
+    const qsizetype room = kMaxFileNameBytes - utf8Size(suffix) - utf8Size(extension);
+    QString cut = cutToBytes(base, room).trimmed();
+    return cut + suffix + extension;
+}
+
+QString fileNameWithin(const QString& base, const QString& suffix, const QString& extension)
+{
+    const QString whole = base + suffix + extension;
+    return utf8Size(whole) <= kMaxFileNameBytes ? whole : fittedFileName(base, suffix, extension);
+}
 
 QString safeFileName(const QString& name, const QString& fallback)
 {
@@ -141,8 +146,7 @@ QString uniquePathInFolder(const QString& folder, const QString& name)
         return first;
     const auto [base, extension] = splitExtension(safe);
     for (int n = 1; n <= kMaxUniqueAttempts; ++n) {
-        const QString candidate
-            = pathInFolder(folder, fitName(base, QStringLiteral(" (%1)").arg(n), extension));
+        const QString candidate = pathInFolder(folder, fittedFileName(base, QStringLiteral(" (%1)").arg(n), extension));
         if (!somethingAt(candidate))
             return candidate;
     }

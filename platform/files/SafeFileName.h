@@ -18,6 +18,13 @@ inline constexpr qsizetype kMaxFileNameBytes = 255;
 // fails too).
 QString safeFileName(const QString& name, const QString& fallback = QStringLiteral("untitled"));
 
+// base + suffix + extension within the bytes a name may have, the base shortened as needed on
+// whole characters as a reader sees them: a number added to a name already as long as the system
+// allows would make a name no folder takes.
+QString fittedFileName(const QString& base, const QString& suffix, const QString& extension);
+// base + suffix + extension as they are when they fit in a name, else as fittedFileName cuts them.
+QString fileNameWithin(const QString& base, const QString& suffix, const QString& extension);
+
 // folder + "/" + safeFileName(name): always an entry directly inside folder.
 QString pathInFolder(const QString& folder, const QString& name);
 

@@ -437,7 +437,9 @@ FileResult unpackZipArchive(const QString& archivePath, const QString& destinati
     archive_read_support_format_zip(in.get());
     archive_read_set_options(in.get(), "hdrcharset=UTF-8");
     if (archive_read_open_fd(in.get(), fd, 1 << 16) != ARCHIVE_OK)
-        return FileResult::failure(QStringLiteral("%1 is not a zip archive: %2").arg(archivePath, archiveError(in.get())));
+        return FileResult::damagedInput(
+            QStringLiteral("%1 is not a zip archive: %2").arg(archivePath, archiveError(in.get())),
+            archiveError(in.get()));
 
     WriteArchive out(archive_write_disk_new());
     archive_write_disk_set_options(out.get(), ARCHIVE_EXTRACT_SECURE_SYMLINKS | ARCHIVE_EXTRACT_SECURE_NODOTDOT |
@@ -453,7 +455,8 @@ FileResult unpackZipArchive(const QString& archivePath, const QString& destinati
         if (r == ARCHIVE_EOF)
             break;
         if (r != ARCHIVE_OK && r != ARCHIVE_WARN)
-            return FileResult::failure(QStringLiteral("the archive is damaged: %1").arg(archiveError(in.get())));
+            return FileResult::damagedInput(QStringLiteral("the archive is damaged: %1").arg(archiveError(in.get())),
+                                            archiveError(in.get()));
         if (++count > limits.maxEntries)
             return FileResult::failure(QStringLiteral("the archive holds more than %L1 entries").arg(limits.maxEntries));
         const char* utf8 = archive_entry_pathname_utf8(entry);
@@ -511,7 +514,8 @@ FileResult unpackZipArchive(const QString& archivePath, const QString& destinati
         if (archive_entry_size_is_set(entry)) {
             const qint64 declared = archive_entry_size(entry);
             if (declared < 0)
-                return FileResult::failure(QStringLiteral("the archive is damaged: %1 declares a size below zero").arg(name));
+                return FileResult::damagedInput(
+                    QStringLiteral("the archive is damaged: %1 declares a size below zero").arg(name));
             if (declared > limits.maxTotalBytes - total)
                 return FileResult::failure(QStringLiteral("the archive's contents are larger than the %1 bytes free")
                                                .arg(limits.maxTotalBytes),
@@ -537,8 +541,9 @@ FileResult unpackZipArchive(const QString& archivePath, const QString& destinati
                 if (n == 0)
                     break;
                 if (n < 0)
-                    return FileResult::failure(QStringLiteral("the archive is damaged at %1: %2")
-                                                   .arg(name, archiveError(in.get())));
+                    return FileResult::damagedInput(
+                        QStringLiteral("the archive is damaged at %1: %2").arg(name, archiveError(in.get())),
+                        archiveError(in.get()));
                 total += n;
                 if (total > limits.maxTotalBytes)
                     return FileResult::failure(QStringLiteral("the archive's contents are larger than the %1 bytes free")
@@ -547,7 +552,7 @@ FileResult unpackZipArchive(const QString& archivePath, const QString& destinati
                 const la_ssize_t written = archive_write_data(out.get(), buffer.data(), size_t(n));
                 // Short without an error: the entry holds more than its header declared.
                 if (written >= 0 && written < n)
-                    return FileResult::failure(
+                    return FileResult::damagedInput(
                         QStringLiteral("the archive is damaged at %1: it holds more than it declares").arg(name));
                 if (written != n)
                     return FileResult::failure(QStringLiteral("%1 cannot be written: %2").arg(name, writeError(out.get())),

@@ -43,7 +43,8 @@ struct ZipLimits {
 
 // Unpacks archive into destination, an existing folder (empty, as the caller made it). A write the
 // disk refuses, and contents larger than maxTotalBytes (the room left), fail with the system's
-// number; a refusal of the archive itself fails without one.
+// number; a refusal of the archive itself fails without one, and is marked damaged when its bytes
+// cannot be read as a zip archive (the reader's words in its detail) rather than breaking a rule.
 FileResult unpackZipArchive(const QString& archive, const QString& destination, const ZipLimits& limits);
 
 // Whether a link target stored at entry path `entry` stays inside the tree: relative, and never

@@ -577,6 +577,35 @@ TEST_F(FileTransferQueue, ACopyIntoAFolderHoldingItsNameKeepsEveryCharacterOfThe
         << "the Object follows its copy";
 }
 
+// A name as long as the system allows (a title saved as a file name) leaves no room for the number:
+// the name is shortened before it, as a name cut to fit is elsewhere, and the copy is made.
+TEST_F(FileTransferQueue, ACopyOfANameAsLongAsTheSystemAllowsIntoAFolderHoldingItIsShortenedBeforeItsNumber)
+{
+    start();
+    settle();
+    const QString folder = home + "/copies";
+    // Two-byte letters, so that a cut must fall between them.
+    const QString name = QString(125, QChar(0x00e9)) + "n.txt";
+    ASSERT_EQ(QFile::encodeName(name).size(), 255);
+    writeFile(folder + "/" + name, "the older one");
+    KELI* item = fileObject(name, 10);
+    ASSERT_NE(item, nullptr);
+    settle();
+    alerts.clear();
+    answerPanelWith(folder, nullptr);
+    frontClass()->copyToForItems({item});
+    settle();
+    EXPECT_TRUE(alerts.empty()) << alerts.front().informative.toStdString();
+    const QString copy = folder + "/" + QString(124, QChar(0x00e9)) + "_01.txt";
+    EXPECT_EQ(QFileInfo(copy).size(), 10) << "the copy under the shortened name with its number";
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 2);
+    QFile older(folder + "/" + name);
+    ASSERT_TRUE(older.open(QIODevice::ReadOnly));
+    EXPECT_EQ(older.readAll(), "the older one");
+    EXPECT_EQ(ZEVItemData::Current().recordedFilePathForItem(item).toStdString(), copy.toStdString())
+        << "the Object follows its copy";
+}
+
 TEST_F(FileTransferQueue, TheMasksTheFolderTestAndTheTypeDecideAndAJobFinishesInTheChannelItStartedIn)
 {
     start();

@@ -593,6 +593,61 @@ TEST_F(LinkingAndDropping, AWebPageDroppedOnAFolderBecomesAWeblocThereAndItsObje
     EXPECT_FALSE(siItemOption(web->item(), ZEVOPTION_ERROR | ZEVOPTION_COPYING | ZEVOPTION_MOVING));
 }
 
+// A page whose title is longer than a file name may be: its .webloc is named by the title shortened before its type,
+// and a second one before its number too; before, the system refused the name and the drop failed.
+TEST_F(LinkingAndDropping, AWebPageOfALongTitleDroppedTwiceOnAFolderBecomesTwoWeblocsOfShortenedNames)
+{
+    start();
+    ASSERT_TRUE(QDir(home).mkpath(QStringLiteral("links")));
+    const QString box = QDir(home).filePath(QStringLiteral("links"));
+    addFiles({box}, 1.5);
+    // Named by its address's last part, as a pasted address is.
+    const QString headline = QString(300, QLatin1Char('n'));
+    tallomer::test::LocalHttpServer server;
+    server.route("/" + headline.toUtf8(), {"<html>today</html>", {{"Content-Type", "text/html"}}});
+    auto link = std::make_unique<QMimeData>();
+    link->setText(server.url("/" + headline.toUtf8()).toString());
+    QGuiApplication::clipboard()->setMimeData(link.release());
+    QCursor::setPos(canvas()->mapToGlobal(QPoint(400, 300)));
+    key(Qt::Key_V, Qt::ControlModifier);
+    advance(1.5);
+    ZEVItemViewForDesks* web = nullptr;
+    ZEVItemViewForDesks* folder = nullptr;
+    for (ZEVItemViewForDesks* v : nowDesk()->itemViewSet()) {
+        if (v->itemType() == QStringLiteral("http"))
+            web = v;
+        if (v->itemTitle() == QStringLiteral("links"))
+            folder = v;
+    }
+    ASSERT_TRUE(web && folder);
+    ASSERT_TRUE(pumpUntil([&] { return !ZEVItemData::Current().fileUrlForItem(web->item()).isEmpty(); }))
+        << "the page's download";
+    pump();
+    ASSERT_TRUE(pumpUntil([&] { return web->itemTitle() == headline; })) << web->itemTitle().toStdString();
+
+    alerts.clear();
+    for (int drop = 0; drop < 2; ++drop) {
+        replayDrag({folder->imageFrame().center()}, {});
+        QTest::mousePress(canvas(), Qt::LeftButton, {}, at(web->imageFrame().center()));
+        advance(0.8);
+        QTest::mouseRelease(canvas(), Qt::LeftButton, {}, at(folder->imageFrame().center()));
+        ZEVFrontClass::shared()->waitForTransfers();
+        pump();
+        advance(0.5);
+    }
+    EXPECT_TRUE(alerts.empty()) << alerts.front().informative.toStdString();
+    QStringList made = QDir(box).entryList(QDir::Files);
+    made.sort();
+    EXPECT_EQ(made,
+              (QStringList{QString(245, QLatin1Char('n')) + "_01.webloc", QString(248, QLatin1Char('n')) + ".webloc"}));
+    for (const QString& name : made) {
+        QFile f(QDir(box).filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(f.readAll().contains(server.url("/" + headline.toUtf8()).toString().toUtf8())) << "its address";
+    }
+    EXPECT_FALSE(siItemOption(web->item(), ZEVOPTION_ERROR | ZEVOPTION_COPYING | ZEVOPTION_MOVING));
+}
+
 TEST_F(LinkingAndDropping, TheFileJobsTakeAnObjectByItsOptionsAndItsFile)
 {
     start();

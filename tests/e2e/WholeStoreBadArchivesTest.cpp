@@ -234,5 +234,62 @@ TEST_F(BadArchivesE2E, AnImportedStoreExportedAgainComesBackTheSame)
     EXPECT_EQ(placed.at(1, 1), "later.txt");
 }
 
+// Archives whose bytes the unpacker cannot read (a good export damaged in the middle of a
+// compressed entry, one cut short by a copy that stopped, a file of another kind named .zip): the
+// person reads that the archive is damaged or no Tallomer archive, not the unpacker's own words,
+// which follow only as a detail; nothing of the store changes and nothing stays unpacked.
+TEST_F(BadArchivesE2E, AnArchiveTheUnpackerCannotReadIsToldAsDamagedInPlainWords)
+{
+    start();
+    alerts.clear(); // the welcome of a first start
+    QByteArray text;
+    for (int i = 0; i < 4000; ++i)
+        text += "line " + QByteArray::number(i) + " of a long letter\n";
+    placeFile("letter.txt", text);
+    QDir().mkpath(home + "/Exports");
+    const QString good = exportTo(home + "/Exports/good.zip");
+    ASSERT_TRUE(alerts.empty()) << alerts.front().informative.toStdString();
+    struct Case {
+        QString archive;
+        const char* what;
+    };
+    const std::vector<Case> cases = {
+        {pythonZip("flipped.zip", good,
+                   "out = bytearray(data); z = zipfile.ZipFile(source)\n"
+                   "big = max(z.infolist(), key=lambda i: i.compress_size)\n"
+                   "assert big.compress_type == zipfile.ZIP_DEFLATED and big.compress_size > 1000\n"
+                   "o = big.header_offset\n"
+                   "at = o + 30 + int.from_bytes(out[o + 26:o + 28], 'little') + "
+                   "int.from_bytes(out[o + 28:o + 30], 'little')\n"
+                   "for k in range(at + big.compress_size // 4, at + big.compress_size // 2): out[k] ^= 0x5a\n"
+                   "open(path, 'wb').write(out)"),
+         "damaged inside"},
+        {pythonZip("cut.zip", good, "open(path, 'wb').write(data[:len(data) // 2])"), "cut short"},
+        {writeFile(home + "/Exports/letter.zip", text), "no archive"},
+    };
+    const Rows links = sql(database(), kAllLinks);
+    const QMap<QString, QString> files = contents(storeFolder());
+    for (const Case& c : cases) {
+        alerts.clear();
+        importFrom(c.archive);
+        EXPECT_TRUE(stops.empty()) << c.what;
+        ASSERT_EQ(alerts.size(), 2u) << c.what << ": the question, then the refusal";
+        const auto& told = alerts.back();
+        EXPECT_EQ(told.message.toStdString(), QFileInfo(c.archive).fileName().toStdString() + " cannot be imported.")
+            << c.what;
+        const QStringList parts = told.informative.split("\n\n");
+        EXPECT_EQ(parts.value(0).toStdString(),
+                  "The archive is damaged, or it is not a Tallomer archive. Your current Tallomer is unchanged.")
+            << c.what << ": " << told.informative.toStdString();
+        // The unpacker's words stay for those who can use them, below the sentence.
+        EXPECT_EQ(parts.size(), 2) << c.what << ": " << told.informative.toStdString();
+        EXPECT_TRUE(parts.value(1).startsWith("The unpacker said: ")) << c.what;
+        EXPECT_FALSE(QFileInfo::exists(home + "/.local/share/TallomerImport")) << c.what;
+        EXPECT_EQ(app()->appTerminate(), 0) << c.what;
+    }
+    EXPECT_EQ(sql(database(), kAllLinks).rows, links.rows);
+    EXPECT_EQ(contents(storeFolder()), files);
+}
+
 } // namespace
 } // namespace e2e::badarchives

@@ -649,8 +649,9 @@ TEST_F(WholeStoreE2E, ARefusedArchiveIsNamedInAnAlertAndLeavesTheStoreAsItWas)
                                                "c.execute(\"INSERT INTO SETTINGS VALUES ('dbVersion', 4)\")",
                                   false);
     const std::vector<std::pair<QString, QString>> cases = {
-        {writeFile(work + "/garbage.zip", QByteArray(4096, 'x')), "not a zip archive"},
-        {pythonZip("escape.zip", "z = zipfile.ZipFile(path, 'w'); z.writestr('../x', 'x'); z.close()"), "leads outside"},
+        {writeFile(work + "/garbage.zip", QByteArray(4096, 'x')), "damaged, or it is not a Tallomer archive"},
+        {pythonZip("escape.zip", "z = zipfile.ZipFile(path, 'w'); z.writestr('../x', 'x'); z.close()"),
+         "leads outside"},
         {pythonZip("nobase.zip", "z = zipfile.ZipFile(path, 'w'); z.writestr('local/a', 'a'); z.close()"),
          "no link base"},
         {pythonZip("empty.zip", "zipfile.ZipFile(path, 'w').close()"), "no link base"},
@@ -658,7 +659,8 @@ TEST_F(WholeStoreE2E, ARefusedArchiveIsNamedInAnAlertAndLeavesTheStoreAsItWas)
         {pythonZip("twice.zip", "z = zipfile.ZipFile(path, 'w'); z.write(template, 'zev.sqlite')\n"
                                 "z.writestr('zev.sqlite', 'not a database'); z.close()"),
          "the archive holds the entry zev.sqlite twice"},
-        {pythonZip("damaged.zip", "z = zipfile.ZipFile(path, 'w'); z.writestr('zev.sqlite', 'not a database'); z.close()"),
+        {pythonZip("damaged.zip",
+                   "z = zipfile.ZipFile(path, 'w'); z.writestr('zev.sqlite', 'not a database'); z.close()"),
          "link base"},
         {newer, "version 4"},
         // A start could not make its folders where the archive put files.
@@ -1178,6 +1180,40 @@ TEST_F(WholeStoreE2E, UninstallMovesTheStoredFilesLeavesLinksAndRemovesExactlyWh
     EXPECT_EQ(readAll(bookmarks), "file:///srv/projects Projects\n");
     EXPECT_EQ(readAll(home + "/one.txt"), "one.txt") << "the user's own files stay";
     EXPECT_TRUE(QFileInfo::exists(home + "/.local/share"));
+}
+
+// Two stored files of a name as long as the system allows: the second's number leaves no room, so
+// its name is shortened before the number; before, its move failed, and the uninstall asked to go
+// on without it and remove the store that still held it.
+TEST_F(WholeStoreE2E, UninstallMovesNamesakesAsLongAsTheSystemAllowsUnderAShortenedNumberedName)
+{
+    start();
+    const QString drop = storeFolder() + "/local/zevDrop/2000018";
+    // Two-byte letters, so that a cut must fall between them.
+    const QString name = QString(125, QChar(0x00e9)) + "n.txt";
+    ASSERT_EQ(QFile::encodeName(name).size(), 255);
+    writeFile(drop + "/900000001/" + name, "first");
+    writeFile(drop + "/900000002/" + name, "second");
+    const QString saved = home + "/Saved";
+    QDir().mkpath(saved);
+    whenModalRuns<ZEVUninstallPanel>(window(), [](ZEVUninstallPanel* panel) {
+        if (panel->aliasCheckBox()->isChecked())
+            panel->aliasCheckBox()->click();
+        panel->uninstallButton()->click();
+    });
+    alerts.clear();
+    {
+        ScopedFilePanelAnswerer panel([&](const ZEVFilePanelRequest&) { return saved; });
+        chooseMenuItemTitled(KELMainMenu::kMenuApplication, QStringLiteral("Uninstall Tallomer\u2026"));
+    }
+    advance(0.1);
+    for (const auto& alert : alerts)
+        EXPECT_NE(alert.informative.toStdString(), "All Objects cannot be moved. Do you really want to continue?");
+    ASSERT_EQ(stops.size(), 1u) << "the uninstall quits";
+    graph.reset();
+    const QString objects = saved + "/Tallomer Objects/2000018";
+    EXPECT_EQ(readAll(objects + "/" + name), "first");
+    EXPECT_EQ(readAll(objects + "/" + QString(123, QChar(0x00e9)) + " (1).txt"), "second");
 }
 
 TEST_F(WholeStoreE2E, UninstallKeepsADropFolderWithFilesInItAndSaysSo)

@@ -152,6 +152,10 @@ TEST_F(Transfer, AFolderCopiesWholeWithItsLinksAndAWebAddressBecomesAWeblocUnder
     EXPECT_TRUE(read(w1.path).contains("/a")) << "the first is not overwritten";
     EXPECT_FALSE(ZEVFrontClass::writeWebloc("", "empty", folder).ok) << "no address, no file";
     EXPECT_EQ(entries(folder).size(), 3u);
+    // A title longer than a name may be gives way to the type, whole letters at a time.
+    const auto w3 = ZEVFrontClass::writeWebloc("https://example.org/c", QString(100, QChar(0x65b0)), folder);
+    ASSERT_TRUE(w3.ok) << w3.error.toStdString();
+    EXPECT_EQ(QFileInfo(w3.path).fileName(), QString(82, QChar(0x65b0)) + ".webloc");
 }
 
 } // namespace

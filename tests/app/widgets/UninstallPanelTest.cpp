@@ -106,6 +106,10 @@ TEST(ZEVUninstallPanel, TheCountIsOfTheFilesTheMoveTakesAndDrivesTheBoxes)
     EXPECT_EQ(ZEVUninstallPanel::numberedName("README", 2), "README (2).");
     // A name that looks like a placeholder keeps every character.
     EXPECT_EQ(ZEVUninstallPanel::numberedName("50%1 off %2.pdf", 3), "50%1 off %2 (3).pdf");
+    // A name as long as the system allows gives up whole letters of its own for the number.
+    const QString longest = QString(125, QChar(0x00e9)) + "n.txt";
+    EXPECT_EQ(ZEVUninstallPanel::numberedName(longest, 12), QString(123, QChar(0x00e9)) + " (12).txt");
+    EXPECT_EQ(ZEVUninstallPanel::numberedName(QString(255, 'r'), 1), QString(250, 'r') + " (1).");
 }
 
 TEST(ZEVUninstallPanel, LinksAreNamedByDayNumberedAndKeptInsideTheirFolder)

@@ -161,6 +161,7 @@ TEST(ZipArchive, AnUnpackThatFillsTheDiskSaysTheDiskIsFull)
     EXPECT_TRUE(r.error.contains(QString::fromLocal8Bit(std::strerror(ENOSPC)))) << r.error.toStdString();
     // The number the user's sentence is made from, as for the room counted short beforehand.
     EXPECT_EQ(r.systemError, ENOSPC);
+    EXPECT_FALSE(r.damaged) << "a full disk is no fault of the archive";
     EXPECT_EQ(unpackZipArchive(made, into, ZipLimits{1024, 10}).systemError, ENOSPC);
     QDir(into).removeRecursively();
 }
@@ -217,6 +218,8 @@ TEST(ZipArchive, HostileArchivesAreRefusedAndNothingLandsOutside)
         const FileResult r = unpackZipArchive(archive, destination, ZipLimits{1 << 20});
         EXPECT_FALSE(r) << c.what;
         EXPECT_FALSE(r.error.isEmpty()) << c.what;
+        // A rule the archive breaks is named as such, not taken for bytes the unpacker cannot read.
+        EXPECT_FALSE(r.damaged) << c.what;
         EXPECT_FALSE(QFileInfo::exists(work + "/x")) << c.what;
         EXPECT_FALSE(QFileInfo::exists(destination + "/d/x")) << c.what;
         EXPECT_TRUE(removeTree(destination)) << c.what << ": what was unpacked can be taken away";
@@ -250,12 +253,17 @@ TEST(ZipArchive, HostileArchivesAreRefusedAndNothingLandsOutside)
         QDir().mkpath(work + "/import");
         const FileResult r = unpackZipArchive(archive, work + "/import", roomy());
         EXPECT_TRUE(r.error.contains("the archive is damaged at a")) << r.error.toStdString();
+        EXPECT_TRUE(r.damaged);
+        EXPECT_EQ(r.systemError, 0);
     }
 
     const QString work = tempFolder("garbage");
     const QString garbage = writeFile(work + "/garbage.zip", QByteArray(5000, 'g'));
     QDir().mkpath(work + "/import");
-    EXPECT_FALSE(unpackZipArchive(garbage, work + "/import", roomy()));
+    const FileResult notZip = unpackZipArchive(garbage, work + "/import", roomy());
+    EXPECT_FALSE(notZip);
+    EXPECT_TRUE(notZip.damaged);
+    EXPECT_FALSE(notZip.detail.isEmpty()) << "the unpacker's words are kept as the detail";
     // Chosen as the archive, a named pipe (that nothing writes to) or a folder is refused at once.
     ASSERT_EQ(::mkfifo(QFile::encodeName(work + "/pipe.zip").constData(), 0600), 0);
     for (const char* name : {"/pipe.zip", "/import"}) {
