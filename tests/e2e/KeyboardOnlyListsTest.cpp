@@ -10,8 +10,6 @@
 #include "space/ZEVSelections.h"
 
 #include <QApplication>
-#include <QItemSelectionModel>
-#include <QTest>
 
 #include <vector>
 
@@ -36,8 +34,8 @@ protected:
 
 // Three Objects, none selected, the Icons panel opened by its key 1: Down selects the top row's
 // Object, not the second. The selection stepped back from with Escape, Escape (the list first gives
-// its keys to the desk) and the panel focused again by 1: Down lands on the top row again rather
-// than stepping on from the row left.
+// its keys to the desk) and the panel focused again by 1: Up lands on the top row rather than
+// stepping on from the row left.
 TEST_F(KeyboardOnlyLists, TheFirstArrowIntoAListWithNothingSelectedLandsOnTheTopRow)
 {
     start();
