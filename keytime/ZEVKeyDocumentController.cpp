@@ -6,11 +6,13 @@
 #include "widgets/SuffixedSaveDialog.h"
 #include "widgets/ZEVWindowPlacement.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 
@@ -22,6 +24,18 @@ namespace {
 
 const QString kFilter = QStringLiteral("KeyTime documents (*.keytime)");
 
+// The window the keys were typed into gets them back once the dialog is answered: left to the
+// window manager, they go to the Space window, whose menu asked for the dialog over the KeyTime
+// window the user works in.
+int execGivingTheKeysBack(QDialog& dialog)
+{
+    const QPointer<QWidget> typedInto = QApplication::activeWindow();
+    const int answer = dialog.exec();
+    if (typedInto && typedInto->isVisible() && QApplication::activeWindow() != typedInto)
+        typedInto->activateWindow();
+    return answer;
+}
+
 QString defaultOpenPath(QWidget* parent)
 {
     QFileDialog dialog(parent, QStringLiteral("Open KeyTime Document"), QDir::homePath(), kFilter);
@@ -30,7 +44,7 @@ QString defaultOpenPath(QWidget* parent)
     // Qt's own naming of types reads the first bytes of every file listed, and a file of the
     // system's own (/proc/kmsg) never answers: the whole program would wait on it.
     showTypeIconsIn(dialog);
-    if (dialog.exec() != QDialog::Accepted)
+    if (execGivingTheKeysBack(dialog) != QDialog::Accepted)
         return {};
     return dialog.selectedFiles().value(0);
 }
@@ -44,7 +58,7 @@ QString defaultSavePath(QWidget* parent, const QString& suggested)
                               QString::fromLatin1(kKeyTimeExtension), kFilter);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     showTypeIconsIn(dialog);
-    if (dialog.exec() != QDialog::Accepted)
+    if (execGivingTheKeysBack(dialog) != QDialog::Accepted)
         return {};
     return dialog.selectedFiles().value(0);
 }
@@ -105,7 +119,7 @@ int ZEVKeyDocumentController::alert(const QString& message, const QString& infor
     QList<QAbstractButton*> list;
     for (const QString& b : buttons)
         list << box.addButton(b, QMessageBox::AcceptRole);
-    box.exec();
+    execGivingTheKeysBack(box);
     const int i = int(list.indexOf(box.clickedButton()));
     return i < 0 ? int(buttons.size()) - 1 : i;
 }

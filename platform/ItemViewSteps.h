@@ -11,6 +11,9 @@ namespace tallomer {
 // top or from a row the user left long ago.
 void startStepAtTheSelection(QAbstractItemView& view, bool down);
 
+// The same for the Up and Down arrows, which on a list with nothing selected land on its top row.
+void startArrowStepAtTheSelection(QAbstractItemView& view, bool down);
+
 // For a list that leaves its keys to Qt: every key that moves its current row (the arrows, Page
 // Up and Down, Home and End, and the letters of Qt's search by typing) starts from the selection
 // as above. The watch lives as long as the view.

@@ -528,7 +528,7 @@ void ZEVChannelTableView::keyPressEvent(QKeyEvent* event)
             if (space)
                 space->menuHistoryNext();
         } else {
-            startStepAtTheSelection(*this, event->key() == Qt::Key_Down);
+            startArrowStepAtTheSelection(*this, event->key() == Qt::Key_Down);
             QTableView::keyPressEvent(event);
         }
         return;
@@ -537,7 +537,7 @@ void ZEVChannelTableView::keyPressEvent(QKeyEvent* event)
             if (space)
                 space->menuHistoryPrevious();
         } else {
-            startStepAtTheSelection(*this, event->key() == Qt::Key_Down);
+            startArrowStepAtTheSelection(*this, event->key() == Qt::Key_Down);
             QTableView::keyPressEvent(event);
         }
         return;

@@ -311,7 +311,7 @@ void ZEVTableView::keyPressEvent(QKeyEvent* event)
             if (space_)
                 event->key() == Qt::Key_Up ? space_->menuHistoryNext() : space_->menuHistoryPrevious();
         } else {
-            startStepAtTheSelection(*this, event->key() == Qt::Key_Down);
+            startArrowStepAtTheSelection(*this, event->key() == Qt::Key_Down);
             QTableView::keyPressEvent(event);
         }
         return;

@@ -23,6 +23,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFileDialog>
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QMenu>
@@ -280,6 +281,42 @@ TEST_F(KeyboardOnlyWindows, AnAlertCancelledWithEscapeGivesTheKeysBackToTheWindo
     EXPECT_TRUE(pumpUntil([&] { return QApplication::activeWindow() == w; }))
         << "the keys went to " << (QApplication::activeWindow() ? QApplication::activeWindow()->objectName().toStdString()
                                                                : std::string("no window"));
+}
+
+// The KeyTime document's Save As… and Open KeyTime Document… chosen from the File menu over its
+// window, their file dialogs left with Escape: the keys come back to the KeyTime window the user
+// works in, not to the Space window whose menu asked for the dialog.
+TEST_F(KeyboardOnlyWindows, AFileDialogLeftWithEscapeGivesTheKeysBackToTheKeyTimeWindow)
+{
+    startWithTheBar();
+    ZEVKeyWindowController* w = documentWithSteps(1);
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(QApplication::activeWindow(), w);
+    for (const QString& item : {QStringLiteral("Save As\u2026"), QStringLiteral("Open KeyTime Document\u2026")}) {
+        SCOPED_TRACE(item.toStdString());
+        bool asked = false;
+        test::whenModalRuns<QFileDialog>(window(), [&asked](QFileDialog* dialog) {
+            asked = true;
+            QTest::keyClick(dialog->focusWidget() ? dialog->focusWidget() : dialog, Qt::Key_Escape);
+        });
+        // The File menu opened by its Alt letter typed in the KeyTime window, the item reached with
+        // the arrows and chosen with Return.
+        QMenu* file = mainMenuWithTag(KELMainMenu::kMenuFile);
+        ASSERT_NE(file, nullptr);
+        const QKeySequence letter = QKeySequence::mnemonic(file->menuAction()->text());
+        ASSERT_FALSE(letter.isEmpty());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(letter[0].key()), Qt::AltModifier);
+        ASSERT_TRUE(pumpUntil([file] { return file->isVisible(); })) << "Alt and the File menu's letter opened nothing";
+        for (int i = 0; i < file->actions().size() && file->activeAction() != itemTitled(file, item); ++i)
+            QTest::keyClick(file, Qt::Key_Down);
+        ASSERT_EQ(file->activeAction(), itemTitled(file, item)) << "the arrows never reached the item";
+        QTest::keyClick(file, Qt::Key_Return);
+        ASSERT_TRUE(pumpUntil([&] { return asked && !QApplication::activeModalWidget(); })) << "no dialog came";
+        EXPECT_TRUE(pumpUntil([&] { return QApplication::activeWindow() == w; }))
+            << "the keys went to "
+            << (QApplication::activeWindow() ? QApplication::activeWindow()->metaObject()->className() : "no window");
+        EXPECT_EQ(w->document().countOfSteps(), 1) << "the dialog left changed the document";
+    }
 }
 
 // An Object's title edited from the keyboard (E) and left with Return, Escape or Tab: the keys go

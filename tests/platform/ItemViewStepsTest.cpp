@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
 
 class ItemViewSteps : public ::testing::Test {
@@ -82,6 +84,22 @@ TEST_F(ItemViewSteps, FromSeveralRowsSelectedTheStepLeavesTheSelectionOnItsSide)
         view.selectionModel()->select(model.index(3, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
         QTest::keyClick(&view, key);
         EXPECT_EQ(selectedRow(), reached) << (key == Qt::Key_Down ? "Down" : "Up");
+    }
+}
+
+// Nothing selected, the current row where Qt puts it as the list takes the keys (the top one) or
+// where a deselection left it: Down or Up lands on the top row, as the user sees no row to leave.
+TEST_F(ItemViewSteps, WithNothingSelectedAnArrowLandsOnTheTopRow)
+{
+    for (const Qt::Key key : {Qt::Key_Down, Qt::Key_Up}) {
+        for (const int left : {0, 2}) {
+            SCOPED_TRACE((key == Qt::Key_Down ? "Down from row " : "Up from row ") + std::to_string(left));
+            reloadSelecting({"A", "B", "C", "D"}, 0);
+            view.selectionModel()->clearSelection();
+            view.selectionModel()->setCurrentIndex(model.index(left, 0), QItemSelectionModel::NoUpdate);
+            QTest::keyClick(&view, key);
+            EXPECT_EQ(selectedRow(), 0);
+        }
     }
 }
 
