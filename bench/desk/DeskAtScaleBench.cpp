@@ -12,6 +12,11 @@
 //   search_past/N   the first step's length, back and forth a month before now: the store's
 //                   wallpaper dates from its first run (today), so steps that reach today change
 //                   the whole background, while these leave it, and paint only what they change;
+//   search_drag/N   the Search cursor dragged that length along the strip a month back, in 40
+//                   moves of the pointer at 60 a second, the program running in real time: from
+//                   the pointer's stop until the desk is at rest (no icon gliding, no paint owed),
+//                   with the last pass's delay, the main thread's processor time and the paints
+//                   meanwhile (the median of four drags, back and forth);
 //   move_icon/L     one position change of one icon on the store of L links;
 //   rss_per_object  resident bytes per Object beyond the empty program.
 // The store is written once; each start runs in a process of its own (the program runs itself
@@ -36,6 +41,7 @@
 #include "platform/thumbs/Thumbnails.h"
 #include "runtime/Clock.h"
 #include "engine/KELICurseur.h"
+#include "objects/view/ZEVItemView.h"
 #include "space/ZEVSpaceParts.h"
 #include "space/ZEVConstants.h"
 #include "space/ZEVSpaceController.h"
@@ -57,6 +63,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThreadPool>
+#include <QTimer>
 
 #include <sqlite3.h>
 #if __has_include(<valgrind/callgrind.h>)
@@ -71,6 +78,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -458,6 +466,105 @@ void printMemory(long rss)
     }
 }
 
+// Time as the program reads it while a drag is measured: the bench's clock, running on with the
+// wall's, so that the program's timers fall due as they would for a person and its frames come
+// late when its work makes them.
+class RunningClock final : public Clock {
+public:
+    explicit RunningClock(const FixedClock& from) : now_(from.now()), steady_(from.steady()) { since_.start(); }
+    double now() const override { return now_ + elapsed(); }
+    double steady() const override { return steady_ + elapsed(); }
+    double elapsed() const { return since_.nsecsElapsed() / 1e9; }
+
+private:
+    double now_, steady_;
+    QElapsedTimer since_;
+};
+
+double threadMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+// What a drag of the Search cursor along the strip leaves behind once the pointer stops.
+struct DragSettle {
+    double passMs = 0;   // from the last step to the desk's last pass, which places the Objects there
+    double settleMs = 0; // from the last step until no icon glides and no paint is owed
+    double busyMs = 0;   // the main thread's processor time meanwhile
+    int paints = 0;      // the canvas's paints meanwhile
+};
+
+// The Search cursor dragged `days` along the strip in `steps` pointer moves, one every 1/60 s, in
+// real time: the program's timers, frames and paints run as they come due on the wall's clock,
+// between the moves as they would between a person's. Then the pointer stops.
+DragSettle dragSearch(Program& p, KELDate from, double days, int steps, const int& paints)
+{
+    ZEVRulerViewerServices* ruler = p.space()->rulerViewer();
+    KELICurseur* search = p.space()->searchCurseur();
+    ZEVDeskViewer* desk = p.desk(search);
+    RunningClock running(p.clock);
+    Clock::setShared(&running);
+    p.graph->scheduler().clockMoved();
+    ruler->userChangeActifCurseur(search);
+    ruler->userInitieDeplacementCurseur();
+    QElapsedTimer t;
+    t.start();
+    constexpr double kPointerStep = 1.0 / 60;
+    // The program's own event loop, as it runs for a person, until `seconds` into the drag.
+    auto runUntil = [&](double seconds) {
+        const int wait = int(std::ceil(seconds * 1000 - t.nsecsElapsed() / 1e6));
+        if (wait <= 0) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+            return;
+        }
+        QEventLoop loop;
+        QTimer::singleShot(wait, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+        loop.exec();
+    };
+    for (int i = 1; i <= steps; ++i) {
+        runUntil(i * kPointerStep);
+        ruler->userPlaceCurseurToDate(from - days * kDay * i / steps);
+    }
+    DragSettle out;
+    const double last = t.nsecsElapsed() / 1e6;
+    const double busy = threadMs();
+    const int before = paints;
+    std::size_t passes = desk ? desk->nbDePasses() : 0;
+    double lastPass = last;
+    int lastPaints = paints;
+    double quiet = last;
+    // Settled once nothing is queued for the desk, no icon glides and no paint came for 50 ms;
+    // at most 5 s.
+    while (t.nsecsElapsed() / 1e6 - last < 5000) {
+        runUntil(t.nsecsElapsed() / 1e9 + 0.001);
+        const double at = t.nsecsElapsed() / 1e6;
+        if (desk && desk->nbDePasses() != passes) {
+            passes = desk->nbDePasses();
+            lastPass = at;
+        }
+        if (paints != lastPaints) {
+            lastPaints = paints;
+            quiet = at;
+        }
+        const bool still = (!desk || desk->nbEnAttente() == 0) && ZEVItemView::nbDePlacementsEnCours() == 0;
+        if (still && at - quiet > 50 && at - lastPass > 60)
+            break;
+    }
+    out.passMs = lastPass - last;
+    out.settleMs = quiet - last;
+    out.busyMs = threadMs() - busy;
+    out.paints = paints - before;
+    ruler->userTermineDeplacementCurseur();
+    // The bench's clock takes up where the running one is.
+    p.clock.advance(running.elapsed());
+    Clock::setShared(&p.clock);
+    p.graph->scheduler().clockMoved();
+    p.advance(2);
+    return out;
+}
+
 // In a process of its own: starts the program on `home`, which holds `objects` Objects, and
 // prints one line of measures: startup ms, views shown, resident bytes, repaint ms, search step
 // ms, 180-day step ms, move ms.
@@ -656,6 +763,47 @@ int measure(const QString& home, int objects, double stepDays)
         ruler->userTermineDeplacementCurseur();
         p.advance(2);
     }
+    // The Search cursor dragged back and forth along the strip, each the length of the step of
+    // about 1,000 events, in 40 moves of the pointer.
+    std::vector<double> settles;
+    DragSettle dragged;
+    if (objects && steps && qEnvironmentVariable("TALLOMER_BENCH_DRAGS") != QLatin1String("0")) {
+        stepPaints.listed = false;
+        QElapsedTimer since;
+        since.start();
+        stepPaints.start(&since);
+        // From a month back, where the wallpaper stays the same, and back there; then the cursor goes
+        // back where it was found.
+        KELICurseur* search = p.space()->searchCurseur();
+        const KELDate found = search->now();
+        const KELDate monthBack = p.clock.now() - 30 * kDay;
+        ruler->userChangeActifCurseur(search);
+        ruler->userInitieDeplacementCurseur();
+        ruler->userPlaceCurseurToDate(monthBack);
+        ruler->userTermineDeplacementCurseur();
+        p.advance(2);
+        for (int i = 0; i < 4; ++i) {
+            const bool back = i % 2 == 0;
+            const DragSettle d = dragSearch(p, back ? monthBack : monthBack - stepDays * kDay,
+                                            back ? stepDays : -stepDays, 40, stepPaints.count);
+            if (detail)
+                std::fprintf(stderr,
+                             "drag %d: last pass %.0f ms after the pointer stopped, settled at %.0f ms, main thread "
+                             "busy %.0f ms, %d paints\n",
+                             i, d.passMs, d.settleMs, d.busyMs, d.paints);
+            settles.push_back(d.settleMs);
+            dragged.passMs += d.passMs / 4;
+            dragged.busyMs += d.busyMs / 4;
+            dragged.paints += d.paints;
+        }
+        dragged.settleMs = median(settles);
+        stepPaints.start(nullptr);
+        ruler->userChangeActifCurseur(search);
+        ruler->userInitieDeplacementCurseur();
+        ruler->userPlaceCurseurToDate(found);
+        ruler->userTermineDeplacementCurseur();
+        p.advance(2);
+    }
     p.canvas()->viewport()->removeEventFilter(&stepPaints);
 
     // One icon moved on the Now desk, as a drag ends.
@@ -687,8 +835,9 @@ int measure(const QString& home, int objects, double stepDays)
             std::fprintf(stderr, " ms\n");
         }
     }
-    std::printf("MEASURE %.2f %zu %ld %.2f %.2f %.2f %.3f %.2f %.2f %.2f\n", startup, shown, rss, median(paints),
-                searchStep, search180, median(moves), median(floors), searchPast, median(engineParts));
+    std::printf("MEASURE %.2f %zu %ld %.2f %.2f %.2f %.3f %.2f %.2f %.2f %.1f %.1f %.1f %d\n", startup, shown, rss,
+                median(paints), searchStep, search180, median(moves), median(floors), searchPast, median(engineParts),
+                dragged.settleMs, dragged.passMs, dragged.busyMs, dragged.paints / 4);
     std::fflush(stdout);
     p.quit();
     return 0;
@@ -705,6 +854,10 @@ struct Measures {
     double searchPast = 0;
     double searchEngine = 0; // the cursor's move alone
     double move = 0;
+    double dragSettle = 0; // from the pointer's stop to the desk at rest
+    double dragPass = 0;   // from the pointer's stop to the last pass
+    double dragBusy = 0;   // the main thread's processor time meanwhile
+    int dragPaints = 0;
 };
 
 Measures runMeasure(const QString& self, const QString& home, int objects, double stepDays)
@@ -716,9 +869,9 @@ Measures runMeasure(const QString& self, const QString& home, int objects, doubl
     Measures m;
     for (const QByteArray& line : child.readAllStandardOutput().split('\n'))
         if (line.startsWith("MEASURE "))
-            std::sscanf(line.constData(), "MEASURE %lf %ld %ld %lf %lf %lf %lf %lf %lf %lf", &m.startup, &m.shown,
-                        &m.rss, &m.repaint, &m.search, &m.search180, &m.move, &m.repaintFloor, &m.searchPast,
-                        &m.searchEngine);
+            std::sscanf(line.constData(), "MEASURE %lf %ld %ld %lf %lf %lf %lf %lf %lf %lf %lf %lf %lf %d", &m.startup,
+                        &m.shown, &m.rss, &m.repaint, &m.search, &m.search180, &m.move, &m.repaintFloor, &m.searchPast,
+                        &m.searchEngine, &m.dragSettle, &m.dragPass, &m.dragBusy, &m.dragPaints);
     return m;
 }
 
@@ -758,7 +911,8 @@ const char* verdict(bool met) { return met ? "met" : "MISSED"; }
 // TALLOMER_BENCH_DETAIL=1 prints each paint of the start and the processor time the start took,
 // splits each Search step into the cursor's move, the desk's refresh and the paints still pending
 // after it, and lists each paint of the canvas; TALLOMER_BENCH_REPAINTS=N repaints N times (for a
-// profiler); TALLOMER_BENCH_STEPS=0 leaves the Search steps out. TALLOMER_BENCH_MEMORY=1 prints,
+// profiler); TALLOMER_BENCH_STEPS=0 leaves the Search steps and drags out, TALLOMER_BENCH_DRAGS=0 the
+// drags alone. TALLOMER_BENCH_MEMORY=1 prints,
 // where the resident bytes are measured, the heap's totals and the larger mappings; =exit then ends
 // the start there, so that a heap profiler's blocks "leaked" at exit are those live when measured.
 // Under callgrind with --collect-atstart=no, only the repaints are counted; collecting from the
@@ -835,6 +989,9 @@ int main(int argc, char** argv)
         std::printf("search_step_engine/%d: %.2f ms (the cursor's move through the link base)\n", n, m.searchEngine);
         std::printf("search_180/%d: %.1f ms\n", n, m.search180);
         std::printf("search_past/%d: %.1f ms (the same step a month back, the wallpaper unchanged)\n", n, m.searchPast);
+        std::printf("search_drag/%d: settled %.0f ms after the pointer stopped (last pass at %.0f ms; main thread busy "
+                    "%.0f ms, %d paints)\n",
+                    n, m.dragSettle, m.dragPass, m.dragBusy, m.dragPaints);
         std::printf("move_icon/%ld: %.3f ms\n", links, m.move);
         std::printf("rss_per_object/%d: %.1f KiB (%.1f MiB resident)\n", n, (m.rss - empty.rss) / 1024.0 / n,
                     m.rss / 1048576.0);

@@ -103,6 +103,7 @@ void ZEVItemPlacement::moveTo(const ZEVIconPosition& position, double d)
     steps_ = std::max(1, static_cast<int>(std::ceil(d / ZEVItemView::kAnimationStep - 1e-9)));
     step_ = 0;
     delay_ = d / steps_;
+    start_ = sched->time();
     view_.iconPosition_ = position;
     recount();
     attendreLaFrame();
@@ -266,7 +267,11 @@ void ZEVItemPlacement::step()
     if (enCours().size() > kZEVVuesDeMasse)
         if (QGraphicsScene* s = view_.scene(); s && frameCoversMostOf(*s))
             s->update();
-    ++step_;
+    // At least the next step, or the step the move has reached by now: frames held back by a busy
+    // window are skipped rather than each taking the move one step further, which stretched a
+    // second's glide over as many late frames and left the desk behind the cursor.
+    const double reached = std::floor((Scheduler::shared().time() - start_) / delay_ + 1e-6);
+    step_ = std::max(step_ + 1, static_cast<int>(std::min<double>(reached, steps_)));
     if (step_ >= steps_) {
         setRunning(false);
         view_.setFrame(to_);

@@ -26,7 +26,8 @@ public:
 
     // Moves the view to `position` over `duration` seconds, from where it stands (a running move
     // is replaced); at once without a scheduler, for a snap, or when it stands there already.
-    // Throughout, the view's icon position is where it goes.
+    // Throughout, the view's icon position is where it goes. It ends a frame at most after its
+    // duration, however late its frames run.
     void moveTo(const ZEVIconPosition& position, double duration);
     bool running() const { return running_; }
     // How many views of any desk are moving now.
@@ -58,6 +59,8 @@ private:
     int steps_ = 0;
     int step_ = 0;
     double delay_ = 0;
+    // When it started, on the scheduler's time.
+    double start_ = 0;
     // The group its next frame is in, and its place there, while a frame is pending.
     ZEVPlacementConvoi* convoi_ = nullptr;
     std::size_t rang_ = 0;

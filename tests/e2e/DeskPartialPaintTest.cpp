@@ -254,6 +254,41 @@ TEST_F(DeskPartialPaint, AStepMovingManyObjectsPaintsEachFrameWhereTheyMoveNotTh
     EXPECT_GT(compared, canvas->width() * canvas->height() / 2);
 }
 
+// A window kept busy (a Search drag over thousands of icons) runs the glides' frames late: each
+// late frame shows the Objects where their glide stands by then, and they reach their places a
+// second after the step, as on a window that keeps up, instead of a frame's step at a time.
+TEST_F(DeskPartialPaint, ObjectsGlidingWhileTheWindowRunsLateReachTheirPlacesOnTime)
+{
+    std::vector<ZEVItemView*> left, right;
+    ASSERT_NO_FATAL_FAILURE(placeForTheStep(true, left, right));
+    std::vector<QRect> before;
+    for (ZEVItemView* v : left)
+        before.push_back(onCanvas(v));
+    stepSearch(-1800);
+    ASSERT_TRUE(advanceUntil([] { return ZEVItemView::nbDePlacementsEnCours() > kZEVVuesDeMasse; }, 0.01, 1.0));
+    // The window comes back to its frames only this much later each time, one frame at a time.
+    auto late = [&](double seconds) {
+        clock.advance(seconds);
+        graph->scheduler().clockMoved();
+        pump(3);
+    };
+    late(0.3);
+    for (std::size_t i = 0; i < left.size(); ++i) {
+        const int gone = before[i].x() - onCanvas(left[i]).x();
+        EXPECT_GT(gone, 3) << "a late frame took an Object no further than the glide's first frame";
+        EXPECT_LT(gone, 27);
+    }
+    late(0.4);
+    EXPECT_GT(ZEVItemView::nbDePlacementsEnCours(), 0u) << "the glide ended before its second";
+    late(0.4);
+    EXPECT_EQ(ZEVItemView::nbDePlacementsEnCours(), 0u) << "four late frames left the glide under way";
+    for (std::size_t i = 0; i < left.size(); ++i)
+        EXPECT_EQ(onCanvas(left[i]).translated(30, 0), before[i]) << "each Object is at its place of the date reached";
+    pump();
+    long compared = 0;
+    EXPECT_EQ(pixelsUnlikeAFullPaint(openPart(), compared), 0);
+}
+
 TEST_F(DeskPartialPaint, APileOfObjectsShowsWhatItsSceneRenderedStraightDraws)
 {
     // Sixty Objects many deep at places between pixels: each view's paint draws only what those

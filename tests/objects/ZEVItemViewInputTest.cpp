@@ -400,6 +400,43 @@ TEST_F(ObjectInput, AViewPlacedAgainMidMoveGoesOnFromWhereItStandsForTheWholeDur
     }
 }
 
+// A window too busy to run frames on time (a Search drag over thousands of icons) gets them late:
+// each shows where the glide stands at that moment, and the glide ends at its duration instead of
+// lasting as many late frames as it has frames.
+TEST_F(ObjectInput, AGlideWhoseFramesComeLateStillEndsAtItsDuration)
+{
+    // Time that moves only when the test says, and performs run late, when it says.
+    struct LateScheduler final : Scheduler {
+        double now = 1000;
+        double currentTime() const override { return now; }
+        double steadyTime() const override { return now; }
+        void runAt(double t)
+        {
+            now = t;
+            runDueAt(t);
+        }
+    } late;
+    Scheduler::setShared(&late);
+    space().animation = true;
+    auto eased = [](double t) { return 100 + 200 * (t * t * (3 - 2 * t)); };
+    ZEVItemView* v = d->desk.add(d->objects.objet(10), {0, 0, 64, 0});
+    v->setIconPosition({100, 100, 64, 0}, 0);
+    v->setIconPosition({300, 100, 64, 0}, 1.0);
+    ASSERT_TRUE(v->siAnimationRun());
+    for (const double t : {0.05, 0.3, 0.7}) {
+        late.runAt(1000 + t);
+        EXPECT_NEAR(v->iconPositionForCurrentFrame().x, eased(t), 1e-6) << "at " << t << " s";
+        EXPECT_TRUE(v->siAnimationRun());
+    }
+    late.runAt(1000.99);
+    EXPECT_TRUE(v->siAnimationRun()) << "it ended before its whole duration";
+    late.runAt(1001.02);
+    EXPECT_FALSE(v->siAnimationRun()) << "four late frames took it no further than four frames";
+    EXPECT_DOUBLE_EQ(v->iconPositionForCurrentFrame().x, 300);
+    EXPECT_EQ(late.pendingCount(), 0u);
+    Scheduler::setShared(&sched);
+}
+
 // Hundreds of views start, stop or go in any order: those still moving, and only they, are
 // counted, and a frame asking whether the moving views cover the desk reaches none that stopped
 // or went.
