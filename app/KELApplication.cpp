@@ -367,7 +367,8 @@ void KELApplication::awakeFromNib()
 
 bool KELApplication::finishCutOffImport()
 {
-    const QFileInfo store(layout_.zevDir);
+    // A store folder that is a link was renamed where the link leads.
+    const QFileInfo store(layout_.zevTarget);
     if (store.exists() || store.isSymLink() || !QFileInfo(layout_.zevPrevious).isDir() ||
         !QFileInfo(layout_.zevImport).isDir())
         return true;
@@ -392,12 +393,12 @@ bool KELApplication::finishCutOffImport()
         break;
     }
     // What the user chose is done: the imported store is proved at this start like any other.
-    if (renameFolderNoReplace(QFile::encodeName(layout_.zevImport), QFile::encodeName(layout_.zevDir)) != 0) {
+    if (renameFolderNoReplace(QFile::encodeName(layout_.zevImport), QFile::encodeName(layout_.zevTarget)) != 0) {
         const int error = errno;
         logFormat("KELApplication: the import cut off at the last quit cannot be finished: %s",
                   std::strerror(error));
         // The store put aside comes back rather than a new, empty one.
-        if (renameFolderNoReplace(QFile::encodeName(layout_.zevPrevious), QFile::encodeName(layout_.zevDir)) != 0) {
+        if (renameFolderNoReplace(QFile::encodeName(layout_.zevPrevious), QFile::encodeName(layout_.zevTarget)) != 0) {
             const int back = errno;
             ZEVAlert::ShowSimpleAlertWithMessage(
                 QStringLiteral("Tallomer cannot open its store."),
@@ -473,7 +474,8 @@ bool KELApplication::putPreviousStoreBack(const QString& reason, const QString& 
     // The lock file goes with its folder: the caller locks the store in its place again.
     storeLock_.release();
     QString refused;
-    const FileResult back = swapFolderInto(layout_.zevPrevious, layout_.zevDir, &refused);
+    // Swapped with the folder a store folder that is a link leads to: the link stays.
+    const FileResult back = swapFolderInto(layout_.zevPrevious, layout_.zevTarget, &refused);
     if (!back) {
         logFormat("KELApplication: the previous store cannot be put back: %s", qUtf8Printable(back.error));
         ZEVAlert::ShowSimpleAlertWithMessage(

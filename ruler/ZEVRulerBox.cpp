@@ -202,6 +202,9 @@ void ZEVRulerDatePicker::montrer(KELDate date)
     siAffichage_ = true;
     setDateTime(champs);
     siAffichage_ = false;
+    // New text drops the selection: the field the arrows step is shown again.
+    if (siChampMontre_ && !hasFocus())
+        setSelectedSection(currentSection());
 }
 
 void ZEVRulerDatePicker::annulerEdition()
@@ -388,7 +391,10 @@ void ZEVRulerDatePicker::stepBy(int steps)
     const bool jour = displayedSections() & QDateTimeEdit::DateSections_Mask;
     siPas_ = true;
     setDateTime(jour ? v : QDateTime(dateTime().date(), v.time(), Qt::UTC));
-    if (hasFocus())
+    // A box that never takes the keyboard shows the field its arrows step all the same.
+    if (!hasFocus() && !acceptsFirstResponder())
+        siChampMontre_ = true;
+    if (hasFocus() || siChampMontre_)
         setSelectedSection(currentSection());
     if (!jour && v.date() != d.date())
         jourDuPas_ = v.date();
@@ -923,6 +929,18 @@ bool ZEVRulerDatePicker::eventFilter(QObject* watched, QEvent* event)
             if (hasFocus() && !lineEdit()->hasSelectedText())
                 setSelectedSection(currentSection());
         });
+        return true;
+    }
+    // A box that never takes the keyboard (From, Until): the click chooses the field under it for
+    // the arrows, and shows it chosen. The field is the one the click put the caret in.
+    if (watched == lineEdit() && event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && !acceptsFirstResponder() &&
+        buttonSymbols() != QAbstractSpinBox::NoButtons) {
+        lineEdit()->event(event);
+        if (currentSection() != QDateTimeEdit::NoSection) {
+            siChampMontre_ = true;
+            setSelectedSection(currentSection());
+        }
         return true;
     }
     // The press and the drag place the caret too.

@@ -179,6 +179,9 @@ private:
     // A key changed the fields, possibly to a value not complete yet.
     bool siEdition_ = false;
     bool siPas_ = false;
+    // A box that never takes the keyboard shows the field its arrows step, once one was clicked or
+    // stepped: without the caret nothing else tells which it is.
+    bool siChampMontre_ = false;
     // The field the last key typed a digit into, -1 after any other key: a separator typed once
     // the fields have moved past it (now or on a later event) only ends that field.
     int champDuChiffre_ = -1;

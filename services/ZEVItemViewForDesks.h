@@ -152,6 +152,9 @@ public:
     // What the preview says of an Object that has no file to show (a contact's card): (label,
     // value) pairs, shown under its picture and name.
     virtual QList<std::pair<QString, QString>> previewItemFacts() const = 0;
+    // What the preview says under the name of an Object whose thing is gone (a contact whose card
+    // is no longer in the address book); empty otherwise.
+    virtual QString previewItemNote() const = 0;
 };
 
 // What a drag onto a desk carries, so that the desk knows where it comes from: the drag overlay

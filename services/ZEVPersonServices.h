@@ -26,6 +26,9 @@ public:
     // What the contact's card says of it, as a preview shows it: (label, value) in the card's
     // order. Empty for a contact the address book does not hold; marks nothing.
     virtual QList<std::pair<QString, QString>> cardFactsForItem(KELI* item, KELId channelInt) = 0;
+    // What a preview says of a contact whose card the address book no longer holds (or whose
+    // record names none); empty while the book holds it, or without an address book. Marks nothing.
+    virtual QString cardGoneNoteForItem(KELI* item, KELId channelInt) = 0;
     // Opens the contact's card with the desktop's handler, or offers the archived card back when
     // the card is gone.
     virtual void openPersonForItem(KELI* item) = 0;

@@ -49,8 +49,10 @@ void ZEVSpaceWindow::setPreviewItems(const std::vector<ZEVItemViewForDesks*>& vi
             };
         i.entry.title = v->itemTitle();
         i.entry.image = v->previewItemTransitionImage();
-        if (i.entry.path.isEmpty())
+        if (i.entry.path.isEmpty()) {
             i.entry.facts = v->previewItemFacts();
+            i.entry.note = v->previewItemNote();
+        }
         items.push_back(std::move(i));
     }
     preview().setPreviewItems(std::move(items));

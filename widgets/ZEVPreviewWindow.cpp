@@ -200,7 +200,10 @@ void ZEVPreviewWindow::reload()
             showCard(e.title, e.image, e.facts);
             return;
         }
-        showFacts(name, e.image, e.fileMissing ? tr("The file cannot be found.") : tr("There is no file to preview."));
+        const QString note = !e.note.isEmpty() ? e.note
+                             : e.fileMissing   ? tr("The file cannot be found.")
+                                               : tr("There is no file to preview.");
+        showFacts(name, e.image, note);
         return;
     }
     watchShown(e.path);

@@ -49,6 +49,9 @@ struct ZEVPreviewEntry {
     // Without a path: what the thing says of itself (a contact's card), as (label, value) pairs
     // shown under its picture and name.
     QList<std::pair<QString, QString>> facts{};
+    // Without a path or facts: what is said of the thing under its name, in place of there being
+    // no file (a contact whose card is gone from the address book).
+    QString note{};
 };
 
 class ZEVPreviewWindow final : public QWidget {

@@ -88,6 +88,24 @@ void moveEntries(const fs::path& oldFolder, const fs::path& channelFolder, const
     }
 }
 
+// Where a folder leads: itself, or the end of the symbolic links it is made of, even when that end
+// is missing (a store put aside by an import cut off between its renames).
+QString followedFolder(const QString& folder)
+{
+    QString at = folder;
+    // As many links as the system itself follows.
+    for (int i = 0; i < 40; ++i) {
+        const QFileInfo info(at);
+        if (!info.isSymLink())
+            return at;
+        const QString target = info.symLinkTarget();
+        if (target.isEmpty())
+            return at;
+        at = QDir::cleanPath(target);
+    }
+    return at;
+}
+
 } // namespace
 
 KELStoreLayout::KELStoreLayout(const QString& appSupport, const QString& home)
@@ -95,8 +113,12 @@ KELStoreLayout::KELStoreLayout(const QString& appSupport, const QString& home)
     const QString support = QDir::cleanPath(appSupport);
     zevDir = support + "/Tallomer";
     zevLocal = QStringLiteral("%1/%2").arg(zevDir, QStringLiteral("local"));
-    zevImport = support + "/TallomerImport";
-    zevPrevious = support + "/TallomerPrevious";
+    // A store folder that is a link to another disk stays one: the import unpacks beside the folder
+    // it leads to and swaps by renames on that disk, so the link leads to the imported store.
+    zevTarget = followedFolder(zevDir);
+    const QString beside = zevTarget == zevDir ? support : QFileInfo(zevTarget).absolutePath();
+    zevImport = beside + "/TallomerImport";
+    zevPrevious = beside + "/TallomerPrevious";
     zevBase = zevDir + "/zev.sqlite";
     zevDrop = zevLocal + "/zevDrop";
     zevData = zevLocal + "/zevData";

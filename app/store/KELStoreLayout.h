@@ -27,8 +27,11 @@ struct KELStoreLayout {
 
     QString zevDir;    // <appSupport>/Tallomer: the store folder
     QString zevLocal;  // <store>/local
-    QString zevImport; // <appSupport>/TallomerImport
-    // <appSupport>/TallomerPrevious: the store an import replaced, kept until the new one has
+    // The store folder itself: zevDir, or the folder the symbolic link zevDir leads to (which an
+    // import renames in its place, the link kept).
+    QString zevTarget;
+    QString zevImport; // TallomerImport beside zevTarget (<appSupport>/TallomerImport)
+    // TallomerPrevious beside zevTarget: the store an import replaced, kept until the new one has
     // opened once
     QString zevPrevious;
     QString zevBase;   // <store>/zev.sqlite

@@ -505,7 +505,8 @@ void KELWholeStore::finishImport()
 {
     app_.setImportURL(QString());
     const QString import = app_.zevImportURL();
-    const QString store = app_.zevDirURL();
+    // The folder itself, not a link that leads to it: the link stays and leads to the imported one.
+    const QString store = app_.layout().zevTarget;
     const QString aside = app_.layout().zevPrevious;
     // why: sentences for the user; the log has the system's words.
     auto refuse = [this, import](const QString& why) {

@@ -212,6 +212,17 @@ QList<std::pair<QString, QString>> ZEVPersonClass::cardFactsForItem(KELI* item, 
     return out;
 }
 
+QString ZEVPersonClass::cardGoneNoteForItem(KELI* item, KELId channelInt)
+{
+    if (!book_)
+        return {};
+    // An unreadable record names no card: the contact is as lost to the book as a deleted one.
+    const std::optional<QString> uid = uidForItem(item, channelInt);
+    if (uid && !uid->isEmpty() && book_->cardForUid(*uid))
+        return {};
+    return QStringLiteral("Contact not found: its card is no longer in the address book.");
+}
+
 QImage ZEVPersonClass::menuImageForItem(KELI* item)
 {
     return menuImageForItem(item, QSize(kMenuImageSide, kMenuImageSide));

@@ -72,6 +72,7 @@ public:
     QImage imageForItem(KELI* item);
     QImage imageForItem(KELI* item, KELId channelInt, const QSize& size) override;
     QList<std::pair<QString, QString>> cardFactsForItem(KELI* item, KELId channelInt) override;
+    QString cardGoneNoteForItem(KELI* item, KELId channelInt) override;
     QImage menuImageForItem(KELI* item);
     // The same at `side` pixels: a menu's picture made for a dense screen.
     QImage menuImageForItem(KELI* item, const QSize& side);

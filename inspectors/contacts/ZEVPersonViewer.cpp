@@ -147,6 +147,7 @@ std::unique_ptr<ZEVItemViewCopy> ZEVPersonViewer::copiePourLePreview(KELI* item)
         copy.setItemImage(picture);
     }
     copy.setPreviewItemFacts(model_.cardFactsForItem(item, 0));
+    copy.setPreviewItemNote(model_.cardGoneNoteForItem(item, 0));
     ZEVInspectView* v = inspectViewIfBuilt();
     const int row = model_.actifListe().indexOf(item);
     if (v && row >= 0)

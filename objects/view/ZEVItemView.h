@@ -225,6 +225,7 @@ public:
     QString previewItemURL() const override;
     QImage previewItemTransitionImage() const override;
     QList<std::pair<QString, QString>> previewItemFacts() const override;
+    QString previewItemNote() const override;
     // A file job on the Object (a copy or move into a folder): the bar shows beside the icon,
     // which stays visible.
     void duplicateStart();

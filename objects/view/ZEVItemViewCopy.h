@@ -50,6 +50,11 @@ public:
     {
         return previewFacts_.isEmpty() ? ZEVItemView::previewItemFacts() : previewFacts_;
     }
+    void setPreviewItemNote(QString note) { previewNote_ = std::move(note); }
+    QString previewItemNote() const override
+    {
+        return previewNote_.isEmpty() ? ZEVItemView::previewItemNote() : previewNote_;
+    }
 
 protected:
     bool siBestImage() const override { return false; }
@@ -61,6 +66,7 @@ private:
     int row_ = 0;
     double inset_ = 0;
     QList<std::pair<QString, QString>> previewFacts_;
+    QString previewNote_;
 };
 
 } // namespace tallomer

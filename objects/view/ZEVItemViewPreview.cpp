@@ -44,6 +44,15 @@ QList<std::pair<QString, QString>> ZEVItemView::previewItemFacts() const
     return persons ? persons->cardFactsForItem(item_, identityInt_) : QList<std::pair<QString, QString>>();
 }
 
+QString ZEVItemView::previewItemNote() const
+{
+    if (!item_ || itemType_ != QLatin1String("ABPerson"))
+        return {};
+    ZEVSpaceForObjectViews* s = space();
+    ZEVPersonServices* persons = s ? s->personClass() : nullptr;
+    return persons ? persons->cardGoneNoteForItem(item_, identityInt_) : QString();
+}
+
 QImage ZEVItemView::previewItemTransitionImage() const { return imageView_ ? imageView_->image() : QImage(); }
 
 } // namespace tallomer

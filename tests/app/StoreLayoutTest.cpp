@@ -25,6 +25,31 @@ TEST(StoreLayout, FoldersLieUnderTheDataHomeAndTheHome)
     EXPECT_EQ(KELStoreLayout::standard().zevDir, QString::fromLocal8Bit(qgetenv("XDG_DATA_HOME")) + "/Tallomer");
 }
 
+// A store folder that is a link: the import's folders lie beside the folder it leads to, through
+// a chain of links and when that folder is missing (put aside by an import cut off).
+TEST(StoreLayout, TheImportsFoldersLieBesideTheFolderALinkedStoreLeadsTo)
+{
+    Folders f;
+    EXPECT_EQ(f.layout.zevTarget, f.layout.zevDir);
+    EXPECT_EQ(f.layout.zevImport, f.support + "/TallomerImport");
+    EXPECT_EQ(f.layout.zevPrevious, f.support + "/TallomerPrevious");
+
+    const QString disk = q(test::makeTempDir("disk"));
+    ASSERT_TRUE(QDir().mkpath(disk + "/stores/mine"));
+    ASSERT_TRUE(QFile::link(disk + "/stores/mine", disk + "/hop"));
+    ASSERT_TRUE(QFile::link(disk + "/hop", f.support + "/Tallomer"));
+    const KELStoreLayout linked(f.support, f.home);
+    EXPECT_EQ(linked.zevDir, f.support + "/Tallomer");
+    EXPECT_EQ(linked.zevTarget, disk + "/stores/mine");
+    EXPECT_EQ(linked.zevImport, disk + "/stores/TallomerImport");
+    EXPECT_EQ(linked.zevPrevious, disk + "/stores/TallomerPrevious");
+
+    ASSERT_TRUE(QDir(disk + "/stores/mine").removeRecursively());
+    const KELStoreLayout dangling(f.support, f.home);
+    EXPECT_EQ(dangling.zevTarget, disk + "/stores/mine");
+    EXPECT_EQ(dangling.zevImport, disk + "/stores/TallomerImport");
+}
+
 TEST(StoreLayout, MigrationMovesBothOldFoldersIntoTheHomeChannel)
 {
     Folders f;

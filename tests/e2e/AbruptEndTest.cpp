@@ -330,5 +330,33 @@ TEST_F(AbruptEnd, AnImportKilledBetweenItsRenamesIsFinishedByTheNextStart)
     EXPECT_EQ(entriesOf(home + "/.local/share").filter("Tallomer"), QStringList{"Tallomer"});
 }
 
+// The same over a store folder that is a link to a folder elsewhere (another disk): the store was
+// put aside beside the folder the link leads to, which the link no longer found. The next start
+// finishes the import there, and the link, kept, leads to the imported store.
+TEST_F(AbruptEnd, AnImportKilledBetweenItsRenamesOverALinkedStoreIsFinishedWhereTheLinkLeads)
+{
+    if (isTheCopy())
+        return importAndHoldBetweenTheRenames();
+    const QString elsewhere = q(test::makeTempDir("elsewhere"));
+    const QString target = elsewhere + "/Store";
+    const auto cleanUp = storeOnAnotherDisk(target, QString());
+    ASSERT_TRUE(runTheCopyOnADisplay());
+    ::kill(pid_t(copy_.processId()), SIGKILL);
+    EXPECT_EQ(endOfTheCopy(), -1);
+    ASSERT_FALSE(QFileInfo::exists(target)) << "the copy was not held between the renames";
+    ASSERT_TRUE(QFileInfo(elsewhere + "/TallomerImport").isDir()) << "the archive was not unpacked beside the store";
+
+    alerts.clear();
+    start();
+    EXPECT_TRUE(alerts.empty()) << alerts.front().message.toStdString() << " "
+                                << alerts.front().informative.toStdString();
+    EXPECT_NE(viewTitled(QStringLiteral("one.txt")), nullptr);
+    EXPECT_EQ(viewTitled(QStringLiteral("two.txt")), nullptr) << "the store the import replaced is shown";
+    EXPECT_TRUE(QFileInfo(storeFolder()).isSymLink()) << "the store folder's link was replaced";
+    EXPECT_EQ(QDir::cleanPath(QFileInfo(storeFolder()).symLinkTarget()), target);
+    EXPECT_EQ(entriesOf(elsewhere), QStringList{"Store"}) << "the import's folders outlived the imported store's start";
+    EXPECT_EQ(entriesOf(home + "/.local/share").filter("Tallomer"), QStringList{"Tallomer"});
+}
+
 } // namespace
 } // namespace e2e

@@ -10,6 +10,7 @@
 #include "ruler/ZEVRulerViewbar.h"
 #include "ruler/ZEVRulerViewer.h"
 
+#include <QLineEdit>
 #include <QStyle>
 #include <QStyleOptionSpinBox>
 #include <QTest>
@@ -24,6 +25,20 @@ constexpr double kYear = 365.25 * 86400;
 class RulerSteps : public E2E {
 protected:
     void arrow(ZEVRulerDatePicker* p, bool up) { clickBoxArrow(p, up); }
+    // A click on the box's text within the field that begins at letter `at`, as a person points at it.
+    void clickField(ZEVRulerDatePicker* p, int at)
+    {
+        auto* line = p->findChild<QLineEdit*>();
+        const QString text = line->text();
+        const QFontMetrics metrics(line->font());
+        // Between the field's first two letters: QLineEdit draws its text two pixels in.
+        const int x =
+            line->contentsRect().left() + line->textMargins().left() + 2 + metrics.horizontalAdvance(text.left(at + 1));
+        QTest::mouseClick(line, Qt::LeftButton, {}, QPoint(x, line->height() / 2));
+        advance(0.5);
+    }
+    // The field a box shows chosen: its selected letters, empty when none.
+    static QString chosen(ZEVRulerDatePicker* p) { return p->findChild<QLineEdit*>()->selectedText(); }
     // The visible range no narrower than a minute, no wider than the ruler ever makes it, with the
     // Now cursor on it.
     void expectStripOnTheNowCursor(const char* step)
@@ -79,6 +94,50 @@ TEST_F(RulerSteps, TheStripKeepsToTheNowCursorWhateverItsContextIsSteppedThrough
         EXPECT_NEAR(now->nowOut() - before, kYear, 2 * 86400) << "Until up " << i << " moves the context";
         expectStripOnTheNowCursor("Until up");
     }
+    EXPECT_TRUE(ruler()->siAccepteDeplacement());
+}
+
+// The From and Until boxes never take the keyboard, so no caret says which field their arrows
+// step: a click on a field chooses it, shows it chosen, and the arrows step it, the year left
+// alone, for as long as the box shows dates, the clock running meanwhile.
+TEST_F(RulerSteps, TheArrowsOfTheFromAndUntilBoxesStepTheFieldClickedAndShowIt)
+{
+    startWithTheBar();
+    KELICurseur* now = space()->nowCurseur();
+    ASSERT_EQ(space()->actifCurseur(), now);
+    ZEVRulerDatePicker* from = bar()->fromDatePicker();
+    ZEVRulerDatePicker* until = bar()->toDatePicker();
+    ASSERT_TRUE(from->isVisible());
+    ASSERT_TRUE(until->isVisible());
+    ASSERT_EQ(from->text().size(), 16) << from->text().toStdString();
+
+    // The day of the From box ("yyyy-MM-dd HH:mm": it begins at the ninth letter), a day back.
+    clickField(from, 8);
+    EXPECT_EQ(chosen(from), from->text().mid(8, 2)) << "the day clicked is not shown chosen";
+    const QString year = from->text().left(4);
+    double in = now->nowIn();
+    arrow(from, false);
+    EXPECT_NEAR(in - now->nowIn(), 86400, 61) << "the arrow did not step the day clicked";
+    EXPECT_EQ(chosen(from), from->text().mid(8, 2)) << "the field stepped is no longer shown";
+
+    // The clock runs on: the box shows other minutes, and the day is still the field chosen.
+    const QString shown = from->text();
+    advance(150);
+    ASSERT_NE(from->text(), shown) << "the box did not follow the clock";
+    EXPECT_EQ(chosen(from), from->text().mid(8, 2));
+    in = now->nowIn();
+    arrow(from, false);
+    EXPECT_NEAR(in - now->nowIn(), 86400, 61);
+    EXPECT_EQ(from->text().left(4), year) << "the year stepped";
+
+    // The Until box keeps its own field: its minute, a minute on; the From box's day stays chosen.
+    clickField(until, 14);
+    EXPECT_EQ(chosen(until), until->text().mid(14, 2));
+    const double out = now->nowOut();
+    arrow(until, true);
+    EXPECT_NEAR(now->nowOut() - out, 60, 61) << "the arrow did not step the minute clicked";
+    EXPECT_EQ(chosen(until), until->text().mid(14, 2));
+    EXPECT_EQ(chosen(from), from->text().mid(8, 2));
     EXPECT_TRUE(ruler()->siAccepteDeplacement());
 }
 

@@ -311,6 +311,48 @@ TEST_F(WholeStoreE2E, AnExportImportedIntoANewHomeGivesBackTheStoreAtTheEndOfThe
     EXPECT_TRUE(alerts.empty());
 }
 
+// A store folder that is a link to a folder elsewhere (another disk) stays a link through an
+// import: the archive is unpacked beside the folder it leads to, which the imported store replaces
+// by renames there, so the link leads to the imported store and nothing of the import, nor of the
+// store it replaced, is left in the data folder or beside it once the imported store has opened.
+TEST_F(WholeStoreE2E, AnImportOverAStoreFolderThatIsALinkKeepsTheLinkAndLeadsItToTheImportedStore)
+{
+    const QString elsewhere = q(test::makeTempDir("elsewhere"));
+    const QString target = elsewhere + "/Store";
+    const auto cleanUp = storeOnAnotherDisk(target, QString());
+    start();
+    placeFile("one.txt");
+    QDir().mkpath(home + "/Exports");
+    const QString archive = exportTo(home + "/Exports/all.zip");
+    const Rows exported = sql(database(), kAllLinks);
+    placeFile("two.txt");
+    stops.clear();
+    importFrom(archive);
+    ASSERT_EQ(stops.size(), 1u) << "a good archive quits the program";
+    ASSERT_FALSE(alerts.empty());
+    EXPECT_EQ(alerts.back().message, "Import successfull");
+    graph.reset();
+
+    const QFileInfo link(storeFolder());
+    EXPECT_TRUE(link.isSymLink()) << "the store folder's link was replaced";
+    EXPECT_EQ(QDir::cleanPath(link.symLinkTarget()), target);
+    EXPECT_EQ(sql(target + "/zev.sqlite", kAllLinks).rows, exported.rows) << "the link leads to another store";
+    EXPECT_TRUE(QFileInfo(elsewhere + "/TallomerPrevious/zev.sqlite").isFile())
+        << "the replaced store waits aside, on its own disk";
+    const QString data = home + "/.local/share";
+    EXPECT_EQ(QDir(data).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System).filter("Tallomer"),
+              QStringList{"Tallomer"});
+
+    restartAfterImport();
+    EXPECT_TRUE(alerts.empty()) << alerts.front().message.toStdString();
+    const Rows files = placedObjectsOfType("file");
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(files.at(0, 1), "one.txt");
+    EXPECT_TRUE(QFileInfo(storeFolder()).isSymLink());
+    EXPECT_EQ(QDir(elsewhere).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System), QStringList{"Store"})
+        << "the replaced store or the unpacked archive outlived the imported store's start";
+}
+
 // What the person reads on the way: the save and open panels' titles and buttons, the question
 // before the store is replaced, and the progress panel shown while the archive is written or
 // unpacked (seen with every worker held, so the panel stands until the test looks at it).

@@ -155,6 +155,7 @@ public:
         return picture;
     }
     QList<std::pair<QString, QString>> cardFactsForItem(KELI*, KELId) override { return {}; }
+    QString cardGoneNoteForItem(KELI*, KELId) override { return {}; }
     void openPersonForItem(KELI*) override {}
     QImage picture;
     QSize asked;

@@ -264,6 +264,7 @@ public:
     QString previewItemURL() const override { return {}; }
     QImage previewItemTransitionImage() const override { return {}; }
     QList<std::pair<QString, QString>> previewItemFacts() const override { return {}; }
+    QString previewItemNote() const override { return {}; }
     bool showMenuFromKeyboard() override { return false; }
 };
 
