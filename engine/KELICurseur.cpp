@@ -408,8 +408,12 @@ public:
                     __builtin_prefetch(reinterpret_cast<const char*>(p->enfant) + sizeof(KELI) - 1);
                 }
             }
-            if (p->parent)
+            // The links met one after another mostly share their parent (a Channel's Objects):
+            // its representations are asked for when it changes, not again at every link.
+            if (p->parent && p->parent != parentDemande_) {
+                parentDemande_ = p->parent;
                 p->parent->prefetchRepresentants();
+            }
         }
         if (const Prevu* p = prevu(i, kEcart)) {
             // The link's own first two representations again, which a window's edge walks when
@@ -468,6 +472,7 @@ private:
     KELId parentVu_ = 0;
     KELId parent_ = 0;
     KELI* objetParent_ = nullptr;
+    const KELI* parentDemande_ = nullptr;
     std::array<Prevu, kPrevus> prevus_{};
 };
 

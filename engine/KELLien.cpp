@@ -339,11 +339,11 @@ void passeDeBord(KELLien* bord, KELICc* fenetre, KELICc* curseur, bool lienVoisi
             }
             if (e->siOut() == out) {
                 fenetre->setSiCroisementFutur(out);
-                gt->echanger(kGauche ? j : i, kGauche ? i : j);
+                gt->echangerVoisins(kGauche ? j : i);
                 continue;
             }
             if (e->siCurseur()) {
-                gt->echanger(kGauche ? j : i, kGauche ? i : j);
+                gt->echangerVoisins(kGauche ? j : i);
                 continue;
             }
         }
@@ -353,7 +353,7 @@ void passeDeBord(KELLien* bord, KELICc* fenetre, KELICc* curseur, bool lienVoisi
         // a link's events (a delegate closing the link that left, say) carries them past the edge
         // by its date, and an edge still standing before the event it crosses, already at its new
         // date, would stop them short of the events beyond it.
-        gt->echanger(kGauche ? j : i, kGauche ? i : j);
+        gt->echangerVoisins(kGauche ? j : i);
         croiserLeBord<kGauche>(e, out, fenetre, curseur);
     }
 }

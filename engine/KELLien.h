@@ -575,6 +575,16 @@ public:
         events_[i]->assignerGtIndexInt(i);
         events_[j]->assignerGtIndexInt(j);
     }
+    // The same for the events at `i` and `i + 1`, as a window's edge passes a neighbour at every
+    // step of a move: each kept number moves by one, within the index bits, with no origin to add.
+    void echangerVoisins(std::size_t i)
+    {
+        KELLien*& a = events_[i];
+        KELLien*& b = events_[i + 1];
+        std::swap(a, b);
+        --a->gtIndexInt_;
+        ++b->gtIndexInt_;
+    }
 
     // Moves the event at `de` to slot `a`, the events between shifting by one towards `de`.
     void deplacer(std::size_t de, std::size_t a);
@@ -764,7 +774,7 @@ inline KELGrandTableau::APasser KELGrandTableau::aPasserApres(KELLien* bord, KEL
         return kPasserPlus;
     if (memeSorte)
         fenetre->setSiCroisementFutur(out);
-    gt->echanger(kGauche ? j : i, kGauche ? i : j);
+    gt->echangerVoisins(kGauche ? j : i);
     // What the end of a pass checks, when tests ask for it.
     if (verification_ && gt->passesEnCours_ == 0)
         gt->verifierSiDemande();

@@ -226,6 +226,41 @@ TEST(EventInsertion, EventsInFrontAndBehindKeepEveryIndexRight)
     }
 }
 
+// A window's edge passes its neighbour by a swap of the two that moves each one's number by one. In
+// a table whose numbering starts far from zero (events went in front of it), the swapped events
+// keep their places right and their kinds, and a swap back leaves the table as it was.
+TEST(EventInsertion, NeighboursSwappedKeepTheirPlacesAndKinds)
+{
+    Table t;
+    for (int i = 0; i < 40; ++i)
+        t.ajouter(100.0 + i, KELDateOuverte);
+    t.gt.fusionnerLaFin(0);
+    for (int i = 0; i < 300; ++i) {
+        const std::size_t avant = t.gt.count();
+        t.ajouter(KELDateToujours, KELDateOuverte); // in front: the origin goes down
+        t.gt.fusionnerLaFin(avant);
+    }
+    ASSERT_EQ(t.gt.verifier(), "");
+    const auto ordre = t.cles();
+    for (std::size_t i : {std::size_t{0}, std::size_t{299}, std::size_t{300}, t.gt.count() - 2}) {
+        KELLien* a = t.gt.at(i);
+        KELLien* b = t.gt.at(i + 1);
+        const bool aOut = a->siOut(), bOut = b->siOut();
+        t.gt.echangerVoisins(i);
+        EXPECT_EQ(t.gt.at(i), b);
+        EXPECT_EQ(t.gt.at(i + 1), a);
+        EXPECT_EQ(b->gtIndexInt(), i);
+        EXPECT_EQ(a->gtIndexInt(), i + 1);
+        EXPECT_EQ(a->siOut(), aOut);
+        EXPECT_EQ(b->siOut(), bOut);
+        EXPECT_FALSE(a->siCurseur() || b->siCurseur());
+        EXPECT_EQ(a->grandTableau(), &t.gt);
+        t.gt.echangerVoisins(i);
+        EXPECT_EQ(t.gt.verifier(), "") << "at " << i;
+    }
+    EXPECT_EQ(t.cles(), ordre);
+}
+
 // Loads merged together when the table is next read: batches of many equal dates, "always" and
 // open ends, with a few events inserted alone between them and links woken after the last batch
 // still waiting behind it. The table must end event for event as merging each batch in turn
