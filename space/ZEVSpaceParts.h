@@ -113,6 +113,8 @@ public:
     // The shown Object views of the Objects selected in that front mode, in selection order
     // (not owned).
     virtual std::vector<ZEVItemViewForDesks*> visibleItemViewsForMode(int frontMode) = 0;
+    // Each of these Object views brought to the front in turn, the last one on top.
+    virtual void orderToFront(const std::vector<ZEVItemViewForDesks*>& views) = 0;
     // The drawn Links of the desk's window that end at the Object, by parent id and then child
     // id (not owned).
     virtual std::vector<ZEVItemConnexion*> connexionsTouchingItem(KELI* item) = 0;

@@ -279,8 +279,7 @@ void ZEVSpacePlace::appliquerLaSelection(const ZEVZevpReading& lu)
         break;
     }
     if (ZEVCursorDesk* d = space_.deskForCurseur(space_.actifCurseur()))
-        for (ZEVItemViewForDesks* v : d->visibleItemViewsForMode(mode))
-            v->orderToFront();
+        d->orderToFront(d->visibleItemViewsForMode(mode));
 }
 
 } // namespace tallomer

@@ -120,6 +120,8 @@ std::vector<ZEVItemViewForDesks*> ZEVDeskOfCursor::visibleItemViewsForMode(int f
     return itemViewer_->visibleItemViewsForMode(frontMode);
 }
 
+void ZEVDeskOfCursor::orderToFront(const std::vector<ZEVItemViewForDesks*>& views) { itemViewer_->orderToFront(views); }
+
 std::vector<ZEVItemConnexion*> ZEVDeskOfCursor::connexionsTouchingItem(KELI* item)
 {
     return itemViewer_->connexionsTouchingItem(item);

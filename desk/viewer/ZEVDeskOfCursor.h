@@ -57,6 +57,7 @@ public:
     void enleveFilterForItem(KELI* item) override;
     void enleveFilterForAllItems() override;
     std::vector<ZEVItemViewForDesks*> visibleItemViewsForMode(int frontMode) override;
+    void orderToFront(const std::vector<ZEVItemViewForDesks*>& views) override;
     std::vector<ZEVItemConnexion*> connexionsTouchingItem(KELI* item) override;
     QImage deskImage() override;
     std::string currentBackImageItemName() override;

@@ -21,6 +21,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace tallomer {
 
@@ -333,6 +334,43 @@ void ZEVItemView::restack(bool toFront)
     double z = 1;
     for (ZEVItemView* v : views)
         v->setZValue(z++);
+}
+
+void ZEVItemView::orderToFront(const std::vector<ZEVItemView*>& views)
+{
+    // Sent one by one, each restack walked and renumbered the whole desk: a selection of
+    // thousands brought forward took seconds. Views of another scene go on their own.
+    QGraphicsScene* scene = nullptr;
+    std::vector<ZEVItemView*> front;
+    std::unordered_set<const ZEVItemView*> taken;
+    for (auto it = views.rbegin(); it != views.rend(); ++it) {
+        ZEVItemView* v = *it;
+        if (!v || !v->scene())
+            continue;
+        if (!scene)
+            scene = v->scene();
+        if (v->scene() != scene) {
+            v->orderToFront();
+            continue;
+        }
+        // Brought forward twice, a view ends where its last bringing put it.
+        if (taken.insert(v).second)
+            front.push_back(v);
+    }
+    if (front.empty())
+        return;
+    std::reverse(front.begin(), front.end());
+    std::vector<ZEVItemView*> order;
+    for (ZEVItemView* v : itemViewsInStackingOrder(scene))
+        if (!taken.count(v))
+            order.push_back(v);
+    order.insert(order.end(), front.begin(), front.end());
+    double z = 1;
+    for (ZEVItemView* v : order) {
+        if (v->zValue() != z)
+            v->setZValue(z);
+        ++z;
+    }
 }
 
 void ZEVItemView::orderToFront() { restack(true); }

@@ -387,6 +387,9 @@ public:
 
     // The Object views of a scene, bottom first.
     static std::vector<ZEVItemView*> itemViewsInStackingOrder(QGraphicsScene* scene);
+    // Each view brought to the front as orderToFront would bring it, one after the other, with
+    // the desk's stacking read and renumbered once rather than once per view.
+    static void orderToFront(const std::vector<ZEVItemView*>& views);
 
 protected:
     // Whether the view asks for its Object's best picture; copies show the picture they were given.

@@ -157,6 +157,18 @@ std::vector<ZEVItemViewForDesks*> ZEVItemViewer::visibleItemViewsForMode(int mod
     return std::vector<ZEVItemViewForDesks*>(views.begin(), views.end());
 }
 
+void ZEVItemViewer::orderToFront(const std::vector<ZEVItemViewForDesks*>& views)
+{
+    std::vector<ZEVItemView*> own;
+    for (ZEVItemViewForDesks* v : views) {
+        if (auto* view = dynamic_cast<ZEVItemView*>(v))
+            own.push_back(view);
+        else if (v)
+            v->orderToFront();
+    }
+    ZEVItemView::orderToFront(own);
+}
+
 void ZEVItemViewer::majSelectedItemViewsForCentered() { visibleViewsOfMode(frontMode(), selectedItemViews_); }
 
 const std::vector<ZEVItemView*>& ZEVItemViewer::majSelectedItemViewsForSelectedItemView(ZEVItemView* view)

@@ -2,6 +2,8 @@
 
 #include <QPainter>
 
+#include <algorithm>
+#include <set>
 #include <type_traits>
 
 using namespace tallomer;
@@ -129,6 +131,40 @@ TEST(ZEVItemViewStacking, FrontAndBackMoveOnlyAmongObjectViews)
     EXPECT_EQ(ZEVItemView::itemViewsInStackingOrder(&d.desk.scene), (std::vector<ZEVItemView*>{c, b, a}));
     // Never below the background.
     EXPECT_GT(c->zValue(), background->zValue());
+}
+
+// Many views brought forward at once (a selection given back) stack exactly as if each had been
+// brought forward in turn: the others keep their order, the named ones follow in the order named,
+// a view named twice where its last naming puts it, and every view at a depth of its own.
+TEST(ZEVItemViewStacking, ManyBroughtForwardAtOnceStackAsOneByOne)
+{
+    Desk one, all;
+    std::vector<ZEVItemView*> a, b;
+    for (int i = 0; i < 7; ++i) {
+        a.push_back(one.desk.add(one.objects.objet(10 + i)));
+        b.push_back(all.desk.add(all.objects.objet(10 + i)));
+    }
+    a[2]->orderToFront();
+    b[2]->orderToFront();
+    for (int i : {5, 1, 3, 5, 0})
+        a[i]->orderToFront();
+    ZEVItemView::orderToFront({b[5], b[1], b[3], b[5], b[0], nullptr});
+    auto positions = [](const std::vector<ZEVItemView*>& views, QGraphicsScene* scene) {
+        std::vector<int> out;
+        for (ZEVItemView* v : ZEVItemView::itemViewsInStackingOrder(scene))
+            out.push_back(int(std::find(views.begin(), views.end(), v) - views.begin()));
+        return out;
+    };
+    EXPECT_EQ(positions(b, &all.desk.scene), (std::vector<int>{4, 6, 2, 1, 3, 5, 0}));
+    EXPECT_EQ(positions(b, &all.desk.scene), positions(a, &one.desk.scene));
+    std::set<double> depths;
+    for (ZEVItemView* v : b)
+        depths.insert(v->zValue());
+    EXPECT_EQ(depths.size(), b.size());
+    EXPECT_GE(*depths.begin(), 1.0);
+    // None named, or none on a desk: nothing moves.
+    ZEVItemView::orderToFront({});
+    EXPECT_EQ(positions(b, &all.desk.scene), (std::vector<int>{4, 6, 2, 1, 3, 5, 0}));
 }
 
 TEST(ZEVItemViewDrawing, RedrawPaintsItsStateSetsTitleAndWritesAlphaOnlyOnChange)

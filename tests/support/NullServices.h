@@ -186,6 +186,7 @@ public:
     bool siHideViewForFilterChosenItem(KELI*) override { return true; }
     void setSiChannelActif(bool) override {}
     std::vector<ZEVItemViewForDesks*> visibleItemViewsForMode(int) override { return {}; }
+    void orderToFront(const std::vector<ZEVItemViewForDesks*>&) override {}
     void userRecallIconForItemView(ZEVItemViewForDesks*) override {}
     void userRecallIconForItem(KELI*) override {}
     void userRecallLinkWithItem(KELI*, KELI*) override {}
@@ -296,6 +297,7 @@ public:
     void enleveFilterForItem(KELI*) override {}
     void enleveFilterForAllItems() override {}
     std::vector<ZEVItemViewForDesks*> visibleItemViewsForMode(int) override { return {}; }
+    void orderToFront(const std::vector<ZEVItemViewForDesks*>&) override {}
     std::vector<ZEVItemConnexion*> connexionsTouchingItem(KELI*) override { return {}; }
     QImage deskImage() override { return {}; }
     std::string currentBackImageItemName() override { return {}; }

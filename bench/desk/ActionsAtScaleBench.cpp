@@ -1,0 +1,312 @@
+// What each everyday action costs the main thread on a desk of 2,000 Objects with 20 past moves
+// each (about 10^5 links), through the program's own object graph: Select All and Deselect All,
+// a click on one icon, a lasso over all, the main menus opening with everything selected, the
+// inspector panels opening with everything selected, the Channel and Space steps, and Release,
+// Recall, Retain and Forget of them all. Each action is timed from its call until the performs it
+// scheduled within the next 100 ms (on the virtual clock, so the delays themselves cost nothing)
+// and the paints it asked have run. The target is one frame (16 ms); a summary follows.
+// Options: --keep DIR keeps the store in DIR/s2000 (the desk bench's layout: a store it left there
+// is used as it is). TALLOMER_BENCH_ONLY=NAME runs one action; under callgrind with
+// --collect-atstart=no only that action's own work is counted. Run it on a session bus of its own:
+// dbus-run-session -- bench_desk_ActionsAtScaleBench
+
+#include "bench/desk/BenchHome.h"
+#include "bench/desk/BenchProgram.h"
+#include "app/menu/KELMainMenu.h"
+#include "app/store/KELResources.h"
+#include "desk/model/ZEVDeskClass.h"
+#include "desk/model/ZEVItemClass.h"
+#include "desk/view/ZEVDeskView.h"
+#include "desk/viewer/ZEVDeskViewer.h"
+#include "engine/KELICurseur.h"
+#include "objects/view/ZEVItemView.h"
+#include "platform/QtScheduler.h"
+#include "platform/WorkPool.h"
+#include "platform/thumbs/Thumbnails.h"
+#include "space/ZEVConstants.h"
+#include "space/ZEVSpaceController.h"
+#include "space/ZEVSpaceWindow.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QMenu>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThreadPool>
+
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_TOGGLE_COLLECT
+#endif
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#ifndef TALLOMER_TEMPLATE_DB
+#define TALLOMER_TEMPLATE_DB "share/tallomer/zev.sqlite"
+#endif
+
+namespace {
+
+using namespace tallomer;
+
+constexpr int kObjects = 2000;
+constexpr int kMoves = 20;
+constexpr double kDay = 86400.0;
+constexpr double kTargetMs = 16;
+
+struct Program : bench::Program {
+    using bench::Program::Program;
+
+    bool start()
+    {
+        if (!startGraph())
+            return false;
+        for (int i = 0; i < 40 && !window(); ++i)
+            advance(0.05);
+        return window() != nullptr;
+    }
+    // The event passes, and the work handed to other threads, until none is left.
+    void pump()
+    {
+        for (int chained = 0; chained < 8; ++chained) {
+            QThreadPool::globalInstance()->waitForDone();
+            workPool().waitForDone();
+            graph->thumbnails().waitForDone();
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            if (workPool().activeThreadCount() == 0)
+                break;
+        }
+    }
+    // Every perform due within `seconds` runs now.
+    void advance(double seconds)
+    {
+        const double end = clock.now() + seconds;
+        double due = 0;
+        while (graph && graph->scheduler().nextDue(&due) && due <= end) {
+            clock.set(std::max(clock.now(), due));
+            graph->scheduler().clockMoved();
+            pump();
+        }
+        clock.set(end);
+        if (graph)
+            graph->scheduler().clockMoved();
+        pump();
+    }
+    ZEVSpaceWindow* window() const { return space() ? space()->spaceWindow() : nullptr; }
+    KELMainMenu* menu() const { return graph->space()->mainMenu(); }
+    void quit()
+    {
+        QWidget* target = window();
+        QTest::keyClick(target, Qt::Key_Q, Qt::ControlModifier);
+        pump();
+        graph.reset();
+    }
+};
+
+// The desk bench's store: n Objects on the home Channel's Now desk, each moved `moves` times over
+// the two years before today.
+void seed(const QString& home, int n, int moves)
+{
+    bench::useHome(home);
+    Program p(home);
+    if (!p.start()) {
+        std::fprintf(stderr, "bench: the program did not start\n");
+        std::exit(1);
+    }
+    ZEVDeskViewer* viewer = p.nowDesk();
+    ZEVDeskClass* desk = viewer->deskClass();
+    ZEVItemClass* items = viewer->itemClass();
+    const double now = p.clock.now();
+    std::mt19937 random(n);
+    std::uniform_real_distribution<double> x(20, 1170), y(20, 678), when(now - 730 * kDay, now - kDay);
+    const char* types[] = {"txt", "pdf", "png", "html", "jpg", "doc", "mp3", "zip"};
+    for (int i = 0; i < n; ++i) {
+        KELI* item = items->creerItemWithChannelInt(KELOBJECT_HOME_CHANNEL, "Object " + std::to_string(i), "file",
+                                                    types[i % 8], 0);
+        ZEVIconPosition at{x(random), y(random), 64, 0};
+        desk->creerIconAttributsForItem(item, at);
+        desk->creerIconForItem(item, now - 800 * kDay, KELDateOuverte);
+        std::vector<double> d(moves);
+        for (double& t : d)
+            t = when(random);
+        std::sort(d.begin(), d.end());
+        for (double t : d) {
+            const ZEVIconPosition to{x(random), y(random), 64, 0};
+            desk->updatePosition(to, at, item, t);
+            at = to;
+        }
+        if (i % 100 == 99)
+            p.advance(0.1);
+    }
+    p.advance(2);
+    p.quit();
+}
+
+struct Result {
+    std::string name;
+    double ms;
+};
+
+int measure(const QString& home)
+{
+    bench::useHome(home);
+    Program p(home);
+    if (!p.start())
+        return 1;
+    ZEVDeskViewer* desk = p.nowDesk();
+    for (int i = 0; i < 400 && desk && int(desk->nbDeItemViews()) < kObjects; ++i)
+        p.advance(0.02);
+    p.window()->resize(1280, 900);
+    p.advance(1);
+    const QString only = qEnvironmentVariable("TALLOMER_BENCH_ONLY");
+    std::vector<Result> results;
+    // `act` timed with what it leaves to the event loop and the performs of its next 100 ms.
+    auto timed = [&](const std::string& name, const std::function<void()>& act) {
+        if (!only.isEmpty() && only.toStdString() != name)
+            return;
+        std::vector<double> runs;
+        for (int i = 0; i < 3; ++i) {
+            QElapsedTimer t;
+            t.start();
+            CALLGRIND_TOGGLE_COLLECT;
+            act();
+            p.advance(0.1);
+            CALLGRIND_TOGGLE_COLLECT;
+            runs.push_back(t.nsecsElapsed() / 1e6);
+            p.advance(2);
+        }
+        std::sort(runs.begin(), runs.end());
+        std::printf("%-28s %8.1f ms  (runs %.1f %.1f %.1f)\n", name.c_str(), runs[1], runs[0], runs[1], runs[2]);
+        std::fflush(stdout);
+        results.push_back({name, runs[1]});
+    };
+    KELMainMenu* menu = p.menu();
+    auto choose = [&](int menuTag, long tag) {
+        menu->menuWillOpen(menuTag);
+        if (QAction* a = menu->item(menuTag, tag); a && a->isEnabled())
+            a->trigger();
+        else
+            std::fprintf(stderr, "bench: item %d/%ld is not offered\n", menuTag, tag);
+        menu->menuDidClose(menuTag);
+    };
+    ZEVDeskView* deskView = desk->deskView();
+
+    timed("select_all", [&] { choose(KELMainMenu::kMenuEdit, 103); });
+    timed("deselect_all", [&] {
+        deskView->selectAll();
+        p.pump();
+        choose(KELMainMenu::kMenuEdit, 104);
+    });
+    timed("click_one_icon", [&] {
+        auto* v = dynamic_cast<ZEVItemView*>(desk->itemViewSet().front());
+        const QPointF c = v->imageCentre();
+        v->mouseDown(c, {});
+        v->mouseUp({});
+    });
+    timed("lasso_all", [&] {
+        deskView->mouseDown(QPointF(2, deskView->frame().height() - 2));
+        deskView->mouseDragged(QPointF(deskView->frame().width() - 2, 2), false);
+        deskView->mouseUp();
+    });
+    // With everything selected from here on.
+    deskView->selectAll();
+    p.advance(1);
+    for (const auto& [tag, name] :
+         std::vector<std::pair<int, const char*>>{{KELMainMenu::kMenuFile, "menu_file"},
+                                                  {KELMainMenu::kMenuEdit, "menu_edit"},
+                                                  {KELMainMenu::kMenuObject, "menu_object"},
+                                                  {KELMainMenu::kMenuTime, "menu_time"},
+                                                  {KELMainMenu::kMenuInspectors, "menu_inspectors"},
+                                                  {KELMainMenu::kMenuView, "menu_view"},
+                                                  {KELMainMenu::kMenuSpaces, "menu_spaces"},
+                                                  {KELMainMenu::kMenuChannels, "menu_channels"},
+                                                  {KELMainMenu::kMenuHistory, "menu_history"}})
+        timed(name, [&, tag = tag] {
+            QMenu* m = menu->menuWithTag(tag);
+            m->popup(QPoint(100, 100));
+            p.pump();
+            m->close();
+        });
+    for (const auto& [kind, name] : std::vector<std::pair<long, const char*>>{{2000003, "panel_icons"},
+                                                                              {2000004, "panel_links"},
+                                                                              {2000005, "panel_files"},
+                                                                              {2000006, "panel_contacts"},
+                                                                              {2000007, "panel_images"},
+                                                                              {2000194, "panel_channels"}})
+        timed(name, [&, kind = kind] {
+            choose(KELMainMenu::kMenuInspectors, kind);
+            p.advance(1);
+            choose(KELMainMenu::kMenuInspectors, 50);
+        });
+    timed("time_search_and_back", [&] {
+        choose(KELMainMenu::kMenuTime, 2);
+        p.advance(0.1);
+        choose(KELMainMenu::kMenuTime, 1);
+    });
+    timed("spaces_now", [&] { choose(KELMainMenu::kMenuSpaces, 2000009); });
+    timed("release_retain", [&] {
+        choose(KELMainMenu::kMenuEdit, 62);
+        p.advance(0.2);
+        deskView->selectAll();
+        choose(KELMainMenu::kMenuEdit, 65);
+    });
+    timed("release_all", [&] { choose(KELMainMenu::kMenuEdit, 62); });
+    int met = 0;
+    std::printf("\nSummary (target %.0f ms)\n", kTargetMs);
+    for (const Result& r : results) {
+        std::printf("%-28s %8.1f ms: %s\n", r.name.c_str(), r.ms, r.ms <= kTargetMs ? "met" : "MISSED");
+        met += r.ms <= kTargetMs;
+    }
+    std::printf("%d of %zu met\n", met, results.size());
+    p.quit();
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QTemporaryDir temporary;
+    QString folder = temporary.path();
+    const bool child = argc == 3 && QByteArray(argv[1]) == "--measure";
+    for (int i = 1; !child && i + 1 < argc; i += 2)
+        if (QByteArray(argv[i]) == "--keep")
+            folder = QString::fromLocal8Bit(argv[i + 1]);
+    QDir().mkpath(folder);
+    bench::useHome(child ? QString::fromLocal8Bit(argv[2]) : folder + "/empty");
+    const QString screen = QDir::home().filePath(QStringLiteral("offscreen-screen.json"));
+    {
+        QFile config(screen);
+        if (config.open(QIODevice::WriteOnly))
+            config.write(R"({"screens": [{"name": "Main", "width": 1920, "height": 1200}]})");
+    }
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(screen));
+    QApplication app(argc, argv);
+    KELResources::setDirectory(QFileInfo(QStringLiteral(TALLOMER_TEMPLATE_DB)).absolutePath());
+    if (child)
+        return measure(QString::fromLocal8Bit(argv[2]));
+    const QString store = folder + "/s2000";
+    if (!QFileInfo::exists(store + "/.local/share/Tallomer/zev.sqlite")) {
+        std::printf("seeding %d Objects with %d moves each...\n", kObjects, kMoves);
+        std::fflush(stdout);
+        seed(store, kObjects, kMoves);
+    }
+    // The actions run in a start of their own, as a person's session starts.
+    QProcess measured;
+    measured.setProcessChannelMode(QProcess::ForwardedChannels);
+    measured.start(QString::fromLocal8Bit(argv[0]), {QStringLiteral("--measure"), store});
+    measured.waitForFinished(-1);
+    return measured.exitCode();
+}
