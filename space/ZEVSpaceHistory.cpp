@@ -85,6 +85,7 @@ void ZEVSpaceHistory::addZevStoryToMenu(QMenu* menu, int startIndex, unsigned ma
 
 void ZEVSpaceHistory::menuHistoryStart()
 {
+    refusedPreview_.clear();
     // The place to go back to is the one the user typed into the time bar, entered or not.
     if (ZEVRulerViewerServices* ruler = space_.rulerViewer())
         ruler->entrerLaSaisieDuBar();
@@ -115,8 +116,14 @@ void ZEVSpaceHistory::menuHistoryNext()
 
 void ZEVSpaceHistory::ouvrirSansHistorique(const QString& url)
 {
+    // The same mark previewed again (the menu highlights the item again as it is clicked) or
+    // chosen, the ruler still refusing: that one refusal, heard once.
+    ZEVRulerViewerServices* ruler = space_.rulerViewer();
+    const bool refusee = ruler && !ruler->siAccepteDeplacement();
+    const bool entendue = !(refusee && url == refusedPreview_);
+    refusedPreview_ = refusee ? url : QString();
     siAddToHistory_ = false;
-    space_.openZevpURL(url, true);
+    space_.place().openZevpURL(url, true, entendue);
     siAddToHistory_ = true;
 }
 
