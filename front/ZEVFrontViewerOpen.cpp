@@ -90,8 +90,7 @@ void ZEVFrontViewer::menuOpen()
     ZEVItemViewer* viewer = space_.itemViewerForCurseur(space_.actifCurseur());
     if (!viewer)
         return;
-    for (KELI* o : modeSelectionItems())
-        viewer->userOpenItem(o, false);
+    viewer->userOpenItems(modeSelectionItems());
 }
 
 bool ZEVFrontViewer::isFileObject(KELI* item)
@@ -123,12 +122,9 @@ void ZEVFrontViewer::buttonActionGetInfo()
     ZEVItemViewer* viewer = space_.itemViewerForCurseur(space_.actifCurseur());
     if (!viewer)
         return;
-    bool anyFile = false;
     const std::vector<KELI*> items = modeSelectionItems();
-    for (KELI* o : items) {
-        anyFile = anyFile || isFileObject(o);
-        viewer->userGetInfoForItem(o);
-    }
+    const bool anyFile = std::any_of(items.begin(), items.end(), [this](KELI* o) { return isFileObject(o); });
+    viewer->userGetInfoForItems(items);
     // Nothing of the mode to show (in Link mode, no link selected), or nothing but mail and
     // contacts: the command says so.
     if (!anyFile)

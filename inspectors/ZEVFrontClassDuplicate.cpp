@@ -146,7 +146,7 @@ void ZEVFrontClass::duplicateToForItems(const std::vector<KELI*>& items)
                          : QFileInfo(firstPath).absolutePath();
     QString title, message, name, ext;
     if (items.size() > 1) {
-        title = QStringLiteral("Duplicate %L1 Objects to\u2026").arg(items.size());
+        title = QStringLiteral("Duplicate %1 Objects to\u2026").arg(items.size());
         name = QStringLiteral("Untitled");
         message = QStringLiteral("Mutiple selections\nUntitled_01 to Untitled_%1")
                       .arg(qulonglong(items.size()), 2, 10, QLatin1Char('0'));

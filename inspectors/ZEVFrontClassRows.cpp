@@ -75,9 +75,11 @@ void ZEVFrontClass::openSelectionInTableView(ZEVTableView&)
     if (!viewer)
         return;
     if (rightMenuLink_) {
+        std::vector<KELI*> ends;
         for (KELI* o : {rightMenuLink_->parentItem(), rightMenuLink_->enfantItem()})
             if (o)
-                viewer->userOpenItem(o, false);
+                ends.push_back(o);
+        viewer->userOpenItems(ends);
     } else if (rightMenuItem_) {
         viewer->userOpenItem(rightMenuItem_, false);
     }

@@ -394,9 +394,9 @@ void ZEVFrontClass::moveToForItems(const std::vector<KELI*>& asked)
         return;
     if (items.size() == 1)
         return moveToForItem(items.front());
-    const QString folder = chooseFolder(QStringLiteral("Move %L1 Objects to\u2026").arg(items.size()),
-                                        QStringLiteral("Move"), QStringLiteral("Select the destination Folder"),
-                                        openPanelFolderUrlWithItem(nullptr));
+    const QString folder =
+        chooseFolder(QStringLiteral("Move %1 Objects to\u2026").arg(items.size()), QStringLiteral("Move"),
+                     QStringLiteral("Select the destination Folder"), openPanelFolderUrlWithItem(nullptr));
     if (folder.isEmpty())
         return;
     if (siZevFolder(folder))
@@ -419,9 +419,9 @@ void ZEVFrontClass::copyToForItems(const std::vector<KELI*>& asked)
         return;
     if (items.size() == 1)
         return copyToForItem(items.front());
-    const QString folder = chooseFolder(QStringLiteral("Copy %L1 Objects to\u2026").arg(items.size()),
-                                        QStringLiteral("Copy"), QStringLiteral("Select the destination Folder"),
-                                        openPanelFolderUrlWithItem(nullptr));
+    const QString folder =
+        chooseFolder(QStringLiteral("Copy %1 Objects to\u2026").arg(items.size()), QStringLiteral("Copy"),
+                     QStringLiteral("Select the destination Folder"), openPanelFolderUrlWithItem(nullptr));
     if (folder.isEmpty())
         return;
     if (siZevFolder(folder))

@@ -8,7 +8,6 @@
 
 #include <QAction>
 #include <QIcon>
-#include <QLocale>
 #include <QMenu>
 #include <QPixmap>
 
@@ -46,7 +45,7 @@ void ZEVSpaceHistory::addToHistory()
                               : mode == ZEVFrontModeTitles  ? QStringLiteral("Titles")
                               : mode == ZEVFrontModeFilters ? QStringLiteral("Filters")
                                                             : QStringLiteral("Icons");
-        title = QStringLiteral("%1 - %2 %3").arg(title, QLocale().toString(qulonglong(items.size())), genre);
+        title = QStringLiteral("%1 - %2 %3").arg(title, QString::number(items.size()), genre);
     }
     if (title.size() >= 36)
         title = leftWholeCharacters(title, 35) + QChar(0x2026);
@@ -86,6 +85,7 @@ void ZEVSpaceHistory::addZevStoryToMenu(QMenu* menu, int startIndex, unsigned ma
 
 void ZEVSpaceHistory::menuHistoryStart()
 {
+    refusedPreview_.clear();
     // The place to go back to is the one the user typed into the time bar, entered or not.
     if (ZEVRulerViewerServices* ruler = space_.rulerViewer())
         ruler->entrerLaSaisieDuBar();
@@ -116,8 +116,14 @@ void ZEVSpaceHistory::menuHistoryNext()
 
 void ZEVSpaceHistory::ouvrirSansHistorique(const QString& url)
 {
+    // The same mark previewed again (the menu highlights the item again as it is clicked) or
+    // chosen, the ruler still refusing: that one refusal, heard once.
+    ZEVRulerViewerServices* ruler = space_.rulerViewer();
+    const bool refusee = ruler && !ruler->siAccepteDeplacement();
+    const bool entendue = !(refusee && url == refusedPreview_);
+    refusedPreview_ = refusee ? url : QString();
     siAddToHistory_ = false;
-    space_.openZevpURL(url, true);
+    space_.place().openZevpURL(url, true, entendue);
     siAddToHistory_ = true;
 }
 

@@ -19,7 +19,11 @@ public:
     void addToHistory();
     void addZevStoryToMenu(QMenu* menu, int startIndex, unsigned max);
     void menuHistoryStart();
-    void menuHistoryStop() { initialZevpString_.clear(); }
+    void menuHistoryStop()
+    {
+        initialZevpString_.clear();
+        refusedPreview_.clear();
+    }
     void menuHistoryDidClose()
     {
         if (!siStroll_)
@@ -43,6 +47,8 @@ private:
     // A stroll back through the history runs its modal panel.
     bool siStroll_ = false;
     QString initialZevpString_;
+    // The place last refused (heard) while the ruler refused moves.
+    QString refusedPreview_;
 };
 
 } // namespace tallomer

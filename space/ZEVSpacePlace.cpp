@@ -98,7 +98,7 @@ void ZEVSpacePlace::copyZevpUrlForItems(const std::vector<KELI*>& items, bool si
     space_.host().copyZevpPlace(url, title, space_.currentChannelInt(), image);
 }
 
-ZEVZevpOpening ZEVSpacePlace::openZevpURL(const QString& url, bool siHistory)
+ZEVZevpOpening ZEVSpacePlace::openZevpURL(const QString& url, bool siHistory, bool refusalHeard)
 {
     // One change of place, one mark: the Channel switch on the way records none.
     space_.setSiAddToHistory(false);
@@ -122,7 +122,7 @@ ZEVZevpOpening ZEVSpacePlace::openZevpURL(const QString& url, bool siHistory)
         refus = QStringLiteral("it names no place in Channel %1").arg(lu.channelInt);
     QString enPartie;
     if (refus.isEmpty()) {
-        enPartie = appliquerLeCurseur(lu);
+        enPartie = appliquerLeCurseur(lu, refusalHeard);
         appliquerLaSelection(lu);
     } else {
         logFormat("ZEVSpaceController openZevpURL: refused (%s): %s", qUtf8Printable(refus),
@@ -133,7 +133,7 @@ ZEVZevpOpening ZEVSpacePlace::openZevpURL(const QString& url, bool siHistory)
     return refus.isEmpty() ? ZEVZevpOpening{false, enPartie} : ZEVZevpOpening{true, refus};
 }
 
-QString ZEVSpacePlace::appliquerLeCurseur(const ZEVZevpReading& lu)
+QString ZEVSpacePlace::appliquerLeCurseur(const ZEVZevpReading& lu, bool refusalHeard)
 {
     const bool search = lu.c == QLatin1String("search");
     if (!search && lu.c != QLatin1String("now"))
@@ -142,7 +142,8 @@ QString ZEVSpacePlace::appliquerLeCurseur(const ZEVZevpReading& lu)
     KELICurseur* curseur = search ? space_.searchCurseur() : space_.nowCurseur();
     KELIContexte* ctx = curseur ? curseur->contexte() : nullptr;
     if (!lu.cursor || !ruler || !ctx || !space_.tlContexte() || !ruler->siAccepteDeplacement()) {
-        Sound::shared().beep();
+        if (refusalHeard || !lu.cursor)
+            Sound::shared().beep();
         if (lu.cursor)
             return QString();
         logFormat("ZEVSpaceController openZevpURL: the cursor part is not a place: it is left out");

@@ -25,13 +25,13 @@ public:
     QString zevpStringForItems(const std::vector<KELI*>* items, bool siSpace, double* con = nullptr);
     QImage zevpImageSiSpace(bool siSpace);
     void copyZevpUrlForItems(const std::vector<KELI*>& items, bool siSpace);
-    ZEVZevpOpening openZevpURL(const QString& url, bool siHistory);
+    ZEVZevpOpening openZevpURL(const QString& url, bool siHistory, bool refusalHeard = true);
 
 private:
     // A reading of a zevp string applied: its cursor part, then its selection.
     // Answers why the string's cursor part was left out; empty when it was applied, or when the
     // ruler did not let a cursor move (a beep says so).
-    QString appliquerLeCurseur(const ZEVZevpReading& lu);
+    QString appliquerLeCurseur(const ZEVZevpReading& lu, bool refusalHeard);
     void appliquerLaSelection(const ZEVZevpReading& lu);
     void menuModePour(int mode);
 

@@ -167,7 +167,7 @@ void ZEVUninstallPanel::prepare()
     aliasCheckBox_->setChecked(n != 0);
     aliasCheckBox_->setEnabled(n != 0);
     itemsLabel_->setVisible(n != 0);
-    itemsLabel_->setText(n == 1 ? QStringLiteral("(1 file)") : QStringLiteral("(%L1 files)").arg(n));
+    itemsLabel_->setText(n == 1 ? QStringLiteral("(1 file)") : QStringLiteral("(%1 files)").arg(n));
 }
 
 int ZEVUninstallPanel::runModal()

@@ -99,8 +99,7 @@ void ZEVInspectViewer::ouvrirLesItemsDuMode()
     const std::vector<KELI*> items = itemsPourLeMode();
     if (!iv || items.empty())
         return beep();
-    for (KELI* o : items)
-        iv->userOpenItem(o, false);
+    iv->userOpenItems(items);
 }
 
 void ZEVInspectViewer::appliquerPresence(ZEVPresenceCommands& presence, Commande commande,

@@ -15,6 +15,8 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
+#include <QGridLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -200,7 +202,9 @@ QString ZEVChannelModifyPanel::chooseImage(QWidget* parent)
     QString folder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
     if (!QFileInfo(folder).isDir())
         folder = QDir::homePath();
-    QFileDialog dialog(parent, QStringLiteral("Select a new background image"), folder);
+    // Named by the panel it serves; what to choose is said on a line inside, as the other file
+    // panels say theirs.
+    QFileDialog dialog(parent, parent ? parent->windowTitle() : QString(), folder);
     dialog.setObjectName(QStringLiteral("modifyPanelChooser"));
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     showTypeIconsIn(dialog);
@@ -211,6 +215,11 @@ QString ZEVChannelModifyPanel::chooseImage(QWidget* parent)
     for (const QString& ext : ZEVPasteboard::ImageExtensions())
         motifs << QStringLiteral("*.") + ext;
     dialog.setNameFilter(QStringLiteral("Images (%1)").arg(motifs.join(QLatin1Char(' '))));
+    if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout())) {
+        auto* message = new QLabel(QStringLiteral("Select a new background image"), &dialog);
+        message->setObjectName(QStringLiteral("panelMessage"));
+        grid->addWidget(message, grid->rowCount(), 0, 1, grid->columnCount());
+    }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return QString();
     return dialog.selectedFiles().constLast();

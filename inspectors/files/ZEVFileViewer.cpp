@@ -130,8 +130,7 @@ bool ZEVFileViewer::userGetInfo()
         return false;
     if (siFirstResponder()) {
         const std::vector<KELI*> items = itemsPourLeMode();
-        for (KELI* o : items)
-            iv->userGetInfoForItem(o);
+        iv->userGetInfoForItems(items);
         if (!items.empty())
             return true;
     }

@@ -156,8 +156,7 @@ void ZEVLinkClass::openLinksForFrontMode()
     ZEVItemViewer* iv = space_.itemViewerForCurseur(space_.actifCurseur());
     if (!iv)
         return;
-    for (KELI* o : itemsForFrontMode().value_or(std::vector<KELI*>()))
-        iv->userOpenItem(o, false);
+    iv->userOpenItems(itemsForFrontMode().value_or(std::vector<KELI*>()));
 }
 
 bool ZEVLinkClass::getInfoLinksForFrontMode()
@@ -166,8 +165,7 @@ bool ZEVLinkClass::getInfoLinksForFrontMode()
     const std::vector<KELI*> items = itemsForFrontMode().value_or(std::vector<KELI*>());
     if (!iv || items.empty())
         return false;
-    for (KELI* o : items)
-        iv->userGetInfoForItem(o);
+    iv->userGetInfoForItems(items);
     return true;
 }
 
@@ -443,9 +441,11 @@ void ZEVLinkClass::openSelectionInTableView(ZEVTableView&)
     ZEVItemViewer* iv = space_.itemViewerForCurseur(space_.actifCurseur());
     if (!r || !iv)
         return;
+    std::vector<KELI*> ends;
     for (KELI* o : {r->parentItem(), r->enfantItem()})
         if (o)
-            iv->userOpenItem(o, false);
+            ends.push_back(o);
+    iv->userOpenItems(ends);
 }
 
 void ZEVLinkClass::showOriginalInTableView(ZEVTableView&)

@@ -22,7 +22,6 @@
 
 #include <QAction>
 #include <QHeaderView>
-#include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
 
@@ -48,10 +47,7 @@ ZEVMenuLine ligne(long tag, const QString& title, std::optional<bool> enabled)
 }
 
 // "<one>" for 1, "<many with %1>" for more.
-QString compte(quint64 n, const QString& un, const QString& plusieurs)
-{
-    return n == 1 ? un : plusieurs.arg(QLocale().toString(n));
-}
+QString compte(quint64 n, const QString& un, const QString& plusieurs) { return n == 1 ? un : plusieurs.arg(n); }
 
 std::vector<KELI*> liste(const std::optional<std::vector<KELI*>>& l) { return l.value_or(std::vector<KELI*>()); }
 

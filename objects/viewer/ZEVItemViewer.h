@@ -220,10 +220,16 @@ public:
     int openRequests() const { return openRequests_; }
     // The Objects of the current mode's visible views, one by one.
     void userOpenSelectedItemViews();
+    // Each Object opened as userOpenItem opens it, as one act: what the desktop could not open is
+    // said in one alert for them all.
+    void userOpenItems(const std::vector<KELI*>& items);
     // The file shown in the file manager; true when shown or found again.
     bool userShowOriginalForItem(KELI* item);
     // The file manager's properties of a file Object's file.
     void userGetInfoForItem(KELI* item);
+    // The same for every file Object among `items`, handed to the file manager at once: what
+    // fails is said in one alert for them all, not one for each.
+    void userGetInfoForItems(const std::vector<KELI*>& items);
     static bool SiArchiveExtension(const QString& suffix);
     static QString BusyText(ZEVItemOption options, bool opening);
     // Points the link at `alias` to `original`, replacing it only once the new link exists.

@@ -17,6 +17,7 @@
 #include "platform/files/RecordFile.h"
 #include "platform/sound/Sound.h"
 #include "runtime/Log.h"
+#include "runtime/Scheduler.h"
 #include "services/ZEVPersonServices.h"
 #include "services/ZEVSpaceForObjectViews.h"
 
@@ -26,6 +27,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <memory>
+#include <utility>
 
 #include <stdio.h>
 #include <unistd.h>
@@ -44,24 +47,103 @@ ZEVItemData& storeFor(KELI* item)
 
 // What the desktop could not open is said at once, in front: an alert that names it and why.
 // Static: the answer of the desktop's opener may come after this viewer went.
-void sayCannotOpen(const QString& name, const QString& why)
+void sayCannotOpen(const QStringList& names, const QStringList& whys)
 {
-    const QString message = QStringLiteral("\u201c%1\u201d could not be opened.").arg(name);
+    const QString which = names.size() == 1 ? QStringLiteral("\u201c%1\u201d").arg(names.front())
+                          : names.size() == 2
+                              ? QStringLiteral("\u201c%1\u201d and \u201c%2\u201d").arg(names[0], names[1])
+                              : QStringLiteral("\u201c%1\u201d and %2 others").arg(names.front()).arg(names.size() - 1);
+    const QString message = QStringLiteral("%1 could not be opened.").arg(which);
+    const QString why = whys.join(QLatin1Char('\n'));
     if (ZEVItemViewerHost* host = ZEVItemViewer::Host())
         host->alert(QString(), message, why, {QStringLiteral("OK")});
     else
         logFormat("ZEVItemViewer: %s %s", qUtf8Printable(message), qUtf8Printable(why));
 }
 
+// What one act that opens several Objects could not open, said in one alert rather than one an
+// Object. Said once every opening of the act has answered, or a moment after the first failure:
+// an opener may wait on the program it started for as long as that program runs.
+class OpenFailures : public std::enable_shared_from_this<OpenFailures> {
+public:
+    static constexpr double kGathering = 0.5;
+
+    // The act itself counts as an opening until it ends, so that nothing is said halfway.
+    void begun() { ++running_; }
+    void answered()
+    {
+        // An opener stopped as the program ends has nobody left to tell.
+        if (--running_ == 0 && !names_.isEmpty() && Scheduler::hasShared()) {
+            Scheduler::shared().cancel(this, "say");
+            Scheduler::shared().perform(this, "say", 0, [self = shared_from_this()] { self->say(); });
+        }
+    }
+    void failed(const QString& name, const QString& why)
+    {
+        names_ << name;
+        if (!whys_.contains(why))
+            whys_ << why;
+        if (running_ > 0 && Scheduler::hasShared() && !Scheduler::shared().isPending(this, "say"))
+            Scheduler::shared().perform(this, "say", kGathering, [self = shared_from_this()] { self->say(); });
+    }
+
+private:
+    void say()
+    {
+        if (names_.isEmpty())
+            return;
+        const QStringList names = std::exchange(names_, {});
+        const QStringList whys = std::exchange(whys_, {});
+        sayCannotOpen(names, whys);
+    }
+
+    int running_ = 0;
+    QStringList names_, whys_;
+};
+
+// The act of opening under way, if any: what fails in it is said with the rest of it.
+std::shared_ptr<OpenFailures>& currentAct()
+{
+    static std::shared_ptr<OpenFailures> act;
+    return act;
+}
+
+// One opening of the act: its end, answered or dropped, is counted.
+struct Opening {
+    explicit Opening(std::shared_ptr<OpenFailures> a) : act(std::move(a)) { act->begun(); }
+    ~Opening() { act->answered(); }
+    Opening(const Opening&) = delete;
+    Opening& operator=(const Opening&) = delete;
+    std::shared_ptr<OpenFailures> act;
+};
+
+// Said at once, or with the rest of the act under way.
+void cannotOpen(const QString& name, const QString& why)
+{
+    if (const std::shared_ptr<OpenFailures>& act = currentAct())
+        act->failed(name, why);
+    else
+        sayCannotOpen({name}, {why});
+}
+
 // The name an opening is told by: a file's name, or the address.
 QString nameOf(const QUrl& url) { return url.isLocalFile() ? QFileInfo(url.toLocalFile()).fileName() : url.toString(); }
 
-// `failed` runs when the desktop could not open it (a program the user declined is no failure);
-// without one, it is said in an alert.
-bool openWithDesktop(const QUrl& url, Desktop::Failed failed = {})
+// `also` runs as well when the desktop could not open it (a program the user declined is no
+// failure), which is said in an alert.
+bool openWithDesktop(const QUrl& url, Desktop::Failed also = {})
 {
-    if (!failed)
-        failed = [name = nameOf(url)](const QString& why) { sayCannotOpen(name, why); };
+    std::shared_ptr<Opening> opening;
+    if (const std::shared_ptr<OpenFailures>& act = currentAct())
+        opening = std::make_shared<Opening>(act);
+    Desktop::Failed failed = [opening, also, name = nameOf(url)](const QString& why) {
+        if (also)
+            also(why);
+        if (opening)
+            opening->act->failed(name, why);
+        else
+            sayCannotOpen({name}, {why});
+    };
     Desktop* d = Desktop::shared();
     if (!d) {
         logFormat("ZEVItemViewer: no desktop to open %s", qUtf8Printable(url.toString()));
@@ -225,8 +307,7 @@ void ZEVItemViewer::userOpenItem(KELI* item, bool original)
                 const QString path = data.recordPath(item->idInt(), type);
                 const RecordRead read = QFileInfo::exists(path) ? readRecordFile(path) : RecordRead{};
                 const ZEVItemView* v = itemViewForItem(item);
-                alert(QString(), QStringLiteral("\u201c%1\u201d could not be opened.").arg(v ? v->itemTitle() : QString()),
-                      recordProblemText(path, read), {QStringLiteral("OK")});
+                cannotOpen(v ? v->itemTitle() : QString(), recordProblemText(path, read));
             }
         } else if (url.isLocalFile()) {
             // The downloaded file: a file like any other.
@@ -238,7 +319,6 @@ void ZEVItemViewer::userOpenItem(KELI* item, bool original)
                 Sound::shared().beep();
                 logFormat("userOpenItem type:http original:%s URL:%s (%s)", original ? "YES" : "NO",
                           qUtf8Printable(url.toString()), qUtf8Printable(why));
-                sayCannotOpen(nameOf(url), why);
             });
         }
     } else if (type == QLatin1String("ABPerson")) {
@@ -262,8 +342,7 @@ void ZEVItemViewer::userOpenItem(KELI* item, bool original)
             // What it stands for is known from that record alone: a beep would leave the user
             // clicking an Object that answers nothing.
             const ZEVItemView* v = itemViewForItem(item);
-            alert(QString(), QStringLiteral("\u201c%1\u201d could not be opened.").arg(v ? v->itemTitle() : QString()),
-                  recordProblemText(path, read), {QStringLiteral("OK")});
+            cannotOpen(v ? v->itemTitle() : QString(), recordProblemText(path, read));
             return;
         }
         if (type == QLatin1String("zevp")) {
@@ -279,8 +358,8 @@ void ZEVItemViewer::userOpenItem(KELI* item, bool original)
         logFormat("ZEVItemViewer userOpenItem:%lld (ERROR unsupported type = %s)",
                   static_cast<long long>(item->idInt()), qUtf8Printable(type));
         const ZEVItemView* v = itemViewForItem(item);
-        alert(QString(), QStringLiteral("\u201c%1\u201d could not be opened.").arg(v ? v->itemTitle() : QString()),
-              QStringLiteral("Tallomer does not know how to open an Object of this kind."), {QStringLiteral("OK")});
+        cannotOpen(v ? v->itemTitle() : QString(),
+                   QStringLiteral("Tallomer does not know how to open an Object of this kind."));
     }
 }
 
@@ -354,8 +433,23 @@ void ZEVItemViewer::userOpenSelectedItemViews()
     for (ZEVItemViewForDesks* v : visibleItemViewsForMode(frontMode()))
         if (v && v->item())
             items.push_back(v->item());
+    userOpenItems(items);
+}
+
+void ZEVItemViewer::userOpenItems(const std::vector<KELI*>& items)
+{
+    // An act within an act (a panel's open reaching the desk's) is the outer one's.
+    if (currentAct()) {
+        for (KELI* item : items)
+            userOpenItem(item, false);
+        return;
+    }
+    const auto act = std::make_shared<OpenFailures>();
+    currentAct() = act;
+    const auto ended = std::make_unique<Opening>(act);
     for (KELI* item : items)
         userOpenItem(item, false);
+    currentAct().reset();
 }
 
 bool ZEVItemViewer::userShowOriginalForItem(KELI* item)
@@ -394,32 +488,56 @@ bool ZEVItemViewer::userShowOriginalForItem(KELI* item)
     return false;
 }
 
-void ZEVItemViewer::userGetInfoForItem(KELI* item)
+void ZEVItemViewer::userGetInfoForItem(KELI* item) { userGetInfoForItems({item}); }
+
+void ZEVItemViewer::userGetInfoForItems(const std::vector<KELI*>& items)
 {
-    if (!item || typeForItem(item) != QLatin1String("file"))
-        return;
-    ZEVItemData& data = storeFor(item);
-    const QString path = data.fileUrlForItem(item);
-    const auto tell = [](const QString& name, const QString& why) {
-        if (ZEVItemViewerHost* host = ZEVItemViewer::Host())
-            host->alert(QString(), QStringLiteral("The information of \u201c%1\u201d cannot be shown.").arg(name),
-                        why, {QStringLiteral("OK")});
-    };
-    if (path.isEmpty()) {
+    QStringList paths, names, gone;
+    bool allDownloading = true;
+    for (KELI* item : items) {
+        if (!item || typeForItem(item) != QLatin1String("file"))
+            continue;
+        ZEVItemData& data = storeFor(item);
+        const QString path = data.fileUrlForItem(item);
+        if (!path.isEmpty()) {
+            paths << path;
+            names << QFileInfo(path).fileName();
+            continue;
+        }
         logFormat("ZEVItemViewer userGetInfoForItem:%lld has no file", static_cast<long long>(item->idInt()));
-        // A command that does nothing at all reads as a broken one: say why there is nothing to show.
         const QString recorded = data.recordedFilePathForItem(item);
-        const QString name = recorded.isEmpty() ? QStringLiteral("this Object") : QFileInfo(recorded).fileName();
-        tell(name, (item->baseInt() & ZEVOPTION_DOWNLOADING)
-                       ? QStringLiteral("Its file is still being downloaded. Try again once it has come.")
-                       : QStringLiteral("Its file is no longer where it was: it was moved, renamed or deleted. "
-                                        "Open the Object to look for its file."));
-        return;
+        gone << (recorded.isEmpty() ? QStringLiteral("this Object") : QFileInfo(recorded).fileName());
+        allDownloading = allDownloading && (item->baseInt() & ZEVOPTION_DOWNLOADING);
     }
-    const QString name = QFileInfo(path).fileName();
-    const auto failed = [name, tell](const QString& why) { tell(name, why); };
+    // One alert names the first file and how many more; the desktop's answer may come after this
+    // viewer went.
+    const auto tell = [](const QStringList& which, const QString& why) {
+        const QString whose =
+            which.size() == 1 ? QStringLiteral("\u201c%1\u201d").arg(which.front())
+            : which.size() == 2
+                ? QStringLiteral("\u201c%1\u201d and \u201c%2\u201d").arg(which[0], which[1])
+                : QStringLiteral("\u201c%1\u201d and %2 other files").arg(which.front()).arg(which.size() - 1);
+        if (ZEVItemViewerHost* host = ZEVItemViewer::Host())
+            host->alert(QString(), QStringLiteral("The information of %1 cannot be shown.").arg(whose), why,
+                        {QStringLiteral("OK")});
+    };
+    if (!gone.isEmpty()) {
+        // A command that does nothing at all reads as a broken one: say why there is nothing to show.
+        const bool one = gone.size() == 1;
+        tell(gone, allDownloading
+                       ? (one ? QStringLiteral("Its file is still being downloaded. Try again once it has come.")
+                              : QStringLiteral("Their files are still being downloaded. Try again once they "
+                                               "have come."))
+                   : one ? QStringLiteral("Its file is no longer where it was: it was moved, renamed or deleted. "
+                                          "Open the Object to look for its file.")
+                         : QStringLiteral("Their files are no longer where they were: they were moved, renamed or "
+                                          "deleted. Open each Object to look for its file."));
+    }
+    if (paths.isEmpty())
+        return;
+    const auto failed = [names, tell](const QString& why) { tell(names, why); };
     if (Desktop* d = Desktop::shared())
-        d->showInfo(path, failed);
+        d->showInfo(paths, failed);
     else
         failed(QStringLiteral("No file manager is there."));
 }

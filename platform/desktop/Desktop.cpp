@@ -301,16 +301,17 @@ void SystemDesktop::reveal(const QString& path)
 {
     const QString folder = QFileInfo(path).absolutePath();
     // The answer never outlives this desktop: its watcher goes with it.
-    callFileManager(QStringLiteral("ShowItems"), path, [this, folder] {
+    callFileManager(QStringLiteral("ShowItems"), {path}, [this, folder] {
         if (!openUrl(QUrl::fromLocalFile(folder)))
             logFormat("Desktop reveal: the folder %s could not be opened", qUtf8Printable(folder));
     });
 }
 
-void SystemDesktop::showInfo(const QString& path, Failed failed)
+void SystemDesktop::showInfo(const QStringList& paths, Failed failed)
 {
-    callFileManager(QStringLiteral("ShowItemProperties"), path, [path, failed] {
-        logFormat("Desktop showInfo: no file manager shows the properties of %s", qUtf8Printable(path));
+    callFileManager(QStringLiteral("ShowItemProperties"), paths, [paths, failed] {
+        logFormat("Desktop showInfo: no file manager shows the properties of %s",
+                  qUtf8Printable(paths.join(QStringLiteral(", "))));
         if (failed)
             failed(QStringLiteral("No file manager on this system shows the properties of files. Install one that "
                                   "does, or start it, then try again."));
@@ -319,11 +320,14 @@ void SystemDesktop::showInfo(const QString& path, Failed failed)
     });
 }
 
-void SystemDesktop::callFileManager(const QString& method, const QString& path, std::function<void()> fallback)
+void SystemDesktop::callFileManager(const QString& method, const QStringList& paths, std::function<void()> fallback)
 {
     QDBusMessage call = QDBusMessage::createMethodCall(QString::fromLatin1(kService), QString::fromLatin1(kPath),
                                                        QString::fromLatin1(kService), method);
-    call << QStringList{QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded)} << QString();
+    QStringList uris;
+    for (const QString& path : paths)
+        uris << QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded);
+    call << uris << QString();
     if (!bus_.isConnected()) {
         fallback();
         return;

@@ -40,9 +40,9 @@ public:
     // The file selected in a file manager window; with no file manager on the bus (or an error
     // from it) its folder opens instead.
     virtual void reveal(const QString& path) = 0;
-    // The file manager's properties window for the file; with none, `failed` is told (without
-    // one, a log line and a beep).
-    virtual void showInfo(const QString& path, Failed failed = {}) = 0;
+    // The file manager's properties of the files, asked for in one call; with none, `failed` is
+    // told once for them all (without one, a log line and a beep).
+    virtual void showInfo(const QStringList& paths, Failed failed = {}) = 0;
 
     // Why nothing opened `url`: no program on the system is set for its kind (a web page wants a
     // web browser).
@@ -100,7 +100,7 @@ public:
     ~SystemDesktop() override;
 
     void reveal(const QString& path) override;
-    void showInfo(const QString& path, Failed failed = {}) override;
+    void showInfo(const QStringList& paths, Failed failed = {}) override;
 
 protected:
     bool launch(const QUrl& url, Failed failed) override;
@@ -111,8 +111,8 @@ protected:
     bool run(const QString& path, Failed failed) override;
 
 private:
-    // Calls the file manager's method with the file's URI; `fallback` runs when no answer came.
-    void callFileManager(const QString& method, const QString& path, std::function<void()> fallback);
+    // Calls the file manager's method with the files' URIs; `fallback` runs when no answer came.
+    void callFileManager(const QString& method, const QStringList& paths, std::function<void()> fallback);
     QDBusConnection bus_;
     DesktopOpener opener_;
     QObject running_; // parent of the opener processes and the file manager calls still running
@@ -122,9 +122,9 @@ private:
 class RecordingDesktop final : public Desktop {
 public:
     void reveal(const QString& path) override { revealed << path; }
-    void showInfo(const QString& path, Failed failed = {}) override
+    void showInfo(const QStringList& paths, Failed failed = {}) override
     {
-        infos << path;
+        infos << paths;
         if (!shows && failed)
             failed(QStringLiteral("No file manager is there."));
     }

@@ -31,6 +31,7 @@
 #include <QBuffer>
 #include <QCheckBox>
 #include <QFileDialog>
+#include <QLabel>
 #include <QColorDialog>
 #include <QLineEdit>
 #include <QPageSize>
@@ -382,6 +383,36 @@ TEST_F(ChannelsModify, WithoutAPicturesFolderThePictureChooserOpensOnTheHomeWith
     EXPECT_FALSE(p->isVisible());
     QWidget* canvas = window()->spaceView()->deskCanvas()->viewport();
     EXPECT_EQ(canvas->grab().toImage().pixelColor(canvas->width() / 2, canvas->height() / 2), QColor(20, 120, 200));
+}
+
+// The picture chooser wore what to choose as its window title, where the other file panels say it
+// on a line inside: it is named by the panel it serves and says it on that line.
+TEST_F(ChannelsModify, ThePictureChooserSaysWhatToChooseOnALineInsideIt)
+{
+    start();
+    chooseMenuItemTitled(KELMainMenu::kMenuSpaces, QStringLiteral("Rename Space\u2026"));
+    advance(1.0);
+    ZEVChannelModifyPanel* p = panel();
+    ASSERT_TRUE(p && p->isVisible());
+    const QString picture = p->imagePath();
+    bool chooser = false;
+    tallomer::test::whenModalRuns<QFileDialog>(window(), [&](QFileDialog* d) {
+        chooser = true;
+        EXPECT_EQ(d->windowTitle(), p->windowTitle());
+        EXPECT_EQ(d->labelText(QFileDialog::Accept), QString::fromUtf8("Select\u2026"));
+        auto* message = d->findChild<QLabel*>(QStringLiteral("panelMessage"));
+        EXPECT_TRUE(message && message->isVisible());
+        EXPECT_EQ(message ? message->text() : QString(), QStringLiteral("Select a new background image"));
+        d->reject();
+    });
+    click(p->controls()->colorView());
+    advance(1.0);
+    ASSERT_TRUE(chooser);
+    EXPECT_EQ(p->windowTitle(), QStringLiteral("Modify Channel"));
+    EXPECT_TRUE(p->isVisible());
+    EXPECT_EQ(p->imagePath(), picture) << "a cancelled chooser changes nothing";
+    click(p->cancelButton());
+    advance(1.0);
 }
 
 TEST_F(ChannelsModify, OKWithAnEmptyChannelNameSaysSoKeepsThePanelAndThenStoresWhatWasTyped)

@@ -155,6 +155,42 @@ TEST_F(HistoryPanel, CancelReturnsToThePlaceTheStrollBeganAndSelectKeepsThePlace
     EXPECT_TRUE(ruler()->siAccepteDeplacement());
 }
 
+// A History mark chosen while the ruler still moves to a preset is refused with a beep: its
+// preview as the pointer reached it and the choice are one refusal, heard once. Before, the
+// choice beeped a second time.
+TEST_F(HistoryPanel, AMarkChosenWhileTheRulerMovesIsRefusedWithOneBeep)
+{
+    startWithTheBar();
+    startAndWeek();
+    ASSERT_FALSE(HasFailure());
+    // The week, then preset 2 called: the ruler moves back for a while.
+    const auto chooseAMarkWhileTheRulerMoves = [this] {
+        chooseMenuItemTitled(KELMainMenu::kMenuTime, QStringLiteral("Zoom Now to This Week"));
+        ASSERT_TRUE(advanceUntil([this] { return ruler()->siAccepteDeplacement(); }, 0.05, 5));
+        hold(preset(2), 0.1);
+        advance(0.2);
+        ASSERT_FALSE(ruler()->siAccepteDeplacement()) << "the ruler moves to the preset";
+        QMenu* m = openMenu(KELMainMenu::kMenuHistory);
+        ASSERT_NE(m, nullptr);
+        QAction* mark = nullptr;
+        for (QAction* a : m->actions())
+            if (!mark && a->property("userGotoHistory").toBool())
+                mark = a;
+        ASSERT_NE(mark, nullptr);
+        chooseInMenu(m, mark);
+        ASSERT_FALSE(ruler()->siAccepteDeplacement()) << "chosen while the ruler still moved";
+        ASSERT_TRUE(advanceUntil([this] { return ruler()->siAccepteDeplacement(); }, 0.05, 5));
+        advance(0.5);
+    };
+    const int before = sound.beeps;
+    chooseAMarkWhileTheRulerMoves();
+    EXPECT_EQ(sound.beeps, before + 1);
+
+    // A preview refused in an earlier move does not silence the next refusal.
+    chooseAMarkWhileTheRulerMoves();
+    EXPECT_EQ(sound.beeps, before + 2);
+}
+
 // A Channel's name is the user's text: one that looks like markup is drawn with its brackets,
 // as typed, not taken as formatting.
 TEST_F(HistoryPanel, AChannelNameThatLooksLikeMarkupShowsAsTypedInThePanel)

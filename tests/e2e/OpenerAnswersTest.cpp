@@ -16,6 +16,7 @@
 #include "space/ZEVSelections.h"
 #include "tests/support/LocalHttpServer.h"
 
+#include <QDBusMessage>
 #include <QMenu>
 #include <QMimeData>
 #include <QTest>
@@ -32,9 +33,12 @@ protected:
         tools = home + "/opener";
         QDir().mkpath(tools);
         // `sh script <address>`: no mode bit needed where temporary folders forbid running.
-        write(tools + "/open.sh", "printf '%s\\n' \"$1\" >> '" + tools.toUtf8() + "/opened'\n"
-                                  "cat '" + tools.toUtf8() + "/says' >&2 2>/dev/null\n"
-                                  "exit \"$(cat '" + tools.toUtf8() + "/code' 2>/dev/null || echo 0)\"\n");
+        // A file named "slow…" keeps its opener waiting, as an opener waits on the program it started.
+        const QByteArray t = tools.toUtf8();
+        const QByteArray script =
+            "printf '%s\\n' \"$1\" >> '" + t + "/opened'\n" + "case \"$1\" in */slow*) exec sleep 60;; esac\n" +
+            "cat '" + t + "/says' >&2 2>/dev/null\n" + "exit \"$(cat '" + t + "/code' 2>/dev/null || echo 0)\"\n";
+        write(tools + "/open.sh", script);
         opener = DesktopOpener{QStringLiteral("/bin/sh"), {tools + "/open.sh"}};
     }
 
@@ -273,6 +277,95 @@ TEST_F(OpenerAnswers, GetInfoOnAnObjectWhoseFileIsGoneSaysSo)
     chooseMenuItem(KELMainMenu::kMenuObject, 522);
     ASSERT_TRUE(pumpUntil([&] { return !alerts.empty(); }));
     EXPECT_TRUE(alerts[0].informative.contains("file manager")) << alerts[0].informative.toStdString();
+}
+
+// Get Info on three selected files with no file manager on the bus said it in three alerts in a
+// row, one a file: one act, one alert, naming the first file and how many more. Three whose files
+// are gone are told the same way, in one alert.
+TEST_F(OpenerAnswers, GetInfoOnSeveralFilesThatCannotBeShownIsOneAlert)
+{
+    start();
+    std::vector<KELI*> items;
+    for (const char* name : {"alpha.txt", "beta.txt", "gamma.txt"})
+        if (ZEVItemView* v = place(home + "/" + name, "words"))
+            items.push_back(v->item());
+    ASSERT_EQ(items.size(), 3u);
+    space()->mouseMovedInLocation(QPointF(-1000, -1000));
+    space()->selections().selectIconForItemSet(items, nullptr);
+    pump();
+    alerts.clear();
+    chooseMenuItem(KELMainMenu::kMenuObject, 522);
+    ASSERT_TRUE(pumpUntil([&] { return !alerts.empty(); })) << "nothing said";
+    // The bus answers one connection's calls in order: once it answered one made now, every
+    // answer to what the program asked before has come, and a pump hands them over.
+    QDBusMessage ping =
+        QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+                                       QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetId"));
+    EXPECT_EQ(bus.connection().call(ping).type(), QDBusMessage::ReplyMessage);
+    pump();
+    EXPECT_EQ(log.count("no file manager shows the properties"), 1u) << "the file manager was asked once";
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_TRUE(alerts[0].message.startsWith(QStringLiteral("The information of \u201c")))
+        << alerts[0].message.toStdString();
+    EXPECT_TRUE(alerts[0].message.endsWith(QStringLiteral("\u201d and 2 other files cannot be shown.")))
+        << alerts[0].message.toStdString();
+    EXPECT_TRUE(alerts[0].informative.contains("file manager")) << alerts[0].informative.toStdString();
+
+    // Their files deleted behind the program's back: one alert again, and nothing handed over.
+    for (const char* name : {"alpha.txt", "beta.txt", "gamma.txt"})
+        ASSERT_TRUE(QFile::remove(home + "/" + name));
+    alerts.clear();
+    chooseMenuItem(KELMainMenu::kMenuObject, 522);
+    ASSERT_TRUE(pumpUntil([&] { return !alerts.empty(); })) << "nothing said";
+    pump();
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_TRUE(alerts[0].message.endsWith(QStringLiteral("\u201d and 2 other files cannot be shown.")))
+        << alerts[0].message.toStdString();
+    EXPECT_TRUE(alerts[0].informative.startsWith("Their files are no longer where they were"))
+        << alerts[0].informative.toStdString();
+    EXPECT_EQ(log.count("no file manager shows the properties"), 1u) << "nothing went to the desktop";
+}
+
+// Open on three selected files that no program opens said it in three alerts in a row: one act,
+// one alert, naming the first and how many more, once every opener answered. An opener still
+// waiting on its program does not hold back what the others could not open.
+TEST_F(OpenerAnswers, OpenOnSeveralFilesNothingOpensIsOneAlert)
+{
+    start();
+    std::vector<KELI*> items;
+    for (const char* name : {"one.xyz", "two.xyz", "three.xyz"})
+        if (ZEVItemView* v = place(home + "/" + name, "mine"))
+            items.push_back(v->item());
+    ASSERT_EQ(items.size(), 3u);
+    openerFails(3, "xdg-open: no method available\n");
+    space()->mouseMovedInLocation(QPointF(-1000, -1000));
+    space()->selections().selectIconForItemSet(items, nullptr);
+    pump();
+    alerts.clear();
+    chooseMenuItem(KELMainMenu::kMenuObject, 1);
+    ASSERT_TRUE(pumpUntil([&] { return log.count("ended with 3") == 3; })) << "the openers did not all end";
+    ASSERT_TRUE(pumpUntil([&] { return !alerts.empty(); })) << "nothing said";
+    pump();
+    EXPECT_EQ(opened().size(), 3);
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_TRUE(alerts[0].message.endsWith(QStringLiteral("\u201d and 2 others could not be opened.")))
+        << alerts[0].message.toStdString();
+    EXPECT_TRUE(alerts[0].informative.startsWith("No program on this system is set to open files of this kind"))
+        << alerts[0].informative.toStdString();
+    EXPECT_EQ(alerts[0].buttons, QStringList{"OK"});
+
+    // One opener waits on: the two that failed are said a moment later all the same.
+    ZEVItemView* slow = place(home + "/slow.xyz", "mine");
+    ASSERT_NE(slow, nullptr);
+    space()->selections().selectIconForItemSet({items[0], items[1], slow->item()}, nullptr);
+    pump();
+    alerts.clear();
+    chooseMenuItem(KELMainMenu::kMenuObject, 1);
+    ASSERT_TRUE(pumpUntil([&] { return log.count("ended with 3") == 5; }));
+    ASSERT_TRUE(advanceUntil([&] { return !alerts.empty(); }, 0.1, 2)) << "held back by the opener still waiting";
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_TRUE(alerts[0].message.contains(QStringLiteral("\u201d and \u201c"))) << alerts[0].message.toStdString();
+    EXPECT_FALSE(alerts[0].message.contains(QStringLiteral("slow"))) << alerts[0].message.toStdString();
 }
 
 // The first run's welcome answered Yes on a system with nothing to show web pages: the guide's

@@ -764,20 +764,19 @@ TEST_F(OpeningObjects, ShowOriginalAndGetInfoCallTheFileManagerOnTheBusAndWithou
     ASSERT_EQ(manager.calls.size(), 2u);
     EXPECT_EQ(manager.calls[1].member(), QStringLiteral("ShowItemProperties"));
 
-    // The main menu's Get Info, with the pointer over no Object: each selected file's properties.
+    // The main menu's Get Info, with the pointer over no Object: each selected file's properties,
+    // asked for in one call.
     ZEVItemView* w = place(home + "/papers/notes.txt");
     ASSERT_NE(w, nullptr);
     space()->mouseMovedInLocation(QPointF(-1000, -1000));
     space()->selections().selectIconForItemSet({v->item(), w->item()}, nullptr);
     pump();
     chooseMenuItem(KELMainMenu::kMenuObject, 522);
-    EXPECT_TRUE(pumpUntil([&] { return manager.calls.size() >= 4; }));
-    ASSERT_EQ(manager.calls.size(), 4u);
-    QStringList shown;
-    for (std::size_t i = 2; i < 4; ++i) {
-        EXPECT_EQ(manager.calls[i].member(), QStringLiteral("ShowItemProperties"));
-        shown << manager.calls[i].arguments().value(0).toStringList();
-    }
+    EXPECT_TRUE(pumpUntil([&] { return manager.calls.size() >= 3; }));
+    pump();
+    ASSERT_EQ(manager.calls.size(), 3u);
+    EXPECT_EQ(manager.calls[2].member(), QStringLiteral("ShowItemProperties"));
+    QStringList shown = manager.calls[2].arguments().value(0).toStringList();
     shown.sort();
     EXPECT_EQ(shown, (QStringList{QUrl::fromLocalFile(home + "/papers/notes.txt").toString(QUrl::FullyEncoded),
                                   QUrl::fromLocalFile(home + "/papers/summary.txt").toString(QUrl::FullyEncoded)}));

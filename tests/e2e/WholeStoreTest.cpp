@@ -45,6 +45,7 @@
 #include <QDirIterator>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
@@ -1227,6 +1228,36 @@ TEST_F(WholeStoreE2E, UninstallMovesTheStoredFilesLeavesLinksAndRemovesExactlyWh
 // Two stored files of a name as long as the system allows: the second's number leaves no room, so
 // its name is shortened before the number; before, its move failed, and the uninstall asked to go
 // on without it and remove the store that still held it.
+// The uninstall's count of stored files wrote thousands grouped ("(1,500 files)") where every menu's
+// count is bare digits: the same digits whatever the session's language.
+TEST_F(WholeStoreE2E, TheUninstallCountsThousandsOfStoredFilesInBareDigits)
+{
+    struct Restore {
+        QLocale before;
+        ~Restore() { QLocale::setDefault(before); }
+    } restore;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    start();
+    const QString drop = storeFolder() + "/local/zevDrop/2000018";
+    for (int i = 0; i < 1500; ++i)
+        writeFile(drop + QStringLiteral("/%1/note.txt").arg(900000001 + i), "kept");
+    QString label;
+    whenModalRuns<ZEVUninstallPanel>(window(), [&](ZEVUninstallPanel* panel) {
+        label = panel->itemsLabel()->isVisible() ? panel->itemsLabel()->text() : QString();
+        QTest::mouseClick(panel->cancelButton(), Qt::LeftButton);
+    });
+    {
+        ScopedFilePanelAnswerer panel([](const ZEVFilePanelRequest&) {
+            ADD_FAILURE() << "no folder is asked for after Cancel";
+            return QString();
+        });
+        chooseMenuItemTitled(KELMainMenu::kMenuApplication, QStringLiteral("Uninstall Tallomer\u2026"));
+        advance(0.1);
+    }
+    EXPECT_EQ(label, "(1500 files)");
+    EXPECT_TRUE(stops.empty());
+}
+
 TEST_F(WholeStoreE2E, UninstallMovesNamesakesAsLongAsTheSystemAllowsUnderAShortenedNumberedName)
 {
     start();

@@ -12,6 +12,7 @@
 #include "tests/inspectors/MenuLinesByTag.h"
 
 #include <QLabel>
+#include <QLocale>
 
 #include <map>
 
@@ -67,6 +68,33 @@ TEST_F(LinkViewer, TheEditItemsCountLinksActiveAndNotAndRecallNowOnlyAtSearch)
     EXPECT_FALSE(e[2].enabled);
     e = parTag(ZEVLinkViewer::editLines(comptes(1, 0, 1, 1, true, 2)));
     EXPECT_EQ(e[6].title, "Recall Now 1 Link (2h)");
+}
+
+// The Links panel's Edit and Object titles wrote a count of thousands grouped ("1,500") where every
+// other panel's menus write the bare digits: one form whatever the session's language.
+TEST_F(LinkViewer, CountsOfThousandsAreBareDigitsWhateverTheLanguage)
+{
+    struct Restore {
+        QLocale before;
+        ~Restore() { QLocale::setDefault(before); }
+    } restore;
+    for (const QLocale& locale :
+         {QLocale(QLocale::English, QLocale::UnitedStates), QLocale(QLocale::German, QLocale::Germany)}) {
+        QLocale::setDefault(locale);
+        SCOPED_TRACE(locale.name().toStdString());
+        auto e = parTag(ZEVLinkViewer::editLines(comptes(1, 1500, 2000, 12345, true, 4000)));
+        EXPECT_EQ(e[6].title, "Recall Now 12345 Links (2h)");
+        EXPECT_EQ(e[4].title, "Recall 2000 Links (2h)");
+        EXPECT_EQ(e[5].title, "Retain 2000 Links");
+        EXPECT_EQ(e[2].title, "Release 1500 Links");
+        EXPECT_EQ(e[3].title, "Forget 1500 Links");
+        ZEVInspectCounts c = comptes(0, 0, 0, 0, false, 4000);
+        c.moveTo = 3000;
+        auto o = parTag(ZEVLinkViewer::objectLines(c, 1500));
+        EXPECT_EQ(o[1].title, "Open 4000 linked Objects");
+        EXPECT_EQ(o[13].title, "Remove 1500 Links");
+        EXPECT_EQ(o[21].title, QString::fromUtf8("Move 3000 Objects to\u2026"));
+    }
 }
 
 TEST_F(LinkViewer, TheObjectItemsByModeAndTheMenuBarsAddOnlyInFilterMode)

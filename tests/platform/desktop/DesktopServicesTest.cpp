@@ -105,7 +105,7 @@ TEST_F(DesktopServices, RevealAndShowInfoCallTheFileManagerWithTheFilesUri)
     serveFileManager();
     SystemDesktop desktop(*client);
     desktop.reveal(file);
-    desktop.showInfo(file);
+    desktop.showInfo({file});
     ASSERT_TRUE(test::turnUntil([&] { return manager.calls.size() == 2; }));
     const QStringList uris{QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded)};
     EXPECT_EQ(manager.calls[0].member(), QStringLiteral("ShowItems"));
@@ -129,9 +129,39 @@ TEST_F(DesktopServices, WithoutAFileManagerRevealOpensTheFolderAndShowInfoLogsAn
     desktop.reveal(file);
     ASSERT_TRUE(test::turnUntil([&] { return !catcher.urls.isEmpty(); }));
     EXPECT_EQ(catcher.urls.front(), QUrl::fromLocalFile(QFileInfo(file).absolutePath()));
-    desktop.showInfo(file);
+    desktop.showInfo({file});
     ASSERT_TRUE(test::turnUntil([&] { return sound.beeps == 1; }));
     EXPECT_TRUE(log.contains("no file manager shows the properties"));
+}
+
+// Several files' properties are one call: the file manager answers once, and without one the
+// failure is told once for them all rather than once a file.
+TEST_F(DesktopServices, ShowInfoOfSeveralFilesIsOneCallAndOneFailure)
+{
+    const QStringList files{file, file + ".second", file + ".third"};
+    SystemDesktop desktop(*client);
+    int failures = 0;
+    desktop.showInfo(files, [&](const QString& why) {
+        ++failures;
+        EXPECT_TRUE(why.contains("file manager")) << why.toStdString();
+    });
+    ASSERT_TRUE(test::turnUntil([&] { return failures > 0; }));
+    for (int i = 0; i < 50; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    EXPECT_EQ(failures, 1);
+
+    serveFileManager();
+    desktop.showInfo(files, [&](const QString&) { ++failures; });
+    ASSERT_TRUE(test::turnUntil([&] { return manager.calls.size() == 1; }));
+    QStringList uris;
+    for (const QString& f : files)
+        uris << QUrl::fromLocalFile(f).toString(QUrl::FullyEncoded);
+    EXPECT_EQ(manager.calls[0].member(), QStringLiteral("ShowItemProperties"));
+    EXPECT_EQ(manager.calls[0].arguments().value(0).toStringList(), uris);
+    for (int i = 0; i < 50; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    EXPECT_EQ(failures, 1) << "an answer of the file manager is no failure";
+    EXPECT_EQ(manager.calls.size(), 1u);
 }
 
 TEST_F(DesktopServices, AnErrorFromTheFileManagerFallsBackAsIfThereWereNone)
@@ -143,7 +173,7 @@ TEST_F(DesktopServices, AnErrorFromTheFileManagerFallsBackAsIfThereWereNone)
     ASSERT_TRUE(test::turnUntil([&] { return !catcher.urls.isEmpty(); }));
     EXPECT_EQ(catcher.urls.front(), QUrl::fromLocalFile(QFileInfo(file).absolutePath()));
     EXPECT_TRUE(log.contains("cannot show"));
-    desktop.showInfo(file);
+    desktop.showInfo({file});
     ASSERT_TRUE(test::turnUntil([&] { return sound.beeps == 1; }));
 }
 
