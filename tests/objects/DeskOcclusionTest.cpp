@@ -495,6 +495,36 @@ TEST_F(DeskOcclusion, EachPieceOfAWholePaintShowsAChangeAboveInThePaintThatFollo
     EXPECT_TRUE(repaintWhole("the image above hides less"));
 }
 
+TEST_F(DeskOcclusion, AWholeRepaintAfterARestackShowsThePileInItsNewOrder)
+{
+    // Three views overlapping in part, and one apart: each restack between two whole repaints
+    // shows in the paint that follows it, however few views changed place in the pile. The views
+    // lie across the cells the views above one are looked for in, so that they are not met in
+    // the order they stack.
+    ZEVItemView* a = add(1, {120, 850, 84, 0}, Qt::red, QStringLiteral("A"));
+    ZEVItemView* b = add(2, {180, 830, 64, 0}, Qt::green, QStringLiteral("B"));
+    ZEVItemView* c = add(3, {150, 790, 64, 0}, Qt::blue, QStringLiteral("C"));
+    add(4, {320, 850, 64, 0}, Qt::yellow);
+    canvas->show();
+    ASSERT_TRUE(painted());
+    auto repaintWhole = [&](const char* what) { repaintWholeDrew(a, what); };
+    repaintWhole("unchanged");
+    a->orderToFront();
+    repaintWhole("the lowest brought to the front");
+    repaintWhole("unchanged after the restack");
+    c->orderToBack();
+    repaintWhole("the highest sent to the back");
+    // The same depths, given to other views: the pile holds the same keys, in another order.
+    const double za = a->zValue(), zb = b->zValue();
+    a->setZValue(zb);
+    b->setZValue(za);
+    repaintWhole("two views swap their depths");
+    b->setVisible(false);
+    repaintWhole("one of the pile hidden");
+    b->setVisible(true);
+    repaintWhole("shown again");
+}
+
 TEST_F(DeskOcclusion, APassOverAnUnchangedDeskGivesEachViewWhatAPassReckoningItAfreshFinds)
 {
     // Under a larger view one view lies wholly, another in part; a fourth stands apart.
