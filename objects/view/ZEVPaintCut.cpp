@@ -38,17 +38,32 @@ void drawCut(QPainter& painter, const QPointF& at, const QImage& image, const QS
     }
     const int x0 = int(std::floor(x + 0.5)), y0 = int(std::floor(y + 0.5));
     const int x1 = x0 + pixels.width(), y1 = y0 + pixels.height();
+    // One blit of the bounds of the parts: what they leave out lies under the opaque images of
+    // views above, drawn over it later in the same paint. A part a blit would cost more than the
+    // pixels it spares.
+    int left = x1, top = y1, right = x0, bottom = y0;
     for (const QRect& r : *cut) {
-        const int l = std::max(x0, r.x()), top = std::max(y0, r.y());
-        const int w = std::min(x1, r.x() + r.width()) - l, h = std::min(y1, r.y() + r.height()) - top;
-        if (w <= 0 || h <= 0)
+        const int l = std::max(x0, r.x()), t0 = std::max(y0, r.y());
+        const int rr = std::min(x1, r.x() + r.width()), b = std::min(y1, r.y() + r.height());
+        if (rr <= l || b <= t0)
             continue;
-        const QRectF target(l - t.dx(), top - t.dy(), w, h), source(l - x0, top - y0, w, h);
-        if (kept)
-            ZEVBlitBatch::drawKeptImage(painter, target, image, source);
-        else
-            ZEVBlitBatch::drawImage(painter, target, image, source);
+        left = std::min(left, l);
+        top = std::min(top, t0);
+        right = std::max(right, rr);
+        bottom = std::max(bottom, b);
     }
+    if (right <= left || bottom <= top)
+        return;
+    if (left == x0 && top == y0 && right == x1 && bottom == y1) {
+        whole();
+        return;
+    }
+    const int w = right - left, h = bottom - top;
+    const QRectF target(left - t.dx(), top - t.dy(), w, h), source(left - x0, top - y0, w, h);
+    if (kept)
+        ZEVBlitBatch::drawKeptImage(painter, target, image, source);
+    else
+        ZEVBlitBatch::drawImage(painter, target, image, source);
 }
 
 } // namespace

@@ -17,9 +17,10 @@ namespace tallomer {
 // Rectangles in the viewport's pixels; whatever of a drawing lies outside them is hidden.
 using ZEVPaintCut = std::vector<QRect>;
 
-// Draws `image` with its corner at `at`, as a painter that only moves blits it: the parts within
-// `cut` alone, or the whole image without a cut, on a turned or scaled painter, or where the
-// corner falls about half way between device pixels.
+// Draws `image` with its corner at `at`, as a painter that only moves blits it: the bounds of its
+// parts within `cut`, in one blit (the rest of those bounds lies under opaque views drawn over it
+// later), or the whole image without a cut, on a turned or scaled painter, or where the corner
+// falls about half way between device pixels.
 void drawImageCut(QPainter& painter, const QPointF& at, const QImage& image, const ZEVPaintCut* cut);
 // The same for an image its owner keeps unchanged until the paint's batch of blits ends, whose
 // size in pixels and pixel ratio it holds: the paint reads nothing of the image itself (see

@@ -61,6 +61,10 @@ struct ZEVItemViewer::CoverMemo {
     bool cutImages = false;
     std::uint64_t pass = 0;
     std::unordered_map<const ZEVItemView*, Entry> entries;
+    // The stacking keys of the views of the last pass, in the order it met them, and where each
+    // of them stood in that order, from the top down.
+    std::vector<std::pair<double, std::uint64_t>> walked;
+    std::vector<std::uint32_t> stacked;
 };
 
 ZEVItemViewer::ZEVItemViewer(KELICurseur* curseur, ZEVSpaceForObjectViews* space, ZEVDeskViewerForObjectViews* deskViewer)
@@ -470,7 +474,6 @@ void ZEVItemViewer::leaveOutCovered(std::vector<ZEVItemView*>& painted, const QR
         else
             stack.push_back({v->stackingKey(), v, QPointF(toScene.dx(), toScene.dy()) + viewportOffset});
     }
-    std::sort(stack.begin(), stack.end(), [](const Stacked& a, const Stacked& b) { return b.key < a.key; });
     // A whole paint of the desk comes in a few pieces, each a pass of its own: each piece keeps
     // what its last pass found, the one painted least lately making way for another region.
     constexpr std::size_t kPiecesKept = 4;
@@ -493,6 +496,29 @@ void ZEVItemViewer::leaveOutCovered(std::vector<ZEVItemView*>& painted, const QR
         memo.viewportTransform = viewportTransform;
         memo.cutImages = cutImages;
     }
+    // The views come in the order the stacking grid holds them, the same from paint to paint while
+    // none moves, restacks, shows or hides: the order from the top down that the last pass found
+    // for the same keys met in the same order holds again, without sorting thousands of views.
+    const bool sameWalk =
+        memo.walked.size() == stack.size() &&
+        std::equal(stack.begin(), stack.end(), memo.walked.begin(),
+                   [](const Stacked& s, const std::pair<double, std::uint64_t>& key) { return s.key == key; });
+    if (!sameWalk) {
+        memo.walked.clear();
+        memo.walked.reserve(stack.size());
+        for (const Stacked& s : stack)
+            memo.walked.push_back(s.key);
+        memo.stacked.resize(stack.size());
+        for (std::size_t i = 0; i < stack.size(); ++i)
+            memo.stacked[i] = std::uint32_t(i);
+        std::sort(memo.stacked.begin(), memo.stacked.end(),
+                  [&](std::uint32_t a, std::uint32_t b) { return stack[b].key < stack[a].key; });
+    }
+    std::vector<Stacked> topDown;
+    topDown.reserve(stack.size());
+    for (const std::uint32_t i : memo.stacked)
+        topDown.push_back(stack[i]);
+    stack.swap(topDown);
     const std::uint64_t pass = ++memo.pass;
     const QRect area = exposed.boundingRect();
     // Where a view changed, appeared or left, at its old place and its new: the views there are

@@ -20,6 +20,7 @@
 #include <QPainter>
 #include <QScreen>
 
+#include <algorithm>
 #include <cmath>
 
 namespace e2e {
@@ -306,6 +307,46 @@ TEST_F(DeskPartialPaint, APileOfObjectsShowsWhatItsSceneRenderedStraightDraws)
     ASSERT_TRUE(pumpUntil([&] { return regions.paints > 0; }));
     canvas->removeEventFilter(&regions);
     EXPECT_EQ(unlike(), 0);
+}
+
+TEST_F(DeskPartialPaint, AnObjectMovedOffAPileBetweenTwoWholeRepaintsShowsWhatItsSceneRenderedStraightDraws)
+{
+    // Between two whole repaints the top Object of the pile is clicked and moved by the arrow
+    // keys, uncovering part of those below and covering others: each whole repaint after a change
+    // draws, to the pixel, every view drawn whole at its new place.
+    ASSERT_NO_FATAL_FAILURE(pileOfObjects());
+    const QRegion open = openPart();
+    ASSERT_FALSE(open.isEmpty());
+    std::vector<ZEVItemView*> pile;
+    for (ZEVItemViewForDesks* v : nowDesk()->itemViewSet())
+        pile.push_back(dynamic_cast<ZEVItemView*>(v));
+    std::sort(pile.begin(), pile.end(), [](ZEVItemView* a, ZEVItemView* b) { return a->stacksBelow(*b); });
+    ZEVItemView* top = pile.back();
+    const QPoint at = onCanvas(top, top->itemImageView()->rectInView()).center();
+    ASSERT_TRUE(open.contains(at));
+    const auto wholeRepaintShowsTheRender = [&](const char* what) {
+        PaintedRegions regions;
+        canvas()->installEventFilter(&regions);
+        canvas()->update();
+        EXPECT_TRUE(pumpUntil([&] { return regions.paints > 0; })) << what;
+        canvas()->removeEventFilter(&regions);
+        EXPECT_EQ(pixelsUnlikeAStraightRender(open), 0) << what;
+    };
+    wholeRepaintShowsTheRender("the pile as placed");
+    wholeRepaintShowsTheRender("the pile unchanged");
+
+    click(canvas(), at);
+    const QPointF before = top->pos();
+    key(Qt::Key_Right);
+    ASSERT_TRUE(advanceUntil([&] { return top->pos() != before; }, 0.1, 2.0)) << "the arrow moved it";
+    advance(2.0);
+    wholeRepaintShowsTheRender("moved by the arrow");
+    key(Qt::Key_Down);
+    advance(2.0);
+    wholeRepaintShowsTheRender("moved again");
+    click(canvas(), QPoint(12, canvas()->height() - 12));
+    advance(1.0);
+    wholeRepaintShowsTheRender("let go");
 }
 
 TEST_F(DeskPartialPaint, ANewWallpaperUnderAPileIsPaintedAroundTheHeaderAndShowsWhatItsSceneRenderedStraightDraws)

@@ -15,6 +15,7 @@
 #include <QPainter>
 #include <QScreen>
 
+#include <cmath>
 #include <functional>
 #include <optional>
 #include <memory>
@@ -495,6 +496,36 @@ TEST_F(DeskOcclusion, EachPieceOfAWholePaintShowsAChangeAboveInThePaintThatFollo
     EXPECT_TRUE(repaintWhole("the image above hides less"));
 }
 
+TEST_F(DeskOcclusion, AWholeRepaintAfterARestackShowsThePileInItsNewOrder)
+{
+    // Three views overlapping in part, and one apart: each restack between two whole repaints
+    // shows in the paint that follows it, however few views changed place in the pile. The views
+    // lie across the cells the views above one are looked for in, so that they are not met in
+    // the order they stack.
+    ZEVItemView* a = add(1, {120, 850, 84, 0}, Qt::red, QStringLiteral("A"));
+    ZEVItemView* b = add(2, {180, 830, 64, 0}, Qt::green, QStringLiteral("B"));
+    ZEVItemView* c = add(3, {150, 790, 64, 0}, Qt::blue, QStringLiteral("C"));
+    add(4, {320, 850, 64, 0}, Qt::yellow);
+    canvas->show();
+    ASSERT_TRUE(painted());
+    auto repaintWhole = [&](const char* what) { repaintWholeDrew(a, what); };
+    repaintWhole("unchanged");
+    a->orderToFront();
+    repaintWhole("the lowest brought to the front");
+    repaintWhole("unchanged after the restack");
+    c->orderToBack();
+    repaintWhole("the highest sent to the back");
+    // The same depths, given to other views: the pile holds the same keys, in another order.
+    const double za = a->zValue(), zb = b->zValue();
+    a->setZValue(zb);
+    b->setZValue(za);
+    repaintWhole("two views swap their depths");
+    b->setVisible(false);
+    repaintWhole("one of the pile hidden");
+    b->setVisible(true);
+    repaintWhole("shown again");
+}
+
 TEST_F(DeskOcclusion, APassOverAnUnchangedDeskGivesEachViewWhatAPassReckoningItAfreshFinds)
 {
     // Under a larger view one view lies wholly, another in part; a fourth stands apart.
@@ -904,7 +935,8 @@ TEST(ZEVPaintCut, PartsOfAnImageLandWhereTheWholeImageDoes)
             image.setPixel(x, y, qPremultiply(qRgba(x * 7, y * 9, (x * y) % 256, (x + y) * 4 % 256)));
     QImage dense = image.copy();
     dense.setDevicePixelRatio(2);
-    const ZEVPaintCut cut{QRect(0, 0, 200, 12), QRect(30, 30, 12, 40)};
+    // Two parts whose bounds hold the image's upper rows alone.
+    const ZEVPaintCut cut{QRect(0, 0, 200, 12), QRect(30, 10, 12, 6)};
     // Tall enough for the blits to be held back and drawn by bands of rows.
     const QSize canvas(100, 240);
     const auto onGrey = [&] {
@@ -933,7 +965,13 @@ TEST(ZEVPaintCut, PartsOfAnImageLandWhereTheWholeImageDoes)
         paint(kept, true, [&](QPainter& p) { drawKeptImageCut(p, local, image, image.size(), 1, &cut); });
         paint(denseWhole, false, [&](QPainter& p) { p.drawImage(local, dense); });
         paint(denseKept, true, [&](QPainter& p) { drawKeptImageCut(p, local, dense, dense.size(), 2, &cut); });
-        // Within the cut the same pixels; outside it nothing, but where the image is drawn whole.
+        // Within the bounds of the cut the same pixels, drawn in one blit; outside them nothing,
+        // but where the image is drawn whole.
+        const QRect drawn(int(std::floor(at.x() + 0.5)), int(std::floor(at.y() + 0.5)), image.width(), image.height());
+        QRect bounds;
+        for (const QRect& r : cut)
+            bounds |= r & drawn;
+        EXPECT_EQ(parts.copy(bounds), whole.copy(bounds)) << at.x() << "," << at.y();
         for (const QRect& r : cut)
             EXPECT_EQ(parts.copy(r), whole.copy(r)) << at.x() << "," << at.y();
         EXPECT_EQ(parts == whole, at.x() == 21.5) << at.x() << "," << at.y();
