@@ -452,15 +452,10 @@ void drawKind(QPainter& p, const QRectF& box, Kind kind)
     }
 }
 
-class DrawnTypeIcon final : public QIconEngine {
+// An icon drawn by our own painting at any size: its pixmap is its painting on a clear ground, and a
+// disabled one is drawn at half strength.
+class PaintedIcon : public QIconEngine {
 public:
-    explicit DrawnTypeIcon(Kind kind) : kind_(kind) {}
-    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State) override
-    {
-        if (mode == QIcon::Disabled)
-            painter->setOpacity(painter->opacity() * 0.5);
-        drawKind(*painter, rect, kind_);
-    }
     QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
     {
         QPixmap pm(size);
@@ -468,6 +463,23 @@ public:
         QPainter p(&pm);
         paint(&p, QRect(QPoint(0, 0), size), mode, state);
         return pm;
+    }
+
+protected:
+    static void dimIfDisabled(QPainter* painter, QIcon::Mode mode)
+    {
+        if (mode == QIcon::Disabled)
+            painter->setOpacity(painter->opacity() * 0.5);
+    }
+};
+
+class DrawnTypeIcon final : public PaintedIcon {
+public:
+    explicit DrawnTypeIcon(Kind kind) : kind_(kind) {}
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State) override
+    {
+        dimIfDisabled(painter, mode);
+        drawKind(*painter, rect, kind_);
     }
     QIconEngine* clone() const override { return new DrawnTypeIcon(kind_); }
     QString key() const override { return QStringLiteral("tallomer-type"); }
@@ -547,26 +559,17 @@ namespace {
 
 // A picture read once, within bounds, and drawn at whatever size is asked: made on any thread, as
 // a pixmap may not be.
-class PictureIcon final : public QIconEngine {
+class PictureIcon final : public PaintedIcon {
 public:
     explicit PictureIcon(QImage image) : image_(std::move(image)) {}
     void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State) override
     {
-        if (mode == QIcon::Disabled)
-            painter->setOpacity(painter->opacity() * 0.5);
+        dimIfDisabled(painter, mode);
         painter->setRenderHint(QPainter::SmoothPixmapTransform);
         const QSizeF fit = QSizeF(image_.size()).scaled(QSizeF(rect.size()), Qt::KeepAspectRatio);
         painter->drawImage(QRectF(rect.x() + (rect.width() - fit.width()) / 2,
                                   rect.y() + (rect.height() - fit.height()) / 2, fit.width(), fit.height()),
                            image_);
-    }
-    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
-    {
-        QPixmap pm(size);
-        pm.fill(Qt::transparent);
-        QPainter p(&pm);
-        paint(&p, QRect(QPoint(0, 0), size), mode, state);
-        return pm;
     }
     QIconEngine* clone() const override { return new PictureIcon(image_); }
     QString key() const override { return QStringLiteral("tallomer-picture"); }

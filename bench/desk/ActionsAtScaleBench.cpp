@@ -76,19 +76,7 @@ struct Program : bench::Program {
             advance(0.05);
         return window() != nullptr;
     }
-    // The event passes, and the work handed to other threads, until none is left.
-    void pump()
-    {
-        for (int chained = 0; chained < 8; ++chained) {
-            QThreadPool::globalInstance()->waitForDone();
-            workPool().waitForDone();
-            graph->thumbnails().waitForDone();
-            QCoreApplication::processEvents(QEventLoop::AllEvents);
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            if (workPool().activeThreadCount() == 0)
-                break;
-        }
-    }
+    void pump() { settle(); }
     // Every perform due within `seconds` runs now.
     void advance(double seconds)
     {

@@ -6,13 +6,17 @@
 #include "app/space/ZEVSpaceAdapter.h"
 #include "desk/viewer/ZEVDeskViewer.h"
 #include "platform/UserDefaults.h"
+#include "platform/WorkPool.h"
 #include "platform/hid/FakeEvdevSystem.h"
+#include "platform/thumbs/Thumbnails.h"
 #include "runtime/Clock.h"
 #include "space/ZEVSpaceController.h"
 #include "widgets/ZEVAlert.h"
 
+#include <QCoreApplication>
 #include <QString>
 #include <QStringList>
+#include <QThreadPool>
 
 #include <ctime>
 #include <memory>
@@ -51,6 +55,23 @@ struct Program {
             return false;
         graph->application()->setStopHandler([](int) {});
         return true;
+    }
+
+    // The event passes, and the work handed to other threads, until none is left. The wallpaper is
+    // rendered on the program's own pool, not Qt's: left unwaited, the renders a resize starts run
+    // into what is measured next. A hand-back may start the next render (a load asked while one
+    // ran): that one is waited too.
+    void settle()
+    {
+        for (int chained = 0; chained < 8; ++chained) {
+            QThreadPool::globalInstance()->waitForDone();
+            workPool().waitForDone();
+            graph->thumbnails().waitForDone();
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            if (workPool().activeThreadCount() == 0)
+                break;
+        }
     }
 
     ZEVSpaceController* space() const { return graph && graph->space() ? graph->space()->space() : nullptr; }

@@ -133,21 +133,8 @@ struct Program : bench::Program {
 
     void pump(int rounds = 3)
     {
-        for (int i = 0; i < rounds; ++i) {
-            // The wallpaper is rendered on the program's own pool, not Qt's: left unwaited, the
-            // renders the canvas's resize starts run into the repaints and the steps, and their
-            // hand-back repaints the whole desk inside whichever step is under way. A hand-back
-            // may start the next render (a load asked while one ran): that one is waited too.
-            for (int chained = 0; chained < 8; ++chained) {
-                QThreadPool::globalInstance()->waitForDone();
-                workPool().waitForDone();
-                graph->thumbnails().waitForDone();
-                QCoreApplication::processEvents(QEventLoop::AllEvents);
-                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-                if (workPool().activeThreadCount() == 0)
-                    break;
-            }
-        }
+        for (int i = 0; i < rounds; ++i)
+            settle();
     }
 
     // Every perform due within `seconds` runs now: the delays cost no wall time.
