@@ -94,13 +94,7 @@ struct Program : bench::Program {
     }
     ZEVSpaceWindow* window() const { return space() ? space()->spaceWindow() : nullptr; }
     KELMainMenu* menu() const { return graph->space()->mainMenu(); }
-    void quit()
-    {
-        QWidget* target = window();
-        QTest::keyClick(target, Qt::Key_Q, Qt::ControlModifier);
-        pump();
-        graph.reset();
-    }
+    void quit() { bench::Program::quit(window()); }
 };
 
 // The desk bench's store: n Objects on the home Channel's Now desk, each moved `moves` times over

@@ -16,6 +16,8 @@
 #include <QCoreApplication>
 #include <QString>
 #include <QStringList>
+#include <QTest>
+#include <QWidget>
 #include <QThreadPool>
 
 #include <ctime>
@@ -72,6 +74,16 @@ struct Program {
             if (workPool().activeThreadCount() == 0)
                 break;
         }
+    }
+
+    // Ctrl+Q to `target`, then the graph torn down as main() does once its event loop ended: the
+    // quit closes the store, and the loop ends on that turn with only deferred deletes sent after
+    // it. A turn of paints there would ask the closed store for the rows still on screen.
+    void quit(QWidget* target)
+    {
+        QTest::keyClick(target, Qt::Key_Q, Qt::ControlModifier);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        graph.reset();
     }
 
     ZEVSpaceController* space() const { return graph && graph->space() ? graph->space()->space() : nullptr; }

@@ -166,9 +166,7 @@ struct Program : bench::Program {
         QWidget* target = window();
         if (QWidget* focus = target->focusWidget())
             target = focus;
-        QTest::keyClick(target, Qt::Key_Q, Qt::ControlModifier);
-        pump();
-        graph.reset();
+        bench::Program::quit(target);
     }
 
     ZEVSpaceWindow* window() const { return space() ? space()->spaceWindow() : nullptr; }
