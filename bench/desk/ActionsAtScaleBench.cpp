@@ -94,7 +94,11 @@ struct Program : bench::Program {
     }
     ZEVSpaceWindow* window() const { return space() ? space()->spaceWindow() : nullptr; }
     KELMainMenu* menu() const { return graph->space()->mainMenu(); }
-    void quit() { bench::Program::quit(window()); }
+    void quit()
+    {
+        QTest::keyClick(window(), Qt::Key_Q, Qt::ControlModifier);
+        endAfterQuit();
+    }
 };
 
 // The desk bench's store: n Objects on the home Channel's Now desk, each moved `moves` times over

@@ -16,8 +16,6 @@
 #include <QCoreApplication>
 #include <QString>
 #include <QStringList>
-#include <QTest>
-#include <QWidget>
 #include <QThreadPool>
 
 #include <ctime>
@@ -76,12 +74,11 @@ struct Program {
         }
     }
 
-    // Ctrl+Q to `target`, then the graph torn down as main() does once its event loop ended: the
-    // quit closes the store, and the loop ends on that turn with only deferred deletes sent after
-    // it. A turn of paints there would ask the closed store for the rows still on screen.
-    void quit(QWidget* target)
+    // After the quit (Ctrl+Q sent), the graph torn down as main() does once its event loop ended:
+    // the quit closes the store, and the loop ends on that turn with only deferred deletes sent
+    // after it. A turn of paints there would ask the closed store for the rows still on screen.
+    void endAfterQuit()
     {
-        QTest::keyClick(target, Qt::Key_Q, Qt::ControlModifier);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         graph.reset();
     }

@@ -166,7 +166,8 @@ struct Program : bench::Program {
         QWidget* target = window();
         if (QWidget* focus = target->focusWidget())
             target = focus;
-        bench::Program::quit(target);
+        QTest::keyClick(target, Qt::Key_Q, Qt::ControlModifier);
+        endAfterQuit();
     }
 
     ZEVSpaceWindow* window() const { return space() ? space()->spaceWindow() : nullptr; }
