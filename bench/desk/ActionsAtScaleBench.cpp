@@ -96,10 +96,8 @@ struct Program : bench::Program {
     KELMainMenu* menu() const { return graph->space()->mainMenu(); }
     void quit()
     {
-        QWidget* target = window();
-        QTest::keyClick(target, Qt::Key_Q, Qt::ControlModifier);
-        pump();
-        graph.reset();
+        QTest::keyClick(window(), Qt::Key_Q, Qt::ControlModifier);
+        endAfterQuit();
     }
 };
 

@@ -74,6 +74,15 @@ struct Program {
         }
     }
 
+    // After the quit (Ctrl+Q sent), the graph torn down as main() does once its event loop ended:
+    // the quit closes the store, and the loop ends on that turn with only deferred deletes sent
+    // after it. A turn of paints there would ask the closed store for the rows still on screen.
+    void endAfterQuit()
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        graph.reset();
+    }
+
     ZEVSpaceController* space() const { return graph && graph->space() ? graph->space()->space() : nullptr; }
     ZEVDeskViewer* nowDesk() const { return space() ? space()->deskViewerForCurseur(space()->nowCurseur()) : nullptr; }
 

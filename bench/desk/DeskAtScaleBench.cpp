@@ -167,8 +167,7 @@ struct Program : bench::Program {
         if (QWidget* focus = target->focusWidget())
             target = focus;
         QTest::keyClick(target, Qt::Key_Q, Qt::ControlModifier);
-        pump();
-        graph.reset();
+        endAfterQuit();
     }
 
     ZEVSpaceWindow* window() const { return space() ? space()->spaceWindow() : nullptr; }
