@@ -25,6 +25,18 @@ namespace {
 
 constexpr double kFlash = 0.5;
 
+// Each view brought to the front in turn, the last on top, with the desk restacked once: one
+// restack per view of thousands shown froze the window.
+void bringForward(ZEVSpaceController& space, const std::vector<ZEVItemViewForDesks*>& views)
+{
+    if (ZEVItemViewer* iv = space.itemViewerForCurseur(space.actifCurseur())) {
+        iv->orderToFront(views);
+        return;
+    }
+    for (ZEVItemViewForDesks* v : views)
+        v->orderToFront();
+}
+
 } // namespace
 
 ZEVItemViewForDesks* ZEVFrontViewer::hoveredItemView() const
@@ -75,9 +87,9 @@ void ZEVFrontViewer::toggleOption(ZEVItemOption bit, bool hoveredFirst, bool toF
         return;
     }
     bool all = true;
+    if (toFront)
+        bringForward(space_, targets);
     for (ZEVItemViewForDesks* v : targets) {
-        if (toFront)
-            v->orderToFront();
         flash(v);
         all = all && siItemOption(v->item(), bit);
     }
@@ -161,9 +173,9 @@ void ZEVFrontViewer::stack(bool toBack)
         flash(v);
         if (toBack)
             v->orderToBack();
-        else
-            v->orderToFront();
     }
+    if (!toBack)
+        bringForward(space_, targets);
 }
 
 bool ZEVFrontViewer::siStackOffert() const { return hoveredItemView() || !shownModeViews().empty(); }

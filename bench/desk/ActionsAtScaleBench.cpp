@@ -1,13 +1,15 @@
 // What each everyday action costs the main thread on a desk of 2,000 Objects with 20 past moves
 // each (about 10^5 links), through the program's own object graph: Select All and Deselect All,
 // a click on one icon, a lasso over all, the main menus opening with everything selected, the
-// inspector panels opening with everything selected, the Channel and Space steps, and Release,
+// inspector panels opening with everything selected, the Channel and Space steps, Send to Front,
+// Open on Click and Find in Channels of everything shown, and Release,
 // Recall, Retain and Forget of them all. Each action is timed from its call until the performs it
 // scheduled within the next 100 ms (on the virtual clock, so the delays themselves cost nothing)
 // and the paints it asked have run. The target is one frame (16 ms); a summary follows.
 // Options: --keep DIR keeps the store in DIR/s2000 (the desk bench's layout: a store it left there
 // is used as it is). TALLOMER_BENCH_ONLY=NAME runs one action; under callgrind with
-// --collect-atstart=no only that action's own work is counted. Run it on a session bus of its own:
+// --collect-atstart=no only that action's own work is counted (and --instr-atstart=no spares the
+// start the slow instrumentation). Run it on a session bus of its own:
 // dbus-run-session -- bench_desk_ActionsAtScaleBench
 
 #include "bench/desk/BenchHome.h"
@@ -43,6 +45,7 @@
 #include <valgrind/callgrind.h>
 #else
 #define CALLGRIND_TOGGLE_COLLECT
+#define CALLGRIND_START_INSTRUMENTATION
 #endif
 
 #include <algorithm>
@@ -163,6 +166,8 @@ int measure(const QString& home)
         if (!only.isEmpty() && only.toStdString() != name)
             return;
         std::vector<double> runs;
+        // Under callgrind with --instr-atstart=no the start runs uninstrumented, many times faster.
+        CALLGRIND_START_INSTRUMENTATION;
         for (int i = 0; i < 3; ++i) {
             QElapsedTimer t;
             t.start();
@@ -242,6 +247,28 @@ int measure(const QString& home)
         choose(KELMainMenu::kMenuTime, 1);
     });
     timed("spaces_now", [&] { choose(KELMainMenu::kMenuSpaces, 2000009); });
+    // Everything shown brought forward or flagged at once, by the Object menu.
+    auto chooseNamed = [&](int menuTag, const char* name) {
+        menu->menuWillOpen(menuTag);
+        if (QAction* a = menu->outlet(name); a && a->isEnabled())
+            a->trigger();
+        else
+            std::fprintf(stderr, "bench: item %s is not offered\n", name);
+        menu->menuDidClose(menuTag);
+    };
+    deskView->selectAll();
+    p.advance(1);
+    timed("send_to_front", [&] { chooseNamed(KELMainMenu::kMenuObject, "_menuObjectSendToFront"); });
+    // Run three times, the option is left set: once more puts it back.
+    if (only.isEmpty() || only == QLatin1String("open_on_click")) {
+        timed("open_on_click", [&] { chooseNamed(KELMainMenu::kMenuObject, "_menuObjectOptionOpenOnClick"); });
+        chooseNamed(KELMainMenu::kMenuObject, "_menuObjectOptionOpenOnClick");
+        p.advance(1);
+    }
+    // Every Object found again in the Channels is brought forward on the desk.
+    deskView->selectAll();
+    p.advance(1);
+    timed("find_in_channels", [&] { choose(KELMainMenu::kMenuObject, 36); });
     timed("release_retain", [&] {
         choose(KELMainMenu::kMenuEdit, 62);
         p.advance(0.2);

@@ -187,10 +187,19 @@ void ZEVIconClass::selectFoundItems(const std::vector<KELI*>& found, int operati
         }
         selectionnerRows(*table, rows);
     }
-    ZEVDeskViewer* desk = space_.deskViewerForCurseur(actifOuTimeline());
-    for (KELI* o : found)
-        if (ZEVItemViewForDesks* v = desk ? desk->itemViewForItem(o) : nullptr)
-            v->orderToFront();
+    // Brought forward in one restack of the desk: one per Object found, thousands of them froze
+    // the window.
+    if (ZEVDeskViewer* desk = space_.deskViewerForCurseur(actifOuTimeline())) {
+        std::vector<ZEVItemViewForDesks*> views;
+        for (KELI* o : found)
+            if (ZEVItemViewForDesks* v = desk->itemViewForItem(o))
+                views.push_back(v);
+        if (ZEVItemViewerForDesks* iv = desk->itemViewer())
+            iv->orderToFront(views);
+        else
+            for (ZEVItemViewForDesks* v : views)
+                v->orderToFront();
+    }
     majSelectedIconIndexSet();
     space_.addToHistory();
 }

@@ -34,6 +34,7 @@
 #include <QMenu>
 #include <QTest>
 
+#include <algorithm>
 #include <set>
 
 namespace e2e {
@@ -277,6 +278,43 @@ TEST_F(MenuTargets, TheObjectMenuOffersStackingAndStepsOnlyWithSomethingToActOn)
     advance(1.5);
     EXPECT_GT(space()->actifCurseur()->now(), stepped) << "Next in the List did not step";
     EXPECT_EQ(sound.beeps, 0);
+}
+
+// Several Objects sent to the front together all come above the others, each group keeping the
+// order it had among itself, as when they were sent one after the other from the lowest.
+TEST_F(MenuTargets, SendToFrontLiftsTheSelectedAboveTheRestInTheirOrder)
+{
+    startWithTheBar();
+    addHomeFiles({QStringLiteral("a.txt"), QStringLiteral("b.txt"), QStringLiteral("c.txt"), QStringLiteral("d.txt"),
+                  QStringLiteral("e.txt")},
+                 1.5);
+    std::vector<ZEVItemView*> views;
+    for (const char* title : {"a.txt", "b.txt", "c.txt", "d.txt", "e.txt"})
+        views.push_back(viewTitled(QString::fromLatin1(title)));
+    ASSERT_EQ(std::count(views.begin(), views.end(), nullptr), 0);
+    auto byZ = [&] {
+        std::vector<ZEVItemView*> order = views;
+        std::stable_sort(order.begin(), order.end(), [](ZEVItemView* a, ZEVItemView* b) { return z(a) < z(b); });
+        return order;
+    };
+    // The lowest and the middle one picked (a click would lift them): neither is on top.
+    const std::vector<ZEVItemView*> before = byZ();
+    space()->selections().selectIconForItem(before[0]->item());
+    space()->selections().multiSelectIconForItem(before[2]->item());
+    advance(0.5);
+    const std::vector<KELI*> picked = space()->selections().selectedIconItems();
+    ASSERT_EQ(picked.size(), 2u);
+    ASSERT_EQ(byZ(), before);
+    std::vector<ZEVItemView*> expected;
+    for (bool selected : {false, true})
+        for (ZEVItemView* v : before)
+            if ((std::find(picked.begin(), picked.end(), v->item()) != picked.end()) == selected)
+                expected.push_back(v);
+    ASSERT_NE(before, expected) << "the picked ones already lie on top";
+
+    chooseMenuItemTitled(KELMainMenu::kMenuObject, QStringLiteral("Send to Front"));
+    advance(0.5);
+    EXPECT_EQ(byZ(), expected);
 }
 
 // With nothing selected, the Swap items of the Edit and View menus, the View menu's Show Titles
