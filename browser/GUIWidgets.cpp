@@ -177,36 +177,32 @@ void GUITableView::keyPressEvent(QKeyEvent* event)
     client_->tableArrow(key, event->modifiers() & ~Qt::KeypadModifier);
 }
 
-void GUITableView::paintEvent(QPaintEvent* event)
+bool GUITableView::event(QEvent* event)
 {
-    QTableView::paintEvent(event);
-    // Where the keys go, for whoever reached the table by Tab or a click.
-    if (!hasFocus())
-        return;
-    QPainter painter(viewport());
-    painter.setPen(QPen(palette().color(QPalette::Highlight), 2));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRect(QRectF(viewport()->rect()).adjusted(1, 1, -1, -1));
+    const bool handled = QTableView::event(event);
+    // Where the keys go, for whoever reached the table by Tab or a click: on the table's own
+    // frame, round the rows, whose marks it would hide.
+    if (event->type() == QEvent::Paint && hasFocus()) {
+        QPainter painter(this);
+        const int side = std::max(1, frameWidth());
+        painter.setPen(QPen(palette().color(QPalette::Highlight), side));
+        painter.setBrush(Qt::NoBrush);
+        const double half = side / 2.0;
+        painter.drawRect(QRectF(rect()).adjusted(half, half, -half, -half));
+    }
+    return handled;
 }
 
 void GUITableView::focusInEvent(QFocusEvent* event)
 {
     QTableView::focusInEvent(event);
-    viewport()->update();
+    update();
 }
 
 void GUITableView::focusOutEvent(QFocusEvent* event)
 {
     QTableView::focusOutEvent(event);
-    viewport()->update();
-}
-
-void GUITableView::scrollContentsBy(int dx, int dy)
-{
-    QTableView::scrollContentsBy(dx, dy);
-    // The frame belongs to the window, not to the rows scrolled under it.
-    if (hasFocus())
-        viewport()->update();
+    update();
 }
 
 void GUITableView::mouseDoubleClickEvent(QMouseEvent* event)

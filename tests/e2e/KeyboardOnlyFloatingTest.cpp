@@ -296,7 +296,14 @@ TEST_F(KeyboardOnlyBrowser, AColumnTakesTheKeysAndItsArrowsWalkItsRowsAndTheColu
     };
 
     GUITableView* rows = models->tableView();
+    // The table's frame shows where the keys are, round the rows it leaves whole.
+    const auto framed = [rows] {
+        const QImage shot = rows->grab().toImage();
+        return shot.pixelColor(0, shot.height() / 2) == rows->palette().color(QPalette::Highlight);
+    };
+    EXPECT_FALSE(framed());
     ASSERT_TRUE(tabTo(rows)) << "the rows are out of the keyboard's reach";
+    EXPECT_TRUE(framed()) << "nothing shows that the rows have the keys";
     ASSERT_TRUE(chosen(models).empty());
     type(Qt::Key_Down);
     EXPECT_EQ(chosen(models), std::vector<int>{0}) << "the first arrow lands on the top row";
@@ -313,6 +320,7 @@ TEST_F(KeyboardOnlyBrowser, AColumnTakesTheKeysAndItsArrowsWalkItsRowsAndTheColu
     // The keys elsewhere, then a click on a row: the rows have them again, from that row.
     QPushButton* plus = button(models, QStringLiteral("+"));
     ASSERT_TRUE(plus && tabTo(plus));
+    EXPECT_FALSE(framed()) << "the frame stayed with the keys gone";
     clickRow(models, models->lignes()[2]->idInt());
     EXPECT_EQ(QApplication::focusWidget(), rows) << "a click on a row gave the rows no keys";
     type(Qt::Key_Down);
