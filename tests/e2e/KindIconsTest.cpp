@@ -9,6 +9,7 @@
 #include "desk/model/ZEVItemOptions.h"
 #include "desk/viewer/ZEVDeskSaveAs.h"
 #include "inspectors/base/ZEVInspectView.h"
+#include "inspectors/core/ZEVRowMenuParts.h"
 #include "inspectors/icons/ZEVIconViewer.h"
 #include "inspectors/table/ZEVTableModel.h"
 #include "inspectors/table/ZEVTableView.h"
@@ -18,6 +19,7 @@
 
 #include <QFile>
 #include <QIcon>
+#include <QMenu>
 #include <QPainter>
 #include <QPdfWriter>
 
@@ -209,6 +211,33 @@ TEST_F(KindIcons, ALostFileWithoutAnExtensionLooksALostDocumentNotAFolder)
     }
     EXPECT_LT(differingShare(rows["README"], rows["data.zzqq"]), 0.01) << "in the rows, two lost files alike";
     EXPECT_GT(differingShare(rows["README"], rows["Letters"]), 0.03) << "in the rows the lost file is a folder";
+
+    // The picture atop a row's menu, drawn at one size.
+    const auto headerPicture = [&](const QString& title) {
+        const int row = rowOfItem(table, viewTitled(title)->item());
+        QImage picture;
+        if (row < 0)
+            return picture;
+        const QModelIndex cell = table->tableModel()->index(row, 0);
+        table->scrollTo(cell);
+        pump();
+        QMenu* m = rightClickIn(table, table->visualRect(cell).center());
+        if (!m)
+            return picture;
+        if (QAction* header = ZEVMenuItemWithTag(m, ZEVRowTagHeader))
+            picture = header->icon().pixmap(32, 32).toImage().convertToFormat(QImage::Format_ARGB32);
+        m->close();
+        pump();
+        return picture;
+    };
+    const QImage readme = headerPicture("README");
+    ASSERT_FALSE(readme.isNull()) << "no picture atop the lost file's row menu";
+    EXPECT_LT(differingShare(readme, headerPicture("data.zzqq")), 0.01)
+        << "the menus of two lost files of no known type differ";
+    EXPECT_GT(differingShare(
+                  readme, iconForFileType(QString()).pixmap(32, 32).toImage().convertToFormat(QImage::Format_ARGB32)),
+              0.03)
+        << "the lost file's row menu shows a folder";
 }
 
 } // namespace
