@@ -2,6 +2,7 @@
 
 #include "platform/Keys.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -99,7 +100,8 @@ void GUITableHeaderView::paintSection(QPainter* painter, const QRect& rect, int 
 GUITableView::GUITableView(QWidget* parent) : QTableView(parent)
 {
     setSelectionMode(QAbstractItemView::NoSelection);
-    setFocusPolicy(Qt::NoFocus);
+    // A person walks the rows and the columns with the arrows once a click or Tab reached it.
+    setFocusPolicy(Qt::StrongFocus);
     // Tab from the time strip its header holds goes on to the column's buttons: the table would
     // take it to step a current cell it never shows.
     setTabKeyNavigation(false);
@@ -157,6 +159,50 @@ void GUITableView::mouseReleaseEvent(QMouseEvent* event)
         client_->tableDoubleClick(r, event->modifiers());
     else
         client_->tableSimpleClick(r, event->modifiers());
+}
+
+void GUITableView::keyPressEvent(QKeyEvent* event)
+{
+    const auto key = Qt::Key(event->key());
+    const bool arrow = key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Left || key == Qt::Key_Right;
+    // The table's own steps would move a current cell it never shows.
+    if (!arrow) {
+        QTableView::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    // A row still held by the mouse keeps its drag.
+    if (appuye_ || !client_)
+        return;
+    client_->tableArrow(key, event->modifiers() & ~Qt::KeypadModifier);
+}
+
+bool GUITableView::event(QEvent* event)
+{
+    const bool handled = QTableView::event(event);
+    // Where the keys go, for whoever reached the table by Tab or a click: on the table's own
+    // frame, round the rows, whose marks it would hide.
+    if (event->type() == QEvent::Paint && hasFocus()) {
+        QPainter painter(this);
+        const int side = std::max(1, frameWidth());
+        painter.setPen(QPen(palette().color(QPalette::Highlight), side));
+        painter.setBrush(Qt::NoBrush);
+        const double half = side / 2.0;
+        painter.drawRect(QRectF(rect()).adjusted(half, half, -half, -half));
+    }
+    return handled;
+}
+
+void GUITableView::focusInEvent(QFocusEvent* event)
+{
+    QTableView::focusInEvent(event);
+    update();
+}
+
+void GUITableView::focusOutEvent(QFocusEvent* event)
+{
+    QTableView::focusOutEvent(event);
+    update();
 }
 
 void GUITableView::mouseDoubleClickEvent(QMouseEvent* event)

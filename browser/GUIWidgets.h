@@ -58,10 +58,13 @@ public:
     virtual bool tableShouldSelectRow(int row, Qt::KeyboardModifiers modifiers) = 0;
     virtual void tableSimpleClick(int clickedRow, Qt::KeyboardModifiers modifiers) = 0;
     virtual void tableDoubleClick(int clickedRow, Qt::KeyboardModifiers modifiers) = 0;
+    // An arrow typed while the table has the keys; false when the column has no use for it.
+    virtual bool tableArrow(Qt::Key key, Qt::KeyboardModifiers modifiers) = 0;
 };
 
 // The table's own selection is never used: presses and drags go to the client as row choices, a
-// release as the click action. A press with Control (Meta) held is ignored.
+// release as the click action. A press with Control (Meta) held is ignored. A click or Tab gives
+// the table the keys, which a frame shows; its arrows go to the client.
 class GUITableView : public QTableView {
 public:
     explicit GUITableView(QWidget* parent = nullptr);
@@ -75,6 +78,10 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool event(QEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     void choisirSous(QMouseEvent* event);

@@ -6,6 +6,7 @@
 #include "engine/KELServeurDeLiens.h"
 #include "platform/KeyLayout.h"
 #include "platform/Keys.h"
+#include "platform/sound/Sound.h"
 #include "runtime/Scheduler.h"
 
 #include <QFontMetrics>
@@ -489,6 +490,7 @@ bool KELVueDe::tableShouldSelectRow(int row, Qt::KeyboardModifiers modifiers)
             rejeter(e, f, s);
     };
     c.recharger = [this] { vueController_->rechargerVueController(); };
+    atteint_ = lignes_[std::size_t(row)]->idInt();
     glisser_.ligne(row, k, siMonoChoix_, c);
     const double now = Scheduler::steadyNow();
     if (now - g_derniereRecharge > intervalleDeRecharge()) {
@@ -506,6 +508,88 @@ void KELVueDe::tableSimpleClick(int clickedRow, Qt::KeyboardModifiers modifiers)
 void KELVueDe::tableDoubleClick(int clickedRow, Qt::KeyboardModifiers modifiers)
 {
     doubleClick(clickedRow, keys::flagsFromModifiers(modifiers) | (vueController_->siFonction() ? kFonctionFlag : 0));
+}
+
+int KELVueDe::ligneAtteinte() const
+{
+    const KELSelIdRef& s = vueController_->selIdHl();
+    int premiere = -1;
+    for (std::size_t r = 0; r < lignes_.size(); ++r) {
+        KELI* e = lignes_[r];
+        const bool choisi = selCtrl_ && selCtrl_->siChoisit(e, s);
+        if (e->idInt() == atteint_ && (choisi || !selCtrl_))
+            return int(r);
+        if (choisi && premiere < 0)
+            premiere = int(r);
+    }
+    return premiere;
+}
+
+void KELVueDe::choisirAuClavier(int row, Qt::KeyboardModifiers modifiers)
+{
+    table_->montrerLaLigne(row);
+    // A press and its release on the row, with nothing dragged between them.
+    tableShouldSelectRow(row, modifiers);
+    tableSimpleClick(row, modifiers);
+    table_->viewport()->update();
+}
+
+void KELVueDe::prendreLesTouches()
+{
+    if (table_)
+        table_->setFocus(Qt::OtherFocusReason);
+}
+
+bool KELVueDe::tableArrow(Qt::Key key, Qt::KeyboardModifiers modifiers)
+{
+    // In link mode a click links or unlinks: an arrow walking the rows would link each.
+    if (lieMode_ != 0 || !table_) {
+        Sound::shared().beep();
+        return false;
+    }
+    const int atteinte = ligneAtteinte();
+    switch (key) {
+    case Qt::Key_Up:
+    case Qt::Key_Down: {
+        if (lignes_.empty()) {
+            Sound::shared().beep();
+            return false;
+        }
+        const int vers = atteinte < 0 ? 0 : atteinte + (key == Qt::Key_Down ? 1 : -1);
+        if (vers < 0 || std::size_t(vers) >= lignes_.size()) {
+            Sound::shared().beep();
+            return false;
+        }
+        choisirAuClavier(vers, modifiers);
+        return true;
+    }
+    case Qt::Key_Right: {
+        if (atteinte < 0) {
+            Sound::shared().beep();
+            return false;
+        }
+        if (!prochaine_)
+            ajouterProchaineVue(false);
+        KELVueDe* suivante = prochaine_;
+        if (!suivante || !suivante->tableView()) {
+            Sound::shared().beep();
+            return false;
+        }
+        suivante->prendreLesTouches();
+        if (suivante->ligneAtteinte() < 0 && !suivante->lignes().empty())
+            suivante->choisirAuClavier(0, modifiers);
+        return true;
+    }
+    case Qt::Key_Left:
+        if (!precedente_ || !precedente_->tableView()) {
+            Sound::shared().beep();
+            return false;
+        }
+        precedente_->prendreLesTouches();
+        return true;
+    default:
+        return false;
+    }
 }
 
 void KELVueDe::simpleClick(int clickedRow, std::uint32_t flags)

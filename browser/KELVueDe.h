@@ -189,6 +189,13 @@ public:
     bool tableShouldSelectRow(int row, Qt::KeyboardModifiers modifiers) override;
     void tableSimpleClick(int clickedRow, Qt::KeyboardModifiers modifiers) override;
     void tableDoubleClick(int clickedRow, Qt::KeyboardModifiers modifiers) override;
+    // Up and Down choose the row above or below the one last reached, as a click on it does
+    // (the top row when none was); Right takes the keys to the next column, opened as a second
+    // click on the choice opens it, its first row chosen when it has none; Left takes them back to
+    // the column before. In link mode, where a click links, they choose nothing.
+    bool tableArrow(Qt::Key key, Qt::KeyboardModifiers modifiers) override;
+    // The keys given to the column's table.
+    void prendreLesTouches();
 
     // Hooks of the column classes. Those with a body are optional: a column kind without choices,
     // buttons or a next column keeps the default.
@@ -314,6 +321,13 @@ private:
     bool siPremierDeplacement_ = true;
     double deplacementIn_ = 0, deplacementOut_ = 0, deplacementCurseur_ = 0;
     bool enDeplacement_ = false;
+    // ---- the keys ----
+    // The row a click or an arrow reached last, while it lists the same link and it is still
+    // chosen; else the first row chosen under the highlight id; -1 for none.
+    int ligneAtteinte() const;
+    // The row chosen as a click on it chooses it.
+    void choisirAuClavier(int row, Qt::KeyboardModifiers modifiers);
+    KELId atteint_ = 0;
     // The Space's number of the move the column was granted; 0 for a move of its own.
     std::uint64_t mouvementEspace_ = 0;
     ScheduledTarget guard_{this};

@@ -43,6 +43,9 @@ void KELVueDe::initLaRulerView()
     rulerViewLine_->assignForegroundColor(GUIRulerRessources::partagees().rulerTexteColor);
     rulerViewLine_->assignViewerDelegate(this);
     rulerViewLine_->show();
+    // Tab goes from the strip down to the rows under it, then to the buttons.
+    if (table_)
+        QWidget::setTabOrder(rulerViewLine_, table_);
 }
 
 void KELVueDe::majLeRuler()

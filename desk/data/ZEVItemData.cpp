@@ -528,6 +528,15 @@ QString ZEVItemData::recordedFilePathForItem(KELI* item) const
     return record ? record->path : QString();
 }
 
+std::optional<bool> ZEVItemData::recordedFolderForItem(KELI* item) const
+{
+    if (!item || isNone())
+        return std::nullopt;
+    const auto record = readFileRecord(item->idInt());
+    const auto bookmark = record ? FileBookmark::fromBytes(record->bookmark) : std::nullopt;
+    return bookmark ? bookmark->folder() : std::nullopt;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Reading and repairs
 

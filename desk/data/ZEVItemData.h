@@ -101,6 +101,9 @@ public:
     // The path the Object's file record holds, wherever the file is now; a null string when the
     // record cannot be read.
     QString recordedFilePathForItem(KELI* item) const;
+    // Whether the file the record names was a folder when last seen there; absent when the record
+    // does not tell (none, or one written before it told).
+    std::optional<bool> recordedFolderForItem(KELI* item) const;
 
     void addLoadingItemNum(KELId id) { loadingItemNumSet_.insert(id); }
     void delLoadingItemNum(KELId id) { loadingItemNumSet_.erase(id); }

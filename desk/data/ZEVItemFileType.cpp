@@ -20,7 +20,16 @@ QString iconTypeForItem(KELI* item, const QString& itemType, const QString& icon
     ZEVItemData* store = ZEVItemDataChannels::ItemDataForChannelInt(item->channelInt());
     const QString path = store ? store->recordedFilePathForItem(item) : QString();
     const QString type = path.isEmpty() ? QString() : thumbs::typeOfFile(path);
-    return type.isEmpty() ? iconWord : type;
+    return type.isEmpty() ? iconWordForFileItem(item, iconWord) : type;
+}
+
+QString iconWordForFileItem(KELI* item, const QString& iconWord)
+{
+    if (!item || !iconWord.isEmpty())
+        return iconWord;
+    ZEVItemData* store = ZEVItemDataChannels::ItemDataForChannelInt(item->channelInt());
+    const std::optional<bool> folder = store ? store->recordedFolderForItem(item) : std::nullopt;
+    return folder == false ? QString::fromLatin1(kPlainDocumentWord) : iconWord;
 }
 
 } // namespace tallomer

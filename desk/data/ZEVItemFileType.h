@@ -15,4 +15,12 @@ namespace tallomer {
 // saved desk view ("zevp"), whose word is its picture's type, is kDeskViewType.
 QString iconTypeForItem(KELI* item, const QString& itemType, const QString& iconWord);
 
+// The word a file Object's icon is drawn by while its file cannot be read: its own, but for the
+// empty word of a file without an extension, which its record tells from a folder's, a
+// document's. A record that does not tell (one made before it did) keeps the folder's.
+QString iconWordForFileItem(KELI* item, const QString& iconWord);
+
+// The word any document of no known type is drawn by.
+inline constexpr const char* kPlainDocumentWord = "application/octet-stream";
+
 } // namespace tallomer

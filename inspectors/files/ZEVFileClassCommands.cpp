@@ -6,6 +6,7 @@
 #include "look/KELSharedResources.h"
 #include "desk/data/ZEVItemData.h"
 #include "desk/data/ZEVItemDataChannels.h"
+#include "desk/data/ZEVItemFileType.h"
 #include "desk/model/ZEVItemOptions.h"
 #include "desk/model/ZEVModelSupport.h"
 #include "engine/KELICurseur.h"
@@ -236,7 +237,8 @@ QMenu* ZEVFileClass::updateRowMenu(QMenu* menu, ZEVTableView& table, const ZEVTa
                                  presence_.legoAt(x, space_.nowCurseur()) != nullptr, legosForItem(x, tlContexte_));
     // The header's picture: the file's thumbnail when it comes, its icon meanwhile, else its type's.
     if (QAction* header = ZEVMenuItemWithTag(m, ZEVRowTagHeader)) {
-        header->setIcon(iconForFileType(QString::fromStdString(itemIconForItem(x).value_or(std::string()))));
+        header->setIcon(iconForFileType(
+            iconWordForFileItem(x, QString::fromStdString(itemIconForItem(x).value_or(std::string())))));
         const QString path = type == QLatin1String("file") ? storeOf(x).fileUrlForItem(x) : QString();
         if (!path.isEmpty() && QFileInfo::exists(path)) {
             header->setIcon(iconForFile(path));

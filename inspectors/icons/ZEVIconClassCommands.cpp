@@ -336,8 +336,9 @@ QMenu* ZEVIconClass::updateRowMenu(QMenu* menu, ZEVTableView& table, const ZEVTa
 void ZEVIconClass::setHeaderPicture(QAction* header, KELI* x)
 {
     const std::string type = itemTypeForItem(x).value_or("");
+    const QString word = QString::fromStdString(itemIconForItem(x).value_or(""));
     header->setIcon(iconForFileType(
-        iconTypeForItem(nullptr, QString::fromStdString(type), QString::fromStdString(itemIconForItem(x).value_or("")))));
+        iconTypeForItem(nullptr, QString::fromStdString(type), type == "file" ? iconWordForFileItem(x, word) : word)));
     if (type == "ABPerson") {
         auto* pv = dynamic_cast<ZEVPersonViewerServices*>(
             space_.creerViewerForEntityClassName("ZEVPersonViewer", KELENTITY_PERSON_VIEWER));

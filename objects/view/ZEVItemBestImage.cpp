@@ -7,6 +7,7 @@
 #include "objects/view/ZEVItemView.h"
 
 #include "desk/data/ZEVItemData.h"
+#include "desk/data/ZEVItemFileType.h"
 #include "desk/model/ZEVItemClass.h"
 #include "desk/model/ZEVItemOptions.h"
 #include "engine/KELLien.h"
@@ -111,12 +112,16 @@ QImage ZEVItemView::imageDuType(const QString& type) { return iconOfWord(iconWor
 
 QImage ZEVItemView::placeholderImage() const
 {
-    // The Object's icon word names its icon; the empty word is a folder's. A saved desk view's
-    // word is its picture's type: until its picture comes it wears its kind's.
+    // The Object's icon word names its icon; the empty word is a folder's, and a file's without
+    // an extension, which its record tells apart. A saved desk view's word is its picture's type:
+    // until its picture comes it wears its kind's.
     std::optional<std::string> word;
     if (itemViewer_ && itemViewer_->itemClass() && item_ && itemType_ != QLatin1String("zevp"))
         word = itemViewer_->itemClass()->itemIconForItem(item_);
-    return word ? iconOfWord(QString::fromStdString(*word)) : imageDuType(itemType_);
+    if (!word)
+        return imageDuType(itemType_);
+    const QString own = QString::fromStdString(*word);
+    return iconOfWord(itemType_ == QLatin1String("file") ? iconWordForFileItem(item_, own) : own);
 }
 
 void ZEVItemView::setItemIconImage()

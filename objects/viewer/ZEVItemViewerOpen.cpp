@@ -511,33 +511,59 @@ void ZEVItemViewer::userGetInfoForItems(const std::vector<KELI*>& items)
     }
     // One alert names the first file and how many more; the desktop's answer may come after this
     // viewer went.
-    const auto tell = [](const QStringList& which, const QString& why) {
-        const QString whose =
-            which.size() == 1 ? QStringLiteral("\u201c%1\u201d").arg(which.front())
-            : which.size() == 2
-                ? QStringLiteral("\u201c%1\u201d and \u201c%2\u201d").arg(which[0], which[1])
-                : QStringLiteral("\u201c%1\u201d and %2 other files").arg(which.front()).arg(which.size() - 1);
+    const auto whose = [](const QStringList& which) {
+        return which.size() == 1 ? QStringLiteral("\u201c%1\u201d").arg(which.front())
+               : which.size() == 2
+                   ? QStringLiteral("\u201c%1\u201d and \u201c%2\u201d").arg(which[0], which[1])
+                   : QStringLiteral("\u201c%1\u201d and %2 other files").arg(which.front()).arg(which.size() - 1);
+    };
+    const auto tell = [whose](const QStringList& which, const QString& why) {
         if (ZEVItemViewerHost* host = ZEVItemViewer::Host())
-            host->alert(QString(), QStringLiteral("The information of %1 cannot be shown.").arg(whose), why,
+            host->alert(QString(), QStringLiteral("The information of %1 cannot be shown.").arg(whose(which)), why,
                         {QStringLiteral("OK")});
     };
-    if (!gone.isEmpty()) {
-        // A command that does nothing at all reads as a broken one: say why there is nothing to show.
-        const bool one = gone.size() == 1;
-        tell(gone, allDownloading
-                       ? (one ? QStringLiteral("Its file is still being downloaded. Try again once it has come.")
-                              : QStringLiteral("Their files are still being downloaded. Try again once they "
-                                               "have come."))
-                   : one ? QStringLiteral("Its file is no longer where it was: it was moved, renamed or deleted. "
-                                          "Open the Object to look for its file.")
-                         : QStringLiteral("Their files are no longer where they were: they were moved, renamed or "
-                                          "deleted. Open each Object to look for its file."));
-    }
-    if (paths.isEmpty())
+    // A command that does nothing at all reads as a broken one: say why there is nothing to show.
+    const bool one = gone.size() == 1;
+    const QString goneWhy =
+        allDownloading
+            ? (one ? QStringLiteral("Its file is still being downloaded. Try again once it has come.")
+                   : QStringLiteral("Their files are still being downloaded. Try again once they have come."))
+        : one
+            ? QStringLiteral("Its file is no longer where it was: it was moved, renamed or deleted. Open the Object to "
+                             "look for its file.")
+            : QStringLiteral("Their files are no longer where they were: they were moved, renamed or deleted. Open "
+                             "each Object to look for its file.");
+    if (paths.isEmpty()) {
+        if (!gone.isEmpty())
+            tell(gone, goneWhy);
         return;
-    const auto failed = [names, tell](const QString& why) { tell(names, why); };
+    }
+    // The files that are gone are told with what became of the others, once the file manager
+    // answered: two alerts in a row would tell half of it each.
+    const auto shown = [gone, tell, goneWhy] {
+        if (!gone.isEmpty())
+            tell(gone, goneWhy);
+    };
+    const auto failed = [names, gone, tell, whose, one, allDownloading](const QString& why) {
+        if (gone.isEmpty()) {
+            tell(names, why);
+            return;
+        }
+        const QString missing =
+            allDownloading
+                ? (one ? QStringLiteral("%1 is still being downloaded.")
+                       : QStringLiteral("%1 are still being downloaded."))
+                      .arg(whose(gone))
+                : (one ? QStringLiteral(
+                             "%1 is no longer where it was: it was moved, renamed or deleted; open its Object "
+                             "to look for its file.")
+                       : QStringLiteral("%1 are no longer where they were: they were moved, renamed or deleted; open "
+                                        "each Object to look for its file."))
+                      .arg(whose(gone));
+        tell(gone + names, missing + QLatin1Char(' ') + why);
+    };
     if (Desktop* d = Desktop::shared())
-        d->showInfo(paths, failed);
+        d->showInfo(paths, failed, shown);
     else
         failed(QStringLiteral("No file manager is there."));
 }

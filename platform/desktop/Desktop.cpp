@@ -307,20 +307,24 @@ void SystemDesktop::reveal(const QString& path)
     });
 }
 
-void SystemDesktop::showInfo(const QStringList& paths, Failed failed)
+void SystemDesktop::showInfo(const QStringList& paths, Failed failed, std::function<void()> shown)
 {
-    callFileManager(QStringLiteral("ShowItemProperties"), paths, [paths, failed] {
-        logFormat("Desktop showInfo: no file manager shows the properties of %s",
-                  qUtf8Printable(paths.join(QStringLiteral(", "))));
-        if (failed)
-            failed(QStringLiteral("No file manager on this system shows the properties of files. Install one that "
-                                  "does, or start it, then try again."));
-        else
-            Sound::shared().beep();
-    });
+    callFileManager(
+        QStringLiteral("ShowItemProperties"), paths,
+        [paths, failed] {
+            logFormat("Desktop showInfo: no file manager shows the properties of %s",
+                      qUtf8Printable(paths.join(QStringLiteral(", "))));
+            if (failed)
+                failed(QStringLiteral("No file manager on this system shows the properties of files. Install one that "
+                                      "does, or start it, then try again."));
+            else
+                Sound::shared().beep();
+        },
+        std::move(shown));
 }
 
-void SystemDesktop::callFileManager(const QString& method, const QStringList& paths, std::function<void()> fallback)
+void SystemDesktop::callFileManager(const QString& method, const QStringList& paths, std::function<void()> fallback,
+                                    std::function<void()> answered)
 {
     QDBusMessage call = QDBusMessage::createMethodCall(QString::fromLatin1(kService), QString::fromLatin1(kPath),
                                                        QString::fromLatin1(kService), method);
@@ -335,12 +339,14 @@ void SystemDesktop::callFileManager(const QString& method, const QStringList& pa
     // No owner answers at once with an error; a hung file manager with a timeout's error.
     auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(call), &running_);
     QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
-                     [watcher, method, fallback = std::move(fallback)] {
+                     [watcher, method, fallback = std::move(fallback), answered = std::move(answered)] {
                          watcher->deleteLater();
                          if (watcher->isError()) {
                              logFormat("Desktop %s: %s", qUtf8Printable(method),
                                        qUtf8Printable(watcher->error().message()));
                              fallback();
+                         } else if (answered) {
+                             answered();
                          }
                      });
 }

@@ -41,8 +41,9 @@ public:
     // from it) its folder opens instead.
     virtual void reveal(const QString& path) = 0;
     // The file manager's properties of the files, asked for in one call; with none, `failed` is
-    // told once for them all (without one, a log line and a beep).
-    virtual void showInfo(const QStringList& paths, Failed failed = {}) = 0;
+    // told once for them all (without one, a log line and a beep). `shown` is told once the file
+    // manager took them: whoever has more to say waits for the outcome and says it in one alert.
+    virtual void showInfo(const QStringList& paths, Failed failed = {}, std::function<void()> shown = {}) = 0;
 
     // Why nothing opened `url`: no program on the system is set for its kind (a web page wants a
     // web browser).
@@ -100,7 +101,7 @@ public:
     ~SystemDesktop() override;
 
     void reveal(const QString& path) override;
-    void showInfo(const QStringList& paths, Failed failed = {}) override;
+    void showInfo(const QStringList& paths, Failed failed = {}, std::function<void()> shown = {}) override;
 
 protected:
     bool launch(const QUrl& url, Failed failed) override;
@@ -111,8 +112,10 @@ protected:
     bool run(const QString& path, Failed failed) override;
 
 private:
-    // Calls the file manager's method with the files' URIs; `fallback` runs when no answer came.
-    void callFileManager(const QString& method, const QStringList& paths, std::function<void()> fallback);
+    // Calls the file manager's method with the files' URIs; `fallback` runs when no answer came,
+    // `answered` when one did.
+    void callFileManager(const QString& method, const QStringList& paths, std::function<void()> fallback,
+                         std::function<void()> answered = {});
     QDBusConnection bus_;
     DesktopOpener opener_;
     QObject running_; // parent of the opener processes and the file manager calls still running
@@ -122,11 +125,13 @@ private:
 class RecordingDesktop final : public Desktop {
 public:
     void reveal(const QString& path) override { revealed << path; }
-    void showInfo(const QStringList& paths, Failed failed = {}) override
+    void showInfo(const QStringList& paths, Failed failed = {}, std::function<void()> shown = {}) override
     {
         infos << paths;
         if (!shows && failed)
             failed(QStringLiteral("No file manager is there."));
+        else if (shows && shown)
+            shown();
     }
 
     bool opens = true;

@@ -1,8 +1,9 @@
 // The windows that float beside the desk, used with the keyboard alone: the Go to panel shown by
 // its key takes the keys, Tab and Shift+Tab walk its kinds and durations, Space or Return presses
 // the one reached and Escape closes it, giving the keys back to the desk; shown by a click it
-// leaves them to the desk. In the link base browser Tab walks each column's time strip, buttons
-// and field, Space presses the button reached and the strip's arrows move its cursor.
+// leaves them to the desk. In the link base browser Tab walks each column's time strip, rows,
+// buttons and field, Space presses the button reached, the strip's arrows move its cursor and the
+// rows' arrows walk the rows and the columns.
 
 #include "tests/e2e/LinkBrowserFixture.h"
 
@@ -266,6 +267,81 @@ TEST_F(KeyboardOnlyBrowser, TabReachesTheTimeStripWhoseArrowsMoveTheCursorUntilT
     EXPECT_GT(left, moved + 60.0);
     advance(1.0);
     EXPECT_NEAR(offset(), left, 0.5) << "the cursor ran on after the keys left";
+}
+
+// The columns took no keys: a person could reach their rows with the mouse alone. A click or Tab
+// gives a column the keys; Up and Down choose the row above or below as a click on it does, Right
+// goes on to the next column (opened as a second click opens it, its top row chosen) and Left comes
+// back, the choices kept.
+TEST_F(KeyboardOnlyBrowser, AColumnTakesTheKeysAndItsArrowsWalkItsRowsAndTheColumns)
+{
+    start({QStringLiteral("--link-browser"), QStringLiteral("1")});
+    ASSERT_EQ(windows().size(), 1u);
+    KELVueController* w = windows().front();
+    KELVueDe* models = w->premiereVue();
+    ASSERT_NE(models, nullptr);
+    ASSERT_GE(models->lignes().size(), 4u);
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    const auto chosen = [&](KELVueDe* v) {
+        std::vector<int> rows;
+        for (std::size_t r = 0; r < v->lignes().size(); ++r)
+            if (v->selCtrl()->siChoisit(v->lignes()[r], w->selIdHl()))
+                rows.push_back(int(r));
+        return rows;
+    };
+    const auto type = [&](Qt::Key k) {
+        typedWhereTheKeysAre(k);
+        advance(0.3);
+    };
+
+    GUITableView* rows = models->tableView();
+    // The table's frame shows where the keys are, round the rows it leaves whole.
+    const auto framed = [rows] {
+        const QImage shot = rows->grab().toImage();
+        return shot.pixelColor(0, shot.height() / 2) == rows->palette().color(QPalette::Highlight);
+    };
+    EXPECT_FALSE(framed());
+    ASSERT_TRUE(tabTo(rows)) << "the rows are out of the keyboard's reach";
+    EXPECT_TRUE(framed()) << "nothing shows that the rows have the keys";
+    ASSERT_TRUE(chosen(models).empty());
+    type(Qt::Key_Down);
+    EXPECT_EQ(chosen(models), std::vector<int>{0}) << "the first arrow lands on the top row";
+    type(Qt::Key_Down);
+    EXPECT_EQ(chosen(models), std::vector<int>{1});
+    type(Qt::Key_Up);
+    EXPECT_EQ(chosen(models), std::vector<int>{0});
+    const int beeps = sound.beeps;
+    type(Qt::Key_Up);
+    EXPECT_EQ(chosen(models), std::vector<int>{0}) << "Up above the top row";
+    EXPECT_EQ(sound.beeps, beeps + 1);
+    EXPECT_EQ(w->vues().size(), 1u) << "walking the rows opens no column";
+
+    // The keys elsewhere, then a click on a row: the rows have them again, from that row.
+    QPushButton* plus = button(models, QStringLiteral("+"));
+    ASSERT_TRUE(plus && tabTo(plus));
+    EXPECT_FALSE(framed()) << "the frame stayed with the keys gone";
+    clickRow(models, models->lignes()[2]->idInt());
+    EXPECT_EQ(QApplication::focusWidget(), rows) << "a click on a row gave the rows no keys";
+    type(Qt::Key_Down);
+    EXPECT_EQ(chosen(models), std::vector<int>{3});
+
+    // The relation chosen there opens the column of its children, as a click on it does.
+    type(Qt::Key_Right);
+    ASSERT_GE(w->vues().size(), 2u) << "Right opened no column";
+    const std::size_t opened = w->vues().size();
+    KELVueDe* next = w->vues()[1].get();
+    EXPECT_EQ(QApplication::focusWidget(), next->tableView()) << "the keys stayed behind";
+    ASSERT_FALSE(next->lignes().empty());
+    ASSERT_NE(next->selCtrl(), nullptr);
+    EXPECT_EQ(chosen(next), std::vector<int>{0}) << "the next column's top row is not chosen";
+    type(Qt::Key_Left);
+    EXPECT_EQ(QApplication::focusWidget(), rows);
+    EXPECT_EQ(chosen(models), std::vector<int>{3}) << "the choice went on the way";
+    EXPECT_EQ(w->vues().size(), opened) << "Left closed the column";
+    type(Qt::Key_Right);
+    EXPECT_EQ(w->vues().size(), opened) << "Right opened a second column";
+    EXPECT_EQ(QApplication::focusWidget(), next->tableView());
 }
 
 } // namespace

@@ -6,8 +6,10 @@
 #include "tests/e2e/E2EFixture.h"
 #include "tests/e2e/ViewPicture.h"
 
+#include "desk/model/ZEVItemOptions.h"
 #include "desk/viewer/ZEVDeskSaveAs.h"
 #include "inspectors/base/ZEVInspectView.h"
+#include "inspectors/core/ZEVRowMenuParts.h"
 #include "inspectors/icons/ZEVIconViewer.h"
 #include "inspectors/table/ZEVTableModel.h"
 #include "inspectors/table/ZEVTableView.h"
@@ -17,6 +19,7 @@
 
 #include <QFile>
 #include <QIcon>
+#include <QMenu>
 #include <QPainter>
 #include <QPdfWriter>
 
@@ -153,6 +156,88 @@ TEST_F(KindIcons, AFileReplacedByAnotherOfItsNameShowsTheNewOneAtOnceWhateverIts
     EXPECT_TRUE(showsColour(sea, QColor(220, 30, 30))) << "the old sea still shows";
     EXPECT_TRUE(showsColour(draft, QColor(30, 200, 60))) << "the text's icon still shows";
     EXPECT_GT(differingShare(shown(draft), draftBefore), 0.5);
+}
+
+// A file without an extension whose file went looked like a folder at the next start, its icon
+// word being a folder's empty one: its record tells it was a file, and it looks like any lost
+// file of no known type, on the desk and in the Icons panel's rows, while a folder stays a folder.
+TEST_F(KindIcons, ALostFileWithoutAnExtensionLooksALostDocumentNotAFolder)
+{
+    start();
+    alerts.clear();
+    ASSERT_TRUE(QDir().mkpath(home + "/Letters"));
+    addFiles({home + "/Letters"}, 0.5);
+    addHomeFiles({"README", "data.zzqq"}, 1.5);
+    const QStringList titles = {"Letters", "README", "data.zzqq"};
+    const auto allShown = [&] {
+        for (const QString& t : titles)
+            if (!viewTitled(t))
+                return false;
+        return true;
+    };
+    advanceUntil(allShown, 0.2, 5.0);
+    ASSERT_TRUE(allShown());
+    ASSERT_TRUE(QFile::remove(home + "/README"));
+    ASSERT_TRUE(QFile::remove(home + "/data.zzqq"));
+
+    quit();
+    start();
+    alerts.clear();
+    advanceUntil(allShown, 0.2, 5.0);
+    advance(2.0);
+    space()->selections().deselectAllIcons();
+    pump();
+    std::map<QString, QImage> desk;
+    for (const QString& t : titles) {
+        ZEVItemView* v = viewTitled(t);
+        ASSERT_NE(v, nullptr) << t.toStdString() << " has no view on the desk";
+        desk[t] = shown(v);
+    }
+    EXPECT_TRUE(siItemOption(viewTitled("README")->item(), ZEVOPTION_NOT_FOUND)) << "its file is known lost";
+    EXPECT_LT(differingShare(desk["README"], desk["data.zzqq"]), 0.02) << "two lost files of no known type";
+    EXPECT_GT(differingShare(desk["README"], desk["Letters"]), 0.03) << "the lost file looks like a folder";
+
+    openInspectorFromMenu(kIcons);
+    auto* icons = dynamic_cast<ZEVIconViewer*>(space()->viewerForEntityClassName("ZEVIconViewer"));
+    ZEVInspectView* panel = icons ? icons->inspectViewIfBuilt() : nullptr;
+    ZEVTableView* table = panel ? panel->inspectTableView() : nullptr;
+    ASSERT_NE(table, nullptr);
+    std::map<QString, QImage> rows;
+    for (const QString& t : titles) {
+        // A lost file's row says so before its title.
+        const QString row = t == "Letters" ? t : QStringLiteral("Not found ! \u2013 %1").arg(t);
+        rows[t] = rowIcon(table, row);
+        ASSERT_FALSE(rows[t].isNull()) << "no row lists " << row.toStdString();
+    }
+    EXPECT_LT(differingShare(rows["README"], rows["data.zzqq"]), 0.01) << "in the rows, two lost files alike";
+    EXPECT_GT(differingShare(rows["README"], rows["Letters"]), 0.03) << "in the rows the lost file is a folder";
+
+    // The picture atop a row's menu, drawn at one size.
+    const auto headerPicture = [&](const QString& title) {
+        const int row = rowOfItem(table, viewTitled(title)->item());
+        QImage picture;
+        if (row < 0)
+            return picture;
+        const QModelIndex cell = table->tableModel()->index(row, 0);
+        table->scrollTo(cell);
+        pump();
+        QMenu* m = rightClickIn(table, table->visualRect(cell).center());
+        if (!m)
+            return picture;
+        if (QAction* header = ZEVMenuItemWithTag(m, ZEVRowTagHeader))
+            picture = header->icon().pixmap(32, 32).toImage().convertToFormat(QImage::Format_ARGB32);
+        m->close();
+        pump();
+        return picture;
+    };
+    const QImage readme = headerPicture("README");
+    ASSERT_FALSE(readme.isNull()) << "no picture atop the lost file's row menu";
+    EXPECT_LT(differingShare(readme, headerPicture("data.zzqq")), 0.01)
+        << "the menus of two lost files of no known type differ";
+    EXPECT_GT(differingShare(
+                  readme, iconForFileType(QString()).pixmap(32, 32).toImage().convertToFormat(QImage::Format_ARGB32)),
+              0.03)
+        << "the lost file's row menu shows a folder";
 }
 
 } // namespace

@@ -132,6 +132,14 @@ TEST_F(LinkBrowserLinking, APersonLinksAndUnlinksThroughTimeWithClicksAndTheStor
     EXPECT_TRUE(ends->lieBouton()->isChecked());
     EXPECT_EQ(columnC->lieMode(), 1);
 
+    // An arrow on C's rows links nothing and chooses nothing, as it would link each row it passed.
+    const int refused = sound.beeps;
+    QTest::keyClick(columnC->tableView(), Qt::Key_Down);
+    pump();
+    EXPECT_EQ(sound.beeps, refused + 1) << "the refused arrow was not heard";
+    EXPECT_TRUE(links(idc1).empty() && links(idc2).empty()) << "an arrow linked";
+    EXPECT_FALSE(columnC->selCtrl()->siChoisit(wake(idc1), wP->selIdHl())) << "an arrow chose in link mode";
+
     // A click on c1: p -> c1 of R from the cursor's moment on.
     const int beeps = sound.beeps;
     const double t1 = clock.now();

@@ -784,6 +784,61 @@ TEST_F(OpeningObjects, ShowOriginalAndGetInfoCallTheFileManagerOnTheBusAndWithou
     QDBusConnection::disconnectFromBus(QStringLiteral("e2e-file-manager"));
 }
 
+// Get Info on files of which one is gone: with no file manager it said the missing one in one
+// alert and the others in a second; one alert now names both and says why for each. With a file
+// manager, the others' properties show and the missing one alone is told, once.
+TEST_F(OpeningObjects, GetInfoOnFilesSomeOfThemGoneIsOneAlertSayingWhatIsMissingAndWhatCannotBeShown)
+{
+    startQuietly();
+    ZEVItemView* gone = place(home + "/papers/gone.txt");
+    ZEVItemView* a = place(home + "/papers/a.txt");
+    ZEVItemView* b = place(home + "/papers/b.txt");
+    ASSERT_TRUE(gone && a && b);
+    ASSERT_TRUE(QFile::remove(home + "/papers/gone.txt"));
+    space()->mouseMovedInLocation(QPointF(-1000, -1000));
+    space()->selections().selectIconForItemSet({gone->item(), a->item(), b->item()}, nullptr);
+    pump();
+    // The bus answers one connection's calls in order: once it answered one made now, every
+    // answer to what the program asked before has come, and a pump hands them over.
+    const auto allAnswered = [this] {
+        QDBusMessage ping = QDBusMessage::createMethodCall(
+            QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+            QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetId"));
+        EXPECT_EQ(bus.connection().call(ping).type(), QDBusMessage::ReplyMessage);
+        pump();
+    };
+
+    chooseMenuItem(KELMainMenu::kMenuObject, 522);
+    ASSERT_TRUE(pumpUntil([&] { return !alerts.empty(); })) << "nothing said";
+    allAnswered();
+    ASSERT_EQ(alerts.size(), 1u) << "one act, one alert";
+    EXPECT_EQ(alerts[0].message,
+              QStringLiteral("The information of \u201cgone.txt\u201d and 2 other files cannot be shown."));
+    EXPECT_TRUE(alerts[0].informative.startsWith(QStringLiteral("\u201cgone.txt\u201d is no longer where it was")))
+        << alerts[0].informative.toStdString();
+    EXPECT_TRUE(alerts[0].informative.contains("No file manager")) << alerts[0].informative.toStdString();
+    EXPECT_FALSE(siItemOption(a->item(), ZEVOPTION_NOT_FOUND));
+
+    QDBusConnection fm = QDBusConnection::connectToBus(bus.address(), QStringLiteral("e2e-file-manager"));
+    FakeFileManager manager;
+    ASSERT_TRUE(fm.registerService(QString::fromLatin1(SystemDesktop::kService)));
+    ASSERT_TRUE(fm.registerVirtualObject(QString::fromLatin1(SystemDesktop::kPath), &manager));
+    alerts.clear();
+    chooseMenuItem(KELMainMenu::kMenuObject, 522);
+    ASSERT_TRUE(pumpUntil([&] { return !alerts.empty(); })) << "the missing file was not told";
+    allAnswered();
+    ASSERT_EQ(manager.calls.size(), 1u);
+    QStringList asked = manager.calls[0].arguments().value(0).toStringList();
+    asked.sort();
+    EXPECT_EQ(asked, (QStringList{QUrl::fromLocalFile(home + "/papers/a.txt").toString(QUrl::FullyEncoded),
+                                  QUrl::fromLocalFile(home + "/papers/b.txt").toString(QUrl::FullyEncoded)}));
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(alerts[0].message, QStringLiteral("The information of \u201cgone.txt\u201d cannot be shown."));
+    EXPECT_TRUE(alerts[0].informative.startsWith("Its file is no longer where it was"))
+        << alerts[0].informative.toStdString();
+    fm.unregisterObject(QString::fromLatin1(SystemDesktop::kPath));
+    QDBusConnection::disconnectFromBus(QStringLiteral("e2e-file-manager"));
+}
 
 TEST_F(OpeningObjects, TheObjectMenusQuickLookPreviewsThatObjectAlone)
 {

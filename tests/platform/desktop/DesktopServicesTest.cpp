@@ -141,17 +141,24 @@ TEST_F(DesktopServices, ShowInfoOfSeveralFilesIsOneCallAndOneFailure)
     const QStringList files{file, file + ".second", file + ".third"};
     SystemDesktop desktop(*client);
     int failures = 0;
-    desktop.showInfo(files, [&](const QString& why) {
-        ++failures;
-        EXPECT_TRUE(why.contains("file manager")) << why.toStdString();
-    });
+    int shown = 0;
+    desktop.showInfo(
+        files,
+        [&](const QString& why) {
+            ++failures;
+            EXPECT_TRUE(why.contains("file manager")) << why.toStdString();
+        },
+        [&] { ++shown; });
     ASSERT_TRUE(test::turnUntil([&] { return failures > 0; }));
     for (int i = 0; i < 50; ++i)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     EXPECT_EQ(failures, 1);
+    EXPECT_EQ(shown, 0) << "a failure is no showing";
 
     serveFileManager();
-    desktop.showInfo(files, [&](const QString&) { ++failures; });
+    desktop.showInfo(
+        files, [&](const QString&) { ++failures; }, [&] { ++shown; });
+    ASSERT_TRUE(test::turnUntil([&] { return shown > 0; })) << "the file manager's answer was not told";
     ASSERT_TRUE(test::turnUntil([&] { return manager.calls.size() == 1; }));
     QStringList uris;
     for (const QString& f : files)
@@ -161,6 +168,7 @@ TEST_F(DesktopServices, ShowInfoOfSeveralFilesIsOneCallAndOneFailure)
     for (int i = 0; i < 50; ++i)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     EXPECT_EQ(failures, 1) << "an answer of the file manager is no failure";
+    EXPECT_EQ(shown, 1);
     EXPECT_EQ(manager.calls.size(), 1u);
 }
 
