@@ -180,7 +180,7 @@ public:
     }
 
     // The crossings that carry a link into or out of the window; the window's edges are carried by
-    // KELGrandTableau::passerLeBord, which calls these directly.
+    // KELGrandTableau::passerLeBord, which tells the same through croiserLeBord.
     void inEstPlaceDansOut(KELLien* e, KELICc* curseur) final;
     void outEstPlaceDansIn(KELLien* e, KELICc* curseur) final;
     void outEstPlaceHorsIn(KELLien* e, KELICc* curseur) final;
@@ -189,9 +189,16 @@ public:
     void inEstPlaceHorsIn(KELLien* e, KELICc* curseur) final { KELI::inEstPlaceHorsIn(e, curseur); }
     void outEstPlaceDansOut(KELLien* e, KELICc* curseur) final { KELI::outEstPlaceDansOut(e, curseur); }
     void outEstPlaceHorsOut(KELLien* e, KELICc* curseur) final { KELI::outEstPlaceHorsOut(e, curseur); }
+    // The four above for a pass of one of this window's edges (`out`: its end) past a plain event
+    // of the other kind, later or earlier (kGauche) than the edge: answered where the passes are.
+    template <bool kGauche>
+    void croiserLeBord(KELLien* e, bool out, KELICc* curseur);
 
 protected:
     void entreeDuLien(KELI* lien, KELICc* passe, bool futur);
+    // The window's start going back past a link's end: the link enters (the window's own relation
+    // takes the window to its links instead).
+    void entreeParLeDebut(KELLien* e, KELICc* curseur);
     void sortieDuLien(KELI* lien, KELICc* passe, bool futur);
 
     // The context once found: a cursor's (found on first request, forgotten with its element), a
