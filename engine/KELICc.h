@@ -72,8 +72,22 @@ public:
     // activationDuLienEnfant:, desactivationDuLienParent: and desactivationDuLienEnfant:. Every
     // activation informs the delegates of three ids, and nearly all ids have none: that much is
     // answered here, inline.
-    void informerActivation(KELId id, KELI* lien) { informerSi(id, lien, &KELICc::informerActivationLent); }
-    void informerDesactivation(KELId id, KELI* lien) { informerSi(id, lien, &KELICc::informerDesactivationLent); }
+    // A relation's own id has delegates wherever a view lists it, one mostly, and is the id asked
+    // last: its one delegate is told here without a call (as informer would tell it).
+    void informerActivation(KELId id, KELI* lien)
+    {
+        if (KELDelegueDeMaj* d = seulDelegueDe(id))
+            d->activationDuLien(lien, this);
+        else
+            informerSi(id, lien, &KELICc::informerActivationLent);
+    }
+    void informerDesactivation(KELId id, KELI* lien)
+    {
+        if (KELDelegueDeMaj* d = seulDelegueDe(id))
+            d->desactivationDuLien(lien, this);
+        else
+            informerSi(id, lien, &KELICc::informerDesactivationLent);
+    }
     void informerActivationParent(KELId id, KELI* lien) { informerSi(id, lien, &KELICc::informerActivationParentLent); }
     void informerActivationEnfant(KELId id, KELI* lien) { informerSi(id, lien, &KELICc::informerActivationEnfantLent); }
     void informerDesactivationParent(KELId id, KELI* lien)
@@ -265,5 +279,10 @@ private:
     std::vector<KELDelegueDeMaj*>* deleguesDe(KELId lienInt);
     KELId idDesDelegues_ = 0;
     std::vector<KELDelegueDeMaj*>* delegues_ = nullptr;
+    // The one delegate of the id, when that list is the one asked for last and holds one; else nullptr.
+    KELDelegueDeMaj* seulDelegueDe(KELId lienInt) const
+    {
+        return lienInt == idDesDelegues_ && delegues_ && delegues_->size() == 1 ? delegues_->front() : nullptr;
+    }
 };
 
