@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 
 // A move tells the delegates of a few ids by turns (the relations of an Object's place and title,
 // and its icon) in each of a few windows, so the list found last mostly belonged to another id.
@@ -228,7 +229,7 @@ KELI* KELICc::relationDuPassageCherchee(KELId id, KELICc* passe, KELIRep*& repRe
     lien->sortirDeLaFenetre(this, r);
 }
 
-void KELICc::inEstPlaceDansOut(KELLien* e, KELICc* curseur)
+[[gnu::always_inline]] inline void KELICc::entreeParLeDebut(KELLien* e, KELICc* curseur)
 {
     KELI* lien = e->lienDeLEvenement();
     if (lien->siCurseur())
@@ -240,6 +241,153 @@ void KELICc::inEstPlaceDansOut(KELLien* e, KELICc* curseur)
     entreeDuLien(lien, curseur, false);
 }
 
+void KELICc::inEstPlaceDansOut(KELLien* e, KELICc* curseur) { entreeParLeDebut(e, curseur); }
 void KELICc::outEstPlaceDansIn(KELLien* e, KELICc* curseur) { entreeDuLien(e->lienDeLEvenement(), curseur, true); }
 void KELICc::outEstPlaceHorsIn(KELLien* e, KELICc* curseur) { sortieDuLien(e->lienDeLEvenement(), curseur, true); }
 void KELICc::inEstPlaceHorsOut(KELLien* e, KELICc* curseur) { sortieDuLien(e->lienDeLEvenement(), curseur, false); }
+
+// The same four crossings for a pass of the window's own edge, which is defined here with them so
+// that a link entering or leaving is told without a call of its own: every event a jump crosses is
+// one of these for a window or two, and the call's saving and restoring of registers came on top
+// of the pass's own.
+template <bool kGauche>
+[[gnu::always_inline]] inline void KELICc::croiserLeBord(KELLien* e, bool out, KELICc* curseur)
+{
+    if (out) {
+        if (kGauche)
+            sortieDuLien(e->lienDeLEvenement(), curseur, true);
+        else
+            entreeDuLien(e->lienDeLEvenement(), curseur, true);
+    } else if (kGauche) {
+        entreeParLeDebut(e, curseur);
+    } else {
+        sortieDuLien(e->lienDeLEvenement(), curseur, false);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Passes of a window's edges
+
+namespace {
+
+// Whether slot `d` is still the destination of an edge at slot `i`: the event there is one the edge
+// passes (or the edge's own slot) and the next one beyond it is not. In a table in order but for
+// the edge, that is the slot the galloping search answers.
+template <bool kGauche>
+bool resteLaDestination(const KELGrandTableau& gt, const KELLien* bord, std::size_t i, std::size_t d)
+{
+    if (kGauche) {
+        if (d > i || (d < i && !KELGrandTableau::avant(bord, gt.at(d))))
+            return false;
+        return d == 0 || !KELGrandTableau::avant(bord, gt.at(d - 1));
+    }
+    if (d < i || d >= gt.count() || (d > i && !KELGrandTableau::avant(gt.at(d), bord)))
+        return false;
+    return d + 1 >= gt.count() || !KELGrandTableau::avant(gt.at(d + 1), bord);
+}
+
+// An edge carried past a long run: its destination is found by a galloping search, and the events
+// up to the next that needs a callback are passed as one block, moved once. A callback may re-enter
+// the engine and move events, so after each the destination found is checked against its two
+// neighbours, and sought again only when they no longer bound it: a window jumping across
+// thousands of links would otherwise search (and read events far ahead, a cache miss each) once
+// per link it meets. The search needs the rest of the table in order: no other pass may be under
+// way (its event would be out of place).
+template <bool kGauche>
+[[gnu::noinline]] void passeDeBordParRecherche(KELGrandTableau& gt, KELLien* bord, KELICc* fenetre, KELICc* curseur)
+{
+    const bool out = bord->siOut();
+    std::size_t dest = std::numeric_limits<std::size_t>::max();
+    for (;;) {
+        const std::size_t i = bord->gtIndexInt();
+        if (dest == std::numeric_limits<std::size_t>::max() || !resteLaDestination<kGauche>(gt, bord, i, dest))
+            dest = KELGrandTableau::destination<kGauche>(gt, bord);
+        bool memeSorte = false;
+        KELLien* e = nullptr;
+        std::size_t k = i;
+        while (k != dest) {
+            const std::size_t m = kGauche ? k - 1 : k + 1;
+            KELLien* x = gt.at(m);
+            if (x->siOut() == out) {
+                memeSorte = true;
+            } else if (!x->siCurseur()) {
+                e = x;
+                break;
+            }
+            k = m;
+        }
+        // Past the event that needs a callback too: see passeDeBord.
+        if (e)
+            k = kGauche ? k - 1 : k + 1;
+        if (k != i)
+            gt.deplacer(i, k);
+        if (memeSorte)
+            fenetre->setSiCroisementFutur(out);
+        if (!e)
+            return;
+        fenetre->croiserLeBord<kGauche>(e, out, curseur);
+    }
+}
+
+// Nearly every step of a move carries an edge past one neighbour or none: those are swapped one at
+// a time, and only an edge with more to pass (a window resized, an edge at a date many events
+// share) goes on by the search.
+constexpr int kVoisinsAvantLaRecherche = 4;
+
+template <bool kGauche>
+[[gnu::always_inline]] inline void passeDeBord(KELLien* bord, KELICc* fenetre, KELICc* curseur, bool lienVoisin)
+{
+    KELGrandTableau* gt = bord->grandTableau();
+    if (!gt)
+        return;
+    const KELGrandTableau::Passe enCours(gt);
+    const bool out = bord->siOut();
+    for (int voisins = 0;; ++voisins) {
+        const std::size_t i = bord->gtIndexInt();
+        const std::size_t j = kGauche ? i - 1 : i + 1;
+        KELLien* e = nullptr;
+        // The first neighbour the caller found to be a link's event of the other kind, which the
+        // edge passes, is told at once.
+        if (voisins == 0 && lienVoisin) {
+            e = gt->at(j);
+        } else {
+            if (kGauche ? i == 0 : i + 1 >= gt->count())
+                return;
+            e = gt->at(j);
+            if (kGauche ? !KELGrandTableau::avant(bord, e) : !KELGrandTableau::avant(e, bord))
+                return;
+            // Links woken inside a group wait unsorted at the end of the table: no search over them.
+            if (voisins == kVoisinsAvantLaRecherche && gt->passesEnCours() == 1 && KELServeurDeLiens::ToutEstPlace()) {
+                passeDeBordParRecherche<kGauche>(*gt, bord, fenetre, curseur);
+                return;
+            }
+            if (e->siOut() == out) {
+                fenetre->setSiCroisementFutur(out);
+                gt->echangerVoisins(kGauche ? j : i);
+                continue;
+            }
+            if (e->siCurseur()) {
+                gt->echangerVoisins(kGauche ? j : i);
+                continue;
+            }
+        }
+        if (kGauche ? i >= 2 : i + 2 < gt->count())
+            KELGrandTableau::prefetch(gt->at(kGauche ? i - 2 : i + 2));
+        // The edge goes past the link's event before the window hears of it: a callback that moves
+        // a link's events (a delegate closing the link that left, say) carries them past the edge
+        // by its date, and an edge still standing before the event it crosses, already at its new
+        // date, would stop them short of the events beyond it.
+        gt->echangerVoisins(kGauche ? j : i);
+        fenetre->croiserLeBord<kGauche>(e, out, curseur);
+    }
+}
+
+} // namespace
+
+void KELGrandTableau::passerLeBord(KELLien* bord, KELICc* fenetre, bool versLaGauche, KELICc* curseur, bool lienVoisin)
+{
+    if (versLaGauche)
+        passeDeBord<true>(bord, fenetre, curseur, lienVoisin);
+    else
+        passeDeBord<false>(bord, fenetre, curseur, lienVoisin);
+}

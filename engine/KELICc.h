@@ -72,8 +72,22 @@ public:
     // activationDuLienEnfant:, desactivationDuLienParent: and desactivationDuLienEnfant:. Every
     // activation informs the delegates of three ids, and nearly all ids have none: that much is
     // answered here, inline.
-    void informerActivation(KELId id, KELI* lien) { informerSi(id, lien, &KELICc::informerActivationLent); }
-    void informerDesactivation(KELId id, KELI* lien) { informerSi(id, lien, &KELICc::informerDesactivationLent); }
+    // A relation's own id has delegates wherever a view lists it, one mostly, and is the id asked
+    // last: its one delegate is told here without a call (as informer would tell it).
+    void informerActivation(KELId id, KELI* lien)
+    {
+        if (KELDelegueDeMaj* d = seulDelegueDe(id))
+            d->activationDuLien(lien, this);
+        else
+            informerSi(id, lien, &KELICc::informerActivationLent);
+    }
+    void informerDesactivation(KELId id, KELI* lien)
+    {
+        if (KELDelegueDeMaj* d = seulDelegueDe(id))
+            d->desactivationDuLien(lien, this);
+        else
+            informerSi(id, lien, &KELICc::informerDesactivationLent);
+    }
     void informerActivationParent(KELId id, KELI* lien) { informerSi(id, lien, &KELICc::informerActivationParentLent); }
     void informerActivationEnfant(KELId id, KELI* lien) { informerSi(id, lien, &KELICc::informerActivationEnfantLent); }
     void informerDesactivationParent(KELId id, KELI* lien)
@@ -180,7 +194,7 @@ public:
     }
 
     // The crossings that carry a link into or out of the window; the window's edges are carried by
-    // KELGrandTableau::passerLeBord, which calls these directly.
+    // KELGrandTableau::passerLeBord, which tells the same through croiserLeBord.
     void inEstPlaceDansOut(KELLien* e, KELICc* curseur) final;
     void outEstPlaceDansIn(KELLien* e, KELICc* curseur) final;
     void outEstPlaceHorsIn(KELLien* e, KELICc* curseur) final;
@@ -189,9 +203,16 @@ public:
     void inEstPlaceHorsIn(KELLien* e, KELICc* curseur) final { KELI::inEstPlaceHorsIn(e, curseur); }
     void outEstPlaceDansOut(KELLien* e, KELICc* curseur) final { KELI::outEstPlaceDansOut(e, curseur); }
     void outEstPlaceHorsOut(KELLien* e, KELICc* curseur) final { KELI::outEstPlaceHorsOut(e, curseur); }
+    // The four above for a pass of one of this window's edges (`out`: its end) past a plain event
+    // of the other kind, later or earlier (kGauche) than the edge: answered where the passes are.
+    template <bool kGauche>
+    void croiserLeBord(KELLien* e, bool out, KELICc* curseur);
 
 protected:
     void entreeDuLien(KELI* lien, KELICc* passe, bool futur);
+    // The window's start going back past a link's end: the link enters (the window's own relation
+    // takes the window to its links instead).
+    void entreeParLeDebut(KELLien* e, KELICc* curseur);
     void sortieDuLien(KELI* lien, KELICc* passe, bool futur);
 
     // The context once found: a cursor's (found on first request, forgotten with its element), a
@@ -258,5 +279,10 @@ private:
     std::vector<KELDelegueDeMaj*>* deleguesDe(KELId lienInt);
     KELId idDesDelegues_ = 0;
     std::vector<KELDelegueDeMaj*>* delegues_ = nullptr;
+    // The one delegate of the id, when that list is the one asked for last and holds one; else nullptr.
+    KELDelegueDeMaj* seulDelegueDe(KELId lienInt) const
+    {
+        return lienInt == idDesDelegues_ && delegues_ && delegues_->size() == 1 ? delegues_->front() : nullptr;
+    }
 };
 

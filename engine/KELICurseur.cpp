@@ -554,31 +554,30 @@ void KELICurseur::anticiperDesLe(std::size_t evenements)
 
 namespace {
 // The date of the first plain event after an edge, at a later date than the edge's own; +inf when
-// there is none. `quiDit`: only an event the edge tells its window of (see Prochain).
+// there is none. `quiDit`: only an event the edge tells its window of (see Prochain). Asked at every
+// step of a move, whose table is in order from its first step to its last (see
+// KELICc::placeInDateAuPas): no merge is asked for here.
 [[gnu::always_inline]] inline KELDate evenementApres(const KELLien* bord, KELDate date, bool quiDit)
 {
-    if (!quiDit) {
-        const KELLien* e = simpleApresLaDate(bord, date);
-        return e ? e->date() : kInfini;
-    }
     const KELGrandTableau* gt = bord->grandTableau();
     if (!gt)
         return kInfini;
-    KELGrandTableau::enOrdre(gt);
     const bool out = bord->siOut();
-    const std::size_t j = simpleApres(*gt, bord->gtIndexInt(),
-                                      [date, out](const KELLien* e) { return e->siOut() != out && e->date() > date; });
+    const std::size_t j =
+        quiDit ? simpleApres(*gt, bord->gtIndexInt(),
+                             [date, out](const KELLien* e) { return e->siOut() != out && e->date() > date; })
+               : simpleApres(*gt, bord->gtIndexInt(), [date](const KELLien* e) { return e->date() > date; });
     return j != kAucun ? gt->at(j)->date() : kInfini;
 }
 
 // The date of the last plain event before an edge. Going back, an edge also meets the events that
 // stand just before it at its own date (a link starting exactly where the window ends is inside
 // it): those come first, with a step of nothing but the overshoot. -inf when there is none.
-// `quiDit`: only an event the edge tells its window of (see Prochain).
+// `quiDit`: only an event the edge tells its window of (see Prochain). As evenementApres, in a
+// move's table, which is in order.
 [[gnu::always_inline]] inline KELDate evenementAvant(const KELLien* bord, bool quiDit)
 {
     const KELGrandTableau* gt = bord->grandTableau();
-    KELGrandTableau::enOrdre(gt);
     if (!gt)
         return -kInfini;
     const bool out = bord->siOut();
@@ -669,6 +668,8 @@ private:
 void KELICurseur::avancerJusquA(KELDate cible)
 {
     KELIContexte* ctx = contexte();
+    // The table in order once for the whole move: its steps ask it no more.
+    KELGrandTableau::enOrdre(tableau_);
     Anticipation<true> anticipation(ctx ? ctx->lienOut() : lienOut(), this, ctx);
     Prochain<true> pCurseur, pOut(true), pIn(true);
     Versions<true, 3> versions({&pCurseur, &pOut, &pIn});
@@ -712,6 +713,8 @@ void KELICurseur::avancerJusquA(KELDate cible)
 void KELICurseur::reculerJusquA(KELDate cible)
 {
     KELIContexte* ctx = contexte();
+    // The table in order once for the whole move: its steps ask it no more.
+    KELGrandTableau::enOrdre(tableau_);
     Anticipation<false> anticipation(ctx ? static_cast<KELLien*>(ctx) : this, this, ctx);
     Prochain<false> pCurseurIn, pCurseurOut, pIn(true), pOut(true);
     Versions<false, 4> versions({&pCurseurIn, &pCurseurOut, &pIn, &pOut});

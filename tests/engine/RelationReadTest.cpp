@@ -418,3 +418,57 @@ TEST_F(RelationRead, LoadsLeftWaitingAreMergedOnceTheLoadsStopWithoutAReader)
     sched.advance(0.6);
     EXPECT_TRUE(KELServeurDeLiens::ToutEstPlace()) << "still waiting for a reader after the loads stopped";
 }
+
+// A move of the Search cursor right after a start, while the loads still wait to be merged into
+// the time-ordered table, steps across the loaded links as it does once they are merged: the same
+// messages in the same order, and a table in order after it. Its steps read the table without
+// asking for the merge again: they take the table to be in order from the first step on.
+TEST_F(RelationRead, AMoveWhileTheLoadsWaitToBeMergedTellsWhatItTellsOnceTheyAre)
+{
+    auto essai = [&](bool fusionnerAvant) {
+        tallomer::ManualScheduler s{kStart};
+        SchedulerClock horloge{s};
+        tallomer::Clock::setShared(&horloge);
+        tallomer::Scheduler::setShared(&s);
+        path = storetest::copyTemplate();
+        storetest::run(path, desk(KELIdSpace::minId() + 1, 150, kStart));
+        reopen();
+        KELDemarrage::ReveillerLesModelsEtLancer(kel::kCurseurTimeline);
+        s.runUntilIdle();
+        std::vector<std::string> vu;
+        auto* search = wake<KELICurseur>(2000094);
+        EXPECT_NE(search, nullptr);
+        if (search) {
+            KELICc* w = search->fenetre();
+            std::optional<Recorder> rec;
+            rec.emplace(w, std::initializer_list<KELId>{kRelIcone});
+            if (auto* icones = wake<KELIElemRelation>(kRelIcone, w))
+                icones->liens(w);
+            EXPECT_FALSE(KELServeurDeLiens::ToutEstPlace())
+                << "a load this large no longer waits: the test means nothing";
+            if (fusionnerAvant)
+                KELServeurDeLiens::GrandTableau();
+            vu = rec->take();
+            vu.push_back("--");
+            search->initierDeplacementCurseur();
+            EXPECT_EQ(KELServeurDeLiens::ToutEstPlace(), fusionnerAvant) << "the move was to find the loads waiting";
+            for (double d : {-7000.0, 12000.0, -4000.0}) {
+                search->decalerCurseur(d);
+                for (std::string& e : rec->take())
+                    vu.push_back(std::move(e));
+            }
+            search->terminerDeplacementCurseur();
+            checkTable();
+            rec.reset();
+        }
+        KELServeurDeLiens::reset();
+        tallomer::Scheduler::setShared(&sched);
+        tallomer::Clock::setShared(&clock);
+        KELServeurDeLiens::initialize();
+        return vu;
+    };
+    const std::vector<std::string> apres = essai(true);
+    const std::vector<std::string> pendant = essai(false);
+    EXPECT_GT(apres.size(), 1000u) << "the window heard too little for the test to mean anything";
+    EXPECT_TRUE(apres == pendant);
+}
