@@ -71,31 +71,7 @@ constexpr double kTargetMs = 16;
 struct Program : bench::Program {
     using bench::Program::Program;
 
-    bool start()
-    {
-        if (!startGraph())
-            return false;
-        for (int i = 0; i < 40 && !window(); ++i)
-            advance(0.05);
-        return window() != nullptr;
-    }
     void pump() { settle(); }
-    // Every perform due within `seconds` runs now.
-    void advance(double seconds)
-    {
-        const double end = clock.now() + seconds;
-        double due = 0;
-        while (graph && graph->scheduler().nextDue(&due) && due <= end) {
-            clock.set(std::max(clock.now(), due));
-            graph->scheduler().clockMoved();
-            pump();
-        }
-        clock.set(end);
-        if (graph)
-            graph->scheduler().clockMoved();
-        pump();
-    }
-    ZEVSpaceWindow* window() const { return space() ? space()->spaceWindow() : nullptr; }
     KELMainMenu* menu() const { return graph->space()->mainMenu(); }
     void quit()
     {

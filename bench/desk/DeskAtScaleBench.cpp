@@ -120,45 +120,20 @@ using bench::useHome;
 
 // The program of one home, its window's canvas measured.
 struct Program : bench::Program {
-    explicit Program(const QString& home) : bench::Program(home), home(home) {}
-
-    bool start()
+    explicit Program(const QString& home) : bench::Program(home), home(home)
     {
-        if (!startGraph())
-            return false;
-        for (int i = 0; i < 40 && !window(); ++i)
-            advance(0.05);
-        return window() != nullptr;
+        onRound = [this](const Round& round) {
+            ++rounds;
+            if (trace)
+                std::fprintf(stderr, "  round at +%.0f ms: performs %.1f ms, events %.1f ms\n", round.at * 1000,
+                             round.performsMs, round.eventsMs);
+        };
     }
 
     void pump(int rounds = 3)
     {
         for (int i = 0; i < rounds; ++i)
             settle();
-    }
-
-    // Every perform due within `seconds` runs now: the delays cost no wall time.
-    void advance(double seconds)
-    {
-        const double start = clock.now();
-        const double end = start + seconds;
-        double due = 0;
-        while (graph && graph->scheduler().nextDue(&due) && due <= end) {
-            ++rounds;
-            clock.set(std::max(clock.now(), due));
-            QElapsedTimer t;
-            t.start();
-            graph->scheduler().clockMoved();
-            const double ran = t.nsecsElapsed() / 1e6;
-            pump(1);
-            if (trace)
-                std::fprintf(stderr, "  round at +%.0f ms: performs %.1f ms, events %.1f ms\n", (due - start) * 1000, ran,
-                             t.nsecsElapsed() / 1e6 - ran);
-        }
-        clock.set(end);
-        if (graph)
-            graph->scheduler().clockMoved();
-        pump(1);
     }
 
     void quit()
@@ -170,7 +145,6 @@ struct Program : bench::Program {
         endAfterQuit();
     }
 
-    ZEVSpaceWindow* window() const { return space() ? space()->spaceWindow() : nullptr; }
     ZEVDeskViewer* desk(KELICurseur* c) const { return space() ? space()->deskViewerForCurseur(c) : nullptr; }
     QGraphicsView* canvas() const { return window()->spaceView()->deskCanvas(); }
 
