@@ -14,6 +14,7 @@
 
 #include "bench/desk/BenchHome.h"
 #include "bench/desk/BenchProgram.h"
+#include "bench/desk/MovedObjects.h"
 #include "app/menu/KELMainMenu.h"
 #include "app/store/KELResources.h"
 #include "desk/model/ZEVDeskClass.h"
@@ -67,35 +68,13 @@ constexpr int kObjects = 2000;
 constexpr int kMoves = 20;
 constexpr double kDay = 86400.0;
 constexpr double kTargetMs = 16;
+// The desk bench's canvas: its store and this one's are one.
+const QSizeF kDeskBenchCanvas(1260, 788);
 
 struct Program : bench::Program {
     using bench::Program::Program;
 
-    bool start()
-    {
-        if (!startGraph())
-            return false;
-        for (int i = 0; i < 40 && !window(); ++i)
-            advance(0.05);
-        return window() != nullptr;
-    }
     void pump() { settle(); }
-    // Every perform due within `seconds` runs now.
-    void advance(double seconds)
-    {
-        const double end = clock.now() + seconds;
-        double due = 0;
-        while (graph && graph->scheduler().nextDue(&due) && due <= end) {
-            clock.set(std::max(clock.now(), due));
-            graph->scheduler().clockMoved();
-            pump();
-        }
-        clock.set(end);
-        if (graph)
-            graph->scheduler().clockMoved();
-        pump();
-    }
-    ZEVSpaceWindow* window() const { return space() ? space()->spaceWindow() : nullptr; }
     KELMainMenu* menu() const { return graph->space()->mainMenu(); }
     void quit()
     {
@@ -114,32 +93,7 @@ void seed(const QString& home, int n, int moves)
         std::fprintf(stderr, "bench: the program did not start\n");
         std::exit(1);
     }
-    ZEVDeskViewer* viewer = p.nowDesk();
-    ZEVDeskClass* desk = viewer->deskClass();
-    ZEVItemClass* items = viewer->itemClass();
-    const double now = p.clock.now();
-    std::mt19937 random(n);
-    std::uniform_real_distribution<double> x(20, 1170), y(20, 678), when(now - 730 * kDay, now - kDay);
-    const char* types[] = {"txt", "pdf", "png", "html", "jpg", "doc", "mp3", "zip"};
-    for (int i = 0; i < n; ++i) {
-        KELI* item = items->creerItemWithChannelInt(KELOBJECT_HOME_CHANNEL, "Object " + std::to_string(i), "file",
-                                                    types[i % 8], 0);
-        ZEVIconPosition at{x(random), y(random), 64, 0};
-        desk->creerIconAttributsForItem(item, at);
-        desk->creerIconForItem(item, now - 800 * kDay, KELDateOuverte);
-        std::vector<double> d(moves);
-        for (double& t : d)
-            t = when(random);
-        std::sort(d.begin(), d.end());
-        for (double t : d) {
-            const ZEVIconPosition to{x(random), y(random), 64, 0};
-            desk->updatePosition(to, at, item, t);
-            at = to;
-        }
-        if (i % 100 == 99)
-            p.advance(0.1);
-    }
-    p.advance(2);
+    bench::placeMovedObjects(p, kDeskBenchCanvas, n, moves);
     p.quit();
 }
 

@@ -63,34 +63,19 @@ double cpuMs()
 
 // The program of one home, its turns run as they come.
 struct Program : bench::Program {
-    using bench::Program::Program;
-    bool start()
+    explicit Program(const QString& home) : bench::Program(home)
     {
-        if (!startGraph())
-            return false;
-        for (int i = 0; i < 40 && !nowDesk(); ++i)
-            advance(0.05);
-        return nowDesk() != nullptr;
+        passes = [this] { pump(); };
     }
+
+    // Lighter than settle(): the turns are timed as they come, and the work on the program's own
+    // pool runs on beside them as it would.
     void pump()
     {
         QThreadPool::globalInstance()->waitForDone();
         graph->thumbnails().waitForDone();
         QCoreApplication::processEvents(QEventLoop::AllEvents);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    void advance(double seconds)
-    {
-        const double end = clock.now() + seconds;
-        double due = 0;
-        while (graph && graph->scheduler().nextDue(&due) && due <= end) {
-            clock.set(std::max(clock.now(), due));
-            graph->scheduler().clockMoved();
-            pump();
-        }
-        clock.set(end);
-        graph->scheduler().clockMoved();
-        pump();
     }
 };
 

@@ -5,6 +5,7 @@
 #include "app/ApplicationGraph.h"
 #include "app/space/ZEVSpaceAdapter.h"
 #include "desk/viewer/ZEVDeskViewer.h"
+#include "platform/QtScheduler.h"
 #include "platform/UserDefaults.h"
 #include "platform/WorkPool.h"
 #include "platform/hid/FakeEvdevSystem.h"
@@ -14,11 +15,14 @@
 #include "widgets/ZEVAlert.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QString>
 #include <QStringList>
 #include <QThreadPool>
 
+#include <algorithm>
 #include <ctime>
+#include <functional>
 #include <memory>
 
 namespace tallomer::bench {
@@ -57,6 +61,49 @@ struct Program {
         return true;
     }
 
+    // The program started (startGraph) and run on until its window and Now desk are there.
+    bool start()
+    {
+        if (!startGraph())
+            return false;
+        for (int i = 0; i < 40 && !(window() && nowDesk()); ++i)
+            advance(0.05);
+        return window() && nowDesk();
+    }
+
+    // One round of the performs advance() runs: when it was due, in seconds after the advance
+    // began, and what its performs and then its event passes cost.
+    struct Round {
+        double at = 0;
+        double performsMs = 0;
+        double eventsMs = 0;
+    };
+
+    // Every perform due within `seconds` runs now: the delays cost no wall time. Each round is
+    // followed by `passes` (settle(), when a bench has none of its own) and told to `onRound`.
+    void advance(double seconds)
+    {
+        const double start = clock.now();
+        const double end = start + seconds;
+        double due = 0;
+        while (graph && graph->scheduler().nextDue(&due) && due <= end) {
+            clock.set(std::max(clock.now(), due));
+            QElapsedTimer t;
+            t.start();
+            graph->scheduler().clockMoved();
+            const double ran = t.nsecsElapsed() / 1e6;
+            runPasses();
+            if (onRound)
+                onRound(Round{due - start, ran, t.nsecsElapsed() / 1e6 - ran});
+        }
+        clock.set(end);
+        if (graph)
+            graph->scheduler().clockMoved();
+        runPasses();
+    }
+    std::function<void()> passes;
+    std::function<void(const Round&)> onRound;
+
     // The event passes, and the work handed to other threads, until none is left. The wallpaper is
     // rendered on the program's own pool, not Qt's: left unwaited, the renders a resize starts run
     // into what is measured next. A hand-back may start the next render (a load asked while one
@@ -83,6 +130,7 @@ struct Program {
         graph.reset();
     }
 
+    ZEVSpaceWindow* window() const { return space() ? space()->spaceWindow() : nullptr; }
     ZEVSpaceController* space() const { return graph && graph->space() ? graph->space()->space() : nullptr; }
     ZEVDeskViewer* nowDesk() const { return space() ? space()->deskViewerForCurseur(space()->nowCurseur()) : nullptr; }
 
@@ -93,6 +141,15 @@ struct Program {
     // The welcome and every other question answered at once, as a user who knows the program.
     ScopedAlertAnswerer answerer{[](const ZEVAlertRequest&) { return 1; }};
     std::unique_ptr<ApplicationGraph> graph;
+
+private:
+    void runPasses()
+    {
+        if (passes)
+            passes();
+        else
+            settle();
+    }
 };
 
 } // namespace tallomer::bench

@@ -25,6 +25,7 @@
 
 #include "bench/desk/BenchHome.h"
 #include "bench/desk/BenchProgram.h"
+#include "bench/desk/MovedObjects.h"
 #include "app/ApplicationGraph.h"
 #include "app/space/ZEVSpaceAdapter.h"
 #include "app/store/KELResources.h"
@@ -120,45 +121,20 @@ using bench::useHome;
 
 // The program of one home, its window's canvas measured.
 struct Program : bench::Program {
-    explicit Program(const QString& home) : bench::Program(home), home(home) {}
-
-    bool start()
+    explicit Program(const QString& home) : bench::Program(home), home(home)
     {
-        if (!startGraph())
-            return false;
-        for (int i = 0; i < 40 && !window(); ++i)
-            advance(0.05);
-        return window() != nullptr;
+        onRound = [this](const Round& round) {
+            ++rounds;
+            if (trace)
+                std::fprintf(stderr, "  round at +%.0f ms: performs %.1f ms, events %.1f ms\n", round.at * 1000,
+                             round.performsMs, round.eventsMs);
+        };
     }
 
     void pump(int rounds = 3)
     {
         for (int i = 0; i < rounds; ++i)
             settle();
-    }
-
-    // Every perform due within `seconds` runs now: the delays cost no wall time.
-    void advance(double seconds)
-    {
-        const double start = clock.now();
-        const double end = start + seconds;
-        double due = 0;
-        while (graph && graph->scheduler().nextDue(&due) && due <= end) {
-            ++rounds;
-            clock.set(std::max(clock.now(), due));
-            QElapsedTimer t;
-            t.start();
-            graph->scheduler().clockMoved();
-            const double ran = t.nsecsElapsed() / 1e6;
-            pump(1);
-            if (trace)
-                std::fprintf(stderr, "  round at +%.0f ms: performs %.1f ms, events %.1f ms\n", (due - start) * 1000, ran,
-                             t.nsecsElapsed() / 1e6 - ran);
-        }
-        clock.set(end);
-        if (graph)
-            graph->scheduler().clockMoved();
-        pump(1);
     }
 
     void quit()
@@ -170,7 +146,6 @@ struct Program : bench::Program {
         endAfterQuit();
     }
 
-    ZEVSpaceWindow* window() const { return space() ? space()->spaceWindow() : nullptr; }
     ZEVDeskViewer* desk(KELICurseur* c) const { return space() ? space()->deskViewerForCurseur(c) : nullptr; }
     QGraphicsView* canvas() const { return window()->spaceView()->deskCanvas(); }
 
@@ -221,36 +196,8 @@ std::vector<double> seed(const QString& home, int n, int moves)
     }
     // Places are given in the window's points, at the scale of the measured canvas.
     p.sizeCanvas();
-    ZEVDeskViewer* viewer = p.nowDesk();
-    ZEVDeskClass* desk = viewer->deskClass();
-    ZEVItemClass* items = viewer->itemClass();
-    const double now = p.clock.now();
-    std::mt19937 random(n);
-    std::uniform_real_distribution<double> x(20, kCanvasW - 90), y(20, kCanvasH - 110), when(now - 730 * kDay, now - kDay);
-    std::vector<double> dates;
-    const char* types[] = {"txt", "pdf", "png", "html", "jpg", "doc", "mp3", "zip"};
-    for (int i = 0; i < n; ++i) {
-        KELI* item = items->creerItemWithChannelInt(KELOBJECT_HOME_CHANNEL, "Object " + std::to_string(i), "file",
-                                                    types[i % 8], 0);
-        ZEVIconPosition at{x(random), y(random), 64, 0};
-        desk->creerIconAttributsForItem(item, at);
-        desk->creerIconForItem(item, now - 800 * kDay, KELDateOuverte);
-        std::vector<double> d(moves);
-        for (double& t : d)
-            t = when(random);
-        std::sort(d.begin(), d.end());
-        for (double t : d) {
-            const ZEVIconPosition to{x(random), y(random), 64, 0};
-            desk->updatePosition(to, at, item, t);
-            at = to;
-        }
-        dates.insert(dates.end(), d.begin(), d.end());
-        if (i % 100 == 99)
-            p.advance(0.1);
-    }
-    p.advance(2);
+    std::vector<double> dates = bench::placeMovedObjects(p, QSizeF(kCanvasW, kCanvasH), n, moves);
     p.quit();
-    std::sort(dates.begin(), dates.end());
     return dates;
 }
 

@@ -126,6 +126,24 @@ protected:
         return copy_.exitStatus() == QProcess::NormalExit ? copy_.exitCode() : -1;
     }
 
+    // The copy killed outright, as the system kills a program: it ends as a crash does.
+    void killTheCopy()
+    {
+        ::kill(pid_t(copy_.processId()), SIGKILL);
+        EXPECT_EQ(endOfTheCopy(), -1);
+    }
+    // After an import cut off between its renames: the next start, which says nothing, shows the
+    // imported store's Object and not the replaced store's.
+    void startAfterTheImportWasCutOff()
+    {
+        alerts.clear();
+        start();
+        EXPECT_TRUE(alerts.empty()) << alerts.front().message.toStdString() << " "
+                                    << alerts.front().informative.toStdString();
+        EXPECT_NE(viewTitled(QStringLiteral("one.txt")), nullptr);
+        EXPECT_EQ(viewTitled(QStringLiteral("two.txt")), nullptr) << "the store the import replaced is shown";
+    }
+
     // The store as it stands, copied whole through SQLite while the program keeps it open.
     bool copyTheStoreInto(const QString& path)
     {
@@ -242,8 +260,7 @@ TEST_F(AbruptEnd, KilledWhileATitleIsTypedTheNextStartShowsWhatWasDoneBefore)
     if (isTheCopy())
         return typeATitleAndHold();
     ASSERT_TRUE(runTheCopyOnADisplay());
-    ::kill(pid_t(copy_.processId()), SIGKILL);
-    EXPECT_EQ(endOfTheCopy(), -1);
+    killTheCopy();
 
     EXPECT_EQ(liveObjectsTitled("notes.txt").size(), 1u);
     EXPECT_EQ(sql(database(), "PRAGMA integrity_check;").at(0, 0), "ok");
@@ -295,8 +312,7 @@ TEST_F(AbruptEnd, AnExportKilledMidwayLeavesNothingBesideTheArchiveOnceStartedAg
     ASSERT_TRUE(runTheCopyOnADisplay());
     writeFile(exportsFolder() + "/older.zip", "the user's own");
     ASSERT_FALSE(entriesOf(exportsFolder()).filter(".tallomer-export-").isEmpty()) << "the export never began";
-    ::kill(pid_t(copy_.processId()), SIGKILL);
-    EXPECT_EQ(endOfTheCopy(), -1);
+    killTheCopy();
     ASSERT_FALSE(entriesOf(exportsFolder()).filter(".tallomer-export-").isEmpty());
 
     start();
@@ -315,15 +331,9 @@ TEST_F(AbruptEnd, AnImportKilledBetweenItsRenamesIsFinishedByTheNextStart)
     if (isTheCopy())
         return importAndHoldBetweenTheRenames();
     ASSERT_TRUE(runTheCopyOnADisplay());
-    ::kill(pid_t(copy_.processId()), SIGKILL);
-    EXPECT_EQ(endOfTheCopy(), -1);
+    killTheCopy();
 
-    alerts.clear();
-    start();
-    EXPECT_TRUE(alerts.empty()) << alerts.front().message.toStdString() << " "
-                                << alerts.front().informative.toStdString();
-    EXPECT_NE(viewTitled(QStringLiteral("one.txt")), nullptr);
-    EXPECT_EQ(viewTitled(QStringLiteral("two.txt")), nullptr) << "the store the import replaced is shown";
+    startAfterTheImportWasCutOff();
     EXPECT_EQ(placedObjectIdsOfType("file").size(), 1u);
     EXPECT_FALSE(QFileInfo::exists(importFolder())) << "a store is left in the import's folder";
     EXPECT_FALSE(QFileInfo::exists(previousFolder())) << "the replaced store outlived the imported one's start";
@@ -341,17 +351,11 @@ TEST_F(AbruptEnd, AnImportKilledBetweenItsRenamesOverALinkedStoreIsFinishedWhere
     const QString target = elsewhere + "/Store";
     const auto cleanUp = storeOnAnotherDisk(target, QString());
     ASSERT_TRUE(runTheCopyOnADisplay());
-    ::kill(pid_t(copy_.processId()), SIGKILL);
-    EXPECT_EQ(endOfTheCopy(), -1);
+    killTheCopy();
     ASSERT_FALSE(QFileInfo::exists(target)) << "the copy was not held between the renames";
     ASSERT_TRUE(QFileInfo(elsewhere + "/TallomerImport").isDir()) << "the archive was not unpacked beside the store";
 
-    alerts.clear();
-    start();
-    EXPECT_TRUE(alerts.empty()) << alerts.front().message.toStdString() << " "
-                                << alerts.front().informative.toStdString();
-    EXPECT_NE(viewTitled(QStringLiteral("one.txt")), nullptr);
-    EXPECT_EQ(viewTitled(QStringLiteral("two.txt")), nullptr) << "the store the import replaced is shown";
+    startAfterTheImportWasCutOff();
     EXPECT_TRUE(QFileInfo(storeFolder()).isSymLink()) << "the store folder's link was replaced";
     EXPECT_EQ(QDir::cleanPath(QFileInfo(storeFolder()).symLinkTarget()), target);
     EXPECT_EQ(entriesOf(elsewhere), QStringList{"Store"}) << "the import's folders outlived the imported store's start";

@@ -401,7 +401,6 @@ protected:
         status = graph->start();
     }
 
-    // Quits as Ctrl+Q in the Space window does, and forgets the running program.
     // A start that is to stop the program, the alerts and stops of before cleared: whether it
     // stopped with status 1, at start or on the turns just after.
     bool launchStoppingWithOne()
@@ -416,12 +415,26 @@ protected:
         }
         return status ? *status == 1 : stops == std::vector<int>{1};
     }
+    // Quits as Ctrl+Q in the Space window does, then ends the run as main() does: the quit closes
+    // the store and the event loop stops on that turn, with only deferred deletes sent after it.
+    // A further turn of paints would ask the closed store for the rows still shown.
     void quit()
     {
         ASSERT_NE(window(), nullptr);
+        // Keys go to the active window. A panel that closed can leave none active (the offscreen
+        // platform hands the activation back to no one): the user's click on the Space window
+        // comes first, or Ctrl+Q would reach no window.
+        if (!QApplication::activeWindow()) {
+            window()->activateWindow();
+            ASSERT_TRUE(pumpUntil([this] { return QApplication::activeWindow() == window(); }));
+        }
+        const std::size_t stopsBefore = stops.size();
+        const std::size_t closedBefore = log.count("no open database");
         key(Qt::Key_Q, Qt::ControlModifier);
-        pump();
+        EXPECT_GT(stops.size(), stopsBefore) << "Ctrl+Q did not end the run";
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         graph.reset();
+        EXPECT_EQ(log.count("no open database"), closedBefore) << "the store was asked after the quit closed it";
     }
     // The Space window shown and made the active one again, when the test closed it.
     void reopenWindowIfClosed();

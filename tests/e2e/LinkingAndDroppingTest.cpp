@@ -87,6 +87,53 @@ protected:
         ASSERT_EQ(front()->frontMode(), ZEVFrontModeLinks);
     }
 
+    struct WebBesideFolder {
+        ZEVItemViewForDesks* web = nullptr;
+        ZEVItemViewForDesks* folder = nullptr;
+    };
+    // The folder `name` made in the home and given to the desk, then the address `page` pasted
+    // beside it; both views once the page has downloaded, none (with a failure) otherwise.
+    WebBesideFolder pastePageBesideFolder(const QUrl& page, const QString& name)
+    {
+        EXPECT_TRUE(QDir(home).mkpath(name));
+        addFiles({QDir(home).filePath(name)}, 1.5);
+        auto link = std::make_unique<QMimeData>();
+        link->setText(page.toString());
+        QGuiApplication::clipboard()->setMimeData(link.release());
+        QCursor::setPos(canvas()->mapToGlobal(QPoint(400, 300)));
+        key(Qt::Key_V, Qt::ControlModifier);
+        advance(1.5);
+        WebBesideFolder found;
+        for (ZEVItemViewForDesks* v : nowDesk()->itemViewSet()) {
+            if (v->itemType() == QStringLiteral("http"))
+                found.web = v;
+            if (v->itemTitle() == name)
+                found.folder = v;
+        }
+        if (!found.web || !found.folder) {
+            ADD_FAILURE() << "the web Object or the folder is not on the desk";
+            return {};
+        }
+        // The page arrives from the server in its own time, not on the virtual clock.
+        if (!pumpUntil([&] { return !ZEVItemData::Current().fileUrlForItem(found.web->item()).isEmpty(); })) {
+            ADD_FAILURE() << "the page's download";
+            return {};
+        }
+        pump();
+        return found;
+    }
+    // `dragged` long-pressed and dropped on `on`, and what the drop began finished.
+    void dropOn(ZEVItemViewForDesks* dragged, ZEVItemViewForDesks* on)
+    {
+        replayDrag({on->imageFrame().center()}, {});
+        QTest::mousePress(canvas(), Qt::LeftButton, {}, at(dragged->imageFrame().center()));
+        advance(0.8);
+        QTest::mouseRelease(canvas(), Qt::LeftButton, {}, at(on->imageFrame().center()));
+        ZEVFrontClass::shared()->waitForTransfers();
+        pump();
+        advance(0.5);
+    }
+
     std::vector<QStringList> carried;
     QSize imageSize;
 };
@@ -549,40 +596,16 @@ TEST_F(LinkingAndDropping, OnlyForbiddenObjectsOverAFolderAreRefused)
 TEST_F(LinkingAndDropping, AWebPageDroppedOnAFolderBecomesAWeblocThereAndItsObjectStays)
 {
     start();
-    ASSERT_TRUE(QDir(home).mkpath(QStringLiteral("links")));
     const QString box = QDir(home).filePath(QStringLiteral("links"));
-    addFiles({box}, 1.5);
     // The page comes from the test's own server: nothing leaves the machine.
     tallomer::test::LocalHttpServer server;
     server.route("/today", {"<html>today</html>", {{"Content-Type", "text/html"}}});
-    auto link = std::make_unique<QMimeData>();
-    link->setText(server.url("/today").toString());
-    QGuiApplication::clipboard()->setMimeData(link.release());
-    QCursor::setPos(canvas()->mapToGlobal(QPoint(400, 300)));
-    key(Qt::Key_V, Qt::ControlModifier);
-    advance(1.5);
-    ZEVItemViewForDesks* web = nullptr;
-    ZEVItemViewForDesks* folder = nullptr;
-    for (ZEVItemViewForDesks* v : nowDesk()->itemViewSet()) {
-        if (v->itemType() == QStringLiteral("http"))
-            web = v;
-        if (v->itemTitle() == QStringLiteral("links"))
-            folder = v;
-    }
-    ASSERT_TRUE(web && folder);
-    // The page arrives from the server in its own time, not on the virtual clock.
-    ASSERT_TRUE(pumpUntil([&] { return !ZEVItemData::Current().fileUrlForItem(web->item()).isEmpty(); }))
-        << "the page's download";
-    pump();
+    const WebBesideFolder pasted = pastePageBesideFolder(server.url("/today"), QStringLiteral("links"));
+    ASSERT_TRUE(pasted.web);
+    ZEVItemViewForDesks* web = pasted.web;
     const QString title = web->itemTitle();
 
-    replayDrag({folder->imageFrame().center()}, {});
-    QTest::mousePress(canvas(), Qt::LeftButton, {}, at(web->imageFrame().center()));
-    advance(0.8);
-    QTest::mouseRelease(canvas(), Qt::LeftButton, {}, at(folder->imageFrame().center()));
-    ZEVFrontClass::shared()->waitForTransfers();
-    pump();
-    advance(0.5);
+    dropOn(web, pasted.folder);
 
     const QStringList made = QDir(box).entryList(QDir::Files);
     ASSERT_EQ(made, QStringList{title + ".webloc"});
@@ -598,43 +621,19 @@ TEST_F(LinkingAndDropping, AWebPageDroppedOnAFolderBecomesAWeblocThereAndItsObje
 TEST_F(LinkingAndDropping, AWebPageOfALongTitleDroppedTwiceOnAFolderBecomesTwoWeblocsOfShortenedNames)
 {
     start();
-    ASSERT_TRUE(QDir(home).mkpath(QStringLiteral("links")));
     const QString box = QDir(home).filePath(QStringLiteral("links"));
-    addFiles({box}, 1.5);
     // Named by its address's last part, as a pasted address is.
     const QString headline = QString(300, QLatin1Char('n'));
     tallomer::test::LocalHttpServer server;
     server.route("/" + headline.toUtf8(), {"<html>today</html>", {{"Content-Type", "text/html"}}});
-    auto link = std::make_unique<QMimeData>();
-    link->setText(server.url("/" + headline.toUtf8()).toString());
-    QGuiApplication::clipboard()->setMimeData(link.release());
-    QCursor::setPos(canvas()->mapToGlobal(QPoint(400, 300)));
-    key(Qt::Key_V, Qt::ControlModifier);
-    advance(1.5);
-    ZEVItemViewForDesks* web = nullptr;
-    ZEVItemViewForDesks* folder = nullptr;
-    for (ZEVItemViewForDesks* v : nowDesk()->itemViewSet()) {
-        if (v->itemType() == QStringLiteral("http"))
-            web = v;
-        if (v->itemTitle() == QStringLiteral("links"))
-            folder = v;
-    }
-    ASSERT_TRUE(web && folder);
-    ASSERT_TRUE(pumpUntil([&] { return !ZEVItemData::Current().fileUrlForItem(web->item()).isEmpty(); }))
-        << "the page's download";
-    pump();
+    const WebBesideFolder pasted = pastePageBesideFolder(server.url("/" + headline.toUtf8()), QStringLiteral("links"));
+    ASSERT_TRUE(pasted.web);
+    ZEVItemViewForDesks* web = pasted.web;
     ASSERT_TRUE(pumpUntil([&] { return web->itemTitle() == headline; })) << web->itemTitle().toStdString();
 
     alerts.clear();
-    for (int drop = 0; drop < 2; ++drop) {
-        replayDrag({folder->imageFrame().center()}, {});
-        QTest::mousePress(canvas(), Qt::LeftButton, {}, at(web->imageFrame().center()));
-        advance(0.8);
-        QTest::mouseRelease(canvas(), Qt::LeftButton, {}, at(folder->imageFrame().center()));
-        ZEVFrontClass::shared()->waitForTransfers();
-        pump();
-        advance(0.5);
-    }
+    for (int drop = 0; drop < 2; ++drop)
+        dropOn(web, pasted.folder);
     EXPECT_TRUE(alerts.empty()) << alerts.front().informative.toStdString();
     QStringList made = QDir(box).entryList(QDir::Files);
     made.sort();

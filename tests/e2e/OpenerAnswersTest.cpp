@@ -71,6 +71,21 @@ protected:
         EXPECT_NE(v, nullptr) << path.toStdString();
         return v;
     }
+    // Files of these names given to the program, then all selected with the pointer off the desk;
+    // their Objects, when every one was placed.
+    std::vector<KELI*> placeAndSelect(std::initializer_list<const char*> names, const QByteArray& bytes)
+    {
+        std::vector<KELI*> items;
+        for (const char* name : names)
+            if (ZEVItemView* v = place(home + "/" + name, bytes))
+                items.push_back(v->item());
+        if (items.size() != names.size())
+            return {};
+        space()->mouseMovedInLocation(QPointF(-1000, -1000));
+        space()->selections().selectIconForItemSet(items, nullptr);
+        pump();
+        return items;
+    }
     // Opened as a double click opens it; the opener is given the time to answer.
     void doubleClickToOpen(ZEVItemView* v)
     {
@@ -285,14 +300,8 @@ TEST_F(OpenerAnswers, GetInfoOnAnObjectWhoseFileIsGoneSaysSo)
 TEST_F(OpenerAnswers, GetInfoOnSeveralFilesThatCannotBeShownIsOneAlert)
 {
     start();
-    std::vector<KELI*> items;
-    for (const char* name : {"alpha.txt", "beta.txt", "gamma.txt"})
-        if (ZEVItemView* v = place(home + "/" + name, "words"))
-            items.push_back(v->item());
+    const std::vector<KELI*> items = placeAndSelect({"alpha.txt", "beta.txt", "gamma.txt"}, "words");
     ASSERT_EQ(items.size(), 3u);
-    space()->mouseMovedInLocation(QPointF(-1000, -1000));
-    space()->selections().selectIconForItemSet(items, nullptr);
-    pump();
     alerts.clear();
     chooseMenuItem(KELMainMenu::kMenuObject, 522);
     ASSERT_TRUE(pumpUntil([&] { return !alerts.empty(); })) << "nothing said";
@@ -332,15 +341,9 @@ TEST_F(OpenerAnswers, GetInfoOnSeveralFilesThatCannotBeShownIsOneAlert)
 TEST_F(OpenerAnswers, OpenOnSeveralFilesNothingOpensIsOneAlert)
 {
     start();
-    std::vector<KELI*> items;
-    for (const char* name : {"one.xyz", "two.xyz", "three.xyz"})
-        if (ZEVItemView* v = place(home + "/" + name, "mine"))
-            items.push_back(v->item());
-    ASSERT_EQ(items.size(), 3u);
     openerFails(3, "xdg-open: no method available\n");
-    space()->mouseMovedInLocation(QPointF(-1000, -1000));
-    space()->selections().selectIconForItemSet(items, nullptr);
-    pump();
+    const std::vector<KELI*> items = placeAndSelect({"one.xyz", "two.xyz", "three.xyz"}, "mine");
+    ASSERT_EQ(items.size(), 3u);
     alerts.clear();
     chooseMenuItem(KELMainMenu::kMenuObject, 1);
     ASSERT_TRUE(pumpUntil([&] { return log.count("ended with 3") == 3; })) << "the openers did not all end";

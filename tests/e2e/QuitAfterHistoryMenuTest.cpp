@@ -1,7 +1,6 @@
 // A quit with every Object of a full desk selected, just after the History menu was opened and
 // left with Escape: the quit keeps every Object, and from the moment it closes the store until
-// the program is gone nothing asks the store again. The run ends as main() ends it: the event
-// loop stops on the quit's own turn, deferred deletes alone are sent, then the graph goes.
+// the program is gone nothing asks the store again.
 
 #include "tests/e2e/E2EFixture.h"
 
@@ -35,11 +34,8 @@ TEST_F(QuitAfterHistoryMenu, NothingAsksTheClosedStoreAndEveryObjectIsKept)
 
     log.clear();
     stops.clear();
-    key(Qt::Key_Q, Qt::ControlModifier);
-    EXPECT_EQ(stops, std::vector<int>{0}) << "Ctrl+Q did not end the run";
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    graph.reset();
-
+    quit();
+    EXPECT_EQ(stops, std::vector<int>{0});
     EXPECT_EQ(log.count("no open database"), 0u) << "the store was asked after the quit closed it";
     EXPECT_EQ(placedObjectsOfType("file").size(), std::size_t(names.size()));
 }

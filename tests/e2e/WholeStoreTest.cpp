@@ -254,6 +254,23 @@ protected:
         graph.reset();
     }
 
+    // Uninstall chosen through the menu and Cancel clicked in its dialog, after `look` (when
+    // given) has seen the dialog; no folder may be asked for then.
+    void uninstallCancelledInItsDialog(const std::function<void(ZEVUninstallPanel*)>& look = {})
+    {
+        whenModalRuns<ZEVUninstallPanel>(window(), [look](ZEVUninstallPanel* panel) {
+            if (look)
+                look(panel);
+            QTest::mouseClick(panel->cancelButton(), Qt::LeftButton);
+        });
+        ScopedFilePanelAnswerer panel([](const ZEVFilePanelRequest&) {
+            ADD_FAILURE() << "no folder is asked for after Cancel";
+            return QString();
+        });
+        chooseMenuItemTitled(KELMainMenu::kMenuApplication, QStringLiteral("Uninstall Tallomer\u2026"));
+        advance(0.1);
+    }
+
     // Starts again after an import's quit, with nothing heard from the run before.
     void restartAfterImport()
     {
@@ -1225,9 +1242,6 @@ TEST_F(WholeStoreE2E, UninstallMovesTheStoredFilesLeavesLinksAndRemovesExactlyWh
     EXPECT_TRUE(QFileInfo::exists(home + "/.local/share"));
 }
 
-// Two stored files of a name as long as the system allows: the second's number leaves no room, so
-// its name is shortened before the number; before, its move failed, and the uninstall asked to go
-// on without it and remove the store that still held it.
 // The uninstall's count of stored files wrote thousands grouped ("(1,500 files)") where every menu's
 // count is bare digits: the same digits whatever the session's language.
 TEST_F(WholeStoreE2E, TheUninstallCountsThousandsOfStoredFilesInBareDigits)
@@ -1242,22 +1256,16 @@ TEST_F(WholeStoreE2E, TheUninstallCountsThousandsOfStoredFilesInBareDigits)
     for (int i = 0; i < 1500; ++i)
         writeFile(drop + QStringLiteral("/%1/note.txt").arg(900000001 + i), "kept");
     QString label;
-    whenModalRuns<ZEVUninstallPanel>(window(), [&](ZEVUninstallPanel* panel) {
+    uninstallCancelledInItsDialog([&](ZEVUninstallPanel* panel) {
         label = panel->itemsLabel()->isVisible() ? panel->itemsLabel()->text() : QString();
-        QTest::mouseClick(panel->cancelButton(), Qt::LeftButton);
     });
-    {
-        ScopedFilePanelAnswerer panel([](const ZEVFilePanelRequest&) {
-            ADD_FAILURE() << "no folder is asked for after Cancel";
-            return QString();
-        });
-        chooseMenuItemTitled(KELMainMenu::kMenuApplication, QStringLiteral("Uninstall Tallomer\u2026"));
-        advance(0.1);
-    }
     EXPECT_EQ(label, "(1500 files)");
     EXPECT_TRUE(stops.empty());
 }
 
+// Two stored files of a name as long as the system allows: the second's number leaves no room, so
+// its name is shortened before the number; before, its move failed, and the uninstall asked to go
+// on without it and remove the store that still held it.
 TEST_F(WholeStoreE2E, UninstallMovesNamesakesAsLongAsTheSystemAllowsUnderAShortenedNumberedName)
 {
     start();
@@ -1459,17 +1467,7 @@ TEST_F(UninstallCancelE2E, ACancelInTheDialogOrTheFolderChoiceMovesNothing)
 {
     startWithStoredFiles();
     const QStringList before = tree(storeFolder() + "/local");
-    whenModalRuns<ZEVUninstallPanel>(window(), [](ZEVUninstallPanel* panel) {
-        QTest::mouseClick(panel->cancelButton(), Qt::LeftButton);
-    });
-    {
-        ScopedFilePanelAnswerer panel([](const ZEVFilePanelRequest&) {
-            ADD_FAILURE() << "no folder is asked for after Cancel";
-            return QString();
-        });
-        chooseMenuItemTitled(KELMainMenu::kMenuApplication, QStringLiteral("Uninstall Tallomer\u2026"));
-        advance(0.1);
-    }
+    uninstallCancelledInItsDialog();
     expectAsItWas();
 
     // Uninstall, then Cancel in the folder panel.
