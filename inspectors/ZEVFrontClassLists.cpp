@@ -321,18 +321,23 @@ std::vector<KELI*> ZEVFrontClass::iconLegosForItem(KELI* item)
     KELIContexte* ctx = space_.tlContexte();
     if (!item || !ctx)
         return legos;
-    const KELIds ids = KELServeurDeLiens::LiensNumDeLEnfantIntRelInt(item->idInt(), KELRELATION_ICON_VIEWER);
-    if (!ids)
+    // Every visible row asks this at every paint, the panels' slides included: the timeline
+    // window's own list of the icon links, kept by the engine as the window moves, answers in
+    // memory where the store would be asked once a row a frame.
+    auto* relation = dynamic_cast<KELIElemRelation*>(KELServeurDeLiens::LienForInt(KELRELATION_ICON_VIEWER, ctx));
+    const std::vector<KELI*>* liens = relation ? relation->liensDeLEnfant(item, ctx) : nullptr;
+    if (!liens)
         return legos;
     const KELDate in = ctx->nowIn(), out = ctx->nowOut();
-    for (KELId id : *ids) {
-        KELI* l = KELServeurDeLiens::LienForInt(id, space_.tlCurseur());
+    for (KELI* l : *liens) {
         if (deskmodel::siOublie(l))
             continue;
         if (l->inDate() < out && l->outDate() > in)
             legos.push_back(l);
     }
-    std::sort(legos.begin(), legos.end(), [](KELI* a, KELI* b) { return a->inDate() < b->inDate(); });
+    std::sort(legos.begin(), legos.end(), [](KELI* a, KELI* b) {
+        return a->inDate() != b->inDate() ? a->inDate() < b->inDate() : a->idInt() < b->idInt();
+    });
     return legos;
 }
 

@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QMenuBar>
 
+#include <algorithm>
 #include <cmath>
 
 namespace tallomer {
@@ -287,6 +288,7 @@ void ZEVInspectViewer::moveToRect(const QRectF& rect, double duration)
     slideFrom_ = v->frame();
     slideTo_ = rect;
     slideSteps_ = std::max(1, int(std::lround(duration * kSlideRate)));
+    slideStart_ = Scheduler::shared().time();
     Scheduler::shared().perform(this, "slideStep", 1.0 / kSlideRate, [this] { slideStep(1); });
 }
 
@@ -314,6 +316,12 @@ void ZEVInspectViewer::slideStep(int step)
     ZEVInspectView* v = inspectView_;
     if (!v)
         return;
+    // The step the slide has reached by now, at least the next: a frame held back by a busy
+    // window (a desk of thousands of Objects repainted under the panel) shows the panel where its
+    // slide stands, so that it is in place when its opening is done rather than a late frame
+    // behind for each one missed.
+    const double atteint = std::floor((Scheduler::shared().time() - slideStart_) * kSlideRate + 1e-6);
+    step = std::max(step, int(std::min<double>(atteint, slideSteps_)));
     const double t = std::min(1.0, double(step) / slideSteps_);
     // Slow at both ends, as the platform's animations go.
     const double e = t < 0.5 ? 2 * t * t : 1 - std::pow(-2 * t + 2, 2) / 2;

@@ -370,6 +370,8 @@ private:
     QRectF slideFrom_;
     QRectF slideTo_;
     int slideSteps_ = 0;
+    // When the slide began, on the scheduler's time.
+    double slideStart_ = 0;
     bool siAccepteDisplay_ = true;
     QMenu* menuEntity_ = nullptr; // owned by the panel
     QMenu* menuFind_ = nullptr;

@@ -384,6 +384,72 @@ TEST_F(FrontLists, InLinksModeTheLinksListShowsTheSelectedPairAndAClickSelectsLi
     EXPECT_TRUE(space()->selections().selectedLinks().empty());
 }
 
+// The intervals a row of the Objects list draws are the store's intervals of the Object's icons
+// that meet the timeline's span, in the order they start: those made after the list was drawn, of
+// another Channel too, come; one that ended before the span does not; one forgotten goes.
+TEST_F(FrontLists, ARowDrawsTheStoresIconIntervalsInTheTimelineSpanAsTheyChange)
+{
+    start();
+    ZEVFrontViewer* f = front();
+    ZEVTableView* list = f->selectionItemTableView();
+    const auto views = lassoTwoOfThree();
+    ASSERT_EQ(views.size(), 3u);
+    ZEVFrontClass* fc = f->frontClass();
+    focusList(list);
+    const int a = row(list, "a.txt");
+    ASSERT_GE(a, 0);
+    const std::vector<KELI*> first = fc->legosForRow(*list, a);
+    ASSERT_EQ(first.size(), 1u);
+    const auto [in, len] = placedTimelineSpan();
+    const KELDate placed = first[0]->inDate();
+    ASSERT_GT(placed - in, 20) << "the span shows time before the file was placed";
+    KELI* item = views[0]->item();
+    const std::string id = std::to_string(item->idInt());
+    // The store's answer, asked apart from the program.
+    auto fromTheStore = [&] {
+        const Rows r = sql(database(), "SELECT ZEVLET_ID FROM ZEVLETS WHERE RELATION = " +
+                                           std::to_string(KELRELATION_ICON_VIEWER) + " AND CHILD_ZEVLET = " + id +
+                                           " AND DATE_IN < " + std::to_string(in + len) + " AND DATE_OUT > " +
+                                           std::to_string(in) + " AND DATE_IN < 4503599627370497 ORDER BY DATE_IN");
+        std::vector<KELId> ids;
+        for (const auto& row : r.rows)
+            ids.push_back(std::stoul(row.at(0)));
+        return ids;
+    };
+    auto drawn = [&] {
+        list->viewport()->repaint();
+        std::vector<KELId> ids;
+        for (KELI* l : fc->legosForRow(*list, row(list, "a.txt")))
+            ids.push_back(l->idInt());
+        return ids;
+    };
+    EXPECT_EQ(drawn(), fromTheStore());
+
+    KELI* channel = space()->channelForIdentityInt(space()->currentChannelInt());
+    KELI* other = space()->newIdentityNamed("Work");
+    ASSERT_NE(channel, nullptr);
+    ASSERT_NE(other, nullptr);
+    const double step = (placed - in) / 5;
+    KELI* earlier = KELServeurDeLiens::CreerLienRelInt(KELRELATION_ICON_VIEWER, channel, item, in + step, in + 2 * step,
+                                                       space()->nowCurseur());
+    KELI* elsewhere = KELServeurDeLiens::CreerLienRelInt(KELRELATION_ICON_VIEWER, other, item, in + 3 * step,
+                                                         in + 4 * step, space()->nowCurseur());
+    KELI* before = KELServeurDeLiens::CreerLienRelInt(KELRELATION_ICON_VIEWER, channel, item, in - 200, in - 100,
+                                                      space()->nowCurseur());
+    ASSERT_TRUE(earlier && elsewhere && before);
+    advance(1.0);
+    ASSERT_GE(row(list, "a.txt"), 0);
+    const std::vector<KELId> three{earlier->idInt(), elsewhere->idInt(), first[0]->idInt()};
+    EXPECT_EQ(fromTheStore(), three);
+    EXPECT_EQ(drawn(), three);
+
+    KELServeurDeLiens::DegagerLien(earlier, space()->nowCurseur());
+    advance(1.0);
+    const std::vector<KELId> two{elsewhere->idInt(), first[0]->idInt()};
+    EXPECT_EQ(fromTheStore(), two);
+    EXPECT_EQ(drawn(), two);
+}
+
 TEST_F(FrontLists, AnIntervalStartingAtTheAxisStartIsNeverSelectedByHovering)
 {
     start();

@@ -155,6 +155,48 @@ TEST_F(InspectorPanels, TheFilesButtonOpensFocusesAndClosesItsPanelWhichKeepsWhe
     EXPECT_TRUE(sound.beeps == 0) << "nothing here asks for a beep";
 }
 
+// A window kept busy (a desk of thousands of Objects repainted under the sliding panel) runs the
+// slide's frames late: each late frame shows the panel where its slide stands by then, so that it
+// is in place when its opening is done, and closing runs the same way.
+TEST_F(InspectorPanels, APanelSlidingWhileTheWindowRunsLateIsInPlaceWhenItsSlideEnds)
+{
+    startWithTheBar();
+    ZEVButton* files = context()->buttonForEntityInt(kFiles);
+    ASSERT_NE(files, nullptr);
+    click(files);
+    ZEVInspectViewer* v = viewer("ZEVFileViewer");
+    ASSERT_NE(v, nullptr);
+    ZEVInspectView* panel = v->inspectViewIfBuilt();
+    ASSERT_NE(panel, nullptr);
+    const QRectF closed = panel->closedRect(), opened = panel->openedRect();
+    ASSERT_GT(closed.y() - opened.y(), 100);
+    // The window comes back to its frames only this much later each time, one frame at a time.
+    auto late = [&](double seconds) {
+        clock.advance(seconds);
+        graph->scheduler().clockMoved();
+        pump(3);
+    };
+    late(0.3);
+    const double halfWay = (closed.y() + opened.y()) / 2;
+    EXPECT_NEAR(panel->frame().y(), halfWay, (closed.y() - opened.y()) / 10)
+        << "one late frame took the panel no further than the slide's first frames";
+    late(0.32);
+    EXPECT_EQ(panel->frame(), opened) << "two late frames left the slide under way";
+    late(0.1);
+    EXPECT_FALSE(v->siAnimationInspectViewRuns());
+    EXPECT_EQ(panel->frame(), opened);
+    EXPECT_TRUE(v->siFirstResponder());
+
+    // Closed the same way: where a closing panel goes when its slide ends.
+    QRectF gone = panel->frame();
+    gone.moveTop(panel->frontFrame().height() - 20);
+    click(files);
+    ASSERT_FALSE(v->siShowInspectView());
+    late(0.3);
+    late(0.32);
+    EXPECT_EQ(panel->frame(), gone) << "two late frames left the slide under way";
+}
+
 TEST_F(InspectorPanels, TheInspectorsMenuOpensAPanelFocusedAndClosesItWhenFocusedAndCloseAllClosesEveryOne)
 {
     startWithTheBar();
