@@ -3,10 +3,10 @@
 // a click on one icon, a lasso over all, the main menus opening with everything selected, the
 // inspector panels opening with everything selected, the Channel and Space steps, Send to Front,
 // Open on Click, Find in Channels and Send to Back of everything shown, a type-select finding
-// every Object in the selection list and two panels, and Release, Recall, Retain and Forget of
-// them all. Each action is timed from its call until the performs it scheduled within the next
-// 100 ms (on the virtual clock, so the delays themselves cost nothing) and the paints it asked
-// have run. The target is one frame (16 ms); a summary follows.
+// every Object in the selection list, and Release, Recall, Retain and Forget of them all. Each
+// action is timed from its call until the performs it scheduled within the next 100 ms (on the
+// virtual clock, so the delays themselves cost nothing) and the paints it asked have run. The
+// target is one frame (16 ms); a summary follows.
 // Options: --keep DIR keeps the store in DIR/s2000 (the desk bench's layout: a store it left there
 // is used as it is). TALLOMER_BENCH_ONLY=NAME runs one action; under callgrind with
 // --collect-atstart=no only that action's own work is counted (and --instr-atstart=no spares the
@@ -24,15 +24,11 @@
 #include "engine/KELICurseur.h"
 #include "front/ZEVFrontViewer.h"
 #include "inspectors/ZEVFrontClass.h"
-#include "inspectors/core/ZEVRowsClass.h"
-#include "inspectors/core/ZEVRowsViewer.h"
-#include "inspectors/links/ZEVLinkClass.h"
 #include "objects/view/ZEVItemView.h"
 #include "platform/QtScheduler.h"
 #include "platform/WorkPool.h"
 #include "platform/thumbs/Thumbnails.h"
 #include "space/ZEVConstants.h"
-#include "space/ZEVInspectorViewers.h"
 #include "space/ZEVSpaceController.h"
 #include "space/ZEVSpaceWindow.h"
 
@@ -277,29 +273,10 @@ int measure(const QString& home)
     p.advance(1);
     timed("find_in_channels", [&] { choose(KELMainMenu::kMenuObject, 36); });
     timed("send_to_back", [&] { chooseNamed(KELMainMenu::kMenuObject, "_menuObjectSendToBack"); });
-    // A type-select naming every Object, in the selection list, the Links panel and the Files
-    // panel: each brings the Objects it finds forward on the desk.
+    // A type-select in the selection list naming every Object brings them all forward.
     auto* front = dynamic_cast<ZEVFrontViewer*>(p.space()->frontViewer());
     timed("type_select_list", [&] {
         front->frontClass()->selectItemsWithString(*front->selectionItemTableView(), QStringLiteral("Object"), 0);
-    });
-    auto inPanel = [&](const std::string& name, long kind, const std::function<void()>& act) {
-        if (!only.isEmpty() && only.toStdString() != name)
-            return;
-        choose(KELMainMenu::kMenuInspectors, kind);
-        p.advance(1);
-        timed(name, act);
-        choose(KELMainMenu::kMenuInspectors, 50);
-        p.advance(1);
-    };
-    inPanel("type_select_links", 2000004, [&] {
-        if (auto* links = dynamic_cast<ZEVLinkClass*>(p.space()->linkClass()); links && links->inspectTableView())
-            links->selectItemsWithString(*links->inspectTableView(), QStringLiteral("Object"), 0);
-    });
-    inPanel("type_select_files", 2000005, [&] {
-        auto* files = dynamic_cast<ZEVRowsViewer*>(p.space()->inspectors().viewerForEntityClassName("ZEVFileViewer"));
-        if (ZEVTableView* table = files ? files->rows().inspectTableView() : nullptr)
-            files->rows().selectItemsWithString(*table, QStringLiteral("Object"), 0);
     });
     timed("release_retain", [&] {
         choose(KELMainMenu::kMenuEdit, 62);
