@@ -37,6 +37,17 @@ void bringForward(ZEVSpaceController& space, const std::vector<ZEVItemViewForDes
         v->orderToFront();
 }
 
+// Each view sent to the back in turn, the last lowest, with the desk restacked once.
+void sendBackward(ZEVSpaceController& space, const std::vector<ZEVItemViewForDesks*>& views)
+{
+    if (ZEVItemViewer* iv = space.itemViewerForCurseur(space.actifCurseur())) {
+        iv->orderToBack(views);
+        return;
+    }
+    for (ZEVItemViewForDesks* v : views)
+        v->orderToBack();
+}
+
 } // namespace
 
 ZEVItemViewForDesks* ZEVFrontViewer::hoveredItemView() const
@@ -169,12 +180,11 @@ void ZEVFrontViewer::stack(bool toBack)
         beep();
         return;
     }
-    for (ZEVItemViewForDesks* v : targets) {
+    for (ZEVItemViewForDesks* v : targets)
         flash(v);
-        if (toBack)
-            v->orderToBack();
-    }
-    if (!toBack)
+    if (toBack)
+        sendBackward(space_, targets);
+    else
         bringForward(space_, targets);
 }
 

@@ -629,13 +629,16 @@ void ZEVFrontClass::orderRowsToFront(ZEVTableView& table)
     ZEVDeskViewer* desk = space_.deskViewerForCurseur(space_.actifCurseur());
     if (!desk)
         return;
+    std::vector<KELI*> items;
     for (int r : lignes(table.selectionModel()->selectedRows()))
         if (const ZEVTableElement* e = table.element(r)) {
-            for (KELI* item : {e->item, e->pair ? e->pair->parentItem() : nullptr,
-                               e->pair ? e->pair->enfantItem() : nullptr})
-                if (ZEVItemViewForDesks* v = item ? desk->itemViewForItem(item) : nullptr)
-                    v->orderToFront();
+            items.push_back(e->item);
+            if (e->pair) {
+                items.push_back(e->pair->parentItem());
+                items.push_back(e->pair->enfantItem());
+            }
         }
+    desk->orderItemsToFront(items);
 }
 
 // ---- type-select --------------------------------------------------------------------------------
@@ -666,9 +669,7 @@ void ZEVFrontClass::selectItemsWithString(ZEVTableView&, const QString& text, in
     const bool siListe = mode == ZEVFrontModeIcons || mode == ZEVFrontModeTitles || mode == ZEVFrontModeFilters;
     ZEVSelectInFrontMode(s, siListe ? mode : int(ZEVFrontModeLinks), matches, operation);
     if (ZEVDeskViewer* desk = space_.deskViewerForCurseur(space_.actifCurseur()))
-        for (KELI* item : matches)
-            if (ZEVItemViewForDesks* v = desk->itemViewForItem(item))
-                v->orderToFront();
+        desk->orderItemsToFront(matches);
     space_.addToHistory();
 }
 

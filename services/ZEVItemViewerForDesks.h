@@ -60,6 +60,8 @@ public:
     virtual std::vector<ZEVItemViewForDesks*> visibleItemViewsForMode(int mode) = 0;
     // Each of these item views brought to the front in turn, the last one on top.
     virtual void orderToFront(const std::vector<ZEVItemViewForDesks*>& views) = 0;
+    // Each of these item views sent to the back in turn, the last one lowest.
+    virtual void orderToBack(const std::vector<ZEVItemViewForDesks*>& views) = 0;
     // Recall the Object's icon at the cursor's now, at the view's place or at its stored place.
     virtual void userRecallIconForItemView(ZEVItemViewForDesks* view) = 0;
     virtual void userRecallIconForItem(KELI* item) = 0;

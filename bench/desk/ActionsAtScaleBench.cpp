@@ -2,10 +2,11 @@
 // each (about 10^5 links), through the program's own object graph: Select All and Deselect All,
 // a click on one icon, a lasso over all, the main menus opening with everything selected, the
 // inspector panels opening with everything selected, the Channel and Space steps, Send to Front,
-// Open on Click and Find in Channels of everything shown, and Release,
-// Recall, Retain and Forget of them all. Each action is timed from its call until the performs it
-// scheduled within the next 100 ms (on the virtual clock, so the delays themselves cost nothing)
-// and the paints it asked have run. The target is one frame (16 ms); a summary follows.
+// Open on Click, Find in Channels and Send to Back of everything shown, a type-select finding
+// every Object in the selection list, and Release, Recall, Retain and Forget of them all. Each
+// action is timed from its call until the performs it scheduled within the next 100 ms (on the
+// virtual clock, so the delays themselves cost nothing) and the paints it asked have run. The
+// target is one frame (16 ms); a summary follows.
 // Options: --keep DIR keeps the store in DIR/s2000 (the desk bench's layout: a store it left there
 // is used as it is). TALLOMER_BENCH_ONLY=NAME runs one action; under callgrind with
 // --collect-atstart=no only that action's own work is counted (and --instr-atstart=no spares the
@@ -22,6 +23,8 @@
 #include "desk/view/ZEVDeskView.h"
 #include "desk/viewer/ZEVDeskViewer.h"
 #include "engine/KELICurseur.h"
+#include "front/ZEVFrontViewer.h"
+#include "inspectors/ZEVFrontClass.h"
 #include "objects/view/ZEVItemView.h"
 #include "platform/QtScheduler.h"
 #include "platform/WorkPool.h"
@@ -223,6 +226,12 @@ int measure(const QString& home)
     deskView->selectAll();
     p.advance(1);
     timed("find_in_channels", [&] { choose(KELMainMenu::kMenuObject, 36); });
+    timed("send_to_back", [&] { chooseNamed(KELMainMenu::kMenuObject, "_menuObjectSendToBack"); });
+    // A type-select in the selection list naming every Object brings them all forward.
+    auto* front = dynamic_cast<ZEVFrontViewer*>(p.space()->frontViewer());
+    timed("type_select_list", [&] {
+        front->frontClass()->selectItemsWithString(*front->selectionItemTableView(), QStringLiteral("Object"), 0);
+    });
     timed("release_retain", [&] {
         choose(KELMainMenu::kMenuEdit, 62);
         p.advance(0.2);

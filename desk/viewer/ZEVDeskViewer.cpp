@@ -114,6 +114,20 @@ bool ZEVDeskViewer::siInItemViewSet(ZEVItemViewForDesks* view) const { return vi
 
 std::size_t ZEVDeskViewer::nbDeItemViews() const { return views_->nbDeItemViews(); }
 
+void ZEVDeskViewer::orderItemsToFront(const std::vector<KELI*>& items)
+{
+    std::vector<ZEVItemViewForDesks*> views;
+    for (KELI* o : items)
+        if (ZEVItemViewForDesks* v = o ? itemViewForItem(o) : nullptr)
+            views.push_back(v);
+    if (itemViewer_) {
+        itemViewer_->orderToFront(views);
+        return;
+    }
+    for (ZEVItemViewForDesks* v : views)
+        v->orderToFront();
+}
+
 ZEVItemViewForDesks* ZEVDeskViewer::nouvelleVue(KELI* item, const ZEVIconPosition& position, float ratio,
                                                 bool cachee)
 {

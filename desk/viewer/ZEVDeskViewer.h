@@ -101,6 +101,9 @@ public:
     const std::vector<ZEVItemViewForDesks*>& itemViewSet() const;
     bool siInItemViewSet(ZEVItemViewForDesks* view) const;
     std::size_t nbDeItemViews() const;
+    // The views of these Objects on this desk brought forward in turn, the last on top, with the
+    // desk restacked once.
+    void orderItemsToFront(const std::vector<KELI*>& items);
     void setSiSelectedIconAuDrag(bool v) { siSelectedIconAuDrag_ = v; }
     bool siSelectedIconAuDrag() override { return siSelectedIconAuDrag_; }
     double deskHeight() override;

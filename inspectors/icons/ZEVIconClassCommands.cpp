@@ -189,17 +189,8 @@ void ZEVIconClass::selectFoundItems(const std::vector<KELI*>& found, int operati
     }
     // Brought forward in one restack of the desk: one per Object found, thousands of them froze
     // the window.
-    if (ZEVDeskViewer* desk = space_.deskViewerForCurseur(actifOuTimeline())) {
-        std::vector<ZEVItemViewForDesks*> views;
-        for (KELI* o : found)
-            if (ZEVItemViewForDesks* v = desk->itemViewForItem(o))
-                views.push_back(v);
-        if (ZEVItemViewerForDesks* iv = desk->itemViewer())
-            iv->orderToFront(views);
-        else
-            for (ZEVItemViewForDesks* v : views)
-                v->orderToFront();
-    }
+    if (ZEVDeskViewer* desk = space_.deskViewerForCurseur(actifOuTimeline()))
+        desk->orderItemsToFront(found);
     majSelectedIconIndexSet();
     space_.addToHistory();
 }

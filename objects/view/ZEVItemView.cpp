@@ -336,12 +336,14 @@ void ZEVItemView::restack(bool toFront)
         v->setZValue(z++);
 }
 
-void ZEVItemView::orderToFront(const std::vector<ZEVItemView*>& views)
+void ZEVItemView::restackAll(const std::vector<ZEVItemView*>& views, bool toFront)
 {
     // Sent one by one, each restack walked and renumbered the whole desk: a selection of
     // thousands brought forward took seconds. Views of another scene go on their own.
     QGraphicsScene* scene = nullptr;
-    std::vector<ZEVItemView*> front;
+    // From the last named: a view named twice ends where its last naming put it, and the last
+    // named lies furthest out, on top for the front, at the bottom for the back.
+    std::vector<ZEVItemView*> moved;
     std::unordered_set<const ZEVItemView*> taken;
     for (auto it = views.rbegin(); it != views.rend(); ++it) {
         ZEVItemView* v = *it;
@@ -350,21 +352,24 @@ void ZEVItemView::orderToFront(const std::vector<ZEVItemView*>& views)
         if (!scene)
             scene = v->scene();
         if (v->scene() != scene) {
-            v->orderToFront();
+            v->restack(toFront);
             continue;
         }
-        // Brought forward twice, a view ends where its last bringing put it.
         if (taken.insert(v).second)
-            front.push_back(v);
+            moved.push_back(v);
     }
-    if (front.empty())
+    if (moved.empty())
         return;
-    std::reverse(front.begin(), front.end());
     std::vector<ZEVItemView*> order;
+    if (toFront)
+        std::reverse(moved.begin(), moved.end());
+    else
+        order = moved;
     for (ZEVItemView* v : itemViewsInStackingOrder(scene))
         if (!taken.count(v))
             order.push_back(v);
-    order.insert(order.end(), front.begin(), front.end());
+    if (toFront)
+        order.insert(order.end(), moved.begin(), moved.end());
     double z = 1;
     for (ZEVItemView* v : order) {
         if (v->zValue() != z)
@@ -372,6 +377,10 @@ void ZEVItemView::orderToFront(const std::vector<ZEVItemView*>& views)
         ++z;
     }
 }
+
+void ZEVItemView::orderToFront(const std::vector<ZEVItemView*>& views) { restackAll(views, true); }
+
+void ZEVItemView::orderToBack(const std::vector<ZEVItemView*>& views) { restackAll(views, false); }
 
 void ZEVItemView::orderToFront() { restack(true); }
 

@@ -390,6 +390,9 @@ public:
     // Each view brought to the front as orderToFront would bring it, one after the other, with
     // the desk's stacking read and renumbered once rather than once per view.
     static void orderToFront(const std::vector<ZEVItemView*>& views);
+    // Each view sent to the back as orderToBack would send it, one after the other: the last
+    // named lowest.
+    static void orderToBack(const std::vector<ZEVItemView*>& views);
 
 protected:
     // Whether the view asks for its Object's best picture; copies show the picture they were given.
@@ -410,6 +413,7 @@ private:
     ZEVSpaceForObjectViews* space() const;
     bool siChannelActif() const;
     void restack(bool toFront);
+    static void restackAll(const std::vector<ZEVItemView*>& views, bool toFront);
     // The bar goes, the icon and the title come back.
     void endDownload();
     void scrollWheelStop();

@@ -161,17 +161,31 @@ std::vector<ZEVItemViewForDesks*> ZEVItemViewer::visibleItemViewsForMode(int mod
     return std::vector<ZEVItemViewForDesks*>(views.begin(), views.end());
 }
 
-void ZEVItemViewer::orderToFront(const std::vector<ZEVItemViewForDesks*>& views)
+namespace {
+
+// The views of this viewer's own kind restacked in one pass, any other each on its own.
+void restackViews(const std::vector<ZEVItemViewForDesks*>& views, bool toFront)
 {
     std::vector<ZEVItemView*> own;
     for (ZEVItemViewForDesks* v : views) {
         if (auto* view = dynamic_cast<ZEVItemView*>(v))
             own.push_back(view);
-        else if (v)
+        else if (v && toFront)
             v->orderToFront();
+        else if (v)
+            v->orderToBack();
     }
-    ZEVItemView::orderToFront(own);
+    if (toFront)
+        ZEVItemView::orderToFront(own);
+    else
+        ZEVItemView::orderToBack(own);
 }
+
+} // namespace
+
+void ZEVItemViewer::orderToFront(const std::vector<ZEVItemViewForDesks*>& views) { restackViews(views, true); }
+
+void ZEVItemViewer::orderToBack(const std::vector<ZEVItemViewForDesks*>& views) { restackViews(views, false); }
 
 void ZEVItemViewer::majSelectedItemViewsForCentered() { visibleViewsOfMode(frontMode(), selectedItemViews_); }
 

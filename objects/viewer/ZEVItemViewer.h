@@ -77,6 +77,7 @@ public:
     ZEVItemView* itemViewForItem(KELI* item) const;
     std::vector<ZEVItemViewForDesks*> visibleItemViewsForMode(int mode) override;
     void orderToFront(const std::vector<ZEVItemViewForDesks*>& views) override;
+    void orderToBack(const std::vector<ZEVItemViewForDesks*>& views) override;
     void majSelectedItemViewsForCentered();
     const std::vector<ZEVItemView*>& majSelectedItemViewsForSelectedItemView(ZEVItemView* view);
     const std::vector<ZEVItemView*>& selectedItemViews() const { return selectedItemViews_; }

@@ -167,6 +167,43 @@ TEST(ZEVItemViewStacking, ManyBroughtForwardAtOnceStackAsOneByOne)
     EXPECT_EQ(positions(b, &all.desk.scene), (std::vector<int>{4, 6, 2, 1, 3, 5, 0}));
 }
 
+// Many views sent to the back at once (Send to Back of a selection) stack exactly as if each had
+// been sent to the back in turn: the last named lowest, a view named twice where its last naming
+// puts it, the others above in their order, none below the background.
+TEST(ZEVItemViewStacking, ManySentBackAtOnceStackAsOneByOne)
+{
+    Desk one, all;
+    QGraphicsRectItem* background = all.desk.scene.addRect(0, 0, 10, 10);
+    background->setZValue(0);
+    std::vector<ZEVItemView*> a, b;
+    for (int i = 0; i < 7; ++i) {
+        a.push_back(one.desk.add(one.objects.objet(10 + i)));
+        b.push_back(all.desk.add(all.objects.objet(10 + i)));
+    }
+    a[4]->orderToFront();
+    b[4]->orderToFront();
+    for (int i : {5, 1, 3, 5, 6})
+        a[i]->orderToBack();
+    ZEVItemView::orderToBack({b[5], b[1], nullptr, b[3], b[5], b[6]});
+    auto positions = [](const std::vector<ZEVItemView*>& views, QGraphicsScene* scene) {
+        std::vector<int> out;
+        for (ZEVItemView* v : ZEVItemView::itemViewsInStackingOrder(scene))
+            out.push_back(int(std::find(views.begin(), views.end(), v) - views.begin()));
+        return out;
+    };
+    EXPECT_EQ(positions(b, &all.desk.scene), (std::vector<int>{6, 5, 3, 1, 0, 2, 4}));
+    EXPECT_EQ(positions(b, &all.desk.scene), positions(a, &one.desk.scene));
+    std::set<double> depths;
+    for (ZEVItemView* v : b)
+        depths.insert(v->zValue());
+    EXPECT_EQ(depths.size(), b.size());
+    EXPECT_GT(*depths.begin(), background->zValue());
+    // The lowest sent back again, alone or among none: nothing moves.
+    ZEVItemView::orderToBack({b[6]});
+    ZEVItemView::orderToBack({});
+    EXPECT_EQ(positions(b, &all.desk.scene), (std::vector<int>{6, 5, 3, 1, 0, 2, 4}));
+}
+
 TEST(ZEVItemViewDrawing, RedrawPaintsItsStateSetsTitleAndWritesAlphaOnlyOnChange)
 {
     Desk d;

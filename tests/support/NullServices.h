@@ -187,6 +187,7 @@ public:
     void setSiChannelActif(bool) override {}
     std::vector<ZEVItemViewForDesks*> visibleItemViewsForMode(int) override { return {}; }
     void orderToFront(const std::vector<ZEVItemViewForDesks*>&) override {}
+    void orderToBack(const std::vector<ZEVItemViewForDesks*>&) override {}
     void userRecallIconForItemView(ZEVItemViewForDesks*) override {}
     void userRecallIconForItem(KELI*) override {}
     void userRecallLinkWithItem(KELI*, KELI*) override {}
