@@ -511,6 +511,17 @@ TEST_F(DeskPartialPaint, EachChangeOfAnObjectInAPileBetweenTwoWholeRepaintsShows
     other->setBetterImage(red);
     advance(1.0);
     wholeRepaintShowsTheRender("another picture");
+    // Opaque no more where the last one was: the views below show through again.
+    QImage ring(64, 64, QImage::Format_ARGB32_Premultiplied);
+    ring.fill(Qt::transparent);
+    {
+        QPainter p(&ring);
+        p.setPen(QPen(Qt::blue, 4));
+        p.drawEllipse(QRectF(4, 4, 56, 56));
+    }
+    other->setBetterImage(ring);
+    advance(1.0);
+    wholeRepaintShowsTheRender("a picture clear in its middle");
     viewer->userReleaseIconForItem(deep->item());
     advance(2.0);
     wholeRepaintShowsTheRender("the one on top released");
