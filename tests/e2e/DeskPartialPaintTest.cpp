@@ -506,22 +506,22 @@ TEST_F(DeskPartialPaint, EachChangeOfAnObjectInAPileBetweenTwoWholeRepaintsShows
     wholeRepaintShowsTheRender("resized");
     deep->orderToFront();
     wholeRepaintShowsTheRender("brought to the front");
-    QImage red(64, 64, QImage::Format_ARGB32_Premultiplied);
+    QImage red(512, 512, QImage::Format_ARGB32_Premultiplied);
     red.fill(Qt::red);
-    other->setBetterImage(red);
-    advance(1.0);
+    // Shown until the picture asked again after its change of size comes.
+    deep->setBetterImage(red);
     wholeRepaintShowsTheRender("another picture");
-    // Opaque no more where the last one was: the views below show through again.
-    QImage ring(64, 64, QImage::Format_ARGB32_Premultiplied);
+    // Opaque no more where the last one was: the views below, all the pile, show through again.
+    QImage ring(512, 512, QImage::Format_ARGB32_Premultiplied);
     ring.fill(Qt::transparent);
     {
         QPainter p(&ring);
-        p.setPen(QPen(Qt::blue, 4));
-        p.drawEllipse(QRectF(4, 4, 56, 56));
+        p.setPen(QPen(Qt::blue, 24));
+        p.drawEllipse(QRectF(20, 20, 472, 472));
     }
-    other->setBetterImage(ring);
-    advance(1.0);
+    deep->setBetterImage(ring);
     wholeRepaintShowsTheRender("a picture clear in its middle");
+    ASSERT_EQ(deep->itemImageView()->image().cacheKey(), ring.cacheKey());
     viewer->userReleaseIconForItem(deep->item());
     advance(2.0);
     wholeRepaintShowsTheRender("the one on top released");
