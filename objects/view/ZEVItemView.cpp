@@ -460,7 +460,7 @@ std::optional<ZEVItemTitleColours> ZEVItemView::titleColours() const
     if (!s)
         return std::nullopt;
     // Read just before the paint for the whole desk, or now.
-    if (forecast_) {
+    if (forecasting_) {
         if (!forecast_->titleColours)
             forecast_->titleColours = titleColoursIn(forecast_->inputs, forecast_->titleEdited);
         return forecast_->titleColours;
@@ -576,19 +576,48 @@ QRectF ZEVItemView::opaqueReach(const SharedInputs& shared) const
     return imageView_->reachInView(imageAlphaFor(ZEVItemDrawing::decide(drawInputs(shared)))).opaque;
 }
 
-ZEVItemView::PaintReach ZEVItemView::forecastPaint(const SharedInputs& shared)
+ZEVItemView::ReachKey ZEVItemView::reachKey() const
 {
+    ReachKey k;
+    const ZEVItemImageView& image = *imageView_;
+    k.image = image.image().cacheKey();
+    k.alpha = image.alphaValue();
+    const QRectF i = image.rectInView();
+    k.imageX = i.x(), k.imageY = i.y(), k.imageW = i.width(), k.imageH = i.height();
+    k.imageShown = image.shownItself();
+    const QRectF t = titleView_->rectInView();
+    k.titleX = t.x(), k.titleY = t.y(), k.titleW = t.width(), k.titleH = t.height();
+    k.titleShown = titleView_->isVisible();
+    k.titleEmpty = titleView_->text().isEmpty();
+    const QRectF st = stickerFrame();
+    k.stickerX = st.x(), k.stickerY = st.y(), k.stickerW = st.width(), k.stickerH = st.height();
+    k.frameW = frame_.width(), k.frameH = frame_.height();
+    k.opacity = effectiveOpacity();
+    return k;
+}
+
+const ZEVItemView::PaintReach& ZEVItemView::forecastPaint(const SharedInputs& shared)
+{
+    // The selections and links are read afresh at every paint, wherever they changed: only what
+    // follows from them and from the view's own parts is kept.
     ZEVItemDrawInputs inputs = drawInputs(shared);
-    ZEVItemDrawPlan plan = ZEVItemDrawing::decide(inputs);
-    const PaintReach reach = reachFor(plan);
     ZEVSpaceForObjectViews* s = space();
-    forecast_ = Forecast{std::move(inputs), std::move(plan), s && s->isTitleEditedForItem(item_), std::nullopt};
-    return reach;
+    const bool edited = s && s->isTitleEditedForItem(item_);
+    const ReachKey key = reachKey();
+    forecasting_ = true;
+    if (forecast_ && forecast_->inputs == inputs && forecast_->titleEdited == edited && forecast_->key == key)
+        return forecast_->reach;
+    static std::uint64_t generations = 0;
+    ZEVItemDrawPlan plan = ZEVItemDrawing::decide(inputs);
+    PaintReach reach = reachFor(plan);
+    forecast_ =
+        Forecast{std::move(inputs), edited, key, std::move(plan), std::move(reach), ++generations, std::nullopt};
+    return forecast_->reach;
 }
 
 void ZEVItemView::forgetForecast()
 {
-    forecast_.reset();
+    forecasting_ = false;
     // What its title made ready for the paint holds for that paint only.
     titleView_->forgetReady();
 }
@@ -646,13 +675,16 @@ QVariant ZEVItemView::itemChange(GraphicsItemChange change, const QVariant& valu
 ZEVItemDrawPlan ZEVItemView::drawRect(QPainter& painter)
 {
     // Read just before the paint for the whole desk, or now.
-    std::optional<Forecast> forecast = std::move(forecast_);
-    forecast_.reset();
+    const Forecast* forecast = forecasting_ ? &*forecast_ : nullptr;
+    forecasting_ = false;
     const ZEVItemDrawInputs inputs = forecast ? forecast->inputs : drawInputs();
     ZEVSpaceForObjectViews* s = space();
     const bool edited = forecast ? forecast->titleEdited : s && s->isTitleEditedForItem(item_);
     drawn_ = DrawnState{inputs, edited};
-    const ZEVItemDrawPlan plan = forecast ? std::move(forecast->plan) : ZEVItemDrawing::decide(inputs);
+    std::optional<ZEVItemDrawPlan> fresh;
+    if (!forecast)
+        fresh = ZEVItemDrawing::decide(inputs);
+    const ZEVItemDrawPlan& plan = forecast ? forecast->plan : *fresh;
     if (itemViewer_ && !plan.ops.empty()) {
         // Drawn over the blits of the views below, which must land first.
         ZEVBlitBatch::flush(painter);

@@ -345,10 +345,14 @@ public:
     QRectF opaqueReach(const SharedInputs& shared) const;
     // The same for the paint about to run, which then draws from the state read here rather than
     // read it again; kept until that paint or forgotten.
-    PaintReach forecastPaint(const SharedInputs& shared);
+    // The reach is the view's own until its next forecast.
+    const PaintReach& forecastPaint(const SharedInputs& shared);
     void forgetForecast();
     // Whether the paint about to run draws it from a forecast.
-    bool forecasting() const { return forecast_.has_value(); }
+    bool forecasting() const { return forecasting_; }
+    // Another number each time a forecast found another state than the view's last; the same
+    // number, the same reach.
+    std::uint64_t forecastGeneration() const { return forecast_ ? forecast_->generation : 0; }
     // What the last paint that drew the view touched, in its own coordinates: all it may still
     // show of an earlier state.
     QRectF lastDrawnRect() const;
@@ -470,14 +474,38 @@ private:
         bool operator==(const DrawnState&) const = default;
     };
     std::optional<DrawnState> drawn_;
+    // Everything of the view's own that its reach in a paint follows besides its draw inputs,
+    // compared exactly: equal, the reach reckoned from equal inputs is the same.
+    struct ReachKey {
+        qint64 image = 0;
+        double alpha = 0;
+        double imageX = 0, imageY = 0, imageW = 0, imageH = 0;
+        double titleX = 0, titleY = 0, titleW = 0, titleH = 0;
+        double stickerX = 0, stickerY = 0, stickerW = 0, stickerH = 0;
+        double frameW = 0, frameH = 0;
+        double opacity = 0;
+        bool imageShown = false;
+        bool titleShown = false;
+        bool titleEmpty = false;
+        bool operator==(const ReachKey&) const = default;
+    };
+    ReachKey reachKey() const;
+    // What the last forecast found, kept from paint to paint: a whole repaint of a desk of
+    // thousands asks each view the same again, and only a view whose inputs or own parts changed
+    // is reckoned anew. `generation` is new at each reckoning, counted for the whole program.
     struct Forecast {
         ZEVItemDrawInputs inputs;
-        ZEVItemDrawPlan plan;
         bool titleEdited = false;
+        ReachKey key;
+        ZEVItemDrawPlan plan;
+        PaintReach reach;
+        std::uint64_t generation = 0;
         // Its title's colours, once asked: the title's preparation and the paint read them both.
         mutable std::optional<ZEVItemTitleColours> titleColours;
     };
     std::optional<Forecast> forecast_;
+    // The paint about to run draws from `forecast_`.
+    bool forecasting_ = false;
     bool coveredInPaint_ = false;
     const ZEVPaintCut* paintCut_ = nullptr; // not owned; never empty
     int drawnCount_ = 0;

@@ -24,6 +24,8 @@ public:
     void setPos(const QPointF& pos);
     // Shown when neither it nor its view is hidden.
     bool isVisible() const;
+    // Not hidden itself, whatever its view.
+    bool shownItself() const { return visible_; }
     void setVisible(bool visible);
     // Its rectangle in its view's coordinates, and in the scene's.
     QRectF rectInView() const { return boundingRect().translated(pos_); }

@@ -55,6 +55,10 @@ struct ZEVItemViewer::CoverMemo {
         long kept = 0;
         ZEVPaintCut cut;
         std::uint64_t pass = 0;
+        // The view's forecast it was reckoned from, and where the view stood: while both hold,
+        // so does the rest.
+        std::uint64_t generation = 0;
+        QPointF offset;
     };
     QRegion exposed;
     QTransform viewportTransform;
@@ -548,27 +552,35 @@ void ZEVItemViewer::leaveOutCovered(std::vector<ZEVItemView*>& painted, const QR
     // What every view's state shares, read once for them all.
     const ZEVItemView::SharedInputs shared = ZEVItemView::sharedInputs(space_);
     for (const auto& [key, v, offset] : stack) {
-        const ZEVItemView::PaintReach reach = v->forecastPaint(shared);
+        const ZEVItemView::PaintReach& reach = v->forecastPaint(shared);
         forecast_.push_back(v);
-        CoverMemo::Entry now;
-        now.key = key;
-        now.drawn = ZEVCoverMap::touched(reach.drawn.translated(offset));
-        if (reach.opaqueRows.runs) {
-            now.corner = reach.opaqueRows.corner + offset;
-            now.runs = reach.opaqueRows.runs;
-        } else if (!reach.opaque.isEmpty()) {
-            now.opaque = ZEVCoverMap::inside(reach.opaque.translated(offset));
-        }
-        now.pass = pass;
+        const std::uint64_t generation = v->forecastGeneration();
         auto [it, added] = memo.entries.try_emplace(v);
         CoverMemo::Entry& entry = it->second;
-        const bool same = !added && entry.key == now.key && entry.drawn == now.drawn && entry.runs == now.runs &&
-                          entry.corner == now.corner && entry.opaque == now.opaque;
+        // The same forecast at the same place in the same stacking: what it draws and hides there
+        // is what the entry holds.
+        bool same = !added && entry.generation == generation && entry.key == key && entry.offset.x() == offset.x() &&
+                    entry.offset.y() == offset.y();
         if (!same) {
-            if (!added)
-                moved.push_back(entry.drawn);
-            moved.push_back(now.drawn);
-            entry = std::move(now);
+            CoverMemo::Entry now;
+            now.key = key;
+            now.drawn = ZEVCoverMap::touched(reach.drawn.translated(offset));
+            if (reach.opaqueRows.runs) {
+                now.corner = reach.opaqueRows.corner + offset;
+                now.runs = reach.opaqueRows.runs;
+            } else if (!reach.opaque.isEmpty()) {
+                now.opaque = ZEVCoverMap::inside(reach.opaque.translated(offset));
+            }
+            same = !added && entry.key == now.key && entry.drawn == now.drawn && entry.runs == now.runs &&
+                   entry.corner == now.corner && entry.opaque == now.opaque;
+            if (!same) {
+                if (!added)
+                    moved.push_back(entry.drawn);
+                moved.push_back(now.drawn);
+                entry = std::move(now);
+            }
+            entry.generation = generation;
+            entry.offset = offset;
         }
         entry.pass = pass;
         order.push_back({v, &entry, !same});

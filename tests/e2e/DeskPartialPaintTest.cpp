@@ -9,7 +9,9 @@
 #include "desk/view/ZEVDeskBackImageView.h"
 #include "desk/viewer/ZEVDeskBackground.h"
 #include "engine/KELICurseur.h"
+#include "front/ZEVFrontViewer.h"
 #include "objects/view/ZEVItemView.h"
+#include "objects/viewer/ZEVItemViewer.h"
 #include "services/ZEVFrontViewerServices.h"
 #include "services/ZEVItemViewForDesks.h"
 #include "space/ZEVConstants.h"
@@ -443,6 +445,89 @@ TEST_F(DeskPartialPaint, StepsAcrossRenamesAndMovesShowEachObjectsTitleAndPlaceO
     stepSearch(1800);
     advance(2.0);
     ASSERT_NO_FATAL_FAILURE(expectShown(laterPlaces, laterTitles, "back to now"));
+}
+
+TEST_F(DeskPartialPaint, EachChangeOfAnObjectInAPileBetweenTwoWholeRepaintsShowsWhatItsSceneRenderedStraightDraws)
+{
+    // A whole repaint draws every view again from what it found the paint before, reckoning anew
+    // only the views that changed: after each kind of change to Objects deep in the pile, the
+    // window shows, to the pixel, every view drawn whole in its state of then.
+    ASSERT_NO_FATAL_FAILURE(pileOfObjects());
+    const QRegion open = openPart();
+    ASSERT_FALSE(open.isEmpty());
+    std::vector<ZEVItemView*> pile;
+    for (ZEVItemViewForDesks* v : nowDesk()->itemViewSet())
+        pile.push_back(dynamic_cast<ZEVItemView*>(v));
+    std::sort(pile.begin(), pile.end(), [](ZEVItemView* a, ZEVItemView* b) { return a->stacksBelow(*b); });
+    ZEVItemView* deep = pile[20];
+    ZEVItemView* other = pile[33];
+    ZEVItemView* top = pile.back();
+    ZEVItemViewer* viewer = deep->itemViewer();
+    ASSERT_NE(viewer, nullptr);
+    auto* front = dynamic_cast<ZEVFrontViewer*>(space()->frontViewer());
+    ASSERT_NE(front, nullptr);
+    const auto wholeRepaintShowsTheRender = [&](const char* what) {
+        // The change's own paint first, then the whole canvas again.
+        pump();
+        PaintedRegions regions;
+        canvas()->installEventFilter(&regions);
+        canvas()->update();
+        EXPECT_TRUE(pumpUntil([&] { return regions.paints > 0; })) << what;
+        canvas()->removeEventFilter(&regions);
+        EXPECT_EQ(pixelsUnlikeAStraightRender(open), 0) << what;
+    };
+    wholeRepaintShowsTheRender("the pile as placed");
+    wholeRepaintShowsTheRender("the pile unchanged");
+
+    const QPoint at = onCanvas(top, top->itemImageView()->rectInView()).center();
+    ASSERT_TRUE(open.contains(at));
+    click(canvas(), at);
+    advance(1.0);
+    wholeRepaintShowsTheRender("the top one selected");
+    space()->selections().selectIconForItemSet({deep->item(), other->item()}, nullptr);
+    wholeRepaintShowsTheRender("two deep ones selected instead");
+
+    front->menuModeFilter();
+    space()->selections().selectFilterForItems({deep->item()});
+    wholeRepaintShowsTheRender("one filtering");
+    front->menuModeLink();
+    space()->selections().selectNodeForItem(other->item());
+    wholeRepaintShowsTheRender("one chosen in the Links mode");
+    front->menuModeIcon();
+    wholeRepaintShowsTheRender("back to the icons");
+
+    ASSERT_TRUE(viewer->userChangeTitle(QStringLiteral("a title much longer than the others"), deep));
+    advance(1.0);
+    wholeRepaintShowsTheRender("retitled");
+    ZEVIconPosition grown = other->iconPosition();
+    grown.size *= 1.6;
+    nowDesk()->deskClass()->updatePosition(grown, other->iconPosition(), other->item());
+    advance(2.0);
+    wholeRepaintShowsTheRender("resized");
+    deep->orderToFront();
+    wholeRepaintShowsTheRender("brought to the front");
+    QImage red(512, 512, QImage::Format_ARGB32_Premultiplied);
+    red.fill(Qt::red);
+    // Shown until the picture asked again after its change of size comes.
+    deep->setBetterImage(red);
+    wholeRepaintShowsTheRender("another picture");
+    // Opaque no more where the last one was: the views below, all the pile, show through again.
+    QImage ring(512, 512, QImage::Format_ARGB32_Premultiplied);
+    ring.fill(Qt::transparent);
+    {
+        QPainter p(&ring);
+        p.setPen(QPen(Qt::blue, 24));
+        p.drawEllipse(QRectF(20, 20, 472, 472));
+    }
+    deep->setBetterImage(ring);
+    wholeRepaintShowsTheRender("a picture clear in its middle");
+    ASSERT_EQ(deep->itemImageView()->image().cacheKey(), ring.cacheKey());
+    viewer->userReleaseIconForItem(deep->item());
+    advance(2.0);
+    wholeRepaintShowsTheRender("the one on top released");
+    other->setHidden(true);
+    ASSERT_FALSE(other->isVisible());
+    wholeRepaintShowsTheRender("another hidden");
 }
 
 } // namespace

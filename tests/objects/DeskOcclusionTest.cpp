@@ -577,6 +577,50 @@ TEST_F(DeskOcclusion, APassOverAnUnchangedDeskGivesEachViewWhatAPassReckoningItA
     }
 }
 
+TEST_F(DeskOcclusion, AChangeOfTheViewAboveBetweenWholeRepaintsUncoversTheOneBelowAsAFreshPassWould)
+{
+    // A whole repaint keeps each view's reckoning from the paint before unless the view changed:
+    // each change of the view above that makes it hide less, made between two whole repaints,
+    // has the view below painted again where it shows.
+    ZEVItemView* low = add(1, {100, 850, 64, 0}, Qt::red);
+    ZEVItemView* high = add(2, {90, 840, 84, 0}, Qt::blue, QStringLiteral("Over"));
+    canvas->show();
+    ASSERT_TRUE(painted());
+    const auto lowLeftOut = [&](const char* what) { return !repaintWholeDrew(low, what); };
+    ASSERT_TRUE(lowLeftOut("under the view above"));
+    ASSERT_TRUE(lowLeftOut("under it still"));
+
+    // Another picture, clear in its middle.
+    QImage ring(84, 84, QImage::Format_ARGB32_Premultiplied);
+    ring.fill(Qt::transparent);
+    {
+        QPainter p(&ring);
+        p.setPen(QPen(Qt::blue, 6));
+        p.drawEllipse(QRectF(4, 4, 76, 76));
+    }
+    high->setItemImage(ring);
+    EXPECT_FALSE(lowLeftOut("a picture clear in its middle above it"));
+    high->setItemImage(solid(Qt::blue, 84));
+    EXPECT_TRUE(lowLeftOut("an opaque picture again"));
+
+    // The view above made translucent as a whole.
+    high->setOpacity(0.7);
+    EXPECT_FALSE(lowLeftOut("the view above translucent"));
+    high->setOpacity(1);
+    EXPECT_TRUE(lowLeftOut("the view above opaque again"));
+
+    // Its picture's part moved within it, or hidden.
+    const QPointF at = high->itemImageView()->pos();
+    high->itemImageView()->setPos(at + QPointF(60, 0));
+    EXPECT_FALSE(lowLeftOut("the picture moved aside within its view"));
+    high->itemImageView()->setPos(at);
+    EXPECT_TRUE(lowLeftOut("the picture back"));
+    high->itemImageView()->setVisible(false);
+    EXPECT_FALSE(lowLeftOut("the picture hidden"));
+    high->itemImageView()->setVisible(true);
+    EXPECT_TRUE(lowLeftOut("the picture shown again"));
+}
+
 TEST_F(DeskOcclusion, ACanvasScrolledByWholePixelsFindsTheSameCutsMovedWithIt)
 {
     // The scene stands elsewhere in the viewport: each view's cut moves with it, the view hidden
