@@ -21,6 +21,7 @@
 #include <QPainterPath>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <set>
 #include <utility>
@@ -33,6 +34,14 @@ constexpr char kCourt[] = "_mouseDownCourt";
 constexpr char kLong[] = "_mouseDownLong";
 // The ruler bar's highlight of the whole window of the cursor that the press moves.
 constexpr int kClickWholeWindow = 4;
+// The lasso's strokes reach this far out of its frame (half the widest pen, 5, and a point of
+// antialiasing), and it draws otherwise than its even fill only this far within (its largest
+// corner, 16, and its strokes).
+constexpr double kLassoOutward = 4;
+constexpr double kLassoInward = 20;
+// How far below the front area's top edge the Space's frame changes with it: its inner corners
+// end 8.5 points below, its outer ones 7, and antialiasing reaches a point further.
+constexpr double kCadreReach = 12;
 
 bool applicationActive() { return QGuiApplication::applicationState() == Qt::ApplicationActive; }
 
@@ -108,8 +117,33 @@ QRectF ZEVFrontView::frontFrame() const
 
 void ZEVFrontView::display()
 {
-    if (QWidget* v = viewport())
+    if (QWidget* v = viewport()) {
+        displayedFrame_ = frontFrame();
         v->update();
+    }
+}
+
+void ZEVFrontView::frontFrameMayHaveChanged()
+{
+    QWidget* v = viewport();
+    if (!v)
+        return;
+    const QRectF now = frontFrame();
+    if (now == displayedFrame_)
+        return;
+    const QRectF before = displayedFrame_;
+    displayedFrame_ = now;
+    if (before.isNull() || before.width() != now.width() || before.y() != now.y()) {
+        v->update();
+        return;
+    }
+    // The area's top edge (y-down) moved between the two: the lines and the Space's frame drawn
+    // within the area change from the higher edge down to the lower one, and the frame's strokes
+    // reach kCadreReach below it.
+    const double h = v->height();
+    const double top = std::min(h - before.height(), h - now.height());
+    const double bottom = std::max(h - before.height(), h - now.height()) + kCadreReach;
+    v->update(QRectF(0, top, v->width(), bottom - top).toAlignedRect());
 }
 
 void ZEVFrontView::displayLinks()
@@ -128,9 +162,22 @@ void ZEVFrontView::setSiShowCadre(bool shown)
 
 void ZEVFrontView::setLassoFromPoint(const QPointF& from, const QPointF& to)
 {
+    const QRectF before = lassoRect_;
     lassoRect_ = QRectF(QPointF(std::min(from.x(), to.x()), std::min(from.y(), to.y())),
                         QPointF(std::max(from.x(), to.x()), std::max(from.y(), to.y())));
-    display();
+    displayLassoFrom(before);
+}
+
+void ZEVFrontView::displayLassoFrom(const QRectF& before)
+{
+    QWidget* v = viewport();
+    if (!v)
+        return;
+    const double h = v->height();
+    auto down = [h](const QRectF& r) {
+        return r.isNull() ? r : QRectF(r.x(), h - r.y() - r.height(), r.width(), r.height());
+    };
+    v->update(lassoChange(down(before), down(lassoRect_)));
 }
 
 // The time line reads a key first; what it leaves goes on to the window.
@@ -139,8 +186,31 @@ void ZEVFrontView::keyUp(QKeyEvent* event) { frontViewer_.tlineKeyUp(event); }
 
 void ZEVFrontView::clearLasso()
 {
+    const QRectF before = lassoRect_;
     lassoRect_ = QRectF();
-    display();
+    displayLassoFrom(before);
+}
+
+QRegion ZEVFrontView::lassoChange(const QRectF& before, const QRectF& after)
+{
+    // Within its frame the lasso draws its even fill, apart from its strokes and corners near the
+    // edges; outside the frame, its strokes alone reach out.
+    auto outer = [](const QRectF& r) {
+        return r.isNull()
+                   ? QRegion()
+                   : QRegion(r.adjusted(-kLassoOutward, -kLassoOutward, kLassoOutward, kLassoOutward).toAlignedRect());
+    };
+    auto edges = [&outer](const QRectF& r) {
+        QRegion band = outer(r);
+        const QRectF in = r.adjusted(kLassoInward, kLassoInward, -kLassoInward, -kLassoInward);
+        const QPoint topLeft(int(std::ceil(in.left())), int(std::ceil(in.top())));
+        const QPoint bottomRight(int(std::floor(in.right())) - 1, int(std::floor(in.bottom())) - 1);
+        if (!band.isEmpty() && in.width() > 0 && in.height() > 0 && bottomRight.x() >= topLeft.x() &&
+            bottomRight.y() >= topLeft.y())
+            band -= QRegion(QRect(topLeft, bottomRight));
+        return band;
+    };
+    return (outer(before) ^ outer(after)) | edges(before) | edges(after);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -17,6 +17,7 @@
 #include <QPointF>
 #include <QPointer>
 #include <QRect>
+#include <QRegion>
 #include <QRectF>
 
 #include <cstddef>
@@ -64,6 +65,10 @@ public:
     QRectF frontFrame() const override;
     // Asks the canvas to paint again.
     void display();
+    // The header views moved: only the band between the front area's edge as last displayed and
+    // its edge now is painted again, and nothing when the edge stayed. Each step of a header
+    // animation comes here; the views under the headers are exposed by the headers' own moves.
+    void frontFrameMayHaveChanged();
     // Asks it only while link lines are shown or were painted since the last such redraw: the
     // lines follow the views' places, nothing else this view draws does.
     void displayLinks();
@@ -71,6 +76,9 @@ public:
     bool siMouseDownCourt() const { return siMouseDownCourt_; }
     bool siMouseDownLong() const { return siMouseDownLong_; }
     void clearLasso();
+    // Where the canvas changes (y-down) when the lasso's frame goes from `before` to `after`,
+    // either null for no lasso.
+    static QRegion lassoChange(const QRectF& before, const QRectF& after);
 
     // What one picture of link lines is painted with, read once per picture.
     struct LinkPaint {
@@ -150,6 +158,8 @@ private:
     // Whether a point of the viewport (y-down) lies in the front area: a line under the open
     // header views is neither drawn nor hit.
     bool siInFrontFrame(const QPointF& viewportPoint) const;
+    // Paints again where the lasso was drawn with the frame `before` and is now.
+    void displayLassoFrom(const QRectF& before);
     void mouseDownCourt();
     void mouseDownLong();
     void cancelPresses();
@@ -162,6 +172,8 @@ private:
     ZEVFrontViewer& frontViewer_;
     ZEVSpaceController& space_;
     QRectF lassoRect_;
+    // The front frame when the whole canvas was last asked to paint again.
+    QRectF displayedFrame_;
     // Link lines were painted since displayLinks last redrew: they may still be on screen.
     bool siLiensPeints_ = false;
     bool siFrontViewCadre_ = false;

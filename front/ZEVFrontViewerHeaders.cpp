@@ -161,7 +161,7 @@ void ZEVFrontViewer::applyFrames(const ZEVHeaderFrames& f)
                 t->setGeometry(toQt(f.tracks, sh));
     }
     if (frontView_)
-        frontView_->display();
+        frontView_->frontFrameMayHaveChanged();
 }
 
 void ZEVFrontViewer::animateFrames(const ZEVHeaderFrames& from, const ZEVHeaderFrames& to, double duration)

@@ -165,7 +165,10 @@ void ZEVFrontViewer::selectionRefresh(int family)
     if (layout_)
         layout_->refresh();
     updateNbOfItems();
-    displayFrontView();
+    // Of what the front view draws, only the link lines follow the selections; the Object views
+    // whose selection changed were painted again by their desks above.
+    if (frontView_)
+        frontView_->displayLinks();
     displayAllInspectView();
     space_.majWindowTitle();
 }

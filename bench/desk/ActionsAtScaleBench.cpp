@@ -1,12 +1,12 @@
 // What each everyday action costs the main thread on a desk of 2,000 Objects with 20 past moves
 // each (about 10^5 links), through the program's own object graph: Select All and Deselect All,
-// a click on one icon, a lasso over all, the main menus opening with everything selected, the
-// inspector panels opening with everything selected, the Channel and Space steps, Send to Front,
-// Open on Click, Find in Channels and Send to Back of everything shown, a type-select finding
-// every Object in the selection list, and Release, Recall, Retain and Forget of them all. Each
-// action is timed from its call until the performs it scheduled within the next 100 ms (on the
-// virtual clock, so the delays themselves cost nothing) and the paints it asked have run. The
-// target is one frame (16 ms); a summary follows.
+// a click on one icon, a lasso over all at once and one drawn in moves of the pointer, the main
+// menus opening with everything selected, the inspector panels opening with everything selected,
+// the Channel and Space steps, Send to Front, Open on Click, Find in Channels and Send to Back of
+// everything shown, a type-select finding every Object in the selection list, and Release,
+// Recall, Retain and Forget of them all. Each action is timed from its call until the performs it
+// scheduled within the next 100 ms (on the virtual clock, so the delays themselves cost nothing)
+// and the paints it asked have run. The target is one frame (16 ms); a summary follows.
 // Options: --keep DIR keeps the store in DIR/s2000 (the desk bench's layout: a store it left there
 // is used as it is). TALLOMER_BENCH_ONLY=NAME runs one action; under callgrind with
 // --collect-atstart=no only that action's own work is counted (and --instr-atstart=no spares the
@@ -166,6 +166,18 @@ int measure(const QString& home)
     timed("lasso_all", [&] {
         deskView->mouseDown(QPointF(2, deskView->frame().height() - 2));
         deskView->mouseDragged(QPointF(deskView->frame().width() - 2, 2), false);
+        deskView->mouseUp();
+    });
+    // A lasso drawn from a corner in 20 moves of the pointer out over all the desk and 20 back,
+    // each move painted before the next as on screen.
+    timed("lasso_moves", [&] {
+        const QRectF f = deskView->frame();
+        deskView->mouseDown(QPointF(2, f.height() - 2));
+        for (int i = 1; i <= 40; ++i) {
+            const double t = (i <= 20 ? i : 41 - i) / 20.0;
+            deskView->mouseDragged(QPointF(2 + (f.width() - 4) * t, f.height() - 2 - (f.height() - 4) * t), false);
+            p.pump();
+        }
         deskView->mouseUp();
     });
     // With everything selected from here on.

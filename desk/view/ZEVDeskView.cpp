@@ -138,7 +138,8 @@ void ZEVDeskView::lassoPass()
     const std::vector<KELI*>& initialList =
         node ? initialSelectedNodeItems_ : title ? initialSelectedTitleItems_ : initialSelectedIconItems_;
     // A lasso over thousands of Objects asks each of them at every move of the mouse: the tests
-    // here go by hashing, and the selection and the stacking change once per pass.
+    // here go by hashing, and the selection and the stacking change once per pass. Only the views
+    // that join or leave are painted again, by the selection's notice and their restacking.
     const std::unordered_set<const KELI*> initial(initialList.begin(), initialList.end());
     const std::vector<ZEVItemViewForDesks*>& views = deskViewer_->itemViewSet();
     std::vector<KELI*> joining, leaving;
@@ -157,8 +158,6 @@ void ZEVDeskView::lassoPass()
             leaving.push_back(item);
             toBack.push_back(v);
         }
-        if (QGraphicsItem* g = v->graphicsItem())
-            g->update();
     }
     restack(views, toFront, toBack);
     if (!joining.empty() || !leaving.empty())

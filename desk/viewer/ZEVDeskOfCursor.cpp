@@ -5,6 +5,7 @@
 #include "desk/view/ZEVDeskView.h"
 #include "services/ZEVSpaceForDeskViewers.h"
 #include "desk/viewer/ZEVDeskViewer.h"
+#include "services/ZEVItemViewForDesks.h"
 #include "services/ZEVItemViewerForDesks.h"
 #include "space/ZEVSpaceController.h"
 
@@ -107,8 +108,11 @@ void ZEVDeskOfCursor::deskEditCommand(ZEVDeskEditCommand command)
 void ZEVDeskOfCursor::selectionDidChange()
 {
     deskViewer_->iconSelectionDidChange();
-    // Each Object view reads its selection as it draws.
-    deskViewer_->deskView()->update();
+    // Each Object view reads its selection as it draws: those that would now draw otherwise than
+    // they last did are painted again, not the whole desk, which a click or each move of a lasso
+    // over thousands of views would paint whole.
+    for (ZEVItemViewForDesks* v : deskViewer_->itemViewSet())
+        v->updateIfDrawChanged();
 }
 
 void ZEVDeskOfCursor::ajouteFilterForItem(KELI* item) { itemViewer_->ajouteFilterForItem(item); }

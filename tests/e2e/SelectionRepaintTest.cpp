@@ -1,0 +1,216 @@
+// Selections on a desk of many Objects paint again only what they change: a move of a lasso its
+// edges and the Objects it takes or lets go, the header views opening over a new selection the
+// part of the desk they pass over; and after each, the window shows, to the pixel, what a full
+// paint of the desk draws.
+
+#include "tests/e2e/E2EFixture.h"
+
+#include "desk/model/ZEVDeskClass.h"
+#include "objects/view/ZEVItemView.h"
+#include "services/ZEVFrontViewerServices.h"
+#include "services/ZEVItemViewForDesks.h"
+#include "space/ZEVSelections.h"
+#include "space/ZEVSpaceWindow.h"
+#include "tests/support/PaintedRegions.h"
+
+#include <QGraphicsView>
+#include <QScreen>
+#include <QTest>
+
+#include <algorithm>
+#include <cmath>
+
+namespace e2e {
+namespace {
+
+using tallomer::test::PaintedRegions;
+
+class SelectionRepaint : public E2E {
+protected:
+    static constexpr int kColumns = 8;
+    static constexpr int kRows = 4;
+
+    // Thirty-two Objects in four rows of eight, apart, on the Now desk of 1,260 x 788, none selected;
+    // the views row by row from the bottom (y-up), left to right.
+    std::vector<ZEVItemView*> rowsOfObjects()
+    {
+        start();
+        sizeDesk(1260, 788);
+        QStringList names;
+        for (int i = 0; i < kColumns * kRows; ++i)
+            names << QStringLiteral("row%1.txt").arg(i);
+        addHomeFiles(names);
+        ZEVDeskViewer* desk = nowDesk();
+        std::vector<ZEVItemView*> views;
+        for (const QString& name : names)
+            views.push_back(viewTitled(name));
+        if (std::count(views.begin(), views.end(), nullptr) > 0) {
+            ADD_FAILURE() << "an Object has no view on the desk";
+            return {};
+        }
+        for (int i = 0; i < int(views.size()); ++i) {
+            const ZEVIconPosition old = views[i]->iconPosition();
+            ZEVIconPosition to = old;
+            to.x = 120 + (i % kColumns) * 140;
+            to.y = 90 + (i / kColumns) * 150;
+            desk->deskClass()->updatePosition(to, old, views[i]->item());
+        }
+        advance(2.0);
+        letGo();
+        return views;
+    }
+    // A click on the bare desk at its bottom left corner: nothing stays selected.
+    void letGo()
+    {
+        click(canvas(), QPoint(6, canvas()->height() - 6));
+        advance(1.0);
+    }
+    // A rectangle of the view's own (all of it by default), in the canvas' pixels.
+    QRect onCanvas(ZEVItemView* v, QRectF inView = {}) const
+    {
+        if (inView.isNull())
+            inView = v->boundingRect();
+        return window()->spaceView()->deskCanvas()->mapFromScene(v->mapToScene(inView)).boundingRect();
+    }
+    // The middle of a view's picture in the canvas (y-down).
+    QPoint picture(ZEVItemView* v) const { return onCanvas(v, v->itemImageView()->rectInView()).center(); }
+    // The canvas below the header views that lie over its top, where they have come to by now.
+    QRegion openPart() const
+    {
+        ZEVFrontViewServices* front = window()->spaceView()->deskCanvas()->frontView();
+        const QRectF frame = front ? front->frontFrame() : QRectF();
+        QRegion open(0, int(std::ceil(canvas()->height() - frame.height())), canvas()->width(), int(frame.height()));
+        for (QWidget* w : window()->spaceView()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (w->isVisible() && w != window()->spaceView()->deskCanvas())
+                open -= QRegion(QRect(canvas()->mapFrom(window()->spaceView(), w->pos()), w->size()));
+        return open;
+    }
+    // How many pixels of the canvas' open part the window shows otherwise than a full paint of
+    // the canvas draws them.
+    long pixelsUnlikeAFullPaint() const
+    {
+        QWidget* canvas = this->canvas();
+        const QPoint corner = canvas->mapTo(window(), QPoint(0, 0));
+        const QImage shown =
+            window()
+                ->screen()
+                ->grabWindow(window()->winId(), corner.x(), corner.y(), canvas->width(), canvas->height())
+                .toImage()
+                .convertToFormat(QImage::Format_RGB32);
+        const QImage full = canvas->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        if (shown.size() != full.size())
+            return -1;
+        long differing = 0;
+        for (const QRect& r : openPart())
+            for (int y = r.top(); y <= r.bottom(); ++y)
+                for (int x = r.left(); x <= r.right(); ++x)
+                    differing += shown.pixel(x, y) != full.pixel(x, y);
+        return differing;
+    }
+    std::vector<KELI*> selected() const
+    {
+        std::vector<KELI*> s = space()->selections().selectedIconItems();
+        std::sort(s.begin(), s.end());
+        return s;
+    }
+    // The Objects of the views whose pictures a lasso from `from` to `to` (canvas points) reaches.
+    std::vector<KELI*> under(const std::vector<ZEVItemView*>& views, QPoint from, QPoint to) const
+    {
+        QGraphicsView* view = window()->spaceView()->deskCanvas();
+        const QRectF lasso = QRectF(view->mapToScene(from), view->mapToScene(to)).normalized();
+        std::vector<KELI*> s;
+        for (ZEVItemView* v : views)
+            if (v->mapToScene(v->itemImageView()->rectInView()).boundingRect().intersects(lasso))
+                s.push_back(v->item());
+        std::sort(s.begin(), s.end());
+        return s;
+    }
+};
+
+TEST_F(SelectionRepaint, ALassoThatGrowsAndShrinksSelectsWhatItCoversAndLeavesNoTrace)
+{
+    const std::vector<ZEVItemView*> views = rowsOfObjects();
+    ASSERT_EQ(views.size(), std::size_t(kColumns * kRows));
+    // From the bare desk at the bottom left, out over every Object in steps, then back over the
+    // two bottom rows; every step painted before the next, as the pointer moves on screen.
+    const QPoint from(20, canvas()->height() - 20);
+    const QPoint far(picture(views.back()) + QPoint(60, -60));
+    const QPoint back(picture(views[kColumns + 3]) + QPoint(10, -10));
+    QTest::mousePress(canvas(), Qt::LeftButton, {}, from);
+    pump();
+    std::vector<QPoint> steps;
+    for (int i = 1; i <= 6; ++i)
+        steps.push_back(from + (far - from) * i / 6);
+    for (int i = 1; i <= 4; ++i)
+        steps.push_back(far + (back - far) * i / 4);
+    for (const QPoint& to : steps) {
+        QTest::mouseMove(canvas(), to);
+        pump();
+        ASSERT_EQ(selected(), under(views, from, to))
+            << "the lasso to " << to.x() << ", " << to.y() << " selects the Objects it covers";
+        ASSERT_EQ(pixelsUnlikeAFullPaint(), 0)
+            << "the window shows the lasso to " << to.x() << ", " << to.y() << " as a full paint draws it";
+    }
+    const std::vector<KELI*> kept = selected();
+    EXPECT_EQ(kept.size(), std::size_t(2 * 4)) << "the two bottom rows' first four";
+    QTest::mouseRelease(canvas(), Qt::LeftButton, {}, back);
+    pump();
+    EXPECT_EQ(selected(), kept);
+    EXPECT_EQ(pixelsUnlikeAFullPaint(), 0) << "the lasso is gone from the window";
+}
+
+TEST_F(SelectionRepaint, AMoveOfALassoThatTakesNothingNewPaintsItsEdgesNotTheObjects)
+{
+    const std::vector<ZEVItemView*> views = rowsOfObjects();
+    ASSERT_EQ(views.size(), std::size_t(kColumns * kRows));
+    const QPoint from(20, canvas()->height() - 20);
+    const QPoint to = picture(views[1]) + QPoint(10, -10);
+    QTest::mousePress(canvas(), Qt::LeftButton, {}, from);
+    QTest::mouseMove(canvas(), to);
+    pump();
+    ASSERT_EQ(selected().size(), 2u);
+
+    // A few points on, short of any other Object.
+    PaintedRegions regions;
+    canvas()->installEventFilter(&regions);
+    QTest::mouseMove(canvas(), to + QPoint(6, -6));
+    ASSERT_TRUE(pumpUntil([&] { return regions.paints > 0; }));
+    pump();
+    canvas()->removeEventFilter(&regions);
+    ASSERT_EQ(selected().size(), 2u);
+    for (int i = 2; i < int(views.size()); ++i)
+        EXPECT_FALSE(regions.painted.intersects(onCanvas(views[i], views[i]->itemImageView()->rectInView())))
+            << "the Object " << i << " away from the lasso's edges was painted again";
+    EXPECT_EQ(pixelsUnlikeAFullPaint(), 0);
+    QTest::mouseRelease(canvas(), Qt::LeftButton, {}, to + QPoint(6, -6));
+    pump();
+    EXPECT_EQ(pixelsUnlikeAFullPaint(), 0) << "the lasso is gone from the window";
+}
+
+TEST_F(SelectionRepaint, TheHeaderOpeningOverANewSelectionPaintsOnlyWhereItPasses)
+{
+    const std::vector<ZEVItemView*> views = rowsOfObjects();
+    ASSERT_EQ(views.size(), std::size_t(kColumns * kRows));
+    const QRegion closed = openPart();
+    // Select All paints every Object selected; the list of the selection then slides open over
+    // the desk's top frame by frame.
+    key(Qt::Key_A, Qt::ControlModifier);
+    pump();
+    ASSERT_EQ(selected().size(), views.size());
+    PaintedRegions regions;
+    canvas()->installEventFilter(&regions);
+    ASSERT_TRUE(advanceUntil([&] { return openPart() != closed; }, 1.0 / 60, 3.0)) << "the header opened";
+    advance(2.0);
+    canvas()->removeEventFilter(&regions);
+    const QRegion open = openPart();
+    ASSERT_LT(open.boundingRect().height(), closed.boundingRect().height());
+    EXPECT_GT(regions.paints, 3) << "the header moves in frames";
+    // Below the header's reach, the bottom row was painted by none of its frames.
+    for (int i = 0; i < kColumns; ++i)
+        EXPECT_FALSE(regions.painted.intersects(onCanvas(views[i], views[i]->itemImageView()->rectInView())))
+            << "a frame of the header painted an Object far below it";
+    EXPECT_EQ(pixelsUnlikeAFullPaint(), 0);
+}
+
+} // namespace
+} // namespace e2e
