@@ -18,6 +18,7 @@
 #include "desk/data/ZEVItemData.h"
 #include "desk/pasteboard/ZEVItemPB.h"
 #include "desk/pasteboard/ZEVPasteboard.h"
+#include "desk/viewer/ZEVCollectViewer.h"
 #include "desk/viewer/ZEVDeskDownloads.h"
 #include "desk/viewer/ZEVDeskOfCursor.h"
 #include "desk/viewer/ZEVDeskViewer.h"
@@ -146,6 +147,11 @@ void ZEVSpaceAdapter::commitTyping()
     }
     if (ZEVChannelViewerServices* channels = space_ ? space_->channelViewerServices() : nullptr)
         channels->enterTypedSpaceName();
+    // The files of a grid still floating were chosen, a new folder even made on disk, and the grid
+    // looks like their icons on the desk: the quit places them where it stands, as a click would.
+    if (auto* grid = space_ ? dynamic_cast<ZEVCollectViewer*>(space_->collectViewer()) : nullptr;
+        grid && grid->siShown())
+        grid->stopWithSuccess(true);
     // Icons moved or sized by keys or the wheel are stored a moment after the last press or turn:
     // a quit within that moment would otherwise drop the change.
     ZEVItemViewer::StorePendingPlaces();

@@ -574,5 +574,28 @@ TEST_F(CollectGridE2E, NewFolderGoesToTheGridUnlessMadeInTheDropFolderAndAFailur
     EXPECT_FALSE(viewer().siShown());
 }
 
+TEST_F(CollectGridE2E, ANewFolderStillFloatingInItsGridAtTheQuitIsPlacedThereAndShowsAtTheNextStart)
+{
+    start();
+    const QString parent = home + "/work";
+    QDir().mkpath(parent);
+    newFolderThroughMenu(parent, QStringLiteral("Kept"));
+    ASSERT_TRUE(viewer().siShown());
+    // The grid looks like the folder's icon on the desk; Ctrl+Q while it floats, typed into the
+    // active window as the user types it.
+    window()->activateWindow();
+    ASSERT_TRUE(pumpUntil([&] { return QApplication::activeWindow() == window(); }));
+    quit();
+    const Rows kept = liveObjectsTitled("Kept");
+    ASSERT_EQ(kept.size(), 1u) << "the folder made and shown was not stored by the quit";
+    const Rows links = iconLinks(kept.at(0, 0));
+    ASSERT_EQ(links.size(), 1u);
+    EXPECT_GT(std::stod(links.at(0, 1)), 4503599627370000.0) << "the folder's place on the desk is closed";
+
+    start();
+    ZEVItemView* shown = viewTitled(QStringLiteral("Kept"));
+    EXPECT_NE(shown, nullptr) << "the folder is not on the desk at Now after the restart";
+}
+
 } // namespace
 } // namespace e2e
