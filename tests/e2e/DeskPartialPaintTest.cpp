@@ -48,6 +48,15 @@ protected:
         r->userPlaceCurseurEtRulerOffset(seconds);
         r->userTermineDeplacementCurseur();
     }
+    // The Now desk's views from the lowest to the topmost.
+    std::vector<ZEVItemView*> nowDeskBottomToTop() const
+    {
+        std::vector<ZEVItemView*> pile;
+        for (ZEVItemViewForDesks* v : nowDesk()->itemViewSet())
+            pile.push_back(dynamic_cast<ZEVItemView*>(v));
+        std::sort(pile.begin(), pile.end(), [](ZEVItemView* a, ZEVItemView* b) { return a->stacksBelow(*b); });
+        return pile;
+    }
     // The canvas below the header views that lie over its top: the front frame (y-up).
     QRegion openPart() const
     {
@@ -319,10 +328,7 @@ TEST_F(DeskPartialPaint, AnObjectMovedOffAPileBetweenTwoWholeRepaintsShowsWhatIt
     ASSERT_NO_FATAL_FAILURE(pileOfObjects());
     const QRegion open = openPart();
     ASSERT_FALSE(open.isEmpty());
-    std::vector<ZEVItemView*> pile;
-    for (ZEVItemViewForDesks* v : nowDesk()->itemViewSet())
-        pile.push_back(dynamic_cast<ZEVItemView*>(v));
-    std::sort(pile.begin(), pile.end(), [](ZEVItemView* a, ZEVItemView* b) { return a->stacksBelow(*b); });
+    const std::vector<ZEVItemView*> pile = nowDeskBottomToTop();
     ZEVItemView* top = pile.back();
     const QPoint at = onCanvas(top, top->itemImageView()->rectInView()).center();
     ASSERT_TRUE(open.contains(at));
@@ -455,10 +461,7 @@ TEST_F(DeskPartialPaint, EachChangeOfAnObjectInAPileBetweenTwoWholeRepaintsShows
     ASSERT_NO_FATAL_FAILURE(pileOfObjects());
     const QRegion open = openPart();
     ASSERT_FALSE(open.isEmpty());
-    std::vector<ZEVItemView*> pile;
-    for (ZEVItemViewForDesks* v : nowDesk()->itemViewSet())
-        pile.push_back(dynamic_cast<ZEVItemView*>(v));
-    std::sort(pile.begin(), pile.end(), [](ZEVItemView* a, ZEVItemView* b) { return a->stacksBelow(*b); });
+    const std::vector<ZEVItemView*> pile = nowDeskBottomToTop();
     ZEVItemView* deep = pile[20];
     ZEVItemView* other = pile[33];
     ZEVItemView* top = pile.back();
