@@ -465,6 +465,10 @@ bool ZEVFrontView::canvasEvent(QEvent* event)
         }
         dernierClicSurBureau_ = siMouseDown_ && siMouseDownInDeskView_;
         const bool surLigne = siPressOnLine_;
+        // A plain click on an Object view changes nothing this layer draws but the link lines
+        // that follow its selection: painting the whole layer again would paint the whole desk
+        // under it, thousands of views, for the two whose selection changed.
+        const bool clicSurObjet = siMouseDown_ && !siMouseDownInDeskView_ && !siMouseDragged_ && !surLigne;
         if (siMouseDown_ && siMouseDownInDeskView_) {
             if (siMouseDownCourt_ || siMouseDownLong_) {
                 if (ZEVRulerViewerServices* r = space_.rulerViewer())
@@ -478,7 +482,10 @@ bool ZEVFrontView::canvasEvent(QEvent* event)
         }
         siMouseDown_ = siMouseDownCourt_ = siMouseDownLong_ = siMouseDragged_ = false;
         siMouseDownInDeskView_ = siPressOnLine_ = false;
-        display();
+        if (clicSurObjet)
+            displayLinks();
+        else
+            display();
         // The desk view ends its own press (a lasso, or nothing) from the same release.
         return surLigne;
     }

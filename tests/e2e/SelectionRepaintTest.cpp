@@ -1,7 +1,7 @@
 // Selections on a desk of many Objects paint again only what they change: a move of a lasso its
-// edges and the Objects it takes or lets go, the header views opening over a new selection the
-// part of the desk they pass over; and after each, the window shows, to the pixel, what a full
-// paint of the desk draws.
+// edges and the Objects it takes or lets go, a click on one icon that icon and the one it
+// deselects, the header views opening over a new selection the part of the desk they pass over;
+// and after each, the window shows, to the pixel, what a full paint of the desk draws.
 
 #include "tests/e2e/E2EFixture.h"
 
@@ -185,6 +185,45 @@ TEST_F(SelectionRepaint, AMoveOfALassoThatTakesNothingNewPaintsItsEdgesNotTheObj
     QTest::mouseRelease(canvas(), Qt::LeftButton, {}, to + QPoint(6, -6));
     pump();
     EXPECT_EQ(pixelsUnlikeAFullPaint(), 0) << "the lasso is gone from the window";
+}
+
+TEST_F(SelectionRepaint, AClickOnATopmostIconPaintsItAndTheOneItDeselectsNotTheOthers)
+{
+    const std::vector<ZEVItemView*> views = rowsOfObjects();
+    ASSERT_EQ(views.size(), std::size_t(kColumns * kRows));
+    // The first Object is taken by a lasso, which brings it forward; the icon to click is then
+    // put on top, as Send to Front puts it, so that its click restacks nothing.
+    ZEVItemView* clicked = views[2 * kColumns + 4];
+    ZEVItemView* deselected = views[0];
+    const QPoint from(20, canvas()->height() - 20);
+    QTest::mousePress(canvas(), Qt::LeftButton, {}, from);
+    QTest::mouseMove(canvas(), picture(deselected) + QPoint(10, -10));
+    pump();
+    QTest::mouseRelease(canvas(), Qt::LeftButton, {}, picture(deselected) + QPoint(10, -10));
+    advance(1.0);
+    ASSERT_EQ(selected(), std::vector<KELI*>{deselected->item()});
+    clicked->orderToFront();
+    advance(1.0);
+    const double top = clicked->zValue();
+    for (ZEVItemView* v : views)
+        ASSERT_LE(v->zValue(), top) << "the icon to click is the topmost";
+
+    PaintedRegions regions;
+    canvas()->installEventFilter(&regions);
+    click(canvas(), picture(clicked));
+    advance(1.0);
+    canvas()->removeEventFilter(&regions);
+    ASSERT_EQ(selected(), std::vector<KELI*>{clicked->item()});
+    EXPECT_EQ(clicked->zValue(), top);
+    EXPECT_GT(regions.paints, 0);
+    EXPECT_TRUE(regions.painted.intersects(onCanvas(clicked, clicked->itemImageView()->rectInView())));
+    EXPECT_TRUE(regions.painted.intersects(onCanvas(deselected, deselected->itemImageView()->rectInView())));
+    for (int i = 0; i < int(views.size()); ++i)
+        if (views[i] != clicked && views[i] != deselected) {
+            EXPECT_FALSE(regions.painted.intersects(onCanvas(views[i], views[i]->itemImageView()->rectInView())))
+                << "the Object " << i << " away from the two the click changes was painted again";
+        }
+    EXPECT_EQ(pixelsUnlikeAFullPaint(), 0);
 }
 
 TEST_F(SelectionRepaint, TheHeaderOpeningOverANewSelectionPaintsOnlyWhereItPasses)
