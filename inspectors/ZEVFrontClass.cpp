@@ -1,4 +1,5 @@
 #include "inspectors/ZEVFrontClass.h"
+#include "widgets/ZEVStacking.h"
 #include "platform/files/SafeFileName.h"
 
 #include "desk/data/ZEVItemData.h"
@@ -226,7 +227,7 @@ void ZEVFrontClass::slideDragCopy(KELI* item, ZEVItemViewer* viewer, const std::
         return;
     if (!k->scene())
         if (QGraphicsScene* scene = v ? v->scene() : nullptr) {
-            k->setZValue(1e6);
+            k->setZValue(kFlyingCopyZ);
             scene->addItem(k);
         }
     if (into) {

@@ -1,4 +1,5 @@
 #include "desk/view/ZEVDeskView.h"
+#include "widgets/ZEVStacking.h"
 
 #include "desk/data/ZEVItemData.h"
 #include "desk/data/ZEVItemDataChannels.h"
@@ -171,29 +172,22 @@ void ZEVDeskView::restack(const std::vector<ZEVItemViewForDesks*>& views,
     if (toFront.empty() && toBack.empty())
         return;
     // As if each had been sent on its own: the last sent back lowest, the last brought forward on
-    // top, the others in their stacking order between; Object views take z 1, 2, 3…
+    // top, the others in their stacking order between.
     std::unordered_set<const QGraphicsItem*> objectViews, moved;
     for (ZEVItemViewForDesks* v : views)
         if (QGraphicsItem* g = v->graphicsItem())
             objectViews.insert(g);
-    std::vector<QGraphicsItem*> order;
+    std::vector<QGraphicsItem*> back, front, pile;
     for (auto it = toBack.rbegin(); it != toBack.rend(); ++it)
         if (QGraphicsItem* g = (*it)->graphicsItem(); g && moved.insert(g).second)
-            order.push_back(g);
-    std::vector<QGraphicsItem*> front;
+            back.push_back(g);
     for (ZEVItemViewForDesks* v : toFront)
         if (QGraphicsItem* g = v->graphicsItem(); g && moved.insert(g).second)
             front.push_back(g);
     for (QGraphicsItem* i : items(Qt::AscendingOrder))
-        if (!i->parentItem() && objectViews.count(i) && !moved.count(i))
-            order.push_back(i);
-    order.insert(order.end(), front.begin(), front.end());
-    double z = 1;
-    for (QGraphicsItem* g : order) {
-        if (g->zValue() != z)
-            g->setZValue(z);
-        ++z;
-    }
+        if (!i->parentItem() && (objectViews.count(i) || moved.count(i)))
+            pile.push_back(i);
+    restackPile(pile, back, front);
 }
 
 void ZEVDeskView::mouseUp()

@@ -3,6 +3,7 @@
 // its drawing reads.
 
 #include "objects/view/ZEVItemView.h"
+#include "widgets/ZEVStacking.h"
 
 #include "objects/view/ZEVConnectingView.h"
 #include "desk/model/ZEVItemOptions.h"
@@ -319,31 +320,16 @@ std::vector<ZEVItemView*> ZEVItemView::itemViewsInStackingOrder(QGraphicsScene* 
     return out;
 }
 
-void ZEVItemView::restack(bool toFront)
-{
-    std::vector<ZEVItemView*> views = itemViewsInStackingOrder(scene());
-    if (views.empty())
-        return;
-    views.erase(std::remove(views.begin(), views.end(), this), views.end());
-    if (toFront)
-        views.push_back(this);
-    else
-        views.insert(views.begin(), this);
-    // Object views take z 1, 2, 3…; what lies under them (the background) stays below 1 and the
-    // front layer above them, so only the Object views move among themselves.
-    double z = 1;
-    for (ZEVItemView* v : views)
-        v->setZValue(z++);
-}
+void ZEVItemView::restack(bool toFront) { restackAll({this}, toFront); }
 
 void ZEVItemView::restackAll(const std::vector<ZEVItemView*>& views, bool toFront)
 {
-    // Sent one by one, each restack walked and renumbered the whole desk: a selection of
-    // thousands brought forward took seconds. Views of another scene go on their own.
+    // Sent one by one, each restack walked the whole desk: a selection of thousands brought
+    // forward took seconds. Views of another scene go on their own.
     QGraphicsScene* scene = nullptr;
     // From the last named: a view named twice ends where its last naming put it, and the last
     // named lies furthest out, on top for the front, at the bottom for the back.
-    std::vector<ZEVItemView*> moved;
+    std::vector<QGraphicsItem*> moved;
     std::unordered_set<const ZEVItemView*> taken;
     for (auto it = views.rbegin(); it != views.rend(); ++it) {
         ZEVItemView* v = *it;
@@ -360,22 +346,11 @@ void ZEVItemView::restackAll(const std::vector<ZEVItemView*>& views, bool toFron
     }
     if (moved.empty())
         return;
-    std::vector<ZEVItemView*> order;
     if (toFront)
         std::reverse(moved.begin(), moved.end());
-    else
-        order = moved;
-    for (ZEVItemView* v : itemViewsInStackingOrder(scene))
-        if (!taken.count(v))
-            order.push_back(v);
-    if (toFront)
-        order.insert(order.end(), moved.begin(), moved.end());
-    double z = 1;
-    for (ZEVItemView* v : order) {
-        if (v->zValue() != z)
-            v->setZValue(z);
-        ++z;
-    }
+    const std::vector<ZEVItemView*> stack = itemViewsInStackingOrder(scene);
+    const std::vector<QGraphicsItem*> pile(stack.begin(), stack.end());
+    restackPile(pile, toFront ? std::vector<QGraphicsItem*>{} : moved, toFront ? moved : std::vector<QGraphicsItem*>{});
 }
 
 void ZEVItemView::orderToFront(const std::vector<ZEVItemView*>& views) { restackAll(views, true); }

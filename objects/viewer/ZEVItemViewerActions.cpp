@@ -2,6 +2,7 @@
 // viewer's cursor through its desk model and Object factory, then the cursor refreshed.
 
 #include "objects/viewer/ZEVItemViewer.h"
+#include "widgets/ZEVStacking.h"
 #include "objects/viewer/ZEVTimeActionWalker.h"
 
 #include "desk/data/ZEVItemData.h"
@@ -479,7 +480,7 @@ void ZEVItemViewer::flyBack(const std::vector<ZEVItemView*>& copies, QGraphicsSc
     for (ZEVItemView* k : copies) {
         if (scene && !k->scene()) {
             // Over every Object view of the desk while it flies.
-            k->setZValue(1e6);
+            k->setZValue(kFlyingCopyZ);
             scene->addItem(k);
         }
         k->setIconPosition(k->savedIconPosition(), duration);

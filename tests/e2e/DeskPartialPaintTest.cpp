@@ -15,6 +15,7 @@
 #include "services/ZEVFrontViewerServices.h"
 #include "services/ZEVItemViewForDesks.h"
 #include "space/ZEVConstants.h"
+#include "space/ZEVSpaceController.h"
 #include "space/ZEVSpaceWindow.h"
 #include "tests/support/PaintedRegions.h"
 
@@ -355,6 +356,49 @@ TEST_F(DeskPartialPaint, AnObjectMovedOffAPileBetweenTwoWholeRepaintsShowsWhatIt
     click(canvas(), QPoint(12, canvas()->height() - 12));
     advance(1.0);
     wholeRepaintShowsTheRender("let go");
+}
+
+TEST_F(DeskPartialPaint, AnObjectSentToFrontOrBackOfAPileTakesANewDepthAloneAndShowsWhatItsSceneRenderedStraightDraws)
+{
+    // Qt paints again every view whose depth changes: Send to Front or Back of one Object of a
+    // pile leaves the depth of every other as it was, and the window shows the pile restacked.
+    ASSERT_NO_FATAL_FAILURE(pileOfObjects());
+    const QRegion open = openPart();
+    ASSERT_FALSE(open.isEmpty());
+    // As the commands that restack a selection ask the desk's item viewer.
+    ZEVItemViewer* iv = space()->itemViewerForCurseur(space()->nowCurseur());
+    ASSERT_NE(iv, nullptr);
+    const auto send = [&](ZEVItemView* v, bool toFront) {
+        if (toFront)
+            iv->orderToFront({v});
+        else
+            iv->orderToBack({v});
+        advance(0.5);
+    };
+    // The views that entered the desk take their depths at the first restack.
+    send(nowDeskBottomToTop().back(), true);
+    for (bool toFront : {true, false, true}) {
+        const std::vector<ZEVItemView*> before = nowDeskBottomToTop();
+        ZEVItemView* moved = before[toFront ? 0 : before.size() / 2];
+        std::vector<std::pair<ZEVItemView*, double>> depths;
+        for (ZEVItemView* v : before)
+            depths.emplace_back(v, v->zValue());
+        send(moved, toFront);
+        const std::vector<ZEVItemView*> after = nowDeskBottomToTop();
+        EXPECT_EQ(toFront ? after.back() : after.front(), moved) << toFront;
+        std::vector<ZEVItemView*> others = before;
+        others.erase(std::find(others.begin(), others.end(), moved));
+        std::vector<ZEVItemView*> othersAfter = after;
+        othersAfter.erase(std::find(othersAfter.begin(), othersAfter.end(), moved));
+        EXPECT_EQ(othersAfter, others) << "the others keep their order";
+        for (const auto& [v, z] : depths) {
+            if (v != moved) {
+                EXPECT_EQ(v->zValue(), z) << "only the one sent takes a new depth";
+            }
+        }
+        const auto unlike = [&] { return pixelsUnlikeAStraightRender(open); };
+        EXPECT_TRUE(pumpUntil([&] { return unlike() == 0; })) << unlike() << " pixels unlike a straight render";
+    }
 }
 
 TEST_F(DeskPartialPaint, ANewWallpaperUnderAPileIsPaintedAroundTheHeaderAndShowsWhatItsSceneRenderedStraightDraws)

@@ -2,6 +2,8 @@
 
 #include <QPainter>
 
+#include "widgets/ZEVStacking.h"
+
 #include <algorithm>
 #include <set>
 #include <type_traits>
@@ -202,6 +204,89 @@ TEST(ZEVItemViewStacking, ManySentBackAtOnceStackAsOneByOne)
     ZEVItemView::orderToBack({b[6]});
     ZEVItemView::orderToBack({});
     EXPECT_EQ(positions(b, &all.desk.scene), (std::vector<int>{6, 5, 3, 1, 0, 2, 4}));
+}
+
+// Qt paints again every view whose depth changes: a restack gives new depths to the views it
+// moves alone while there is room, all of them again only when the room has run out, and a view
+// that enters the desk after a restack still stacks under those restacked before, as it always
+// has.
+TEST(ZEVItemViewStacking, OnlyTheMovedTakeNewDepthsUntilTheRoomRunsOut)
+{
+    Desk d;
+    QGraphicsRectItem* background = d.desk.scene.addRect(0, 0, 10, 10);
+    background->setZValue(0);
+    std::vector<ZEVItemView*> v;
+    for (int i = 0; i < 6; ++i)
+        v.push_back(d.desk.add(d.objects.objet(10 + i)));
+    v[5]->orderToFront(); // the first restack gives every view its depth
+    const auto depths = [&] {
+        std::vector<double> z;
+        for (ZEVItemView* view : v)
+            z.push_back(view->zValue());
+        return z;
+    };
+    const auto onlyMoved = [&](const std::vector<double>& before, std::set<int> moved, const char* what) {
+        const std::vector<double> after = depths();
+        for (int i = 0; i < int(v.size()); ++i) {
+            if (!moved.count(i)) {
+                EXPECT_EQ(after[i], before[i]) << what << " " << i;
+            }
+        }
+    };
+    const auto order = [&] {
+        std::vector<int> out;
+        for (ZEVItemView* view : ZEVItemView::itemViewsInStackingOrder(&d.desk.scene))
+            out.push_back(int(std::find(v.begin(), v.end(), view) - v.begin()));
+        return out;
+    };
+    ASSERT_EQ(order(), (std::vector<int>{0, 1, 2, 3, 4, 5}));
+    std::vector<double> before = depths();
+    v[1]->orderToFront();
+    onlyMoved(before, {1}, "one to the front");
+    before = depths();
+    ZEVItemView::orderToBack({v[4], v[3]});
+    onlyMoved(before, {3, 4}, "two to the back");
+    EXPECT_EQ(order(), (std::vector<int>{3, 4, 0, 2, 5, 1}));
+    before = depths();
+    v[1]->orderToFront(); // already on top: nothing is painted again
+    ZEVItemView::orderToBack({v[3], v[4]});
+    ZEVItemView::orderToBack({v[4]});
+    EXPECT_EQ(depths()[1], before[1]);
+    EXPECT_EQ(order(), (std::vector<int>{4, 3, 0, 2, 5, 1}));
+
+    // A newcomer lies under them all; restacking another leaves it there, with a depth of its own.
+    v.push_back(d.desk.add(d.objects.objet(20)));
+    EXPECT_EQ(order().front(), 6);
+    v[0]->orderToFront();
+    EXPECT_EQ(order(), (std::vector<int>{6, 4, 3, 2, 5, 1, 0}));
+    EXPECT_GE(v[6]->zValue(), kStackFloorZ);
+    v.push_back(d.desk.add(d.objects.objet(21)));
+    v[2]->orderToBack();
+    EXPECT_EQ(order(), (std::vector<int>{2, 7, 6, 4, 3, 5, 1, 0}));
+
+    // No room under the lowest or over the topmost: every view takes its depth again, in the
+    // order the restack asks, between the floor and a copy flying over the desk.
+    for (bool toFront : {false, true}) {
+        ZEVItemView* edge = toFront ? v[0] : v[2];
+        edge->setZValue(toFront ? kFlyingCopyZ - 1 : kStackFloorZ);
+        const std::vector<int> was = order();
+        if (toFront)
+            v[4]->orderToFront();
+        else
+            v[5]->orderToBack();
+        std::vector<int> expected = was;
+        const int moved = toFront ? 4 : 5;
+        expected.erase(std::find(expected.begin(), expected.end(), moved));
+        expected.insert(toFront ? expected.end() : expected.begin(), moved);
+        EXPECT_EQ(order(), expected) << toFront;
+        std::set<double> all;
+        for (ZEVItemView* view : v)
+            all.insert(view->zValue());
+        EXPECT_EQ(all.size(), v.size());
+        EXPECT_GE(*all.begin(), kStackFloorZ);
+        EXPECT_LT(*all.rbegin(), kFlyingCopyZ);
+        EXPECT_GT(*all.begin(), background->zValue());
+    }
 }
 
 TEST(ZEVItemViewDrawing, RedrawPaintsItsStateSetsTitleAndWritesAlphaOnlyOnChange)
