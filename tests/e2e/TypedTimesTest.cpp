@@ -1,6 +1,6 @@
 // A time typed into the Search cursor's box and left by a click on the desk, by the window losing
-// the keyboard to another or by the window closed from its menu: a whole time is taken, an hour the clock has not is
-// refused aloud and the cursor stays; never kept unseen.
+// the keyboard to another, by the window closed from its menu or by the quit: a whole time is
+// taken, an hour the clock has not is refused aloud and the cursor stays; never kept unseen.
 
 #include "tests/e2e/E2EFixture.h"
 
@@ -123,6 +123,23 @@ TEST_F(TypedTimes, AWholeTimeTypedIsTakenWhenTheWindowClosesOverIt)
     advance(1);
     EXPECT_EQ(ZEVChampsPourDate(search->now())->time().toString("HH:mm"), QStringLiteral("11:20"));
     EXPECT_EQ(bar()->nowHourPicker()->text(), shownTime(space()->actifCurseur()));
+}
+
+// Ctrl+Q pressed while a whole time typed into the Search cursor's box waits there, not entered:
+// the quit takes it before it saves the cursors, so the next start shows the Search cursor at it.
+TEST_F(TypedTimes, AWholeTimeTypedIsTakenByTheQuitAndShownAtTheNextStart)
+{
+    KELICurseur* search = startSearching();
+    ASSERT_NE(search, nullptr);
+    typeIntoTheHour(QStringLiteral("0715"));
+    ASSERT_EQ(window()->focusWidget(), bar()->nowHourPicker()) << "the time still waits in its box";
+    ASSERT_NE(ZEVChampsPourDate(search->now())->time().toString("HH:mm"), QStringLiteral("07:15"));
+    quit();
+    EXPECT_EQ(sound.beeps, 0);
+    start();
+    ASSERT_NE(space(), nullptr);
+    EXPECT_EQ(ZEVChampsPourDate(space()->searchCurseur()->now())->time().toString("HH:mm").toStdString(), "07:15")
+        << "the time typed was dropped by the quit";
 }
 
 } // namespace
