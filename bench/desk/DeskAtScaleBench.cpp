@@ -236,13 +236,16 @@ public:
         QCoreApplication::sendEvent(target, event);
         filtered->installEventFilter(this);
         ++count;
+        long painted = 0;
+        for (const QRect& r : region)
+            painted += long(r.width()) * r.height();
+        area += painted;
+        // The canvas less the header views over its top, or all of it.
+        whole += painted * 10 >= long(kCanvasW) * kCanvasH * 9;
         if (listed) {
-            long area = 0;
-            for (const QRect& r : region)
-                area += long(r.width()) * r.height();
             const QRect b = region.boundingRect();
             std::fprintf(stderr, "  paint at %.1f ms: %.1f ms, %d rects, %ld px, within %d,%d %dx%d\n", at,
-                         ms(*since_) - at, int(region.rectCount()), area, b.x(), b.y(), b.width(), b.height());
+                         ms(*since_) - at, int(region.rectCount()), painted, b.x(), b.y(), b.width(), b.height());
         }
         return true;
     }
@@ -250,8 +253,12 @@ public:
     {
         since_ = since;
         count = 0;
+        whole = 0;
+        area = 0;
     }
     int count = 0;
+    int whole = 0; // of at least nine tenths of the canvas
+    long area = 0; // pixels, summed over the paints
     bool listed = false;
 
 private:
@@ -667,9 +674,18 @@ int measure(const QString& home, int objects, double stepDays)
                              "step %.0f days: cursor %.1f ms, refresh %.1f ms (%d rounds), flush %.1f ms, %d paints\n",
                              by / kDay, moved, refreshed - moved, p.rounds, times.back() - refreshed,
                              stepPaints.count);
-            stepPaints.start(nullptr);
-            // The icons' moves to their places, frames spread over the next second.
+            // The icons' moves to their places, frames spread over the next second: with the detail,
+            // how much of the canvas their frames paint.
+            const bool listed = stepPaints.listed;
+            stepPaints.listed = false;
+            stepPaints.start(detail ? &t : nullptr);
             p.advance(2);
+            if (detail && stepPaints.count > 0)
+                std::fprintf(stderr, "  then the glides: %d paints, %d of them whole, %.0f%% of the canvas a paint\n",
+                             stepPaints.count, stepPaints.whole,
+                             100.0 * double(stepPaints.area) / stepPaints.count / (kCanvasW * kCanvasH));
+            stepPaints.listed = listed;
+            stepPaints.start(nullptr);
         }
         return median(times);
     };
@@ -843,9 +859,9 @@ const char* verdict(bool met) { return met ? "met" : "MISSED"; }
 // stores). TALLOMER_BENCH_SHOT=PREFIX saves each first paint as PREFIX<objects>.png;
 // TALLOMER_BENCH_DETAIL=1 prints each paint of the start and the processor time the start took,
 // splits each Search step into the cursor's move, the desk's refresh and the paints still pending
-// after it, and lists each paint of the canvas; TALLOMER_BENCH_REPAINTS=N repaints N times (for a
-// profiler); TALLOMER_BENCH_STEPS=0 leaves the Search steps and drags out, TALLOMER_BENCH_DRAGS=0 the
-// drags alone. TALLOMER_BENCH_MEMORY=1 prints,
+// after it, lists each paint of the canvas, and tells how much of it the glides after a step paint;
+// TALLOMER_BENCH_REPAINTS=N repaints N times (for a profiler); TALLOMER_BENCH_STEPS=0 leaves the
+// Search steps and drags out, TALLOMER_BENCH_DRAGS=0 the drags alone. TALLOMER_BENCH_MEMORY=1 prints,
 // where the resident bytes are measured, the heap's totals and the larger mappings; =exit then ends
 // the start there, so that a heap profiler's blocks "leaked" at exit are those live when measured.
 // Under callgrind with --collect-atstart=no, only the repaints are counted; collecting from the

@@ -10,6 +10,7 @@
 #include "desk/viewer/ZEVDeskBackground.h"
 #include "engine/KELICurseur.h"
 #include "front/ZEVFrontViewer.h"
+#include "objects/view/ZEVItemTitleView.h"
 #include "objects/view/ZEVItemView.h"
 #include "objects/viewer/ZEVItemViewer.h"
 #include "services/ZEVFrontViewerServices.h"
@@ -495,6 +496,105 @@ TEST_F(DeskPartialPaint, StepsAcrossRenamesAndMovesShowEachObjectsTitleAndPlaceO
     stepSearch(1800);
     advance(2.0);
     ASSERT_NO_FATAL_FAILURE(expectShown(laterPlaces, laterTitles, "back to now"));
+}
+
+// Steps back and forth across the hour in which two Objects came onto the desk and two others
+// were renamed: each step paints the places of those that leave or come and the titles that
+// change, not the Objects it leaves as they were, and the window then shows what a full paint
+// draws.
+TEST_F(DeskPartialPaint, StepsOverObjectsComingLeavingAndRenamedPaintOnlyThemAndShowWhatAFullPaintDraws)
+{
+    ZEVDeskViewer* desk = deskWithFiles(false, QStringLiteral("kept%1.txt"), 6);
+    ASSERT_EQ(desk->itemViewSet().size(), 6u);
+    std::vector<KELI*> kept;
+    for (ZEVItemViewForDesks* v : desk->itemViewSet()) {
+        // Four still on the right, two to be renamed on the left.
+        const int n = int(kept.size());
+        const ZEVIconPosition old = v->iconPosition();
+        ZEVIconPosition to = old;
+        to.x = n < 4 ? 900 + n % 2 * 160 : 80 + (n - 4) * 160;
+        to.y = n < 4 ? 200 + n / 2 * 250 : 500;
+        desk->deskClass()->updatePosition(to, old, v->item());
+        kept.push_back(v->item());
+    }
+    advance(2.0);
+    std::vector<QString> titles;
+    for (KELI* item : kept)
+        titles.push_back(desk->itemViewForItem(item)->itemTitle());
+
+    // An hour later two more come onto the middle of the desk and the two on the left are renamed.
+    clock.set(clock.now() + 3600);
+    advance(1.0);
+    const std::vector<KELI*> late = placeHomeFiles({QStringLiteral("late0.txt"), QStringLiteral("late1.txt")});
+    ASSERT_EQ(late.size(), 2u);
+    for (std::size_t i = 0; i < late.size(); ++i) {
+        ZEVItemViewForDesks* v = desk->itemViewForItem(late[i]);
+        ASSERT_NE(v, nullptr);
+        const ZEVIconPosition old = v->iconPosition();
+        ZEVIconPosition to = old;
+        to.x = 450 + int(i) * 160;
+        to.y = 300;
+        desk->deskClass()->updatePosition(to, old, late[i]);
+    }
+    for (std::size_t i = 4; i < kept.size(); ++i)
+        desk->deskClass()->updateItemTitle(QStringLiteral("renamed %1").arg(i).toStdString(), kept[i]);
+    advance(2.0);
+    stepSearch(0);
+    advance(2.0);
+    ZEVDeskViewer* search = E2E::desk(space()->searchCurseur());
+    ASSERT_NE(search, nullptr);
+    auto viewOf = [&](KELI* item) { return dynamic_cast<ZEVItemView*>(search->itemViewForItem(item)); };
+    auto shown = [&](KELI* item) {
+        ZEVItemView* v = viewOf(item);
+        return v && v->isVisible() && v->scene() == window()->spaceView()->deskCanvas()->scene();
+    };
+    for (KELI* item : late)
+        ASSERT_TRUE(shown(item));
+    std::vector<QRect> latePlaces;
+    for (KELI* item : late)
+        latePlaces.push_back(onCanvas(viewOf(item)));
+    std::vector<QRect> stillPlaces;
+    for (std::size_t i = 0; i < 4; ++i)
+        stillPlaces.push_back(onCanvas(viewOf(kept[i]), viewOf(kept[i])->itemImageView()->rectInView()));
+
+    QWidget* canvas = this->canvas();
+    const QRegion open = openPart();
+    auto step = [&](double seconds, const char* when) {
+        PaintedRegions regions;
+        canvas->installEventFilter(&regions);
+        stepSearch(seconds);
+        advance(1.0);
+        EXPECT_TRUE(pumpUntil([&] { return regions.paints > 0; })) << when << ": the step painted nothing";
+        pump();
+        canvas->removeEventFilter(&regions);
+        for (std::size_t i = 0; i < stillPlaces.size(); ++i)
+            EXPECT_FALSE(regions.painted.intersects(stillPlaces[i]))
+                << when << ": the Object " << i << " the step left as it was was painted again";
+        for (const QRect& place : latePlaces)
+            EXPECT_TRUE((QRegion(place) & open).subtracted(regions.painted).isEmpty())
+                << when << ": the place of an Object that left or came is painted";
+        for (std::size_t i = 4; i < kept.size(); ++i) {
+            ZEVItemView* v = viewOf(kept[i]);
+            EXPECT_TRUE(
+                (QRegion(onCanvas(v, v->titleView()->rectInView())) & open).subtracted(regions.painted).isEmpty())
+                << when << ": the title of the Object " << i << " is painted";
+        }
+        long compared = 0;
+        EXPECT_EQ(pixelsUnlikeAFullPaint(open, compared), 0) << when;
+        EXPECT_GT(compared, canvas->width() * canvas->height() / 2) << when;
+    };
+
+    step(-1800, "half an hour back");
+    for (KELI* item : late)
+        EXPECT_FALSE(shown(item)) << "an Object that came later is off the desk half an hour back";
+    for (std::size_t i = 0; i < kept.size(); ++i)
+        EXPECT_EQ(viewOf(kept[i])->itemTitle().toStdString(), titles[i].toStdString()) << "half an hour back";
+
+    step(1800, "back to now");
+    for (KELI* item : late)
+        EXPECT_TRUE(shown(item)) << "an Object that came later is on the desk again";
+    for (std::size_t i = 4; i < kept.size(); ++i)
+        EXPECT_EQ(viewOf(kept[i])->itemTitle(), QStringLiteral("renamed %1").arg(i)) << "back to now";
 }
 
 TEST_F(DeskPartialPaint, EachChangeOfAnObjectInAPileBetweenTwoWholeRepaintsShowsWhatItsSceneRenderedStraightDraws)
