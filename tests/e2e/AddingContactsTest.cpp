@@ -202,6 +202,41 @@ TEST_F(AddingContacts, CardsFromPhonesAndOlderProgramsKeepTheNamesTheirPeopleWer
                                                 "Zo\u00eb \u00c5ngstr\u00f6m"}));
 }
 
+// A card may name its person only as the whole name it shows (FN), as vCard 4 allows: the contact
+// is titled by that name, on the desk and in the panel, where it read "? ?". A card with the parts
+// of a name keeps them, each missing part a question mark, and one with no name at all reads "? ?".
+TEST_F(AddingContacts, ACardWithOnlyTheWholeNameIsTitledByItAndTheNamePartsStillTakePrecedence)
+{
+    auto card = [](const QByteArray& uid, const QByteArray& lines) {
+        return "BEGIN:VCARD\r\nVERSION:4.0\r\nUID:" + uid + "\r\n" + lines + "END:VCARD\r\n";
+    };
+    ASSERT_NO_FATAL_FAILURE(focusTable());
+    auto data = std::make_unique<QMimeData>();
+    data->setData("text/vcard", card("fn-only", "FN:Ola Nordmann\r\n") + card("n-only", "N:Roe;;;;\r\n") +
+                                    card("no-name", "EMAIL:someone@example.org\r\n") +
+                                    card("empty-n", "N:;;;;\r\nFN:Cher\r\n"));
+    paste(std::move(data));
+
+    EXPECT_EQ(sound.beeps, 0);
+    const Rows people = contactObjects();
+    ASSERT_EQ(people.size(), 4u);
+    EXPECT_EQ(people.at(0, 1), "Ola Nordmann");
+    EXPECT_EQ(people.at(1, 1), "? Roe");
+    EXPECT_EQ(people.at(2, 1), "? ?");
+    EXPECT_EQ(people.at(3, 1), "Cher");
+    std::vector<std::string> titles = rowTitles();
+    std::sort(titles.begin(), titles.end());
+    EXPECT_EQ(titles, (std::vector<std::string>{"? ?", "? Roe", "Cher", "Ola Nordmann"}));
+
+    // Dropped on the desk, a card of the whole name alone is an icon titled by it.
+    QMimeData dropped;
+    dropped.setData("text/vcard", card("fn-desk", "FN:Kari Nordmann\r\n"));
+    dropOnCanvas(dropped, QPoint(150, 400));
+    advance(1.0);
+    EXPECT_NE(viewTitled(QStringLiteral("Kari Nordmann")), nullptr);
+    EXPECT_EQ(contactObjects().at(4, 1), "Kari Nordmann");
+}
+
 // Phones and older programs write names in the charset the card names (Shift_JIS, KOI8-R), raw or
 // quoted-printable; cards copied from other systems keep their ".VCF" name in the book's folder.
 // Each name is read in its charset, and a card the book holds under such a name is not written again.
