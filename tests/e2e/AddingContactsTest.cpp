@@ -269,6 +269,12 @@ TEST_F(AddingContacts, CardsInTheCharsetsTheyNameAndCardFilesNamedInCapitalsAreR
 
 TEST_F(AddingContacts, CardsPastWhatOnePasteTakesAreSaidToBeLeftOutOnTheDeskAndInTheTable)
 {
+    // Counts and bounds are said in bare digits, as every count is, in a language that groups them.
+    struct Restore {
+        QLocale before;
+        ~Restore() { QLocale::setDefault(before); }
+    } restore;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     // Six long cards: the bound on the lines of one paste falls inside the fifth.
     QByteArray cards;
     const int linesEach = kMaxVCardLines / 5 + 100;
@@ -318,8 +324,10 @@ TEST_F(AddingContacts, CardsPastWhatOnePasteTakesAreSaidToBeLeftOutOnTheDeskAndI
     EXPECT_EQ(contactObjects().size(), 5u);
     ASSERT_EQ(alerts.size(), 1u) << "nothing said of a paste that added nothing";
     EXPECT_EQ(alerts[0].message, QStringLiteral("Not everything was added."));
-    EXPECT_TRUE(alerts[0].informative.startsWith(QLocale().toString(count) + QStringLiteral(" contacts were left out")))
-        << alerts[0].informative.toStdString();
+    EXPECT_EQ(alerts[0].informative,
+              QStringLiteral("%1 contacts were left out: their cards hold more than the 4194304 bytes one drop or "
+                             "paste takes.")
+                  .arg(count));
 
     // A card cut short (no end, a photo that is no base64) is no contact, and is said to be left out.
     alerts.clear();
