@@ -310,9 +310,10 @@ void KELApplicationDelegate::tellRefused()
         lines << (r.name.isEmpty() ? r.why : QStringLiteral("\u201c%1\u201d: %2").arg(r.name, r.why));
     }
     if (refused.size() > kLines)
-        lines << QStringLiteral("And %L1 more.").arg(refused.size() - kLines);
+        lines << QStringLiteral("And %1 more.").arg(refused.size() - kLines);
     ZEVAlert::ShowSimpleAlertWithMessage(
-        QStringLiteral("Tallomer could not open %L1 of the things it was given.").arg(refused.size()), lines.join(u'\n'));
+        QStringLiteral("Tallomer could not open %1 of the things it was given.").arg(refused.size()),
+        lines.join(u'\n'));
 }
 
 void KELApplicationDelegate::applicationDidFinishLaunching()

@@ -61,7 +61,7 @@ bool siNameFits(const QString& fileName)
         return true;
     ZEVAlert::ShowSimpleAlertWithMessage(
         QStringLiteral("The name is too long."),
-        QStringLiteral("A file name holds at most %L1 bytes, and the copy's would take %L2. Shorten it, or Cancel.")
+        QStringLiteral("A file name holds at most %1 bytes, and the copy's would take %2. Shorten it, or Cancel.")
             .arg(kMaxFileNameBytes)
             .arg(QFile::encodeName(fileName).size()));
     return false;

@@ -196,7 +196,7 @@ void ZEVFrontClass::tellSourceLeft(const QString& source, const QString& target)
         ZEVAlert::ShowSimpleAlertWithMessage(
             lines.size() == 1
                 ? QStringLiteral("A moved file could not be removed from where it was.")
-                : QStringLiteral("%L1 moved files could not be removed from where they were.").arg(lines.size()),
+                : QStringLiteral("%1 moved files could not be removed from where they were.").arg(lines.size()),
             lines.join(u'\n') + QStringLiteral("\nCheck the copy, then remove what stays behind yourself."));
     });
 }
@@ -220,7 +220,7 @@ void ZEVFrontClass::tellTransferFailed(const QString& source, const QString& fol
             return;
         ZEVAlert::ShowSimpleAlertWithMessage(
             lines.size() == 1 ? QStringLiteral("A file could not be moved or copied.")
-                              : QStringLiteral("%L1 files could not be moved or copied.").arg(lines.size()),
+                              : QStringLiteral("%1 files could not be moved or copied.").arg(lines.size()),
             lines.join(u'\n') + QStringLiteral("\nEach stays where it was, marked with the error sign.") +
                 (destination ? QStringLiteral(" Check that the folder has room and can be written to, then try again.")
                              : QString()));
@@ -364,7 +364,7 @@ std::vector<KELI*> ZEVFrontClass::itemsWhoseFileIsFound(const std::vector<KELI*>
     const QStringList names = gone + notFetched;
     const QString message =
         names.size() == 1 ? QStringLiteral("\u201c%1\u201d cannot be %2.").arg(names.front(), act)
-                          : QStringLiteral("%L1 Objects cannot be %2: %3.")
+                          : QStringLiteral("%1 Objects cannot be %2: %3.")
                                 .arg(names.size())
                                 .arg(act, QStringLiteral("\u201c") + names.join(QStringLiteral("\u201d, \u201c")) +
                                               QStringLiteral("\u201d"));

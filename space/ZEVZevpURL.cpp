@@ -126,7 +126,7 @@ ZEVZevpReading ZEVZevpRead(const QString& texte)
         r.hasObjects = true;
         const QStringList ids = it->second.split(u',');
         if (ids.size() > ZEVZevpReading::kMaxIds)
-            return refus(QStringLiteral("it names more than %L1 Objects").arg(ZEVZevpReading::kMaxIds));
+            return refus(QStringLiteral("it names more than %1 Objects").arg(ZEVZevpReading::kMaxIds));
         for (const QString& s : ids)
             if (const std::optional<KELId> id = entier(s); id && *id != 0)
                 r.objects.push_back(*id);

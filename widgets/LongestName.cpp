@@ -15,7 +15,9 @@ void holdOneTooMany(QLineEdit* field)
 
 QString tooLongSentence(const QString& what)
 {
-    return QStringLiteral("A %1 holds at most %L2 characters, and the text given is longer.").arg(what).arg(kLongestName);
+    return QStringLiteral("A %1 holds at most %2 characters, and the text given is longer.")
+        .arg(what)
+        .arg(kLongestName);
 }
 
 void tellTooLongLater(const QString& message, const QString& what)

@@ -14,7 +14,7 @@ inline constexpr int kLongestName = 32767;
 // The field keeps one character past the longest name.
 void holdOneTooMany(QLineEdit* field);
 inline bool siTooLongName(const QString& text) { return text.size() > kLongestName; }
-// What the alert says of a text too long: "A <what> holds at most 32,767 characters, …".
+// What the alert says of a text too long: "A <what> holds at most 32767 characters, …".
 QString tooLongSentence(const QString& what);
 // Says so in an alert on a later turn (an edit may end inside a focus change), with `message`
 // ("The title was not changed.").

@@ -59,7 +59,7 @@ bool panelChoiceFound(const QStringList& choice)
     Sound::shared().beep();
     ZEVAlert::ShowSimpleAlertWithMessage(
         missing.size() == 1 ? QStringLiteral("\"%1\" cannot be found.").arg(isolatedName(missing.first()))
-                            : QStringLiteral("%L1 of the files named cannot be found.").arg(missing.size()),
+                            : QStringLiteral("%1 of the files named cannot be found.").arg(missing.size()),
         QStringLiteral("Check the name typed, or choose the file in the list."));
     return false;
 }

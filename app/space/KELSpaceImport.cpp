@@ -61,10 +61,10 @@ void tellLeftOut(const QStringList& paths, const QString& why)
     for (qsizetype i = 0; i < paths.size() && i < kLines; ++i)
         lines << QStringLiteral("\u201c%1\u201d").arg(paths[i]);
     if (paths.size() > kLines)
-        lines << QStringLiteral("And %L1 more.").arg(paths.size() - kLines);
+        lines << QStringLiteral("And %1 more.").arg(paths.size() - kLines);
     ZEVAlert::ShowSimpleAlertWithMessage(
         paths.size() == 1 ? QStringLiteral("One of the things chosen was not imported.")
-                          : QStringLiteral("%L1 of the things chosen were not imported.").arg(paths.size()),
+                          : QStringLiteral("%1 of the things chosen were not imported.").arg(paths.size()),
         why + u'\n' + lines.join(u'\n'));
 }
 
@@ -72,7 +72,7 @@ void showCount(ImportRun& run)
 {
     run.panel.setMaxValue(double(run.files.size()));
     run.panel.updateStatus(double(run.next));
-    run.panel.setMessage(QStringLiteral("Loading files\u2026 %L1 of %L2").arg(run.next).arg(run.files.size()));
+    run.panel.setMessage(QStringLiteral("Loading files\u2026 %1 of %2").arg(run.next).arg(run.files.size()));
 }
 
 void importNext(const std::shared_ptr<ImportRun>& run)

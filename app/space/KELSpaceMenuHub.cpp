@@ -782,9 +782,10 @@ void fillOpenWithMenu(QMenu* menu, ZEVSpaceController& space, const std::vector<
                 logFormat("KELApplication openWith: %s could not open the files (%s)", qUtf8Printable(app.id),
                           qUtf8Printable(error));
                 // The beep alone would not say which program failed, nor what to do.
-                const QString what = urls.size() == 1
-                                         ? QStringLiteral("\u201c%1\u201d").arg(QFileInfo(urls.front().toLocalFile()).fileName())
-                                         : QStringLiteral("the %L1 files chosen").arg(urls.size());
+                const QString what =
+                    urls.size() == 1
+                        ? QStringLiteral("\u201c%1\u201d").arg(QFileInfo(urls.front().toLocalFile()).fileName())
+                        : QStringLiteral("the %1 files chosen").arg(urls.size());
                 ZEVAlert::ShowSimpleAlertWithMessage(
                     QStringLiteral("\u201c%1\u201d could not open %2.").arg(app.name, what),
                     QStringLiteral("The program could not be started (%1). Check that it is installed, or choose "

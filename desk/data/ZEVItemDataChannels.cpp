@@ -132,7 +132,7 @@ void ZEVItemDataChannels::TellNotTrashed(const QString& path, bool inDropFolder,
             return;
         ZEVAlert::ShowSimpleAlertWithMessage(
             lines.size() == 1 ? QStringLiteral("A file could not be moved to the Trash.")
-                              : QStringLiteral("%L1 files could not be moved to the Trash.").arg(lines.size()),
+                              : QStringLiteral("%1 files could not be moved to the Trash.").arg(lines.size()),
             lines.join(u'\n'));
     };
     // A modal alert inside the deletion would let timers run link base code in the middle of it.

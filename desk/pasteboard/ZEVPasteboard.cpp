@@ -18,7 +18,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QLocale>
 #include <QStandardPaths>
 
 #include <algorithm>
@@ -262,13 +261,12 @@ void ZEVPasteboard::AnalysePasteboard(const QMimeData* data, long uniqueInt)
         s.attributedStrings.append(ZEVRichText{runs, {}});
 
     QStringList leftOut;
-    const QLocale locale;
     // "N things were left out: one drop or paste takes at most M things."
     auto tell = [&](qsizetype count, const char* one, const char* many, qsizetype most, const char* mostOf) {
         if (count > 0)
             leftOut << QStringLiteral("%1 %2 left out: one drop or paste takes at most %3 %4.")
-                           .arg(locale.toString(count), QString::fromLatin1(count == 1 ? one : many),
-                                locale.toString(most), QString::fromLatin1(mostOf));
+                           .arg(QString::number(count), QString::fromLatin1(count == 1 ? one : many),
+                                QString::number(most), QString::fromLatin1(mostOf));
     };
     tell(read.vcardsLeftOut, "contact was", "contacts were", kMaxVCards, "contacts");
     tell(read.urlsLeftOut, "file or address was", "files and addresses were", kMaxUris, "files and addresses");
@@ -276,21 +274,21 @@ void ZEVPasteboard::AnalysePasteboard(const QMimeData* data, long uniqueInt)
     tell(recordsLeftOut, "Object was", "Objects were", kMaxItemRecords, "Objects");
     if (read.vcardsTooLarge > 0)
         leftOut << QStringLiteral("%1 %2 left out: their cards hold more than the %3 bytes one drop or paste takes.")
-                       .arg(locale.toString(read.vcardsTooLarge),
+                       .arg(QString::number(read.vcardsTooLarge),
                             read.vcardsTooLarge == 1 ? QStringLiteral("contact was") : QStringLiteral("contacts were"),
-                            locale.toString(kMaxVCardBytes));
+                            QString::number(kMaxVCardBytes));
     if (read.vcardsDamaged > 0)
         leftOut << (read.vcardsDamaged == 1
                         ? QStringLiteral("1 contact was left out: its card is incomplete or damaged.")
                         : QStringLiteral("%1 contacts were left out: their cards are incomplete or damaged.")
-                              .arg(locale.toString(read.vcardsDamaged)));
+                              .arg(QString::number(read.vcardsDamaged)));
     if (messagesDamaged > 0)
         leftOut << (messagesDamaged == 1
                         ? QStringLiteral("1 mail message was left out: it has no header, so it is damaged or no "
                                          "mail message.")
                         : QStringLiteral("%1 mail messages were left out: they have no header, so they are "
                                          "damaged or no mail messages.")
-                              .arg(locale.toString(messagesDamaged)));
+                              .arg(QString::number(messagesDamaged)));
     // Beside files a picture is not taken anyway.
     if (read.pictureUnread && s.fileURLs.isEmpty())
         leftOut << QStringLiteral("A picture was left out: it is damaged or cut short, or too large to be read.");

@@ -319,7 +319,7 @@ void ZEVDeskSaveAs::tellStuck(const std::vector<Stuck>& stuck)
         const QStringList lines = std::exchange(stuckToTell_, {});
         ZEVAlert::ShowSimpleAlertWithMessage(
             lines.size() == 1 ? QStringLiteral("A file in your drop folder cannot be taken.")
-                              : QStringLiteral("%L1 files in your drop folder cannot be taken.").arg(lines.size()),
+                              : QStringLiteral("%1 files in your drop folder cannot be taken.").arg(lines.size()),
             lines.join(u'\n'));
     });
 }

@@ -57,7 +57,7 @@ ZEVBackViewer::ZEVBackViewer(ZEVSpaceController& space, KELId entityInt)
                        for (const QString& name : names)
                            shown << isolatedName(name);
                        ZEVAlert::ShowSimpleAlertWithMessage(
-                           QStringLiteral("%L1 files cannot be added to the Images Window.").arg(names.size()),
+                           QStringLiteral("%1 files cannot be added to the Images Window.").arg(names.size()),
                            QStringLiteral("They are not pictures Tallomer can read: %1.").arg(shown.join(", ")));
                    }
                },

@@ -362,6 +362,9 @@ void take(VCard& card, const ContentLine& line)
         const QStringList n = components(value);
         card.familyName = n.value(0);
         card.givenName = n.value(1);
+    } else if (name == QLatin1String("FN")) {
+        if (card.formattedName.isEmpty())
+            card.formattedName = unescape(value).trimmed();
     } else if (name == QLatin1String("ORG")) {
         QStringList org = components(value);
         card.organization = org.value(0);
@@ -516,6 +519,9 @@ QList<VCard> parseVCards(const QByteArray& data, qsizetype* leftOut)
 QString vcardTitle(const VCard& card)
 {
     if (card.kind == QLatin1String("individual")) {
+        // vCard 4 asks only for FN: a card without the parts of a name still names its person.
+        if (card.givenName.isEmpty() && card.familyName.isEmpty() && !card.formattedName.isEmpty())
+            return card.formattedName;
         const QString given = card.givenName.isEmpty() ? QStringLiteral("?") : card.givenName;
         const QString family = card.familyName.isEmpty() ? QStringLiteral("?") : card.familyName;
         return given + QLatin1Char(' ') + family;

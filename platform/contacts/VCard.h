@@ -28,6 +28,8 @@ struct VCard {
     bool hasOwnUid = false;
     QString givenName;
     QString familyName;
+    // FN: how the card itself writes the whole name.
+    QString formattedName;
     QString organization;
     // "individual" (also when the card says nothing), "org", or another KIND the card gives.
     QString kind = QStringLiteral("individual");
@@ -70,8 +72,8 @@ QList<VCard> parseVCards(const QByteArray& data, qsizetype* leftOut = nullptr);
 // With `leftOut`: how many cards began past those bounds (and so were not read).
 
 // The title a contact is shown with: given and family names as "given family", each "?" when
-// missing; a company's organization, or "No organization name"; "No name" (and a log line) for a
-// card that is neither.
+// missing, or the card's formatted name when it gives neither part; a company's organization, or
+// "No organization name"; "No name" (and a log line) for a card that is neither.
 QString vcardTitle(const VCard& card);
 
 // The card's photo, decoded under the picture bounds and fitted within `size` (the whole picture

@@ -458,7 +458,7 @@ FileResult unpackZipArchive(const QString& archivePath, const QString& destinati
             return FileResult::damagedInput(QStringLiteral("the archive is damaged: %1").arg(archiveError(in.get())),
                                             archiveError(in.get()));
         if (++count > limits.maxEntries)
-            return FileResult::failure(QStringLiteral("the archive holds more than %L1 entries").arg(limits.maxEntries));
+            return FileResult::failure(QStringLiteral("the archive holds more than %1 entries").arg(limits.maxEntries));
         const char* utf8 = archive_entry_pathname_utf8(entry);
         const char* raw = archive_entry_pathname(entry);
         // A name the library could not read as UTF-8 comes as none: told as what it is, with the

@@ -202,6 +202,41 @@ TEST_F(AddingContacts, CardsFromPhonesAndOlderProgramsKeepTheNamesTheirPeopleWer
                                                 "Zo\u00eb \u00c5ngstr\u00f6m"}));
 }
 
+// A card may name its person only as the whole name it shows (FN), as vCard 4 allows: the contact
+// is titled by that name, on the desk and in the panel, where it read "? ?". A card with the parts
+// of a name keeps them, each missing part a question mark, and one with no name at all reads "? ?".
+TEST_F(AddingContacts, ACardWithOnlyTheWholeNameIsTitledByItAndTheNamePartsStillTakePrecedence)
+{
+    auto card = [](const QByteArray& uid, const QByteArray& lines) {
+        return "BEGIN:VCARD\r\nVERSION:4.0\r\nUID:" + uid + "\r\n" + lines + "END:VCARD\r\n";
+    };
+    ASSERT_NO_FATAL_FAILURE(focusTable());
+    auto data = std::make_unique<QMimeData>();
+    data->setData("text/vcard", card("fn-only", "FN:Ola Nordmann\r\n") + card("n-only", "N:Roe;;;;\r\n") +
+                                    card("no-name", "EMAIL:someone@example.org\r\n") +
+                                    card("empty-n", "N:;;;;\r\nFN:Cher\r\n"));
+    paste(std::move(data));
+
+    EXPECT_EQ(sound.beeps, 0);
+    const Rows people = contactObjects();
+    ASSERT_EQ(people.size(), 4u);
+    EXPECT_EQ(people.at(0, 1), "Ola Nordmann");
+    EXPECT_EQ(people.at(1, 1), "? Roe");
+    EXPECT_EQ(people.at(2, 1), "? ?");
+    EXPECT_EQ(people.at(3, 1), "Cher");
+    std::vector<std::string> titles = rowTitles();
+    std::sort(titles.begin(), titles.end());
+    EXPECT_EQ(titles, (std::vector<std::string>{"? ?", "? Roe", "Cher", "Ola Nordmann"}));
+
+    // Dropped on the desk, a card of the whole name alone is an icon titled by it.
+    QMimeData dropped;
+    dropped.setData("text/vcard", card("fn-desk", "FN:Kari Nordmann\r\n"));
+    dropOnCanvas(dropped, QPoint(150, 400));
+    advance(1.0);
+    EXPECT_NE(viewTitled(QStringLiteral("Kari Nordmann")), nullptr);
+    EXPECT_EQ(contactObjects().at(4, 1), "Kari Nordmann");
+}
+
 // Phones and older programs write names in the charset the card names (Shift_JIS, KOI8-R), raw or
 // quoted-printable; cards copied from other systems keep their ".VCF" name in the book's folder.
 // Each name is read in its charset, and a card the book holds under such a name is not written again.
@@ -234,6 +269,12 @@ TEST_F(AddingContacts, CardsInTheCharsetsTheyNameAndCardFilesNamedInCapitalsAreR
 
 TEST_F(AddingContacts, CardsPastWhatOnePasteTakesAreSaidToBeLeftOutOnTheDeskAndInTheTable)
 {
+    // Counts and bounds are said in bare digits, as every count is, in a language that groups them.
+    struct Restore {
+        QLocale before;
+        ~Restore() { QLocale::setDefault(before); }
+    } restore;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     // Six long cards: the bound on the lines of one paste falls inside the fifth.
     QByteArray cards;
     const int linesEach = kMaxVCardLines / 5 + 100;
@@ -283,8 +324,10 @@ TEST_F(AddingContacts, CardsPastWhatOnePasteTakesAreSaidToBeLeftOutOnTheDeskAndI
     EXPECT_EQ(contactObjects().size(), 5u);
     ASSERT_EQ(alerts.size(), 1u) << "nothing said of a paste that added nothing";
     EXPECT_EQ(alerts[0].message, QStringLiteral("Not everything was added."));
-    EXPECT_TRUE(alerts[0].informative.startsWith(QLocale().toString(count) + QStringLiteral(" contacts were left out")))
-        << alerts[0].informative.toStdString();
+    EXPECT_EQ(alerts[0].informative,
+              QStringLiteral("%1 contacts were left out: their cards hold more than the 4194304 bytes one drop or "
+                             "paste takes.")
+                  .arg(count));
 
     // A card cut short (no end, a photo that is no base64) is no contact, and is said to be left out.
     alerts.clear();

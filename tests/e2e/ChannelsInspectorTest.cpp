@@ -960,7 +960,7 @@ TEST_F(ChannelsInspector, ASpaceNameTooLongIsRefusedAndSaidWhereverItIsTyped)
     advance(1.0);
     ASSERT_EQ(alerts.size(), told + 1) << "the refusal was not told";
     EXPECT_EQ(alerts.back().message, QStringLiteral("The Space was not renamed."));
-    EXPECT_TRUE(alerts.back().informative.contains(QLocale().toString(kLongestName)));
+    EXPECT_TRUE(alerts.back().informative.contains(QString::number(kLongestName)));
     EXPECT_EQ(spaceTitled("Cove"), qlonglong(maison)) << "the old name was not kept";
     EXPECT_EQ(field->text(), QStringLiteral("3-1 Cove"));
 

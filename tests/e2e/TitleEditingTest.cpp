@@ -217,9 +217,15 @@ TEST_F(TitleEditing, APastedTitleOfSeveralLinesIsKeptOnOneLine)
 
 // A whole page pasted as a title: the editor would keep its first 32767 characters without a
 // word. The longest title is kept whole; a longer text is refused and said, the old title stays
-// in the store and on the desk, which goes on drawing.
+// in the store and on the desk, which goes on drawing. The longest length is said in bare digits,
+// as every count is, in a language that groups them too.
 TEST_F(TitleEditing, ATitleTooLongIsRefusedAndSaidAndTheLongestIsKeptWhole)
 {
+    struct Restore {
+        QLocale before;
+        ~Restore() { QLocale::setDefault(before); }
+    } restore;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     start();
     KELI* item = addedFile(QStringLiteral("book.txt"));
     ASSERT_NE(item, nullptr);
@@ -235,7 +241,8 @@ TEST_F(TitleEditing, ATitleTooLongIsRefusedAndSaidAndTheLongestIsKeptWhole)
     advance(1.0);
     ASSERT_EQ(alerts.size(), told + 1) << "the refusal was not told";
     EXPECT_EQ(alerts.back().message, QStringLiteral("The title was not changed."));
-    EXPECT_TRUE(alerts.back().informative.contains(QLocale().toString(longest))) << alerts.back().informative.toStdString();
+    EXPECT_TRUE(alerts.back().informative.contains(QStringLiteral(" 32767 characters")))
+        << alerts.back().informative.toStdString();
     EXPECT_EQ(v->itemTitle(), QStringLiteral("book.txt"));
     EXPECT_EQ(titleAt(item, clock.now()), "book.txt");
     const QImage drawn = canvas()->grab().toImage();

@@ -106,13 +106,13 @@ TEST_F(DropBase, BookmarksAndObjectRecordsPastTheBoundsAreToldAsTheContactsAre)
     ZEVPasteboard::AnalysePasteboard(&mime, ZEVDeskView::nextDragSequenceNumber());
     EXPECT_EQ(ZEVPasteboard::HttpBookmarkDicos().size(), kMaxBookmarks);
     EXPECT_EQ(qsizetype(ZEVPasteboard::ZEVItems().size()), kMaxItemRecords);
-    const QLocale locale;
     const QString text = ZEVPasteboard::LeftOutText();
-    EXPECT_TRUE(text.contains(QStringLiteral("2 bookmarks were left out: one drop or paste takes at most %1 bookmarks.")
-                                  .arg(locale.toString(kMaxBookmarks))))
+    // Bare digits whatever the session's language: "1000", never "1,000".
+    EXPECT_TRUE(
+        text.contains(QStringLiteral("2 bookmarks were left out: one drop or paste takes at most 1000 bookmarks.")))
         << text.toStdString();
-    EXPECT_TRUE(text.contains(QStringLiteral("3 Objects were left out: one drop or paste takes at most %1 Objects.")
-                                  .arg(locale.toString(kMaxItemRecords))))
+    EXPECT_TRUE(
+        text.contains(QStringLiteral("3 Objects were left out: one drop or paste takes at most 10000 Objects.")))
         << text.toStdString();
 
     QMimeData whole;

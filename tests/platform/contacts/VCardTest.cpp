@@ -29,20 +29,26 @@ TEST(VCard, TitlesAsTheContactsShowThem)
     } rows[] = {
         {"N:Doe;Jane;;;\r\nFN:Dr Jane Doe\r\n", "Jane Doe"},
         {"N:Doe;;;;\r\n", "? Doe"},
-        {"FN:Only formatted\r\n", "? ?"},
+        {"FN:Only formatted\r\n", "Only formatted"},
+        {"N:;;;;\r\nFN:Cher\r\n", "Cher"},
+        {"N:;Jane;;;\r\nFN:Jane Doe\r\n", "Jane ?"},
+        {"FN:  \r\n", "? ?"},
+        {"TEL:+1 555 0100\r\n", "? ?"},
+        {"FN:O\\, Brien\r\nFN:Second\r\n", "O, Brien"},
         {"N:O\\;Brien;Pat\\,rick;;;\r\n", "Pat,rick O;Brien"},
         {"item1.N;CHARSET=UTF-8:Müller;Jürgen\r\n", "Jürgen Müller"},
         {"KIND:org\r\nORG:Acme Ltd;Sales\r\n", "Acme Ltd"},
         {"KIND:org\r\n", "No organization name"},
         {"X-ABShowAs:COMPANY\r\nN:Doe;Jane\r\nORG:Old Style Inc.\r\n", "Old Style Inc."},
         {"KIND:group\r\nN:Doe;Jane\r\n", "No name"},
+        {"KIND:group\r\nFN:Team\r\n", "No name"},
     };
     for (const auto& r : rows) {
         const QList<VCard> cards = parseVCards(card(r.lines));
         ASSERT_EQ(cards.size(), 1) << r.lines.toStdString();
         EXPECT_EQ(vcardTitle(cards[0]), r.title) << r.lines.toStdString();
     }
-    EXPECT_EQ(log.lines.size(), 1u);
+    EXPECT_EQ(log.lines.size(), 2u) << "one for each group";
     EXPECT_NE(log.lines.front().find("is not a company or a person"), std::string::npos);
     setLogSink(previous);
 }
