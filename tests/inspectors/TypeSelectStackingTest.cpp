@@ -4,7 +4,6 @@
 // where it was first found.
 
 #include "tests/inspectors/LinksFixture.h"
-#include "tests/inspectors/RowListsProperty.h"
 
 #include "desk/model/ZEVItemClass.h"
 #include "desk/viewer/ZEVDeskViewer.h"
