@@ -171,12 +171,16 @@ void ZEVFrontViewer::recallIcons(const std::vector<ZEVItemViewForDesks*>& views,
         iv->userRecallIconForItems(items);
     if (!devant)
         return;
+    // Brought forward in the same order, in one restack of the desk: one each walked the whole
+    // desk, and a Recall of thousands froze the window.
+    std::vector<ZEVItemViewForDesks*> forward;
     for (ZEVItemViewForDesks* v : views)
         if (dv->siInItemViewSet(v))
-            v->orderToFront();
+            forward.push_back(v);
     for (KELI* o : items)
         if (ZEVItemViewForDesks* v = dv->itemViewForItem(o))
-            v->orderToFront();
+            forward.push_back(v);
+    iv->orderToFront(forward);
 }
 
 void ZEVFrontViewer::menuEditRecall()

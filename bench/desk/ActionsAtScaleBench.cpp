@@ -3,15 +3,19 @@
 // a click on one icon, a lasso over all at once and one drawn in moves of the pointer, the main
 // menus opening with everything selected, the inspector panels opening with everything selected,
 // the Channel and Space steps, Send to Front, Open on Click, Find in Channels and Send to Back of
-// everything shown, a type-select finding every Object in the selection list, and Release,
-// Recall, Retain and Forget of them all. Each action is timed from its call until the performs it
-// scheduled within the next 100 ms (on the virtual clock, so the delays themselves cost nothing)
-// and the paints it asked have run. The target is one frame (16 ms); a summary follows.
+// everything shown, a type-select finding every Object in the selection list, the Links panel and
+// the Files panel, and Release, Retain, Recall and Release again of them all. Each action is timed
+// from its call until the performs it scheduled within the next 100 ms (on the virtual clock, so
+// the delays themselves cost nothing) and the paints it asked have run. The target is one frame
+// (16 ms); a summary follows. An action that finds nothing to act on, or a menu item not offered,
+// fails the run: its time would measure nothing.
 // Options: --keep DIR keeps the store in DIR/s2000 (the desk bench's layout: a store it left there
-// is used as it is). TALLOMER_BENCH_ONLY=NAME runs one action; under callgrind with
-// --collect-atstart=no only that action's own work is counted (and --instr-atstart=no spares the
-// start the slow instrumentation). Run it on a session bus of its own:
-// dbus-run-session -- bench_desk_ActionsAtScaleBench
+// is used as it is). The actions run on a copy of it, where every Object is listed in the Files
+// panel and linked to one other: what they write never reaches the kept store.
+// TALLOMER_BENCH_ONLY=NAME runs one action; under callgrind with --collect-atstart=no only that
+// action's own work is counted (and --instr-atstart=no spares the start the slow instrumentation).
+// `--prepare HOME` and `--measure HOME` run the two steps alone on a copy made by hand. Run it on a
+// session bus of its own: dbus-run-session -- bench_desk_ActionsAtScaleBench
 
 #include "bench/desk/BenchHome.h"
 #include "bench/desk/BenchProgram.h"
@@ -23,19 +27,29 @@
 #include "desk/view/ZEVDeskView.h"
 #include "desk/viewer/ZEVDeskViewer.h"
 #include "engine/KELICurseur.h"
+#include "engine/KELServeurDeLiens.h"
 #include "front/ZEVFrontViewer.h"
 #include "inspectors/ZEVFrontClass.h"
+#include "inspectors/core/ZEVRowsClass.h"
+#include "inspectors/core/ZEVRowsViewer.h"
+#include "inspectors/links/ZEVLinkClass.h"
 #include "objects/view/ZEVItemView.h"
+#include "objects/viewer/ZEVItemViewer.h"
 #include "platform/QtScheduler.h"
 #include "platform/WorkPool.h"
 #include "platform/thumbs/Thumbnails.h"
 #include "space/ZEVConstants.h"
+#include "space/ZEVInspectorViewers.h"
+#include "space/ZEVSelections.h"
 #include "space/ZEVSpaceController.h"
+#include "space/ZEVSpaceView.h"
 #include "space/ZEVSpaceWindow.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QDirIterator>
+#include <QGraphicsView>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -100,6 +114,71 @@ void seed(const QString& home, int n, int moves)
     p.quit();
 }
 
+// Waits for the Now desk to show every Object of the store.
+ZEVDeskViewer* fullDesk(Program& p)
+{
+    ZEVDeskViewer* desk = p.nowDesk();
+    for (int i = 0; i < 400 && desk && int(desk->nbDeItemViews()) < kObjects; ++i)
+        p.advance(0.02);
+    return desk;
+}
+
+// What the panels' type-selects find, written on the copy measured: every Object listed in the
+// Files panel since it came, and the Objects linked two by two from now on, as a person links
+// them, each pair a row of the Links panel.
+int prepare(const QString& home)
+{
+    bench::useHome(home);
+    Program p(home);
+    if (!p.start())
+        return 1;
+    ZEVDeskViewer* desk = fullDesk(p);
+    ZEVSpaceController* space = p.space();
+    KELICurseur* now = space->nowCurseur();
+    KELI* channel = space->channelForIdentityInt(space->currentChannelInt());
+    ZEVItemViewer* viewer = space->itemViewerForCurseur(now);
+    if (!desk || !channel || !viewer || int(desk->nbDeItemViews()) < kObjects) {
+        std::fprintf(stderr, "bench: the desk of the copy does not show its %d Objects\n", kObjects);
+        return 1;
+    }
+    std::vector<KELI*> items;
+    for (ZEVItemViewForDesks* v : desk->itemViewSet())
+        items.push_back(v->item());
+    std::sort(items.begin(), items.end(), [](KELI* a, KELI* b) { return a->idInt() < b->idInt(); });
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (!KELServeurDeLiens::CreerLienRelInt(KELRELATION_FILE_VIEWER, channel, items[i], now->now() - 800 * kDay,
+                                                KELDateOuverte, now)) {
+            std::fprintf(stderr, "bench: Object %zu not listed in the Files panel\n", i);
+            return 1;
+        }
+        if (i % 2 == 1)
+            viewer->userRecallLinkWithItem(items[i - 1], items[i]);
+        if (i % 100 == 99)
+            p.advance(0.1);
+    }
+    p.advance(2);
+    p.quit();
+    return 0;
+}
+
+// A copy of a home, its lock left behind.
+bool copyHome(const QString& from, const QString& to)
+{
+    QDirIterator it(from, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString target = to + path.mid(from.size());
+        if (it.fileInfo().isDir()) {
+            if (!QDir().mkpath(target))
+                return false;
+        } else if (it.fileName() != QLatin1String(".lock") &&
+                   !(QDir().mkpath(QFileInfo(target).absolutePath()) && QFile::copy(path, target))) {
+            return false;
+        }
+    }
+    return true;
+}
+
 struct Result {
     std::string name;
     double ms;
@@ -111,21 +190,30 @@ int measure(const QString& home)
     Program p(home);
     if (!p.start())
         return 1;
-    ZEVDeskViewer* desk = p.nowDesk();
-    for (int i = 0; i < 400 && desk && int(desk->nbDeItemViews()) < kObjects; ++i)
-        p.advance(0.02);
+    ZEVDeskViewer* desk = fullDesk(p);
     p.window()->resize(1280, 900);
     p.advance(1);
     const QString only = qEnvironmentVariable("TALLOMER_BENCH_ONLY");
     std::vector<Result> results;
-    // `act` timed with what it leaves to the event loop and the performs of its next 100 ms.
-    auto timed = [&](const std::string& name, const std::function<void()>& act) {
+    bool failed = false;
+    auto fail = [&](const std::string& what) {
+        std::fprintf(stderr, "bench: %s\n", what.c_str());
+        failed = true;
+    };
+    // `act` timed with what it leaves to the event loop and the performs of its next 100 ms;
+    // `before` and `after`, untimed, set each run up and undo it.
+    auto timed = [&](const std::string& name, const std::function<void()>& act,
+                     const std::function<void()>& before = {}, const std::function<void()>& after = {}) {
         if (!only.isEmpty() && only.toStdString() != name)
             return;
         std::vector<double> runs;
         // Under callgrind with --instr-atstart=no the start runs uninstrumented, many times faster.
         CALLGRIND_START_INSTRUMENTATION;
         for (int i = 0; i < 3; ++i) {
+            if (before) {
+                before();
+                p.advance(2);
+            }
             QElapsedTimer t;
             t.start();
             CALLGRIND_TOGGLE_COLLECT;
@@ -134,6 +222,10 @@ int measure(const QString& home)
             CALLGRIND_TOGGLE_COLLECT;
             runs.push_back(t.nsecsElapsed() / 1e6);
             p.advance(2);
+            if (after) {
+                after();
+                p.advance(2);
+            }
         }
         std::sort(runs.begin(), runs.end());
         std::printf("%-28s %8.1f ms  (runs %.1f %.1f %.1f)\n", name.c_str(), runs[1], runs[0], runs[1], runs[2]);
@@ -146,7 +238,7 @@ int measure(const QString& home)
         if (QAction* a = menu->item(menuTag, tag); a && a->isEnabled())
             a->trigger();
         else
-            std::fprintf(stderr, "bench: item %d/%ld is not offered\n", menuTag, tag);
+            fail("item " + std::to_string(menuTag) + "/" + std::to_string(tag) + " is not offered");
         menu->menuDidClose(menuTag);
     };
     ZEVDeskView* deskView = desk->deskView();
@@ -157,12 +249,35 @@ int measure(const QString& home)
         p.pump();
         choose(KELMainMenu::kMenuEdit, 104);
     });
-    timed("click_one_icon", [&] {
-        auto* v = dynamic_cast<ZEVItemView*>(desk->itemViewSet().front());
-        const QPointF c = v->imageCentre();
-        v->mouseDown(c, {});
-        v->mouseUp({});
-    });
+    // A person's click: pressed and released on the picture of an icon no other covers there,
+    // through the desk's viewport as the window hands it the mouse.
+    ZEVDeskCanvas* canvas = p.window()->spaceView()->deskCanvas();
+    ZEVItemView* clicked = nullptr;
+    QPoint clickedAt;
+    for (ZEVItemViewForDesks* candidate : desk->itemViewSet()) {
+        auto* v = dynamic_cast<ZEVItemView*>(candidate);
+        if (!v || !v->isVisible())
+            continue;
+        const QPoint at = canvas->mapFromScene(v->itemImageView()->sceneBoundingRect().center());
+        const QList<QGraphicsItem*> under = canvas->items(at);
+        if (canvas->viewport()->rect().contains(at) && !under.isEmpty() && under.front()->topLevelItem() == v) {
+            clicked = v;
+            clickedAt = at;
+            break;
+        }
+    }
+    if (!clicked)
+        fail("no icon lies uncovered on the desk to be clicked");
+    else
+        timed("click_one_icon", [&] {
+            QTest::mouseMove(canvas->viewport(), clickedAt);
+            QTest::mousePress(canvas->viewport(), Qt::LeftButton, {}, clickedAt);
+            QTest::mouseRelease(canvas->viewport(), Qt::LeftButton, {}, clickedAt);
+            p.advance(0.1);
+            const std::vector<KELI*>& selected = p.space()->selections().selectedIconItems();
+            if (selected.size() != 1 || selected.front() != clicked->item())
+                fail("the click did not select the icon clicked");
+        });
     timed("lasso_all", [&] {
         deskView->mouseDown(QPointF(2, deskView->frame().height() - 2));
         deskView->mouseDragged(QPointF(deskView->frame().width() - 2, 2), false);
@@ -244,13 +359,62 @@ int measure(const QString& home)
     timed("type_select_list", [&] {
         front->frontClass()->selectItemsWithString(*front->selectionItemTableView(), QStringLiteral("Object"), 0);
     });
-    timed("release_retain", [&] {
-        choose(KELMainMenu::kMenuEdit, 62);
-        p.advance(0.2);
-        deskView->selectAll();
-        choose(KELMainMenu::kMenuEdit, 65);
+    // The same in the Links panel, whose rows are the pairs, and in the Files panel, each open.
+    auto inPanel = [&](const std::string& name, long kind, const std::function<int()>& act) {
+        if (!only.isEmpty() && only.toStdString() != name)
+            return;
+        choose(KELMainMenu::kMenuInspectors, kind);
+        p.advance(1);
+        int found = -1;
+        timed(name, [&] { found = act(); });
+        if (found <= 0)
+            fail(name + " found no rows");
+        else
+            std::printf("%-28s %8d rows found\n", name.c_str(), found);
+        choose(KELMainMenu::kMenuInspectors, 50);
+        p.advance(1);
+    };
+    inPanel("type_select_links", 2000004, [&] {
+        auto* links = dynamic_cast<ZEVLinkClass*>(p.space()->linkClass());
+        ZEVTableView* table = links ? links->inspectTableView() : nullptr;
+        if (!table)
+            return -1;
+        links->selectItemsWithString(*table, QStringLiteral("Object"), 0);
+        return int(table->selectionModel()->selectedRows().size());
     });
-    timed("release_all", [&] { choose(KELMainMenu::kMenuEdit, 62); });
+    inPanel("type_select_files", 2000005, [&] {
+        auto* files = dynamic_cast<ZEVRowsViewer*>(p.space()->inspectors().viewerForEntityClassName("ZEVFileViewer"));
+        ZEVTableView* table = files ? files->rows().inspectTableView() : nullptr;
+        if (!table)
+            return -1;
+        files->rows().selectItemsWithString(*table, QStringLiteral("Object"), 0);
+        return int(files->rows().foundedItemSet().size());
+    });
+    // Release and Retain of everything, which leaves it off the desk from now: Recall Now puts it
+    // back for the next run and the cases after.
+    auto recallNow = [&] { choose(KELMainMenu::kMenuEdit, 6); };
+    auto allOnTheDesk = [&](const char* name) {
+        if (int(p.space()->selections().selectedIconItems().size()) < kObjects)
+            fail(std::string(name) + ": not every Object is selected");
+    };
+    deskView->selectAll();
+    p.advance(1);
+    timed(
+        "release_retain",
+        [&] {
+            choose(KELMainMenu::kMenuEdit, 62);
+            p.advance(0.2);
+            deskView->selectAll();
+            choose(KELMainMenu::kMenuEdit, 65);
+        },
+        [&] { allOnTheDesk("release_retain"); }, recallNow);
+    // Recall Now of everything released brings it forward on the desk.
+    timed("recall_now", recallNow, [&] {
+        allOnTheDesk("recall_now");
+        choose(KELMainMenu::kMenuEdit, 62);
+    });
+    timed(
+        "release_all", [&] { choose(KELMainMenu::kMenuEdit, 62); }, {}, recallNow);
     int met = 0;
     std::printf("\nSummary (target %.0f ms)\n", kTargetMs);
     for (const Result& r : results) {
@@ -259,7 +423,7 @@ int measure(const QString& home)
     }
     std::printf("%d of %zu met\n", met, results.size());
     p.quit();
-    return 0;
+    return failed ? 2 : 0;
 }
 
 } // namespace
@@ -268,7 +432,7 @@ int main(int argc, char** argv)
 {
     QTemporaryDir temporary;
     QString folder = temporary.path();
-    const bool child = argc == 3 && QByteArray(argv[1]) == "--measure";
+    const bool child = argc == 3 && (QByteArray(argv[1]) == "--measure" || QByteArray(argv[1]) == "--prepare");
     for (int i = 1; !child && i + 1 < argc; i += 2)
         if (QByteArray(argv[i]) == "--keep")
             folder = QString::fromLocal8Bit(argv[i + 1]);
@@ -284,17 +448,30 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     KELResources::setDirectory(QFileInfo(QStringLiteral(TALLOMER_TEMPLATE_DB)).absolutePath());
     if (child)
-        return measure(QString::fromLocal8Bit(argv[2]));
+        return QByteArray(argv[1]) == "--prepare" ? prepare(QString::fromLocal8Bit(argv[2]))
+                                                  : measure(QString::fromLocal8Bit(argv[2]));
     const QString store = folder + "/s2000";
     if (!QFileInfo::exists(store + "/.local/share/Tallomer/zev.sqlite")) {
         std::printf("seeding %d Objects with %d moves each...\n", kObjects, kMoves);
         std::fflush(stdout);
         seed(store, kObjects, kMoves);
     }
-    // The actions run in a start of their own, as a person's session starts.
-    QProcess measured;
-    measured.setProcessChannelMode(QProcess::ForwardedChannels);
-    measured.start(QString::fromLocal8Bit(argv[0]), {QStringLiteral("--measure"), store});
-    measured.waitForFinished(-1);
-    return measured.exitCode();
+    // The actions write to the store they act on: they run on a copy.
+    QTemporaryDir work;
+    const QString copy = work.path() + "/s2000";
+    if (!copyHome(store, copy)) {
+        std::fprintf(stderr, "bench: the store could not be copied to %s\n", qPrintable(copy));
+        return 1;
+    }
+    // The panels' rows in a start of their own, and the actions in another, as a person's session
+    // starts.
+    for (const char* step : {"--prepare", "--measure"}) {
+        QProcess run;
+        run.setProcessChannelMode(QProcess::ForwardedChannels);
+        run.start(QString::fromLocal8Bit(argv[0]), {QLatin1String(step), copy});
+        run.waitForFinished(-1);
+        if (run.exitStatus() != QProcess::NormalExit || run.exitCode() != 0)
+            return run.exitStatus() == QProcess::NormalExit ? run.exitCode() : 1;
+    }
+    return 0;
 }

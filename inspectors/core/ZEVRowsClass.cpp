@@ -798,10 +798,9 @@ void ZEVRowsClass::selectItemSet(const std::vector<KELI*>& found, int operation)
         l.now.ajouter(o, ZEVRowReason::Trouve);
         l.search.ajouter(o, ZEVRowReason::Trouve);
     }
-    ZEVDeskViewer* desk = space_.deskViewerForCurseur(actif());
-    for (KELI* o : found)
-        if (ZEVItemViewForDesks* v = desk ? desk->itemViewForItem(o) : nullptr)
-            v->orderToFront();
+    // In one restack: one per Object found, each walking the whole desk, froze the window.
+    if (ZEVDeskViewer* desk = space_.deskViewerForCurseur(actif()))
+        desk->orderItemsToFront(found);
     if (table_) {
         table_->setElements(&actifListe().elements());
         table_->reloadData();

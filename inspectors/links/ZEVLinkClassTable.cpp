@@ -303,12 +303,9 @@ void ZEVLinkClass::redessinerLeBureau()
 
 void ZEVLinkClass::devant(const std::vector<KELI*>& items)
 {
-    ZEVDeskViewer* desk = space_.deskViewerForCurseur(actif());
-    if (!desk)
-        return;
-    for (KELI* o : items)
-        if (ZEVItemViewForDesks* v = o ? desk->itemViewForItem(o) : nullptr)
-            v->orderToFront();
+    // In one restack: a type-select finds thousands, and one each walked the whole desk.
+    if (ZEVDeskViewer* desk = space_.deskViewerForCurseur(actif()))
+        desk->orderItemsToFront(items);
 }
 
 std::vector<int> ZEVLinkClass::selectionIndexesForProposedSelection(ZEVTableView& table, const std::vector<int>& proposed,

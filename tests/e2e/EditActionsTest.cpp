@@ -217,6 +217,53 @@ TEST_F(EditActions, RecallNowIsOfferedAtEveryOpeningAndWithNothingToRecallBrings
     EXPECT_EQ(sound.beeps, 0);
 }
 
+// Recall Now brings what it recalls forward in one restack, stacked as if each had come to the
+// front in turn: over the others, which keep their order, in the order recalled.
+TEST_F(EditActions, RecallNowBringsTheRecalledOverTheOthersInTheOrderRecalled)
+{
+    start();
+    addHomeFiles({"a.txt", "b.txt", "c.txt", "d.txt", "e.txt"});
+    std::vector<KELI*> items;
+    for (const char* name : {"a.txt", "b.txt", "c.txt", "d.txt", "e.txt"}) {
+        ZEVItemView* v = viewTitled(name);
+        ASSERT_NE(v, nullptr) << name;
+        items.push_back(v->item());
+    }
+    // Stacked in an order of their own, then three released.
+    for (int i : {3, 0, 4, 1, 2})
+        dynamic_cast<ZEVItemView*>(nowDesk()->itemViewForItem(items[std::size_t(i)]))->orderToFront();
+    ZEVSelections& s = space()->selections();
+    s.selectIconForItemSet({items[4], items[1], items[3]}, nullptr);
+    advance(5.0);
+    key(Qt::Key_Delete);
+    advance(1.0);
+    // Released, the three are the ones to recall.
+    const std::vector<KELI*> recalled = s.recallingSelectedIconItems();
+    ASSERT_EQ(recalled.size(), 3u);
+    advance(5.0);
+    chooseMenuItem(/*Edit*/ 3, 6);
+    advance(1.0);
+    std::vector<std::pair<double, KELI*>> byDepth;
+    for (KELI* o : items) {
+        auto* v = dynamic_cast<ZEVItemView*>(nowDesk()->itemViewForItem(o));
+        ASSERT_NE(v, nullptr);
+        ASSERT_TRUE(v->isVisible()) << "recalled, it lies on the desk again";
+        byDepth.emplace_back(v->zValue(), o);
+    }
+    std::sort(byDepth.begin(), byDepth.end());
+    std::vector<KELI*> pile;
+    for (const auto& [z, o] : byDepth)
+        pile.push_back(o);
+    // The two left alone in the order they had, under the three recalled.
+    std::vector<KELI*> expected = {items[0], items[2]};
+    expected.insert(expected.end(), recalled.begin(), recalled.end());
+    EXPECT_EQ(pile, expected);
+    EXPECT_EQ(std::adjacent_find(byDepth.begin(), byDepth.end(),
+                                 [](const auto& a, const auto& b) { return a.first == b.first; }),
+              byDepth.end())
+        << "every view at a depth of its own";
+}
+
 TEST_F(EditActions, ShowTitleTogglesTheSelectionAsOneSendToBackKeepsItsOrderAndDeleteErases)
 {
     start();
