@@ -23,6 +23,7 @@
 #include <sstream>
 #include <system_error>
 #include <thread>
+#include <typeinfo>
 
 using tallomer::logFormat;
 using tallomer::logLine;
@@ -659,13 +660,22 @@ KELICc* KELI::curseurNo(std::size_t i) const
 
 std::unique_ptr<KELIRep> KELI::nouveauRep(KELICc* curseur) { return std::make_unique<KELIRep>(curseur); }
 
+// Nearly every link entering a window is a plain link: its representation is made here, inline,
+// as its own nouveauRep makes it, instead of through a call of the link's class.
+[[gnu::always_inline]] inline std::unique_ptr<KELIRep> KELI::nouveauRepDeSaClasse(KELICc* curseur)
+{
+    if (typeid(*this) == typeid(KELI))
+        return std::unique_ptr<KELIRep>(new KELIRep(curseur));
+    return nouveauRep(curseur);
+}
+
 bool KELI::ajouterLeCurseur(KELICc* curseur)
 {
     if (!curseur || (reps_ && trouverRep(reps_, curseur)))
         return false;
     if (!curseur->siIncluLeLien(this))
         return false;
-    if (ajouterRep(nouveauRep(curseur))->commeRelation())
+    if (ajouterRep(nouveauRepDeSaClasse(curseur))->commeRelation())
         static_cast<KELIElemRelation*>(this)->revenueDansLaFenetre(curseur);
     return true;
 }
@@ -678,7 +688,7 @@ KELIRep* KELI::representantAjoute(KELICc* curseur)
         return deja;
     if (!curseur->siIncluLeLien(this))
         return nullptr;
-    KELIRep* rep = ajouterRep(nouveauRep(curseur));
+    KELIRep* rep = ajouterRep(nouveauRepDeSaClasse(curseur));
     if (rep->commeRelation())
         static_cast<KELIElemRelation*>(this)->revenueDansLaFenetre(curseur);
     return rep;

@@ -403,6 +403,7 @@ protected:
     KELI* objetDe(KELIRep* connu, KELICc* curseur, KELId id);
     // The representation class a link makes for a cursor.
     virtual std::unique_ptr<KELIRep> nouveauRep(KELICc* curseur);
+    std::unique_ptr<KELIRep> nouveauRepDeSaClasse(KELICc* curseur);
     // Shared by the crossing callbacks that add or remove a window.
     void entreDansLaFenetre(KELLien* fenetre, KELICc* curseur);
     void sortDeLaFenetre(KELLien* fenetre, KELICc* curseur);
