@@ -356,6 +356,7 @@ void KELLien::oublierLesGrands() const { grands().erase(this); }
 
 void KELI::retenirVuDans(const KELICc* curseur, const KELICc* contexte) const
 {
+    ++vusChanges_;
     VuDans* v = vus(this);
     for (std::size_t i = 0; i < kVoies; ++i) {
         if (v[i].lien == this && v[i].curseur == curseur) {
@@ -387,6 +388,7 @@ void KELI::oublierVu() const
     if (!peutEtreVu_)
         return;
     peutEtreVu_ = false;
+    ++vusChanges_;
     VuDans* v = vus(this);
     for (std::size_t i = 0; i < kVoies; ++i)
         if (v[i].lien == this)
@@ -395,6 +397,7 @@ void KELI::oublierVu() const
 
 void KELI::oublierLesVus()
 {
+    ++vusChanges_;
     for (auto& ensemble : vus_)
         for (VuDans& v : ensemble.voies)
             v = VuDans{};
