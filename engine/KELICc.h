@@ -47,11 +47,12 @@ public:
     {
         if (id != id_ || curseur != curseur_ || !lien_)
             return nullptr;
-        if (contexte == contexteConfirme_ && KELI::vusChanges() == vusConfirmes_)
+        if (confirme_ && contexte == contexteConfirme_ && KELI::vusChanges() == vusConfirmes_)
             return lien_;
         const KELICc* contexteVu = nullptr;
         if (!lien_->siVuDans(curseur, contexteVu) || contexteVu != contexte)
             return nullptr;
+        confirme_ = true;
         contexteConfirme_ = contexte;
         vusConfirmes_ = KELI::vusChanges();
         return lien_;
@@ -61,7 +62,7 @@ public:
         id_ = id;
         curseur_ = curseur;
         lien_ = lien;
-        contexteConfirme_ = nullptr;
+        confirme_ = false;
     }
 
 private:
@@ -69,8 +70,9 @@ private:
     KELId id_ = 0;
     const KELICc* curseur_ = nullptr;
     KELI* lien_ = nullptr;
-    // The context and the state of the server's memory under which siConnuDans last found the
-    // link shown (contexte nullptr: never).
+    // Whether siConnuDans found the link noted last shown, and under which context and state of
+    // the server's memory.
+    bool confirme_ = false;
     const KELICc* contexteConfirme_ = nullptr;
     std::uint64_t vusConfirmes_ = 0;
 };
