@@ -39,19 +39,30 @@ public:
         return id == id_ && curseur == curseur_ && lien_ ? siToujoursVu(curseur) : nullptr;
     }
     // The same for a caller that has the cursor's context at hand (as contexteConnu answers it):
-    // asked at nearly every link entering a window, so answered inline.
-    KELI* siConnuDans(KELId id, const KELICc* curseur, const KELICc* contexte) const
+    // asked at nearly every link entering a window, so answered inline. The links of a relation
+    // entering one after another mostly share their parent: while the server's memory has not
+    // changed since it last said the link is shown for this context, it says so still, and is not
+    // asked again.
+    KELI* siConnuDans(KELId id, const KELICc* curseur, const KELICc* contexte)
     {
         if (id != id_ || curseur != curseur_ || !lien_)
             return nullptr;
+        if (confirme_ && contexte == contexteConfirme_ && KELI::vusChanges() == vusConfirmes_)
+            return lien_;
         const KELICc* contexteVu = nullptr;
-        return lien_->siVuDans(curseur, contexteVu) && contexteVu == contexte ? lien_ : nullptr;
+        if (!lien_->siVuDans(curseur, contexteVu) || contexteVu != contexte)
+            return nullptr;
+        confirme_ = true;
+        contexteConfirme_ = contexte;
+        vusConfirmes_ = KELI::vusChanges();
+        return lien_;
     }
     void noter(KELId id, KELICc* curseur, KELI* lien)
     {
         id_ = id;
         curseur_ = curseur;
         lien_ = lien;
+        confirme_ = false;
     }
 
 private:
@@ -59,6 +70,11 @@ private:
     KELId id_ = 0;
     const KELICc* curseur_ = nullptr;
     KELI* lien_ = nullptr;
+    // Whether siConnuDans found the link noted last shown, and under which context and state of
+    // the server's memory.
+    bool confirme_ = false;
+    const KELICc* contexteConfirme_ = nullptr;
+    std::uint64_t vusConfirmes_ = 0;
 };
 
 class KELICc : public KELI {

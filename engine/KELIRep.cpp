@@ -19,10 +19,7 @@
 // A desk's links have eight each: every word here is about a megabyte per thousand Objects.
 static_assert(sizeof(void*) != 8 || sizeof(KELIRep) == 24, "a representation grew");
 
-void* KELIRep::operator new(std::size_t taille) { return KELParReserve<KELIRep>::prendre(taille); }
-void KELIRep::operator delete(void* p, std::size_t taille) { KELParReserve<KELIRep>::rendre(p, taille); }
-
-void KELIRep::operator delete(KELIRep* p, std::destroying_delete_t)
+void KELIRep::detruireLaSorte(KELIRep* p)
 {
     switch (p->sorte_) {
     case kModel:

@@ -10,6 +10,7 @@
 #include "engine/KELICc.h"
 #include "engine/KELLien.h"
 #include "engine/KELOrderedSet.h"
+#include "engine/KELReserve.h"
 
 #include <bit>
 #include <cstdint>
@@ -44,10 +45,14 @@ public:
 
     // A plain link gets one of these for every window it enters and loses it when it leaves, so
     // scrubbing makes and drops them by the thousand: they come from a free list of their own.
-    // Larger representations (relations, models) use the ordinary heap.
-    static void* operator new(std::size_t taille);
-    static void operator delete(KELIRep* p, std::destroying_delete_t);
-    static void operator delete(void* p, std::size_t taille); // a constructor that threw
+    // Larger representations (relations, models) use the ordinary heap. A jump makes one and drops
+    // one at nearly every event it crosses: a plain one is taken and given back inline.
+    static void* operator new(std::size_t taille) { return KELParReserve<KELIRep>::prendre(taille); }
+    static inline void operator delete(KELIRep* p, std::destroying_delete_t);
+    static void operator delete(void* p, std::size_t taille) // a constructor that threw
+    {
+        KELParReserve<KELIRep>::rendre(p, taille);
+    }
 
     KELICc* curseur() const { return curseur_; }
     // A plain representation keeps no pointer to its link (every one of them would cost a word
@@ -78,6 +83,8 @@ public:
 
 protected:
     enum Sorte : std::uint8_t { kSimple, kModel, kRelation };
+    // The representation of a model or a relation, torn down as the kind it is.
+    static void detruireLaSorte(KELIRep* p);
     KELIRep(KELICc* curseur, Sorte sorte) : curseur_(curseur), sorte_(sorte) {}
     void oublierLesObjets()
     {
@@ -291,6 +298,16 @@ inline void KELI::prefetchRepresentantNo(std::size_t n) const
         __builtin_prefetch(r);
         __builtin_prefetch(reinterpret_cast<const char*>(r) + sizeof(KELIRep) - 1);
     }
+}
+
+inline void KELIRep::operator delete(KELIRep* p, std::destroying_delete_t)
+{
+    if (p->sorte_ != kSimple) {
+        detruireLaSorte(p);
+        return;
+    }
+    p->~KELIRep();
+    KELParReserve<KELIRep>::rendre(p, sizeof(KELIRep));
 }
 
 inline KELIRepRelation* KELIRep::commeRelation() { return sorte_ == kRelation ? static_cast<KELIRepRelation*>(this) : nullptr; }

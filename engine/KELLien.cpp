@@ -23,6 +23,7 @@
 #include <sstream>
 #include <system_error>
 #include <thread>
+#include <typeinfo>
 
 using tallomer::logFormat;
 using tallomer::logLine;
@@ -355,6 +356,7 @@ void KELLien::oublierLesGrands() const { grands().erase(this); }
 
 void KELI::retenirVuDans(const KELICc* curseur, const KELICc* contexte) const
 {
+    ++vusChanges_;
     VuDans* v = vus(this);
     for (std::size_t i = 0; i < kVoies; ++i) {
         if (v[i].lien == this && v[i].curseur == curseur) {
@@ -386,6 +388,7 @@ void KELI::oublierVu() const
     if (!peutEtreVu_)
         return;
     peutEtreVu_ = false;
+    ++vusChanges_;
     VuDans* v = vus(this);
     for (std::size_t i = 0; i < kVoies; ++i)
         if (v[i].lien == this)
@@ -394,6 +397,7 @@ void KELI::oublierVu() const
 
 void KELI::oublierLesVus()
 {
+    ++vusChanges_;
     for (auto& ensemble : vus_)
         for (VuDans& v : ensemble.voies)
             v = VuDans{};
@@ -659,13 +663,22 @@ KELICc* KELI::curseurNo(std::size_t i) const
 
 std::unique_ptr<KELIRep> KELI::nouveauRep(KELICc* curseur) { return std::make_unique<KELIRep>(curseur); }
 
+// Nearly every link entering a window is a plain link: its representation is made here, inline,
+// as its own nouveauRep makes it, instead of through a call of the link's class.
+[[gnu::always_inline]] inline std::unique_ptr<KELIRep> KELI::nouveauRepDeSaClasse(KELICc* curseur)
+{
+    if (typeid(*this) == typeid(KELI))
+        return std::unique_ptr<KELIRep>(new KELIRep(curseur));
+    return nouveauRep(curseur);
+}
+
 bool KELI::ajouterLeCurseur(KELICc* curseur)
 {
     if (!curseur || (reps_ && trouverRep(reps_, curseur)))
         return false;
     if (!curseur->siIncluLeLien(this))
         return false;
-    if (ajouterRep(nouveauRep(curseur))->commeRelation())
+    if (ajouterRep(nouveauRepDeSaClasse(curseur))->commeRelation())
         static_cast<KELIElemRelation*>(this)->revenueDansLaFenetre(curseur);
     return true;
 }
@@ -678,7 +691,7 @@ KELIRep* KELI::representantAjoute(KELICc* curseur)
         return deja;
     if (!curseur->siIncluLeLien(this))
         return nullptr;
-    KELIRep* rep = ajouterRep(nouveauRep(curseur));
+    KELIRep* rep = ajouterRep(nouveauRepDeSaClasse(curseur));
     if (rep->commeRelation())
         static_cast<KELIElemRelation*>(this)->revenueDansLaFenetre(curseur);
     return rep;

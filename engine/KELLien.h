@@ -323,6 +323,9 @@ public:
     }
     void retenirVuDans(const KELICc* curseur, const KELICc* contexte) const;
     static void oublierLesVus();
+    // Changes whenever a note of that memory is written, moved or taken away: while it stands
+    // still, siVuDans answers what it answered before.
+    static std::uint64_t vusChanges() { return vusChanges_; }
 
     // The selection controller of the link's representation at the cursor, made on first request;
     // nullptr without a representation, or for a link that is no model (no relation).
@@ -403,6 +406,7 @@ protected:
     KELI* objetDe(KELIRep* connu, KELICc* curseur, KELId id);
     // The representation class a link makes for a cursor.
     virtual std::unique_ptr<KELIRep> nouveauRep(KELICc* curseur);
+    std::unique_ptr<KELIRep> nouveauRepDeSaClasse(KELICc* curseur);
     // Shared by the crossing callbacks that add or remove a window.
     void entreDansLaFenetre(KELLien* fenetre, KELICc* curseur);
     void sortDeLaFenetre(KELLien* fenetre, KELICc* curseur);
@@ -426,6 +430,7 @@ private:
     };
     static_assert(sizeof(Ensemble) == 64);
     static inline Ensemble vus_[kVus] = {};
+    static inline std::uint64_t vusChanges_ = 0;
     static VuDans* vusDeLId(KELId id)
     {
         return vus_[(static_cast<std::uint64_t>(id) * 0x9E3779B97F4A7C15ull) >> 51].voies; // the top 13 bits: kVus sets

@@ -147,6 +147,55 @@ TEST(Representations, ALinkKeptForCrossingsAnswersOnlyWhileKnownShown)
     EXPECT_EQ(siConnu(7, w.get()), nullptr);
 }
 
+// A kept link found shown once is answered again without asking the memory, for as long as nothing
+// in the memory changed: a link noted in its place afterwards is asked about, even in a window
+// without a context, and a kept link pushed out of its set by others, or noted under another
+// context, is no longer answered.
+TEST(Representations, ALinkKeptForCrossingsIsAskedAboutAgainOnceTheMemoryChanges)
+{
+    auto w = fenetre(-10, 10);
+    auto ctx = fenetre(-20, 20);
+    auto ensemble = [](KELId id) { return (static_cast<std::uint64_t>(id) * 0x9E3779B97F4A7C15ull) >> 51; };
+    std::vector<KELId> voisins; // two more ids of the set of 300
+    for (KELId id = 302; voisins.size() < 2; ++id)
+        if (ensemble(id) == ensemble(300))
+            voisins.push_back(id);
+    auto l = lien(300, 0, 5);
+    auto jamaisNote = lien(301, 0, 5);
+    ASSERT_TRUE(l->ajouterLeCurseur(w.get()));
+    ASSERT_TRUE(jamaisNote->ajouterLeCurseur(w.get()));
+    l->retenirVuDans(w.get(), nullptr);
+    KELLienRetenu r;
+    r.noter(300, w.get(), l.get());
+    EXPECT_EQ(r.siConnuDans(300, w.get(), nullptr), l.get());
+    EXPECT_EQ(r.siConnuDans(300, w.get(), nullptr), l.get());
+    EXPECT_EQ(r.siConnuDans(300, w.get(), ctx.get()), nullptr);
+
+    // Kept without the memory holding it: asked, and not shown there.
+    r.noter(301, w.get(), jamaisNote.get());
+    EXPECT_EQ(r.siConnuDans(301, w.get(), nullptr), nullptr);
+    r.noter(300, w.get(), l.get());
+    EXPECT_EQ(r.siConnuDans(300, w.get(), nullptr), l.get());
+
+    // Noted again under a context, then back.
+    ASSERT_TRUE(l->ajouterLeCurseur(ctx.get()));
+    l->retenirVuDans(w.get(), ctx.get());
+    EXPECT_EQ(r.siConnuDans(300, w.get(), nullptr), nullptr);
+    EXPECT_EQ(r.siConnuDans(300, w.get(), ctx.get()), l.get());
+    l->retenirVuDans(w.get(), nullptr);
+    EXPECT_EQ(r.siConnuDans(300, w.get(), nullptr), l.get());
+
+    // Two links of its set noted after it take both ways.
+    std::vector<std::unique_ptr<KELI>> autres;
+    for (KELId id : voisins) {
+        autres.push_back(lien(id, 0, 5));
+        autres.back()->retenirVuDans(w.get(), nullptr);
+    }
+    const KELICc* vu = nullptr;
+    ASSERT_FALSE(l->siVuDans(w.get(), vu));
+    EXPECT_EQ(r.siConnuDans(300, w.get(), nullptr), nullptr);
+}
+
 // The server's memory of where a link was found shown is skipped for links it never noted: it
 // must still answer for every link it did note, in each of its windows, until the link loses any
 // representation, and never for a link made later at a destroyed one's address.
