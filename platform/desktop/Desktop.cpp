@@ -45,6 +45,17 @@ bool isWebPage(const QUrl& url)
     return type.inherits(QStringLiteral("text/html")) || type.inherits(QStringLiteral("application/xhtml+xml"));
 }
 
+// An address that runs code or carries a page of its own rather than naming a place: a location
+// file holding one would have the browser run, or show as its own, whatever the file's writer chose.
+bool isScriptAddress(const QUrl& url)
+{
+    static const char* const schemes[] = {"javascript", "vbscript", "data"};
+    for (const char* scheme : schemes)
+        if (url.scheme().compare(QLatin1String(scheme), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
 // Whether the opener's words say that nothing on the system opens it, rather than that the program
 // chosen for it failed. xdg-open ends with 3 when it found no method.
 bool saysNoProgram(int code, const QString& words)
@@ -151,6 +162,14 @@ bool Desktop::openFile(const QString& path, Failed failed, bool followLocation)
             tell(failed, QStringLiteral("It is a web location file, but the address it holds (%1) is not one that "
                                         "can be opened. It may be damaged.")
                              .arg(isolatedName(address->left(200))));
+            return false;
+        }
+        if (isScriptAddress(place)) {
+            logFormat("Desktop open: %s holds a script, not a place: %s", qUtf8Printable(path),
+                      qUtf8Printable(address->left(200)));
+            tell(failed, QStringLiteral("It is a web location file, but the address it holds (%1) is a script or a "
+                                        "page written into the address, not a place: Tallomer does not open it.")
+                             .arg(isolatedName(address->trimmed().left(200))));
             return false;
         }
         if (place.isLocalFile())
