@@ -40,7 +40,7 @@ QString lastLine(const QByteArray& output)
 bool isWebPage(const QUrl& url)
 {
     if (!url.isLocalFile())
-        return true;
+        return url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https");
     const QMimeType type = QMimeDatabase().mimeTypeForFile(url.toLocalFile());
     return type.inherits(QStringLiteral("text/html")) || type.inherits(QStringLiteral("application/xhtml+xml"));
 }
@@ -78,6 +78,11 @@ QString Desktop::noProgramSentence(const QUrl& url)
     if (isWebPage(url))
         return QStringLiteral("There is no web browser on this system to show it. Install a web browser, or choose one "
                               "as the default for web pages in the desktop's settings, then try again.");
+    // An address of another kind (a remote shell, a chat): a browser would not open it either.
+    if (!url.isLocalFile())
+        return QStringLiteral("No program on this system is set to open addresses that begin with \u201c%1:\u201d. "
+                              "Install one, or choose one for them in the desktop's settings, then try again.")
+            .arg(url.scheme().left(40));
     const QMimeType type = QMimeDatabase().mimeTypeForFile(url.toLocalFile());
     const QString kind = type.isDefault() || type.comment().isEmpty() ? QString()
                                                                      : QStringLiteral(" (%1)").arg(type.comment());
