@@ -82,6 +82,25 @@ TEST_F(E2E, AnOverlongOrBrokenNameGivenIsSaidOnOneShortLine)
     EXPECT_EQ(placedObjectsOfType("file").at(0, 1), "sound.txt");
 }
 
+// Options of thousands of characters, an unknown one and a link id that is none, are repeated in
+// the alert on one short line each.
+TEST_F(E2E, AnOverlongOptionOrValueIsRepeatedOnOneShortLine)
+{
+    start();
+    alerts.clear();
+    EXPECT_EQ(
+        secondStart({"--" + QString(5000, u'q'), QStringLiteral("--link-browser"), QString(5000, u'7') + "\n8"}, home),
+        0);
+    ASSERT_TRUE(advanceUntil([&] { return !alerts.empty(); }, 0.05, 2.0));
+    ASSERT_EQ(alerts.size(), 1u);
+    const QStringList lines = alerts[0].informative.split(u'\n');
+    ASSERT_EQ(lines.size(), 2) << alerts[0].informative.left(400).toStdString();
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("Unknown option --qqq"))) << lines[0].left(400).toStdString();
+    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("--link-browser: \"777"))) << lines[1].left(400).toStdString();
+    for (const QString& line : lines)
+        EXPECT_LT(line.size(), 100) << line.left(400).toStdString();
+}
+
 // A terminal left in a folder that was removed since: a name given there names nothing, and is
 // said to be missing in that folder, not at the root of the disk; what else was given opens.
 TEST_F(E2E, ANameGivenInAFolderRemovedSinceIsSaidToBeMissingThere)
