@@ -14,6 +14,7 @@
 #include "engine/store/KELChercheurDe.h"
 #include "services/ZEVFrontViewerServices.h"
 #include "platform/MenuText.h"
+#include "platform/OneLineText.h"
 #include "platform/UserDefaults.h"
 #include "platform/files/FileResult.h"
 #include "platform/desktop/SingleInstance.h"
@@ -116,6 +117,21 @@ QString shortened(const QString& text)
     return text.size() <= kLength ? text : leftWholeCharacters(text, kLength - 1) + QStringLiteral("\u2026");
 }
 
+// A path as an alert names it: one longer than a line keeps its start and its file's name, cut in
+// the middle, and shows on one line. A name of thousands of characters made an alert wider than
+// the screen, laid out for seconds before it showed.
+QString shownPath(const QString& path)
+{
+    constexpr qsizetype kLength = 160;
+    const QString line = oneLineText(path);
+    if (line.size() <= kLength)
+        return line;
+    QString end = line.right(kLength / 2);
+    if (!end.isEmpty() && end.front().isLowSurrogate())
+        end.remove(0, 1);
+    return leftWholeCharacters(line, kLength / 2 - 1) + QStringLiteral("\u2026") + end;
+}
+
 // Why a path handed to the program does not become an Object; empty when it can. Something that
 // is neither a file nor a folder (a pipe, a device, a socket) is no document: there is nothing in
 // it to show or to open later.
@@ -135,23 +151,25 @@ QString whyNotTaken(const QString& path)
             const QString target = QFile::symLinkTarget(path);
             struct stat own {};
             if (!target.isEmpty() && ::lstat(native.constData(), &own) == 0 && S_ISLNK(own.st_mode))
-                return QStringLiteral("%1 is a link to %2, where there is nothing.").arg(isolatedName(path), isolatedName(target));
+                return QStringLiteral("%1 is a link to %2, where there is nothing.")
+                    .arg(isolatedName(shownPath(path)), isolatedName(shownPath(target)));
         }
         if (error == ENOENT || error == ENOTDIR)
-            return QStringLiteral("There is no file at %1.").arg(isolatedName(path));
+            return QStringLiteral("There is no file at %1.").arg(isolatedName(shownPath(path)));
         if (error == EACCES)
-            return QStringLiteral("You do not have permission to reach %1.").arg(isolatedName(path));
-        return QStringLiteral("%1 cannot be read: %2.").arg(isolatedName(path), qt_error_string(error));
+            return QStringLiteral("You do not have permission to reach %1.").arg(isolatedName(shownPath(path)));
+        return QStringLiteral("%1 cannot be read: %2.").arg(isolatedName(shownPath(path)), qt_error_string(error));
     }
     if (S_ISDIR(st.st_mode)) {
         if (::access(native.constData(), R_OK | X_OK) != 0)
-            return QStringLiteral("You do not have permission to open the folder %1.").arg(isolatedName(path));
+            return QStringLiteral("You do not have permission to open the folder %1.")
+                .arg(isolatedName(shownPath(path)));
         return QString();
     }
     if (!S_ISREG(st.st_mode))
-        return QStringLiteral("%1 is neither a file nor a folder.").arg(isolatedName(path));
+        return QStringLiteral("%1 is neither a file nor a folder.").arg(isolatedName(shownPath(path)));
     if (::access(native.constData(), R_OK) != 0)
-        return QStringLiteral("You do not have permission to read %1.").arg(isolatedName(path));
+        return QStringLiteral("You do not have permission to read %1.").arg(isolatedName(shownPath(path)));
     return QString();
 }
 
@@ -246,7 +264,8 @@ void KELApplicationDelegate::applicationOpenFiles(const QStringList& paths)
             continue;
         }
         logFormat("KELApplicationDelegate: %s is not opened: %s", qUtf8Printable(path), qUtf8Printable(why));
-        const QString name = QFileInfo(path).fileName().isEmpty() ? path : QFileInfo(path).fileName();
+        const QString name =
+            shortened(oneLineText(QFileInfo(path).fileName().isEmpty() ? path : QFileInfo(path).fileName()));
         refuse(QStringLiteral("\u201c%1\u201d could not be opened.").arg(name), name, why);
     }
     if (taken.isEmpty())

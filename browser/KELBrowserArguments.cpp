@@ -1,8 +1,15 @@
 #include "browser/KELBrowserArguments.h"
 
+#include "platform/MenuText.h"
+#include "platform/OneLineText.h"
+
 namespace tallomer {
 
 namespace {
+// What the user wrote, as an alert repeats it: on one line and cut, since a script may hand over
+// a value of thousands of characters.
+QString montre(const QString& texte) { return firstCharacters(oneLineText(texte), 40); }
+
 bool lireId(const QString& texte, KELId* id)
 {
     if (texte.isEmpty() || texte.size() > 19)
@@ -31,7 +38,7 @@ std::vector<KELBrowserArguments::Requete> KELBrowserArguments::lire(const QStrin
             if (!aValeur)
                 r.erreur = QStringLiteral("--link-browser needs a link id");
             else if (!lireId(valeur, &r.lienInt))
-                r.erreur = QStringLiteral("--link-browser: \"%1\" is no link id").arg(valeur);
+                r.erreur = QStringLiteral("--link-browser: \"%1\" is no link id").arg(montre(valeur));
             i += aValeur ? 1 : 0;
             out.push_back(r);
         } else if (o == QLatin1String("--cursor")) {
@@ -44,9 +51,9 @@ std::vector<KELBrowserArguments::Requete> KELBrowserArguments::lire(const QStrin
             if (!aValeur)
                 out.back().erreur = QStringLiteral("--cursor needs a cursor id");
             else if (!lireId(valeur, &out.back().curseurInt))
-                out.back().erreur = QStringLiteral("--cursor: \"%1\" is no cursor id").arg(valeur);
+                out.back().erreur = QStringLiteral("--cursor: \"%1\" is no cursor id").arg(montre(valeur));
         } else {
-            out.push_back({0, 0, QStringLiteral("unknown option %1").arg(o)});
+            out.push_back({0, 0, QStringLiteral("unknown option %1").arg(montre(o))});
         }
     }
     return out;

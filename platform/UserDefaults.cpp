@@ -29,8 +29,13 @@ QVariant inTypeOf(const QVariant& raw, const QVariant& like)
 {
     if (!raw.isValid() || !like.isValid() || raw.metaType() == like.metaType())
         return raw;
-    if (like.metaType().id() == QMetaType::Bool && raw.metaType().id() == QMetaType::QString) {
-        const QString word = raw.toString().trimmed();
+    // Bytes are read as the word they spell: QVariant takes any bytes but "0" and "false" for a
+    // true flag, so a value written as bytes by another program or damaged would turn it on.
+    const int rawType = raw.metaType().id();
+    if (like.metaType().id() == QMetaType::Bool &&
+        (rawType == QMetaType::QString || rawType == QMetaType::QByteArray)) {
+        const QString word =
+            (rawType == QMetaType::QByteArray ? QString::fromUtf8(raw.toByteArray()) : raw.toString()).trimmed();
         if (word.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 || word == QLatin1String("1"))
             return true;
         if (word.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0 || word == QLatin1String("0"))

@@ -40,9 +40,20 @@ QString lastLine(const QByteArray& output)
 bool isWebPage(const QUrl& url)
 {
     if (!url.isLocalFile())
-        return true;
+        return url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https");
     const QMimeType type = QMimeDatabase().mimeTypeForFile(url.toLocalFile());
     return type.inherits(QStringLiteral("text/html")) || type.inherits(QStringLiteral("application/xhtml+xml"));
+}
+
+// An address that runs code or carries a page of its own rather than naming a place: a location
+// file holding one would have the browser run, or show as its own, whatever the file's writer chose.
+bool isScriptAddress(const QUrl& url)
+{
+    static const char* const schemes[] = {"javascript", "vbscript", "data"};
+    for (const char* scheme : schemes)
+        if (url.scheme().compare(QLatin1String(scheme), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
 }
 
 // Whether the opener's words say that nothing on the system opens it, rather than that the program
@@ -67,6 +78,11 @@ QString Desktop::noProgramSentence(const QUrl& url)
     if (isWebPage(url))
         return QStringLiteral("There is no web browser on this system to show it. Install a web browser, or choose one "
                               "as the default for web pages in the desktop's settings, then try again.");
+    // An address of another kind (a remote shell, a chat): a browser would not open it either.
+    if (!url.isLocalFile())
+        return QStringLiteral("No program on this system is set to open addresses that begin with \u201c%1:\u201d. "
+                              "Install one, or choose one for them in the desktop's settings, then try again.")
+            .arg(url.scheme().left(40));
     const QMimeType type = QMimeDatabase().mimeTypeForFile(url.toLocalFile());
     const QString kind = type.isDefault() || type.comment().isEmpty() ? QString()
                                                                      : QStringLiteral(" (%1)").arg(type.comment());
@@ -151,6 +167,14 @@ bool Desktop::openFile(const QString& path, Failed failed, bool followLocation)
             tell(failed, QStringLiteral("It is a web location file, but the address it holds (%1) is not one that "
                                         "can be opened. It may be damaged.")
                              .arg(isolatedName(address->left(200))));
+            return false;
+        }
+        if (isScriptAddress(place)) {
+            logFormat("Desktop open: %s holds a script, not a place: %s", qUtf8Printable(path),
+                      qUtf8Printable(address->left(200)));
+            tell(failed, QStringLiteral("It is a web location file, but the address it holds (%1) is a script or a "
+                                        "page written into the address, not a place: Tallomer does not open it.")
+                             .arg(isolatedName(address->trimmed().left(200))));
             return false;
         }
         if (place.isLocalFile())

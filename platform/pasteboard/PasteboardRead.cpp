@@ -218,6 +218,14 @@ PasteboardContents readPasteboard(const QMimeData* data)
     }
     if (!rich && !plain.isEmpty())
         rich = QList<RtfRun>{RtfRun{plain}};
+    // Left out whole rather than cut: told, so that a paste of a long text is not a bare beep.
+    if (!rich)
+        for (const QString& type : data->formats())
+            if (type.startsWith(QLatin1String("text/plain"), Qt::CaseInsensitive) &&
+                data->data(type).size() > kMaxPlainTextBytes) {
+                out.textTooLarge = true;
+                break;
+            }
     if (rich)
         out.attributed << *rich;
     return out;

@@ -77,6 +77,8 @@ struct PasteboardContents {
     // A picture was offered (of a type other than SVG) and none of its types could be read: its
     // bytes are damaged or cut short, or it is larger than the bounds.
     bool pictureUnread = false;
+    // A text was offered, larger than kMaxPlainTextBytes, and nothing else was read as text.
+    bool textTooLarge = false;
 };
 
 PasteboardContents readPasteboard(const QMimeData* data);

@@ -55,6 +55,52 @@ TEST_F(E2E, NamesAfterADoubleDashAreFilesEvenWhenTheyLookLikeOptions)
     EXPECT_EQ(placedObjectsOfType("file").size(), 4u);
 }
 
+// Names no file bears, as a script or a paste may hand them over: thousands of characters, a line
+// break. The alert says each on one line of its own, cut to a line's length with the start of the
+// path and the end of the name in sight, and the rest of what was given opens.
+TEST_F(E2E, AnOverlongOrBrokenNameGivenIsSaidOnOneShortLine)
+{
+    start();
+    alerts.clear();
+    const QString lengthy = home + "/" + QString(3000, u'x') + ".txt";
+    const QString broken = home + "/first\nsecond.txt";
+    const QString sound = writeFile(home + "/sound.txt", "sound");
+    EXPECT_EQ(secondStart({lengthy, broken, sound}, home), 0);
+    ASSERT_TRUE(advanceUntil([&] { return !alerts.empty(); }, 0.05, 2.0));
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(alerts[0].message, QStringLiteral("Tallomer could not open 2 of the things it was given."));
+    const QStringList lines = alerts[0].informative.split(u'\n');
+    ASSERT_EQ(lines.size(), 2) << alerts[0].informative.left(400).toStdString();
+    for (const QString& line : lines)
+        EXPECT_LT(line.size(), 400) << line.left(400).toStdString();
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("\u201cxxx"))) << lines[0].toStdString();
+    EXPECT_TRUE(lines[0].contains(home)) << lines[0].toStdString();
+    EXPECT_TRUE(lines[0].contains(QStringLiteral("xx.txt cannot be read"))) << lines[0].toStdString();
+    EXPECT_EQ(lines[1],
+              QStringLiteral("\u201cfirst second.txt\u201d: There is no file at %1/first second.txt.").arg(home));
+    ASSERT_TRUE(advanceUntil([&] { return placedObjectsOfType("file").size() == 1; }, 0.05, 2.0));
+    EXPECT_EQ(placedObjectsOfType("file").at(0, 1), "sound.txt");
+}
+
+// Options of thousands of characters, an unknown one and a link id that is none, are repeated in
+// the alert on one short line each.
+TEST_F(E2E, AnOverlongOptionOrValueIsRepeatedOnOneShortLine)
+{
+    start();
+    alerts.clear();
+    EXPECT_EQ(
+        secondStart({"--" + QString(5000, u'q'), QStringLiteral("--link-browser"), QString(5000, u'7') + "\n8"}, home),
+        0);
+    ASSERT_TRUE(advanceUntil([&] { return !alerts.empty(); }, 0.05, 2.0));
+    ASSERT_EQ(alerts.size(), 1u);
+    const QStringList lines = alerts[0].informative.split(u'\n');
+    ASSERT_EQ(lines.size(), 2) << alerts[0].informative.left(400).toStdString();
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("Unknown option --qqq"))) << lines[0].left(400).toStdString();
+    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("--link-browser: \"777"))) << lines[1].left(400).toStdString();
+    for (const QString& line : lines)
+        EXPECT_LT(line.size(), 100) << line.left(400).toStdString();
+}
+
 // A terminal left in a folder that was removed since: a name given there names nothing, and is
 // said to be missing in that folder, not at the root of the disk; what else was given opens.
 TEST_F(E2E, ANameGivenInAFolderRemovedSinceIsSaidToBeMissingThere)

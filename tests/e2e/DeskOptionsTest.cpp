@@ -7,6 +7,8 @@
 #include "objects/view/ZEVItemView.h"
 #include "objects/viewer/ZEVItemViewer.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
 
 namespace e2e {
@@ -55,6 +57,41 @@ TEST_F(DeskOptions, HidingTitlesReachesTheViewsAndShowingThemBringsThemBack)
     values->setValue(QStringLiteral("ZEVHideObjectTitle"), false);
     draw();
     EXPECT_TRUE(view->titleView()->isVisible());
+}
+
+// A title flag left in the preferences as bytes, by another program or a damaged write: bytes that
+// spell no word leave the titles shown, as a flag never written does; the bytes of "true" hide them.
+TEST_F(DeskOptions, AHideTitlesFlagWrittenAsBytesIsReadAsTheWordItSpells)
+{
+    const auto writePreferences = [&](const char* hideTitles) {
+        QDir().mkpath(home + "/.config/Tallomer");
+        QFile f(home + "/.config/Tallomer/Tallomer.conf");
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(QByteArray("[General]\nZEVHideObjectTitle=") + hideTitles + "\n");
+        // Qt keeps its parsed copy of a settings file for the process's life, unless the file changed.
+        ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTimeUtc().addSecs(10), QFileDevice::FileModificationTime));
+    };
+    writePreferences("@ByteArray(\\xff\\xfe)");
+    start();
+    ZEVItemView* view = placeOneFile();
+    ASSERT_NE(view, nullptr);
+    space()->selections().deselectAllIcons();
+    draw();
+    EXPECT_TRUE(view->titleView()->isVisible()) << "bytes that are no word hid the titles";
+    quit();
+
+    values.reset();
+    defaults.reset();
+    writePreferences("@ByteArray(true)");
+    start();
+    view = nullptr;
+    for (ZEVItemViewForDesks* v : nowDesk()->itemViewSet())
+        if (auto* found = dynamic_cast<ZEVItemView*>(v))
+            view = found;
+    ASSERT_NE(view, nullptr);
+    space()->selections().deselectAllIcons();
+    draw();
+    EXPECT_FALSE(view->titleView()->isVisible());
 }
 
 TEST_F(DeskOptions, LinksShownAndFiltersCombinedAsTheSpaceSays)

@@ -13,6 +13,7 @@
 #include <QClipboard>
 #include <QCursor>
 #include <QGuiApplication>
+#include <QLocale>
 #include <QMimeData>
 #include <QSet>
 #include <QSysInfo>
@@ -273,8 +274,8 @@ TEST_F(ForeignDrops, BrowserLinksThatAreNoWebPageLandAsFilesOrAreNamed)
 }
 
 // What another program offers damaged is named, and no Object, record or file is kept for it: a
-// picture cut short, bytes called a mail message that hold no header, a web address without a
-// host. Each beside what is sound leaves that to land.
+// picture cut short, bytes called a mail message that hold no header, a text larger than a paste
+// takes, a web address without a host. Each beside what is sound leaves that to land.
 TEST_F(ForeignDrops, DamagedPicturesMessagesAndAddressesAreNamedAndLeaveNothing)
 {
     start();
@@ -314,6 +315,14 @@ TEST_F(ForeignDrops, DamagedPicturesMessagesAndAddressesAreNamedAndLeaveNothing)
     toldOnce(QStringLiteral("1 mail message was left out: it has no header, so it is damaged or no mail message."));
     EXPECT_EQ(sound.beeps, beeps + 1);
     keptNothing("a message without a header");
+
+    // A text larger than a paste takes: said, not a bare beep.
+    beeps = sound.beeps;
+    pasteForeign({{"text/plain", QByteArray(5 * 1024 * 1024, 'w')}}, QPoint(300, 300));
+    toldOnce(QStringLiteral("A text was left out: it holds more than the %1 bytes one paste or drop takes.")
+                 .arg(QLocale().toString(4 * 1024 * 1024)));
+    EXPECT_EQ(sound.beeps, beeps + 1);
+    keptNothing("a text too large");
 
     for (const QByteArray& address : {QByteArray("http:///page"), QByteArray("https:///secure/page")}) {
         pasteForeign({{"text/uri-list", address + "\r\n"}}, QPoint(300, 300));

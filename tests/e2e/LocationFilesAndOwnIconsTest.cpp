@@ -35,15 +35,17 @@ using Opened = OpenedUrls;
 
 class LocationsAndOwnIcons : public E2E {
 protected:
+    // A script's address is caught too: one handed to the desktop would reach the user's browser.
+    static constexpr const char* kCaught[] = {"file", "http", "https", "javascript", "data"};
     void SetUp() override
     {
         E2E::SetUp();
-        for (const char* scheme : {"file", "http", "https"})
+        for (const char* scheme : kCaught)
             QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &opened, "open");
     }
     void TearDown() override
     {
-        for (const char* scheme : {"file", "http", "https"})
+        for (const char* scheme : kCaught)
             QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
         E2E::TearDown();
     }
@@ -169,6 +171,33 @@ TEST_F(LocationsAndOwnIcons, AWebLocationFileOfEachKindOpensAndPreviewsItsAddres
         differingShare(pictureShownOnWhite(viewTitled("shop.desktop")), pictureShownOnWhite(viewTitled("news.url"))),
         0.02)
         << "on the desk a link entry without an icon of its own looks like a program";
+}
+
+// A location file whose address is a script or a page written into the address is opened by no
+// program: the user is told why, and nothing reaches the browser.
+TEST_F(LocationsAndOwnIcons, ALocationFileHoldingAScriptIsNotOpenedAndSaysWhy)
+{
+    start();
+    alerts.clear();
+    writeFile(dropFolder() + "/bookmarklet.url", "[InternetShortcut]\r\nURL=javascript:alert(document.cookie)\r\n");
+    writeFile(dropFolder() + "/page.webloc",
+              "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>URL</key>"
+              "<string>data:text/html,&lt;h1&gt;Bank&lt;/h1&gt;</string></dict></plist>");
+    takeDropFolder({"bookmarklet.url", "page.webloc"});
+    ASSERT_TRUE(alerts.empty()) << alerts.front().message.toStdString();
+
+    const std::map<QString, QString> held = {{"bookmarklet.url", "javascript:alert(document.cookie)"},
+                                             {"page.webloc", "data:text/html,<h1>Bank</h1>"}};
+    for (const auto& [title, address] : held) {
+        doubleClick(viewTitled(title));
+        ASSERT_TRUE(advanceUntil([&] { return !alerts.empty(); }, 0.05, 1.0)) << title.toStdString();
+        EXPECT_EQ(alerts[0].message, QStringLiteral("\u201c%1\u201d could not be opened.").arg(title));
+        EXPECT_TRUE(alerts[0].informative.contains(QStringLiteral("is a script or a page written into the address")))
+            << alerts[0].informative.toStdString();
+        EXPECT_TRUE(alerts[0].informative.contains(address)) << alerts[0].informative.toStdString();
+        alerts.clear();
+    }
+    EXPECT_TRUE(opened.urls.isEmpty()) << opened.urls[0].toString().toStdString();
 }
 
 TEST_F(LocationsAndOwnIcons, AFolderWearsTheIconItsDirectoryFileNamesAndAScriptTheScriptsIcon)

@@ -161,6 +161,23 @@ TEST_F(OpenerAnswers, AProgramOfAnyOriginRunsOnlyAfterYes)
     EXPECT_TRUE(alerts.empty());
 }
 
+// A shortcut to an address of a kind nothing on the system opens (a remote shell) is said as such:
+// the user is not sent to install a web browser, which would not open it either.
+TEST_F(OpenerAnswers, AShortcutToAnAddressNothingOpensNamesTheAddressesKindNotABrowser)
+{
+    start();
+    alerts.clear();
+    ZEVItemView* v = place(home + "/server.url", "[InternetShortcut]\r\nURL=ssh://build.example.org/\r\n");
+    openerFails(2, "gio: ssh://build.example.org/: Operation not supported\n");
+    doubleClickToOpen(v);
+    ASSERT_TRUE(pumpUntil([&] { return !alerts.empty(); })) << "nothing said";
+    EXPECT_EQ(opened(), QStringList{"ssh://build.example.org/"});
+    EXPECT_EQ(alerts[0].message, QStringLiteral("\u201cserver.url\u201d could not be opened."));
+    EXPECT_EQ(alerts[0].informative,
+              QStringLiteral("No program on this system is set to open addresses that begin with \u201cssh:\u201d. "
+                             "Install one, or choose one for them in the desktop's settings, then try again."));
+}
+
 TEST_F(OpenerAnswers, WhatCannotBeOpenedOrShownIsSaidAtOnceInAnAlert)
 {
     start();

@@ -69,7 +69,7 @@ TEST(UserDefaults, WrittenValuesComeBackInTheRegisteredTypeAndRegisteredOnesAreN
 }
 
 // Values edited by hand or left by another version: a word that is no flag, text that is no
-// number, a map where a flag was. They answer the registered (or initial) value, never a flag read
+// number, a map where a flag was, bytes. They answer the registered (or initial) value, never a flag read
 // as true from any word but "false"; the flags' own words read in any case. Nothing is rewritten.
 TEST(UserDefaults, WrittenValuesNotOfTheRegisteredTypeAnswerTheRegisteredValue)
 {
@@ -79,13 +79,20 @@ TEST(UserDefaults, WrittenValuesNotOfTheRegisteredTypeAnswerTheRegisteredValue)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("[General]\nZEVFullScreen=perhaps\nZEVShowRuler=2\nZEVShowToolbar=FALSE\nZEVShowTracks=1\n"
                 "ZEVHideRuler= true \nZEVInspectFileW=wide\nZEVInspectFileX=123.5\n"
-                "ZEVShowZevMenu=@Variant(\\0\\0\\0\\b\\0\\0\\0\\0)\n");
+                "ZEVShowZevMenu=@Variant(\\0\\0\\0\\b\\0\\0\\0\\0)\n"
+                "ZEVHideObjectTitle=@ByteArray(\\xff\\xfe)\nZEVShowObjectAnimation=@ByteArray(false)\n");
     }
     const QByteArray before = test::readFile(path);
     UserDefaults d(path);
-    d.registerDefaults({{"ZEVShowRuler", false}, {"ZEVShowToolbar", true}, {"ZEVShowTracks", false},
-                        {"ZEVHideRuler", false}, {"ZEVInspectFileW", 420.0}, {"ZEVInspectFileX", 10.0},
-                        {"ZEVShowZevMenu", false}});
+    d.registerDefaults({{"ZEVShowRuler", false},
+                        {"ZEVShowToolbar", true},
+                        {"ZEVShowTracks", false},
+                        {"ZEVHideRuler", false},
+                        {"ZEVInspectFileW", 420.0},
+                        {"ZEVInspectFileX", 10.0},
+                        {"ZEVShowZevMenu", false},
+                        {"ZEVHideObjectTitle", false},
+                        {"ZEVShowObjectAnimation", true}});
     EXPECT_EQ(d.value("ZEVShowRuler"), QVariant(false)) << "2 is no flag";
     EXPECT_EQ(d.value("ZEVShowToolbar"), QVariant(false));
     EXPECT_EQ(d.value("ZEVShowTracks"), QVariant(true));
@@ -93,6 +100,8 @@ TEST(UserDefaults, WrittenValuesNotOfTheRegisteredTypeAnswerTheRegisteredValue)
     EXPECT_EQ(d.value("ZEVInspectFileW"), QVariant(420.0));
     EXPECT_EQ(d.value("ZEVInspectFileX"), QVariant(123.5));
     EXPECT_EQ(d.value("ZEVShowZevMenu"), QVariant(false)) << "a map where a flag was";
+    EXPECT_EQ(d.value("ZEVHideObjectTitle"), QVariant(false)) << "bytes that spell no word";
+    EXPECT_EQ(d.value("ZEVShowObjectAnimation"), QVariant(false)) << "bytes read as the word they spell";
     EXPECT_EQ(d.valueWritingDefault("ZEVShowRuler", true), QVariant(false));
 
     UserDefaultsController c(d);

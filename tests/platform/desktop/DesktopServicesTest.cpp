@@ -318,7 +318,7 @@ TEST_F(DesktopServices, TheOpenersExitComesBackToTheCallerAsASentence)
         "case \"$1\" in *.xyz|*.html) echo 'no method available' >&2; exit 3;;\n"
         "  *.odt) echo 'soffice: bad document' >&2; exit 4;;\n"
         "  *.htm) echo \"gio: $1: Failed to find default application for content type 'text/html'\" >&2; exit 2;;\n"
-        "  https:*) echo \"gio: $1: Operation not supported\" >&2; exit 2;; esac\n");
+        "  https:*|ssh:*) echo \"gio: $1: Operation not supported\" >&2; exit 2;; esac\n");
     SystemDesktop desktop(*client, DesktopOpener{QStringLiteral("/bin/sh"), {script}});
     QStringList failures;
     const auto failed = [&](const QString& why) { failures << why; };
@@ -356,12 +356,15 @@ TEST_F(DesktopServices, TheOpenersExitComesBackToTheCallerAsASentence)
         {test::writeFile(dir + "/away.url", "[InternetShortcut]\nURL=https://example.org/away\n"),
          "There is no web browser on this system"},
         {test::writeFile(dir + "/index.htm", "<html></html>"), "There is no web browser on this system"},
+        // An address of another kind is no web page: installing a browser would not help.
+        {test::writeFile(dir + "/remote.url", "[InternetShortcut]\nURL=ssh://example.org/\n"),
+         "No program on this system is set to open addresses that begin with \xe2\x80\x9cssh:"},
         {test::writeFile(dir + "/letter.odt", "x"), "The program the desktop chose for it could not open it."}};
     for (const auto& other : others) {
         failures.clear();
         EXPECT_TRUE(desktop.openUrl(QUrl::fromLocalFile(other.file), failed));
         ASSERT_TRUE(test::turnUntil([&] { return !failures.isEmpty(); })) << other.file.toStdString();
-        EXPECT_TRUE(failures[0].startsWith(QLatin1String(other.says))) << failures[0].toStdString();
+        EXPECT_TRUE(failures[0].startsWith(QString::fromUtf8(other.says))) << failures[0].toStdString();
         EXPECT_FALSE(failures[0].contains("soffice") || failures[0].contains("no method") || failures[0].contains("gio"))
             << failures[0].toStdString();
     }
