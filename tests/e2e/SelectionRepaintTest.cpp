@@ -258,8 +258,9 @@ TEST_F(SelectionRepaint, TheHeaderOpeningOverANewSelectionPaintsOnlyWhereItPasse
 }
 
 // A selected icon's plate is blitted from an image kept for its look, size and colours: through a
-// resize, another Object laid over it and taken off again, and a deselection, the window shows the
-// plate where the icon stands then, in the selection's colour, or none, and what a full paint draws.
+// resize, another Object laid over it and taken off again, the Filter mode lent by Alt and a
+// deselection, the window shows the plate where the icon stands then, in the colour of its look, or
+// none, and what a full paint draws.
 TEST_F(SelectionRepaint, ASelectedIconShowsItsPlateThroughEachChangeOfItsSizeCoverAndSelection)
 {
     const std::vector<ZEVItemView*> views = rowsOfObjects();
@@ -314,6 +315,19 @@ TEST_F(SelectionRepaint, ASelectedIconShowsItsPlateThroughEachChangeOfItsSizeCov
     placeAt(icon, at.x, at.y, at.size);
     EXPECT_EQ(plateSides(), 4) << "shrunk back";
     EXPECT_EQ(pixelsUnlikeAFullPaint(), 0) << "shrunk back";
+
+    // Alt held lends the Filter mode, where a selected icon's plate is the translucent one.
+    QWidget* keys = window()->focusWidget() ? window()->focusWidget() : window();
+    QTest::keyPress(keys, Qt::Key_Alt, Qt::AltModifier);
+    ASSERT_EQ(space()->frontMode(), ZEVFrontModeFilters);
+    advance(1.0);
+    EXPECT_EQ(plateSides(), 0) << "filter mode";
+    EXPECT_EQ(pixelsUnlikeAFullPaint(), 0) << "filter mode";
+    QTest::keyRelease(keys, Qt::Key_Alt, Qt::NoModifier);
+    advance(1.0);
+    ASSERT_EQ(space()->frontMode(), ZEVFrontModeIcons);
+    EXPECT_EQ(plateSides(), 4) << "icon mode again";
+    EXPECT_EQ(pixelsUnlikeAFullPaint(), 0) << "icon mode again";
     letGo();
     EXPECT_EQ(plateSides(), 0) << "deselected";
     EXPECT_EQ(pixelsUnlikeAFullPaint(), 0) << "deselected";
