@@ -115,4 +115,35 @@ ZEVItemMarksImage ZEVItemMarks::image(const ZEVItemDrawPlan& plan, const ZEVItem
 
 int ZEVItemMarks::renders() { return renderCount; }
 
+bool ZEVItemKeptMarks::holds(const ZEVItemDrawPlan& plan, const ZEVItemDrawGeometry& g, const ZEVItemPalette& palette,
+                             const ZEVShadowStyle& shadow, qreal scale) const
+{
+    if (scale != scale_ || g.viewSize != size_ || plan.ops != ops_ || shadow.offset != shadow_.offset ||
+        shadow.blur != shadow_.blur || shadow.colour != shadow_.colour)
+        return false;
+    for (std::size_t i = 0; i < ops_.size(); ++i)
+        if (palette.colour(ops_[i].colour) != colours_[i])
+            return false;
+    return true;
+}
+
+const ZEVItemMarksImage& ZEVItemKeptMarks::take(const ZEVItemDrawPlan& plan, const ZEVItemDrawGeometry& g,
+                                                const ZEVItemPalette& palette, qreal scale)
+{
+    const ZEVShadowStyle shadow = palette.itemShadow();
+    if (holds(plan, g, palette, shadow, scale))
+        return marks_;
+    marks_ = ZEVItemMarks::image(plan, g, palette, scale);
+    ops_ = plan.ops;
+    colours_.clear();
+    for (const ZEVDrawOp& op : ops_)
+        colours_.push_back(palette.colour(op.colour));
+    shadow_ = shadow;
+    size_ = g.viewSize;
+    scale_ = scale;
+    pixels_ = marks_.image.size();
+    ratio_ = marks_.image.devicePixelRatio();
+    return marks_;
+}
+
 } // namespace tallomer

@@ -9,6 +9,9 @@
 
 #include <QImage>
 #include <QPointF>
+#include <QSize>
+
+#include <vector>
 
 namespace tallomer {
 
@@ -25,6 +28,32 @@ public:
                                    const ZEVItemPalette& palette, qreal scale);
     // How many images were drawn since the program started.
     static int renders();
+};
+
+// One view's marks image, kept from one paint to the next as its title's image is: a paint that
+// finds the same marks, in the same colours, shadow, size and scale, blits the image it holds
+// without looking it up, and the view keeps it until the paint's blits are drawn.
+class ZEVItemKeptMarks {
+public:
+    // The marks for the paint under way.
+    const ZEVItemMarksImage& take(const ZEVItemDrawPlan& plan, const ZEVItemDrawGeometry& g,
+                                  const ZEVItemPalette& palette, qreal scale);
+    // The image's size in pixels and its pixel ratio, read without the image.
+    QSize pixels() const { return pixels_; }
+    qreal ratio() const { return ratio_; }
+
+private:
+    bool holds(const ZEVItemDrawPlan& plan, const ZEVItemDrawGeometry& g, const ZEVItemPalette& palette,
+               const ZEVShadowStyle& shadow, qreal scale) const;
+
+    std::vector<ZEVDrawOp> ops_;
+    std::vector<QColor> colours_;
+    ZEVShadowStyle shadow_;
+    QSizeF size_;
+    qreal scale_ = 0;
+    ZEVItemMarksImage marks_;
+    QSize pixels_;
+    qreal ratio_ = 1;
 };
 
 } // namespace tallomer

@@ -669,9 +669,10 @@ ZEVItemDrawPlan ZEVItemView::drawRect(QPainter& painter)
         // A faint view's marks show one another through: there, as on a turned desk, they are
         // drawn straight, over the blits of the views below, which must land first.
         if (scale && painter.opacity() >= 1 && painter.compositionMode() == QPainter::CompositionMode_SourceOver) {
-            const ZEVItemMarksImage marks = ZEVItemMarks::image(plan, g, itemViewer_->palette(), *scale);
+            const ZEVItemMarksImage& marks = keptMarks_.take(plan, g, itemViewer_->palette(), *scale);
             if (!marks.image.isNull())
-                drawImageCut(painter, marks.origin, marks.image, paintCut_);
+                drawKeptImageCut(painter, marks.origin, marks.image, keptMarks_.pixels(), keptMarks_.ratio(),
+                                 paintCut_);
         } else {
             ZEVBlitBatch::flush(painter);
             ZEVItemPainter::paint(painter, plan, g, itemViewer_->palette());

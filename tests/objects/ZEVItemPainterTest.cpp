@@ -179,6 +179,32 @@ TEST(ZEVItemMarks, AnotherSizeColourOrScaleIsAnotherImageAndTheSameIsDrawnOnce)
     EXPECT_EQ(between, marksOn(selected, QSizeF(164, 169), palette, 1, true));
 }
 
+// A view keeps its marks' image from one paint to the next while its marks, their colours, its
+// size and the scale hold, and takes the image of the new ones as soon as any of them changes.
+TEST(ZEVItemMarks, AViewKeepsItsMarksImageOnlyWhileWhatItWasDrawnForHolds)
+{
+    KELSharedResources resources;
+    const ZEVItemPalette palette(resources);
+    const ZEVItemDrawPlan selected = ZEVItemDrawing::decide(inputs(ZEVFrontModeIcons, St::Present, true));
+    const ZEVItemDrawGeometry g = ZEVItemDrawGeometry::forViewSize(QSizeF(170, 175));
+    ZEVItemKeptMarks kept;
+    const qint64 first = kept.take(selected, g, palette, 1).image.cacheKey();
+    EXPECT_EQ(kept.take(selected, g, palette, 1).image.cacheKey(), first);
+    EXPECT_EQ(kept.pixels(), kept.take(selected, g, palette, 1).image.size());
+    const auto isFresh = [&](const ZEVItemDrawPlan& plan, const ZEVItemDrawGeometry& geometry, qreal scale) {
+        return kept.take(plan, geometry, palette, scale).image.cacheKey() ==
+               ZEVItemMarks::image(plan, geometry, palette, scale).image.cacheKey();
+    };
+    EXPECT_TRUE(isFresh(ZEVItemDrawing::decide(inputs(ZEVFrontModeIcons, St::Past, true)), g, 1)); // its look
+    EXPECT_TRUE(isFresh(selected, ZEVItemDrawGeometry::forViewSize(QSizeF(200, 205)), 1));         // resized
+    EXPECT_TRUE(isFresh(selected, g, 2));                                                          // rescaled
+    EXPECT_EQ(kept.ratio(), 2);
+    const qint64 before = kept.take(selected, g, palette, 1).image.cacheKey();
+    resources.setActifCurseurColor(QColor(10, 200, 30));
+    EXPECT_NE(kept.take(selected, g, palette, 1).image.cacheKey(), before); // recoloured
+    EXPECT_TRUE(isFresh(selected, g, 1));
+}
+
 // An axis-aligned corner (no finite slope on its second line) and a tilted one, each also turned
 // upside down, which must give the mirrored arc.
 TEST(ZEVPathArc, ArcIsTangentToBothLinesAndOnTheCircle)
