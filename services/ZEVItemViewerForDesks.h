@@ -89,6 +89,11 @@ public:
     virtual void delConnexionsForParentInt(KELId parentInt) = 0;
     virtual void delConnexionsForParentIntEnfantInt(KELId parentInt, KELId enfantInt) = 0;
 
+    // Each of these views is painted again when it would now draw otherwise than it last did, as
+    // its own updateIfDrawChanged asks; what the views above each of them hide is read once for
+    // them all, as none changes meanwhile (a new selection tells thousands of views at once).
+    virtual void updateIfDrawChanged(const std::vector<ZEVItemViewForDesks*>& views) = 0;
+
     // The desk's canvas paints what lies in `exposed` of `scene` next, then is done (see
     // ZEVScenePaint).
     virtual void willPaint(const QGraphicsScene& scene, const QRegion& exposed, const QTransform& viewportTransform,

@@ -111,8 +111,7 @@ void ZEVDeskOfCursor::selectionDidChange()
     // Each Object view reads its selection as it draws: those that would now draw otherwise than
     // they last did are painted again, not the whole desk, which a click or each move of a lasso
     // over thousands of views would paint whole.
-    for (ZEVItemViewForDesks* v : deskViewer_->itemViewSet())
-        v->updateIfDrawChanged();
+    itemViewer_->updateIfDrawChanged(deskViewer_->itemViewSet());
 }
 
 void ZEVDeskOfCursor::ajouteFilterForItem(KELI* item) { itemViewer_->ajouteFilterForItem(item); }

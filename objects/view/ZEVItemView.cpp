@@ -12,7 +12,10 @@
 #include "runtime/Scheduler.h"
 #include "services/ZEVScenePaint.h"
 #include "services/ZEVSpaceForObjectViews.h"
+#include "objects/drawing/ZEVItemMarks.h"
 #include "objects/drawing/ZEVItemPainter.h"
+#include "objects/view/ZEVItemTitleCell.h"
+#include "objects/view/ZEVPaintCut.h"
 #include "objects/viewer/ZEVItemViewer.h"
 #include "space/desk/ZEVDeskGeometry.h"
 #include "widgets/ZEVBlitBatch.h"
@@ -661,9 +664,19 @@ ZEVItemDrawPlan ZEVItemView::drawRect(QPainter& painter)
         fresh = ZEVItemDrawing::decide(inputs);
     const ZEVItemDrawPlan& plan = forecast ? forecast->plan : *fresh;
     if (itemViewer_ && !plan.ops.empty()) {
-        // Drawn over the blits of the views below, which must land first.
-        ZEVBlitBatch::flush(painter);
-        ZEVItemPainter::paint(painter, plan, ZEVItemDrawGeometry::forViewSize(frame_.size()), itemViewer_->palette());
+        const ZEVItemDrawGeometry g = ZEVItemDrawGeometry::forViewSize(frame_.size());
+        const std::optional<qreal> scale = ZEVItemTitleCell::blitScale(painter);
+        // A faint view's marks show one another through: there, as on a turned desk, they are
+        // drawn straight, over the blits of the views below, which must land first.
+        if (scale && painter.opacity() >= 1 && painter.compositionMode() == QPainter::CompositionMode_SourceOver) {
+            const ZEVItemMarksImage& marks = keptMarks_.take(plan, g, itemViewer_->palette(), *scale);
+            if (!marks.image.isNull())
+                drawKeptImageCut(painter, marks.origin, marks.image, keptMarks_.pixels(), keptMarks_.ratio(),
+                                 paintCut_);
+        } else {
+            ZEVBlitBatch::flush(painter);
+            ZEVItemPainter::paint(painter, plan, g, itemViewer_->palette());
+        }
     }
     if (plan.titleHidden && titleView_->isVisible() == *plan.titleHidden)
         titleView_->setVisible(!*plan.titleHidden);

@@ -15,6 +15,7 @@
 #include "services/ZEVIconPosition.h"
 #include "services/ZEVItemViewForDesks.h"
 #include "objects/drawing/ZEVItemDrawing.h"
+#include "objects/drawing/ZEVItemMarks.h"
 #include "objects/drawing/ZEVItemTitleColours.h"
 #include "objects/view/ZEVItemBestImage.h"
 #include "objects/view/ZEVItemDragView.h"
@@ -508,6 +509,8 @@ private:
     bool forecasting_ = false;
     bool coveredInPaint_ = false;
     const ZEVPaintCut* paintCut_ = nullptr; // not owned; never empty
+    // Its marks' image, held until it is next painted, after the paint's blits are drawn.
+    ZEVItemKeptMarks keptMarks_;
     int drawnCount_ = 0;
     // When it entered its scene, counted for the whole program: among views of one z the later
     // lies above.

@@ -71,6 +71,38 @@ struct ZEVItemViewer::CoverMemo {
     std::vector<std::uint32_t> stacked;
 };
 
+// What a view above others hides of them, and the state every view's drawing shares, read once.
+struct ZEVItemViewer::HidingViews {
+    struct View {
+        bool hides = false; // visible, moved without turning, with an opaque part
+        QRectF bounds;      // in the scene
+        QRect opaque;       // the pixels it covers wholly, in the scene
+    };
+    ZEVItemView::SharedInputs shared;
+    std::unordered_map<const ZEVItemView*, View> views;
+};
+
+ZEVItemViewer::ViewsAboveHeld::ViewsAboveHeld(const ZEVItemViewer& viewer) : viewer_(viewer)
+{
+    if (viewer_.hidingHeld_++ == 0) {
+        viewer_.hidingViews_ = std::make_unique<HidingViews>();
+        viewer_.hidingViews_->shared = ZEVItemView::sharedInputs(viewer_.space_);
+    }
+}
+
+ZEVItemViewer::ViewsAboveHeld::~ViewsAboveHeld()
+{
+    if (--viewer_.hidingHeld_ == 0)
+        viewer_.hidingViews_.reset();
+}
+
+void ZEVItemViewer::updateIfDrawChanged(const std::vector<ZEVItemViewForDesks*>& views)
+{
+    const ViewsAboveHeld held(*this);
+    for (ZEVItemViewForDesks* v : views)
+        v->updateIfDrawChanged();
+}
+
 ZEVItemViewer::ZEVItemViewer(KELICurseur* curseur, ZEVSpaceForObjectViews* space, ZEVDeskViewerForObjectViews* deskViewer)
     : curseur_(curseur), space_(space), deskViewer_(deskViewer), palette_(space->sharedResources())
 {
@@ -733,7 +765,8 @@ bool ZEVItemViewer::siCoveredByViewsAbove(const ZEVItemView& view) const
     // whose frames lie apart are passed over before Qt is asked where they stand. One whose
     // position and frame part for a moment is left out of the cover, which only repaints it.
     const double height = deskViewer_ ? deskViewer_->deskHeight() : 0;
-    const ZEVItemView::SharedInputs shared = ZEVItemView::sharedInputs(space_);
+    HidingViews* held = hidingViews_.get();
+    const ZEVItemView::SharedInputs shared = held ? held->shared : ZEVItemView::sharedInputs(space_);
     const double left = drawn.x() - 1.0, right = drawn.x() + drawn.width() + 1.0;
     const double top = drawn.y() - 1.0, bottom = drawn.y() + drawn.height() + 1.0;
     // The frame, the view's own, is asked first: of thousands of views only the few nearby are
@@ -741,12 +774,40 @@ bool ZEVItemViewer::siCoveredByViewsAbove(const ZEVItemView& view) const
     // the view is known hidden.
     const QRectF near(left, height - bottom, right - left, bottom - top);
     bool hidden = false;
+    // The map is asked whether all is covered only once the parts covered could add up to all
+    // of it: asked after each view above, it was read whole for each.
+    const qint64 needed = qint64(drawn.width()) * drawn.height();
+    qint64 covered = 0;
+    const auto coverWith = [&](const QRect& opaque) {
+        const QRect part = opaque.intersected(drawn);
+        if (part.isEmpty())
+            return true;
+        cover.cover(part);
+        covered += qint64(part.width()) * part.height();
+        hidden = covered >= needed && cover.hidden(drawn);
+        return !hidden;
+    };
     stackGrid_.above(near, view.stackingKey(), [&](ZEVItemView* v) {
         const QRectF f = v->frame();
         const double y = height - f.y() - f.height();
         if (f.x() > right || f.x() + f.width() < left || y > bottom || y + f.height() < top)
             return true;
-        if (v == &view || v->scene() != scene || !v->isVisible() || !view.stacksBelow(*v))
+        if (v == &view || v->scene() != scene)
+            return true;
+        if (held) {
+            auto [it, added] = held->views.try_emplace(v);
+            HidingViews::View& above = it->second;
+            if (added && v->isVisible() && v->sceneTransform().type() <= QTransform::TxTranslate) {
+                const QRectF opaque = v->opaqueReach(shared);
+                above.hides = !opaque.isEmpty();
+                above.bounds = v->sceneBoundingRect();
+                above.opaque = above.hides ? ZEVCoverMap::inside(v->sceneTransform().mapRect(opaque)) : QRect();
+            }
+            if (!above.hides || !view.stacksBelow(*v) || !above.bounds.intersects(drawn))
+                return true;
+            return coverWith(above.opaque);
+        }
+        if (!v->isVisible() || !view.stacksBelow(*v))
             return true;
         const QTransform toScene = v->sceneTransform();
         if (toScene.type() > QTransform::TxTranslate || !v->sceneBoundingRect().intersects(drawn))
@@ -754,9 +815,7 @@ bool ZEVItemViewer::siCoveredByViewsAbove(const ZEVItemView& view) const
         const QRectF opaque = v->opaqueReach(shared);
         if (opaque.isEmpty())
             return true;
-        cover.cover(ZEVCoverMap::inside(toScene.mapRect(opaque)));
-        hidden = cover.hidden(drawn);
-        return !hidden;
+        return coverWith(ZEVCoverMap::inside(toScene.mapRect(opaque)));
     });
     return hidden;
 }

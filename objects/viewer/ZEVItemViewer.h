@@ -147,6 +147,20 @@ public:
     void didPaint() override;
     // Whether the views above `view` hide all it would draw now, wherever it is painted.
     bool siCoveredByViewsAbove(const ZEVItemView& view) const;
+    void updateIfDrawChanged(const std::vector<ZEVItemViewForDesks*>& views) override;
+    // While one lives, what each view hides of those below it is read once and kept: asked of a
+    // view above each of thousands of views, it was read again for each. Nothing any view draws
+    // may change meanwhile.
+    class ViewsAboveHeld {
+    public:
+        explicit ViewsAboveHeld(const ZEVItemViewer& viewer);
+        ~ViewsAboveHeld();
+        ViewsAboveHeld(const ViewsAboveHeld&) = delete;
+        ViewsAboveHeld& operator=(const ViewsAboveHeld&) = delete;
+
+    private:
+        const ZEVItemViewer& viewer_;
+    };
     // A view made here changed its frame or its place in the stack (z, or entry into a scene).
     void itemViewPlaceChanged(ZEVItemView* view);
     // `view` asked the repaint of its changed drawing. Beyond kZEVVuesDeMasse of them between two
@@ -323,6 +337,10 @@ private:
     std::vector<ZEVItemView*> views_;
     // The same views by their frames and stacking, for the views above one of them.
     ZEVStackGrid stackGrid_;
+    // What the views above others hide, kept while a ViewsAboveHeld lives.
+    struct HidingViews;
+    mutable std::unique_ptr<HidingViews> hidingViews_;
+    mutable int hidingHeld_ = 0;
     std::vector<ZEVItemView*> coveredInPaint_; // left out of the paint under way
     std::vector<ZEVItemView*> forecast_;       // whose state the paint under way has read
     // Paints to come that draw every view without looking for hidden ones (see leaveOutCovered).

@@ -9,6 +9,7 @@
 #include "objects/view/ZEVItemView.h"
 #include "services/ZEVFrontViewerServices.h"
 #include "services/ZEVItemViewForDesks.h"
+#include "look/KELSharedResources.h"
 #include "space/ZEVSelections.h"
 #include "space/ZEVSpaceWindow.h"
 #include "tests/support/PaintedRegions.h"
@@ -87,16 +88,21 @@ protected:
     }
     // How many pixels of the canvas' open part the window shows otherwise than a full paint of
     // the canvas draws them.
-    long pixelsUnlikeAFullPaint() const
+    // What the window shows of the canvas.
+    QImage shownCanvas() const
     {
         QWidget* canvas = this->canvas();
         const QPoint corner = canvas->mapTo(window(), QPoint(0, 0));
-        const QImage shown =
-            window()
-                ->screen()
-                ->grabWindow(window()->winId(), corner.x(), corner.y(), canvas->width(), canvas->height())
-                .toImage()
-                .convertToFormat(QImage::Format_RGB32);
+        return window()
+            ->screen()
+            ->grabWindow(window()->winId(), corner.x(), corner.y(), canvas->width(), canvas->height())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    }
+    long pixelsUnlikeAFullPaint() const
+    {
+        QWidget* canvas = this->canvas();
+        const QImage shown = shownCanvas();
         const QImage full = canvas->grab().toImage().convertToFormat(QImage::Format_RGB32);
         if (shown.size() != full.size())
             return -1;
@@ -249,6 +255,82 @@ TEST_F(SelectionRepaint, TheHeaderOpeningOverANewSelectionPaintsOnlyWhereItPasse
         EXPECT_FALSE(regions.painted.intersects(onCanvas(views[i], views[i]->itemImageView()->rectInView())))
             << "a frame of the header painted an Object far below it";
     EXPECT_EQ(pixelsUnlikeAFullPaint(), 0);
+}
+
+// A selected icon's plate is blitted from an image kept for its look, size and colours: through a
+// resize, another Object laid over it and taken off again, the Filter mode lent by Alt and a
+// deselection, the window shows the plate where the icon stands then, in the colour of its look, or
+// none, and what a full paint draws.
+TEST_F(SelectionRepaint, ASelectedIconShowsItsPlateThroughEachChangeOfItsSizeCoverAndSelection)
+{
+    const std::vector<ZEVItemView*> views = rowsOfObjects();
+    ASSERT_EQ(views.size(), std::size_t(kColumns * kRows));
+    ZEVItemView* icon = views[kColumns + 3];
+    ZEVItemView* other = views[0];
+    const QColor plate = space()->host().sharedResources().actifCurseurColor();
+    // How many of the plate's pixels beside the picture on its four sides, halfway along each, show.
+    const auto plateSides = [&] {
+        const QRect image = onCanvas(icon, icon->itemImageView()->rectInView());
+        const QImage shown = shownCanvas();
+        int found = 0;
+        for (const QPoint at :
+             {QPoint(image.left() - 5, image.center().y()), QPoint(image.right() + 5, image.center().y()),
+              QPoint(image.center().x(), image.top() - 5), QPoint(image.center().x(), image.bottom() + 5)}) {
+            const QColor c(shown.pixel(at));
+            found += std::abs(c.red() - plate.red()) <= 2 && std::abs(c.green() - plate.green()) <= 2 &&
+                     std::abs(c.blue() - plate.blue()) <= 2;
+        }
+        return found;
+    };
+    const auto placeAt = [&](ZEVItemView* v, double x, double y, double size) {
+        const ZEVIconPosition old = v->iconPosition();
+        ZEVIconPosition to = old;
+        to.x = x, to.y = y, to.size = size;
+        nowDesk()->deskClass()->updatePosition(to, old, v->item());
+        advance(2.0);
+    };
+    ASSERT_EQ(plateSides(), 0);
+    click(canvas(), picture(icon));
+    advance(1.0);
+    ASSERT_EQ(selected(), std::vector<KELI*>{icon->item()});
+    EXPECT_EQ(plateSides(), 4) << "selected";
+    EXPECT_EQ(pixelsUnlikeAFullPaint(), 0) << "selected";
+
+    const ZEVIconPosition at = icon->iconPosition();
+    placeAt(icon, at.x, at.y, at.size * 2);
+    ASSERT_EQ(icon->iconPosition().size, at.size * 2);
+    EXPECT_EQ(plateSides(), 4) << "grown";
+    EXPECT_EQ(pixelsUnlikeAFullPaint(), 0) << "grown";
+
+    // Another Object brought over its picture hides the plate's left side, and leaves it again.
+    const ZEVIconPosition away = other->iconPosition();
+    other->orderToFront();
+    placeAt(other, at.x - 20, at.y, at.size * 2);
+    EXPECT_LT(plateSides(), 4) << "covered";
+    EXPECT_EQ(pixelsUnlikeAFullPaint(), 0) << "covered";
+    placeAt(other, away.x, away.y, away.size);
+    EXPECT_EQ(plateSides(), 4) << "uncovered";
+    EXPECT_EQ(pixelsUnlikeAFullPaint(), 0) << "uncovered";
+
+    placeAt(icon, at.x, at.y, at.size);
+    EXPECT_EQ(plateSides(), 4) << "shrunk back";
+    EXPECT_EQ(pixelsUnlikeAFullPaint(), 0) << "shrunk back";
+
+    // Alt held lends the Filter mode, where a selected icon's plate is the translucent one.
+    QWidget* keys = window()->focusWidget() ? window()->focusWidget() : window();
+    QTest::keyPress(keys, Qt::Key_Alt, Qt::AltModifier);
+    ASSERT_EQ(space()->frontMode(), ZEVFrontModeFilters);
+    advance(1.0);
+    EXPECT_EQ(plateSides(), 0) << "filter mode";
+    EXPECT_EQ(pixelsUnlikeAFullPaint(), 0) << "filter mode";
+    QTest::keyRelease(keys, Qt::Key_Alt, Qt::NoModifier);
+    advance(1.0);
+    ASSERT_EQ(space()->frontMode(), ZEVFrontModeIcons);
+    EXPECT_EQ(plateSides(), 4) << "icon mode again";
+    EXPECT_EQ(pixelsUnlikeAFullPaint(), 0) << "icon mode again";
+    letGo();
+    EXPECT_EQ(plateSides(), 0) << "deselected";
+    EXPECT_EQ(pixelsUnlikeAFullPaint(), 0) << "deselected";
 }
 
 } // namespace

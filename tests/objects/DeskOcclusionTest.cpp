@@ -859,12 +859,19 @@ TEST(ViewsAbove, AreFoundAsAWalkOverEveryViewFindsThemWhateverChangedOnTheDesk)
                 v->setIconPosition(at, 0);
                 break;
             }
+            std::vector<bool> expected;
             for (ZEVItemView* w : views) {
-                const bool expected = hiddenByEveryViewAbove(*w, views, &desk.space);
-                ASSERT_EQ(desk.viewer->siCoveredByViewsAbove(*w), expected)
+                expected.push_back(hiddenByEveryViewAbove(*w, views, &desk.space));
+                ASSERT_EQ(desk.viewer->siCoveredByViewsAbove(*w), expected.back())
                     << "seed " << seed << ", step " << step << ", after " << names[what];
-                ++(expected ? hidden : shown);
+                ++(expected.back() ? hidden : shown);
             }
+            // The same asked of every view at once, as a new selection asks it, what each view
+            // hides read once for them all.
+            const ZEVItemViewer::ViewsAboveHeld held(*desk.viewer);
+            for (std::size_t k = 0; k < views.size(); ++k)
+                ASSERT_EQ(desk.viewer->siCoveredByViewsAbove(*views[k]), expected[k])
+                    << "held, seed " << seed << ", step " << step << ", after " << names[what];
         }
         // The desks hold both answers in numbers.
         EXPECT_GT(hidden, 2000) << seed;

@@ -1,5 +1,6 @@
 #include "tests/objects/ObjectsFakes.h"
 
+#include "objects/drawing/ZEVItemMarks.h"
 #include "objects/drawing/ZEVItemPainter.h"
 #include "objects/drawing/ZEVItemTitleText.h"
 #include "widgets/ZEVPathArc.h"
@@ -84,6 +85,124 @@ TEST(ZEVItemPainter, UnselectedFutureDrawsOnlyItsDashedLine)
     EXPECT_GT(actif, 5);
     EXPECT_GT(plain, 5);
     EXPECT_GT(gaps, 5);
+}
+
+namespace {
+
+// The marks of `in` for a view of `size` painted at `corner` on a background, straight or blitted
+// from their kept image, on a device of `scale` pixels a point.
+QImage marksOn(const ZEVItemDrawInputs& in, const QSizeF& size, const ZEVItemPalette& palette, qreal scale, bool kept,
+               QPointF corner = QPointF(7, 5))
+{
+    QImage img((QSizeF(size.width() + 14, size.height() + 10) * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
+    img.setDevicePixelRatio(scale);
+    img.fill(QColor(40, 120, 90));
+    QPainter p(&img);
+    p.translate(corner);
+    const ZEVItemDrawPlan plan = ZEVItemDrawing::decide(in);
+    const ZEVItemDrawGeometry g = ZEVItemDrawGeometry::forViewSize(size);
+    if (kept) {
+        const ZEVItemMarksImage marks = ZEVItemMarks::image(plan, g, palette, scale);
+        if (!marks.image.isNull())
+            p.drawImage(marks.origin, marks.image);
+    } else {
+        ZEVItemPainter::paint(p, plan, g, palette);
+    }
+    return img;
+}
+
+// The largest difference of any channel between two images of one size.
+int largestDifference(const QImage& a, const QImage& b)
+{
+    int most = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            most = std::max({most, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                             std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
+        }
+    return most;
+}
+
+} // namespace
+
+// Blitted from their kept image, a view's marks show what drawing them straight shows, in every
+// mode and state, at one and two pixels a point: the same shapes in the same places, an edge
+// pixel blended at most two levels apart (translucent marks over one another round apart).
+TEST(ZEVItemMarks, TheKeptImageShowsWhatTheMarksDrawnStraightShow)
+{
+    const ZEVItemPalette palette(test::testResources());
+    const std::vector<ZEVItemDrawInputs> looks = {
+        inputs(ZEVFrontModeIcons, St::Present, true),
+        inputs(ZEVFrontModeIcons, St::Future, true),
+        inputs(ZEVFrontModeIcons, St::Past, true),
+        inputs(ZEVFrontModeIcons, St::Future, false),
+        inputs(ZEVFrontModeIcons, St::Present, false, Blink::Lit),
+        inputs(ZEVFrontModeIcons, St::Past, false, Blink::Off, true),
+        inputs(ZEVFrontModeTitles, St::Future, true, Blink::Off, false, TitleSel),
+        inputs(ZEVFrontModeFilters, St::Present, false, Blink::Off, false, FilterSel),
+        inputs(ZEVFrontModeLinks, St::Past, true, Blink::Off, false, NodeSel),
+    };
+    for (qreal scale : {1.0, 2.0})
+        for (std::size_t i = 0; i < looks.size(); ++i) {
+            const QImage straight = marksOn(looks[i], QSizeF(164, 169), palette, scale, false);
+            const QImage kept = marksOn(looks[i], QSizeF(164, 169), palette, scale, true);
+            EXPECT_LE(largestDifference(straight, kept), 2) << "look " << i << " at " << scale;
+            EXPECT_NE(straight, marksOn({}, QSizeF(164, 169), palette, scale, false)) << "look " << i << " draws";
+        }
+}
+
+// The kept image follows whatever its drawing reads: the view's size, the colours of the moment
+// (the active cursor's pair switches), the scale; and a look drawn before is not drawn again.
+TEST(ZEVItemMarks, AnotherSizeColourOrScaleIsAnotherImageAndTheSameIsDrawnOnce)
+{
+    KELSharedResources resources;
+    const ZEVItemPalette palette(resources);
+    const ZEVItemDrawInputs selected = inputs(ZEVFrontModeIcons, St::Present, true);
+    const auto same = [&](const QSizeF& size, qreal scale) {
+        return largestDifference(marksOn(selected, size, palette, scale, false),
+                                 marksOn(selected, size, palette, scale, true)) <= 2;
+    };
+    EXPECT_TRUE(same(QSizeF(150, 160), 1));
+    const int drawn = ZEVItemMarks::renders();
+    EXPECT_TRUE(same(QSizeF(150, 160), 1));
+    EXPECT_EQ(ZEVItemMarks::renders(), drawn);
+    EXPECT_TRUE(same(QSizeF(228, 233), 1)); // resized
+    EXPECT_TRUE(same(QSizeF(150, 160), 2)); // rescaled
+    resources.setActifCurseurColor(QColor(200, 40, 40));
+    resources.setCurseurColor(QColor(20, 20, 160));
+    EXPECT_TRUE(same(QSizeF(150, 160), 1)); // recoloured
+    EXPECT_EQ(ZEVItemMarks::renders(), drawn + 3);
+    // At a corner between pixels the image stands on the nearest one: the marks move by less than
+    // half a pixel, as the view's picture does.
+    const QImage between = marksOn(selected, QSizeF(164, 169), palette, 1, true, QPointF(7.3, 5.2));
+    EXPECT_EQ(between, marksOn(selected, QSizeF(164, 169), palette, 1, true));
+}
+
+// A view keeps its marks' image from one paint to the next while its marks, their colours, its
+// size and the scale hold, and takes the image of the new ones as soon as any of them changes.
+TEST(ZEVItemMarks, AViewKeepsItsMarksImageOnlyWhileWhatItWasDrawnForHolds)
+{
+    KELSharedResources resources;
+    const ZEVItemPalette palette(resources);
+    const ZEVItemDrawPlan selected = ZEVItemDrawing::decide(inputs(ZEVFrontModeIcons, St::Present, true));
+    const ZEVItemDrawGeometry g = ZEVItemDrawGeometry::forViewSize(QSizeF(170, 175));
+    ZEVItemKeptMarks kept;
+    const qint64 first = kept.take(selected, g, palette, 1).image.cacheKey();
+    EXPECT_EQ(kept.take(selected, g, palette, 1).image.cacheKey(), first);
+    EXPECT_EQ(kept.pixels(), kept.take(selected, g, palette, 1).image.size());
+    const auto isFresh = [&](const ZEVItemDrawPlan& plan, const ZEVItemDrawGeometry& geometry, qreal scale) {
+        return kept.take(plan, geometry, palette, scale).image.cacheKey() ==
+               ZEVItemMarks::image(plan, geometry, palette, scale).image.cacheKey();
+    };
+    EXPECT_TRUE(isFresh(ZEVItemDrawing::decide(inputs(ZEVFrontModeIcons, St::Past, true)), g, 1)); // its look
+    EXPECT_TRUE(isFresh(selected, ZEVItemDrawGeometry::forViewSize(QSizeF(200, 205)), 1));         // resized
+    EXPECT_TRUE(isFresh(selected, g, 2));                                                          // rescaled
+    EXPECT_EQ(kept.ratio(), 2);
+    const qint64 before = kept.take(selected, g, palette, 1).image.cacheKey();
+    resources.setActifCurseurColor(QColor(10, 200, 30));
+    EXPECT_NE(kept.take(selected, g, palette, 1).image.cacheKey(), before); // recoloured
+    EXPECT_TRUE(isFresh(selected, g, 1));
 }
 
 // An axis-aligned corner (no finite slope on its second line) and a tilted one, each also turned

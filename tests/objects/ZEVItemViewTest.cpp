@@ -5,6 +5,7 @@
 #include "widgets/ZEVStacking.h"
 
 #include <algorithm>
+#include <random>
 #include <set>
 #include <type_traits>
 
@@ -286,6 +287,68 @@ TEST(ZEVItemViewStacking, OnlyTheMovedTakeNewDepthsUntilTheRoomRunsOut)
         EXPECT_GE(*all.begin(), kStackFloorZ);
         EXPECT_LT(*all.rbegin(), kFlyingCopyZ);
         EXPECT_GT(*all.begin(), background->zValue());
+    }
+}
+
+// The paint's pass and the restacks read the pile from the scene in ascending order and from the
+// views' stacking keys: after any run of restacks of a few views at a time, newcomers, views gone
+// and depths renumbered when the room runs out, both must give the order the restacks asked, each
+// as if sent on its own.
+TEST(ZEVItemViewStacking, TheSceneListsThePileInTheOrderTheRestacksAskedWhateverTheirDepths)
+{
+    Desk d;
+    QGraphicsRectItem* background = d.desk.scene.addRect(0, 0, 10, 10);
+    background->setZValue(0);
+    std::vector<ZEVItemView*> model; // bottom first
+    int next = 10;
+    auto add = [&] {
+        // A newcomer stacks under those restacked before, over those that came before it.
+        const auto under =
+            std::find_if(model.begin(), model.end(), [](ZEVItemView* v) { return v->zValue() >= kStackFloorZ; });
+        model.insert(under, d.desk.add(d.objects.objet(next++)));
+    };
+    for (int i = 0; i < 30; ++i)
+        add();
+    std::mt19937 random(156);
+    auto pick = [&](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(random); };
+    for (int step = 0; step < 400; ++step) {
+        const std::size_t what = pick(10);
+        if (what == 0) {
+            add();
+        } else if (what == 1 && model.size() > 10) {
+            ZEVItemView* gone = model[pick(model.size())];
+            std::erase(model, gone);
+            d.desk.views.erase(gone->item());
+        } else if (what == 2) {
+            // No room left above the topmost or under the lowest: the next restack renumbers all.
+            if (pick(2))
+                model.back()->setZValue(kFlyingCopyZ - 1);
+            else if (model.front()->zValue() >= kStackFloorZ)
+                model.front()->setZValue(kStackFloorZ);
+        } else {
+            std::vector<ZEVItemView*> named;
+            for (std::size_t k = 1 + pick(4); k > 0; --k)
+                named.push_back(model[pick(model.size())]);
+            const bool toFront = pick(2);
+            for (ZEVItemView* v : named) {
+                std::erase(model, v);
+                if (toFront)
+                    model.push_back(v);
+                else
+                    model.insert(model.begin(), v);
+            }
+            if (toFront)
+                ZEVItemView::orderToFront(named);
+            else
+                ZEVItemView::orderToBack(named);
+        }
+        const std::vector<ZEVItemView*> listed = ZEVItemView::itemViewsInStackingOrder(&d.desk.scene);
+        ASSERT_EQ(listed, model) << "step " << step;
+        for (std::size_t k = 1; k < listed.size(); ++k)
+            ASSERT_TRUE(listed[k - 1]->stacksBelow(*listed[k])) << "step " << step << " at " << k;
+        if (what > 2) {
+            ASSERT_GE(listed.front()->zValue(), kStackFloorZ) << "step " << step;
+        }
     }
 }
 

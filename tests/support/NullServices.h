@@ -174,6 +174,11 @@ public:
 
 class NullItemViewer : public ZEVItemViewerForDesks {
 public:
+    void updateIfDrawChanged(const std::vector<ZEVItemViewForDesks*>& views) override
+    {
+        for (ZEVItemViewForDesks* v : views)
+            v->updateIfDrawChanged();
+    }
     void willPaint(const QGraphicsScene&, const QRegion&, const QTransform&, qreal) override {}
     void didPaint() override {}
     void initItemConnexionAvecLienConnexion(KELI*, KELDate) override {}
