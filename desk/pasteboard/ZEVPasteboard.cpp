@@ -294,7 +294,7 @@ void ZEVPasteboard::AnalysePasteboard(const QMimeData* data, long uniqueInt)
         leftOut << QStringLiteral("A picture was left out: it is damaged or cut short, or too large to be read.");
     if (read.textTooLarge && s.fileURLs.isEmpty())
         leftOut << QStringLiteral("A text was left out: it holds more than the %1 bytes one paste or drop takes.")
-                       .arg(locale.toString(kMaxPlainTextBytes));
+                       .arg(QString::number(kMaxPlainTextBytes));
     s.leftOut = leftOut.join(QLatin1Char(' '));
 }
 

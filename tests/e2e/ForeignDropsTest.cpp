@@ -320,7 +320,7 @@ TEST_F(ForeignDrops, DamagedPicturesMessagesAndAddressesAreNamedAndLeaveNothing)
     beeps = sound.beeps;
     pasteForeign({{"text/plain", QByteArray(5 * 1024 * 1024, 'w')}}, QPoint(300, 300));
     toldOnce(QStringLiteral("A text was left out: it holds more than the %1 bytes one paste or drop takes.")
-                 .arg(QLocale().toString(4 * 1024 * 1024)));
+                 .arg(QString::number(4 * 1024 * 1024)));
     EXPECT_EQ(sound.beeps, beeps + 1);
     keptNothing("a text too large");
 
