@@ -145,6 +145,13 @@ protected:
             out.push_back(table()->tableModel()->index(r, 5).data().toString().toStdString());
         return out;
     }
+    // The same titles in name order: the panel's order is not the point of every test.
+    std::vector<std::string> sortedRowTitles() const
+    {
+        std::vector<std::string> out = rowTitles();
+        std::sort(out.begin(), out.end());
+        return out;
+    }
 
     // The contact Objects the store holds, on a desk or not: (id, title), in the order they were made.
     Rows contactObjects() const

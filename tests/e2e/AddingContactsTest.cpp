@@ -196,9 +196,7 @@ TEST_F(AddingContacts, CardsFromPhonesAndOlderProgramsKeepTheNamesTheirPeopleWer
     EXPECT_EQ(people.at(1, 1), "J\u00fcrgen M\u00fcller");
     EXPECT_EQ(people.at(2, 1), "Ren\u00e9 Fran\u00e7ois");
     EXPECT_EQ(recordUid(people.at(0, 0)), "zoe-bom");
-    std::vector<std::string> titles = rowTitles();
-    std::sort(titles.begin(), titles.end());
-    EXPECT_EQ(titles, (std::vector<std::string>{"J\u00fcrgen M\u00fcller", "Ren\u00e9 Fran\u00e7ois",
+    EXPECT_EQ(sortedRowTitles(), (std::vector<std::string>{"J\u00fcrgen M\u00fcller", "Ren\u00e9 Fran\u00e7ois",
                                                 "Zo\u00eb \u00c5ngstr\u00f6m"}));
 }
 
@@ -224,9 +222,7 @@ TEST_F(AddingContacts, ACardWithOnlyTheWholeNameIsTitledByItAndTheNamePartsStill
     EXPECT_EQ(people.at(1, 1), "? Roe");
     EXPECT_EQ(people.at(2, 1), "? ?");
     EXPECT_EQ(people.at(3, 1), "Cher");
-    std::vector<std::string> titles = rowTitles();
-    std::sort(titles.begin(), titles.end());
-    EXPECT_EQ(titles, (std::vector<std::string>{"? ?", "? Roe", "Cher", "Ola Nordmann"}));
+    EXPECT_EQ(sortedRowTitles(), (std::vector<std::string>{"? ?", "? Roe", "Cher", "Ola Nordmann"}));
 
     // Dropped on the desk, a card of the whole name alone is an icon titled by it.
     QMimeData dropped;
