@@ -878,6 +878,11 @@ KELId KELServeurDeLiens::LastLienNumDeRelNumParentNumEnfantNumAvantDate(KELId r,
 {
     return etat().chercheur->lastLienNumDeRelNum(r, p, c, d).value_or(0);
 }
+std::unordered_map<KELId, KELId> KELServeurDeLiens::LastLiensNumDeRelNumParentNumAvantDateParEnfant(KELId r, KELId p,
+                                                                                                    KELDate d)
+{
+    return etat().chercheur->lastLiensNumDeRelNumParentNumAvantDateParEnfant(r, p, d);
+}
 KELIds KELServeurDeLiens::LiensNumDeLEnfantIntRelInt(KELId c, KELId r) { return etat().chercheur->liensNumDeLEnfantIntRelInt(c, r); }
 KELIds KELServeurDeLiens::LiensNumDuParentIntRelInt(KELId p, KELId r) { return etat().chercheur->liensNumDuParentIntRelInt(p, r); }
 KELIds KELServeurDeLiens::LiensNumDeLEnfantInt(KELId c) { return etat().chercheur->liensNumDeLEnfantInt(c); }

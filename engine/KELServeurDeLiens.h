@@ -165,6 +165,8 @@ public:
     static KELId LastLienNumDeRelIntParentIntForDate(KELId rel, KELId parent, KELDate date);
     static KELId LastLienNumDeRelNumParentNumEnfantNumAvantDate(KELId rel, KELId parent, KELId enfant,
                                                                 KELDate date);
+    static std::unordered_map<KELId, KELId> LastLiensNumDeRelNumParentNumAvantDateParEnfant(KELId rel, KELId parent,
+                                                                                            KELDate date);
     static KELIds LiensNumDeLEnfantIntRelInt(KELId enfant, KELId rel);
     static KELIds LiensNumDuParentIntRelInt(KELId parent, KELId rel);
     static KELIds LiensNumDeLEnfantInt(KELId enfant);

@@ -554,14 +554,26 @@ bool ZEVDeskClass::recallIconForItem(KELI* item, KELDate date, const ZEVIconPosi
     return !KELServeurDeLiens::Perdu(icone);
 }
 
-void ZEVDeskClass::retainAt(KELI* item, KELDate date, Decalage* decalage)
+void ZEVDeskClass::retainAt(KELI* item, KELDate date, Decalage* decalage, PrecedentsParCanal* precedents)
 {
     if (!item || siIconExisteForItem(item))
         return;
     KELI* canal = canalDeLItem(item);
-    const KELId precedentId = canal ? KELServeurDeLiens::LastLienNumDeRelNumParentNumEnfantNumAvantDate(
-                                          KELRELATION_ICON_VIEWER, canal->idInt(), item->idInt(), date)
-                                    : 0;
+    KELId precedentId = 0;
+    if (canal && precedents) {
+        // Retaining one item writes only its own links: what was read for the others holds.
+        auto found = precedents->find(canal->idInt());
+        if (found == precedents->end())
+            found = precedents
+                        ->emplace(canal->idInt(), KELServeurDeLiens::LastLiensNumDeRelNumParentNumAvantDateParEnfant(
+                                                      KELRELATION_ICON_VIEWER, canal->idInt(), date))
+                        .first;
+        const auto precedent = found->second.find(item->idInt());
+        precedentId = precedent == found->second.end() ? 0 : precedent->second;
+    } else if (canal) {
+        precedentId = KELServeurDeLiens::LastLienNumDeRelNumParentNumEnfantNumAvantDate(
+            KELRELATION_ICON_VIEWER, canal->idInt(), item->idInt(), date);
+    }
     if (KELI* precedent = precedentId ? KELServeurDeLiens::LienForInt(precedentId, curseur_) : nullptr) {
         precedent->setChannelInt(canal->idInt());
         precedent->placeOutDate(date, curseur_);
@@ -598,8 +610,10 @@ void ZEVDeskClass::retainIconForItems(const std::vector<KELI*>& items)
     Decalage decalage;
     decalage.tailleDefaut = geometrie().spaceRatioDefaultSize();
     decalage.pas = geometrie().spaceRatioDropShift();
+    // One lookup per item would read every icon link of the channel each time.
+    PrecedentsParCanal precedents;
     for (KELI* item : items)
-        retainAt(item, date, &decalage);
+        retainAt(item, date, &decalage, &precedents);
 }
 
 double ZEVDeskClass::tailleArrondie(double size)

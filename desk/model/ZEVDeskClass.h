@@ -128,7 +128,9 @@ private:
     KELI* canalDeLItem(KELI* item);
     KELDate finDeLEspace(KELDate date);
     ZEVIconPosition positionParDefaut();
-    void retainAt(KELI* item, KELDate date, Decalage* decalage);
+    // The last icon link of each item in a channel before a date, read once per channel.
+    using PrecedentsParCanal = std::unordered_map<KELId, std::unordered_map<KELId, KELId>>;
+    void retainAt(KELI* item, KELDate date, Decalage* decalage, PrecedentsParCanal* precedents = nullptr);
     KELI* premierIconeActif(KELI* item);
     ZEVIconPosition positionDansLaFenetre(KELI* item, bool premier);
     std::optional<std::string> titreDansLaFenetre(KELI* item, bool premier);

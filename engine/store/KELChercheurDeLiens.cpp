@@ -88,6 +88,11 @@ constexpr const char* kLastRelParentForDate =
     "SELECT ZEVLET_ID FROM ZEVLETS WHERE RELATION = ? AND PARENT_ZEVLET = ? AND DATE_IN <= ? ORDER BY DATE_OUT;";
 constexpr const char* kLastRelParentChildBefore = "SELECT ZEVLET_ID FROM ZEVLETS WHERE RELATION = ? AND PARENT_ZEVLET "
                                                   "= ? AND CHILD_ZEVLET = ? AND DATE_OUT <= ? ORDER BY DATE_OUT;";
+// The same for every child of the parent at once, in the same order, so the last row read for a
+// child is the one the single lookup above would answer.
+constexpr const char* kLastRelParentBeforeByChild =
+    "SELECT CHILD_ZEVLET, ZEVLET_ID FROM ZEVLETS WHERE RELATION = ? AND "
+    "PARENT_ZEVLET = ? AND DATE_OUT <= ? ORDER BY DATE_OUT;";
 
 constexpr const char* kMaxId = "SELECT MAX(ZEVLET_ID) AS MAX_ID FROM ZEVLETS WHERE ZEVLET_ID > ? AND ZEVLET_ID < ?;";
 constexpr const char* kPlaceholder = "INSERT INTO ZEVLETS (ZEVLET_ID, BASE, CLASS, DATE_IN, DATE_OUT, CHILD_ZEVLET, "
@@ -909,6 +914,17 @@ std::optional<KELId> KELChercheurDeLiens::lastLienNumDeRelIntParentIntForDate(KE
 std::optional<KELId> KELChercheurDeLiens::lastLienNumDeRelNum(KELId rel, KELId parent, KELId child, KELDate date)
 {
     return lastId(kLastRelParentChildBefore, {rel, parent, child, date});
+}
+
+std::unordered_map<KELId, KELId>
+KELChercheurDeLiens::lastLiensNumDeRelNumParentNumAvantDateParEnfant(KELId rel, KELId parent, KELDate date)
+{
+    std::unordered_map<KELId, KELId> last;
+    db().forEach(kLastRelParentBeforeByChild, {rel, parent, date}, [&](const SqlCursor& c) {
+        last[idAt(c, 0)] = idAt(c, 1);
+        return true;
+    });
+    return last;
 }
 
 // ---- Writing links

@@ -104,6 +104,9 @@ public:
     std::optional<KELId> lastLienNumDeRelIntParentInt(KELId rel, KELId parent);
     std::optional<KELId> lastLienNumDeRelIntParentIntForDate(KELId rel, KELId parent, KELDate date);
     std::optional<KELId> lastLienNumDeRelNum(KELId rel, KELId parent, KELId child, KELDate date);
+    // lastLienNumDeRelNum for every child of `parent` in one reading, by child.
+    std::unordered_map<KELId, KELId> lastLiensNumDeRelNumParentNumAvantDateParEnfant(KELId rel, KELId parent,
+                                                                                     KELDate date);
 
     // --- Writing links (each answers whether the statement succeeded)
 

@@ -11,6 +11,8 @@
 #include <atomic>
 #include <chrono>
 #include <thread>
+#include <tuple>
+#include <unordered_map>
 
 using namespace storetest;
 using tallomer::ScopedLogCapture;
@@ -231,4 +233,35 @@ TEST_F(FinderTest, AWriteWaitsOutAnotherConnectionsMomentaryLock)
     EXPECT_FALSE(log.sink.contains("SQLite Busy"));
     EXPECT_TRUE(session.storeErrors.empty());
     EXPECT_EQ(liens.loadRowInt(id), link(id, 1000049, 1000050, kAnyRel, 10, 20));
+}
+
+// Retaining many Objects reads a channel's last icon links once for all its children: each child
+// must get the link its own lookup answers, whatever the order the links were made in, with links
+// ending after the date left out, links of other parents or relations ignored, and equal end
+// dates settled as the single lookup settles them.
+TEST_F(FinderTest, TheLastLinksOfAllChildrenReadAtOnceAreThoseEachChildsOwnLookupAnswers)
+{
+    constexpr KELId parent = 100000500, other = 100000501, otherRel = 1000217;
+    constexpr KELDate date = 1000.0;
+    KELId id = 100000600;
+    const std::vector<std::tuple<KELId, KELDate, KELDate>> made = {
+        {101, 10, 500}, {102, 20, 900}, {101, 30, 700},  {103, 40, 1500}, {102, 50, 300},
+        {104, 60, 800}, {104, 70, 800}, {101, 80, 1000}, {103, 90, 200},  {105, 5, 2000},
+    };
+    for (const auto& [child, in, out] : made)
+        put(link(id++, parent, child, kAnyRel, in, out));
+    put(link(id++, other, 101, kAnyRel, 1, 999));
+    put(link(id++, parent, 102, otherRel, 1, 999));
+
+    const std::unordered_map<KELId, KELId> all =
+        liens.lastLiensNumDeRelNumParentNumAvantDateParEnfant(kAnyRel, parent, date);
+    for (KELId child : {101, 102, 103, 104, 105, 106}) {
+        const std::optional<KELId> one = liens.lastLienNumDeRelNum(kAnyRel, parent, child, date);
+        const auto found = all.find(child);
+        EXPECT_EQ(found == all.end() ? std::optional<KELId>() : std::optional<KELId>(found->second), one)
+            << "child " << child;
+    }
+    EXPECT_EQ(all.at(101), 100000607u); // ends on the date itself
+    EXPECT_EQ(all.at(102), 100000601u);
+    EXPECT_EQ(all.count(105), 0u); // ends after the date
 }
