@@ -79,6 +79,25 @@ TEST_F(DeskBase, RetainOfNeverPlacedObjectsSpreadsThemOut)
     }
 }
 
+// Retaining many Objects at once reads the Channel's past icons once for them all: each still
+// stretches its own last icon, not another's, and one with icons only later reaches back to always.
+TEST_F(DeskBase, RetainOfManyObjectsStretchesEachOnesOwnLastIcon)
+{
+    std::vector<KELI*> os{newItem(), newItem(), newItem(), newItem()};
+    const double now = curseur->placeToi();
+    const std::vector<std::vector<Span>> before = {
+        {{-300, -200}, {-150, -20}}, {{-90, -60}, {-400, -350}}, {{-50, -10}}, {{50, 80}}};
+    for (size_t i = 0; i < os.size(); ++i)
+        for (const Span& s : before[i])
+            desk->creerIconForItem(os[i], dateAt(now, s.first), dateAt(now, s.second));
+    desk->retainIconForItems(os);
+    const std::vector<std::vector<Span>> after = {
+        {{-300, -200}, {-150, 0}}, {{-400, -350}, {-90, 0}}, {{-50, 0}}, {{kAlways, 0}, {50, 80}}};
+    for (size_t i = 0; i < os.size(); ++i)
+        EXPECT_EQ(spans(KELRELATION_ICON_VIEWER, os[i], true), datesAt(now, after[i])) << i;
+    EXPECT_TRUE(deskViewer.placed.empty());
+}
+
 TEST_F(DeskBase, SizeIsComparedToTheHalfPointAndOnlyChangedAttributesMove)
 {
     KELI* o = newItem();
