@@ -3,6 +3,7 @@
 // full paint of the desk draws.
 
 #include "tests/e2e/E2EFixture.h"
+#include "tests/e2e/CanvasPixels.h"
 
 #include "desk/model/ZEVDeskClass.h"
 #include "desk/view/ZEVDeskView.h"
@@ -22,7 +23,6 @@
 
 #include <QGraphicsView>
 #include <QPainter>
-#include <QScreen>
 
 #include <algorithm>
 #include <cmath>
@@ -69,31 +69,11 @@ protected:
         QWidget* canvas = this->canvas();
         return QRegion(0, int(std::ceil(canvas->height() - frame.height())), canvas->width(), int(frame.height()));
     }
-    // What the window shows of the canvas.
-    QImage shownCanvas() const
-    {
-        QWidget* canvas = this->canvas();
-        const QPoint corner = canvas->mapTo(window(), QPoint(0, 0));
-        return window()
-            ->screen()
-            ->grabWindow(window()->winId(), corner.x(), corner.y(), canvas->width(), canvas->height())
-            .toImage()
-            .convertToFormat(QImage::Format_RGB32);
-    }
     // How many pixels of `part` of the window differ from a full paint of the canvas; `compared`
     // counts those looked at.
     long pixelsUnlikeAFullPaint(const QRegion& part, long& compared) const
     {
-        const QImage shown = shownCanvas();
-        const QImage full = canvas()->grab().toImage().convertToFormat(QImage::Format_RGB32);
-        if (shown.size() != full.size())
-            return -1;
-        long differing = 0;
-        for (const QRect& r : part)
-            for (int y = r.top(); y <= r.bottom(); ++y)
-                for (int x = r.left(); x <= r.right(); ++x, ++compared)
-                    differing += shown.pixel(x, y) != full.pixel(x, y);
-        return differing;
+        return pixelsUnlike(shownCanvas(window(), canvas()), fullPaintOf(canvas()), part, &compared);
     }
     // The desk's scene rendered into an image of the canvas, without the canvas and its paint:
     // every view drawn whole, from the bottom up.
@@ -109,14 +89,7 @@ protected:
     // How many pixels of `part` of the window differ from the desk's scene rendered straight.
     long pixelsUnlikeAStraightRender(const QRegion& part) const
     {
-        const QImage shown = shownCanvas();
-        const QImage straight = straightRender();
-        long differing = 0;
-        for (const QRect& r : part)
-            for (int y = r.top(); y <= r.bottom(); ++y)
-                for (int x = r.left(); x <= r.right(); ++x)
-                    differing += shown.pixel(x, y) != straight.pixel(x, y);
-        return differing;
+        return pixelsUnlike(shownCanvas(window(), canvas()), straightRender(), part);
     }
     // Sixty Objects many deep at places between pixels on the Now desk of 1,260 x 788.
     void pileOfObjects()
