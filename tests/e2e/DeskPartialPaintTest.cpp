@@ -59,6 +59,8 @@ protected:
         std::sort(pile.begin(), pile.end(), [](ZEVItemView* a, ZEVItemView* b) { return a->stacksBelow(*b); });
         return pile;
     }
+    // The middle of a view's picture in the canvas (y-down).
+    QPoint pictureMiddle(ZEVItemView* v) const { return onCanvas(v, v->itemImageView()->rectInView()).center(); }
     // The canvas below the header views that lie over its top: the front frame (y-up).
     QRegion openPart() const
     {
@@ -91,6 +93,18 @@ protected:
     {
         return pixelsUnlike(shownCanvas(window(), canvas()), straightRender(), part);
     }
+    // After what is pending is painted, a whole repaint of the canvas, as when the window is shown
+    // again, leaves in `open` what the desk's scene rendered straight draws; `what` names the state.
+    void wholeRepaintShowsTheRender(const QRegion& open, const char* what)
+    {
+        pump();
+        PaintedRegions regions;
+        canvas()->installEventFilter(&regions);
+        canvas()->update();
+        EXPECT_TRUE(pumpUntil([&] { return regions.paints > 0; })) << what;
+        canvas()->removeEventFilter(&regions);
+        EXPECT_EQ(pixelsUnlikeAStraightRender(open), 0) << what;
+    }
     // Sixty Objects many deep at places between pixels on the Now desk of 1,260 x 788.
     void pileOfObjects()
     {
@@ -113,9 +127,13 @@ protected:
         }
         advance(2.0);
     }
-    // Forty Objects on a desk of 1,260 x 788: thirty-six on the left half, more than a pass once
-    // repainted the whole desk for, that the next Search step moves back by 30 points; four on the
-    // right that it leaves alone. The Search desk is shown, its views in `left` and `right`.
+    // The pile of Objects, and the part of the canvas below the header views, which must show some.
+    void pileInTheOpen(QRegion& open)
+    {
+        ASSERT_NO_FATAL_FAILURE(pileOfObjects());
+        open = openPart();
+        ASSERT_FALSE(open.isEmpty());
+    }
     // The program on a desk of 1,260 x 788 with `n` files of the home folder shown on it.
     ZEVDeskViewer* deskWithFiles(bool animation, const QString& name, int n)
     {
@@ -128,6 +146,9 @@ protected:
         addHomeFiles(names);
         return nowDesk();
     }
+    // Forty Objects on a desk of 1,260 x 788: thirty-six on the left half, more than a pass once
+    // repainted the whole desk for, that the next Search step moves back by 30 points; four on the
+    // right that it leaves alone. The Search desk is shown, its views in `left` and `right`.
     void placeForTheStep(bool animation, std::vector<ZEVItemView*>& left, std::vector<ZEVItemView*>& right)
     {
         ZEVDeskViewer* desk = deskWithFiles(animation, QStringLiteral("paper%1.txt"), 40);
@@ -280,9 +301,8 @@ TEST_F(DeskPartialPaint, APileOfObjectsShowsWhatItsSceneRenderedStraightDraws)
 {
     // Sixty Objects many deep at places between pixels: each view's paint draws only what those
     // above leave in sight, and the window shows, to the pixel, every view drawn whole.
-    ASSERT_NO_FATAL_FAILURE(pileOfObjects());
-    const QRegion open = openPart();
-    ASSERT_FALSE(open.isEmpty());
+    QRegion open;
+    ASSERT_NO_FATAL_FAILURE(pileInTheOpen(open));
     QWidget* canvas = this->canvas();
     const auto unlike = [&] { return pixelsUnlikeAStraightRender(open); };
     EXPECT_TRUE(pumpUntil([&] { return unlike() == 0; })) << unlike() << " pixels unlike a straight render";
@@ -300,45 +320,35 @@ TEST_F(DeskPartialPaint, AnObjectMovedOffAPileBetweenTwoWholeRepaintsShowsWhatIt
     // Between two whole repaints the top Object of the pile is clicked and moved by the arrow
     // keys, uncovering part of those below and covering others: each whole repaint after a change
     // draws, to the pixel, every view drawn whole at its new place.
-    ASSERT_NO_FATAL_FAILURE(pileOfObjects());
-    const QRegion open = openPart();
-    ASSERT_FALSE(open.isEmpty());
+    QRegion open;
+    ASSERT_NO_FATAL_FAILURE(pileInTheOpen(open));
     const std::vector<ZEVItemView*> pile = nowDeskBottomToTop();
     ZEVItemView* top = pile.back();
-    const QPoint at = onCanvas(top, top->itemImageView()->rectInView()).center();
+    const QPoint at = pictureMiddle(top);
     ASSERT_TRUE(open.contains(at));
-    const auto wholeRepaintShowsTheRender = [&](const char* what) {
-        PaintedRegions regions;
-        canvas()->installEventFilter(&regions);
-        canvas()->update();
-        EXPECT_TRUE(pumpUntil([&] { return regions.paints > 0; })) << what;
-        canvas()->removeEventFilter(&regions);
-        EXPECT_EQ(pixelsUnlikeAStraightRender(open), 0) << what;
-    };
-    wholeRepaintShowsTheRender("the pile as placed");
-    wholeRepaintShowsTheRender("the pile unchanged");
+    wholeRepaintShowsTheRender(open, "the pile as placed");
+    wholeRepaintShowsTheRender(open, "the pile unchanged");
 
     click(canvas(), at);
     const QPointF before = top->pos();
     key(Qt::Key_Right);
     ASSERT_TRUE(advanceUntil([&] { return top->pos() != before; }, 0.1, 2.0)) << "the arrow moved it";
     advance(2.0);
-    wholeRepaintShowsTheRender("moved by the arrow");
+    wholeRepaintShowsTheRender(open, "moved by the arrow");
     key(Qt::Key_Down);
     advance(2.0);
-    wholeRepaintShowsTheRender("moved again");
+    wholeRepaintShowsTheRender(open, "moved again");
     click(canvas(), QPoint(12, canvas()->height() - 12));
     advance(1.0);
-    wholeRepaintShowsTheRender("let go");
+    wholeRepaintShowsTheRender(open, "let go");
 }
 
 TEST_F(DeskPartialPaint, AnObjectSentToFrontOrBackOfAPileTakesANewDepthAloneAndShowsWhatItsSceneRenderedStraightDraws)
 {
     // Qt paints again every view whose depth changes: Send to Front or Back of one Object of a
     // pile leaves the depth of every other as it was, and the window shows the pile restacked.
-    ASSERT_NO_FATAL_FAILURE(pileOfObjects());
-    const QRegion open = openPart();
-    ASSERT_FALSE(open.isEmpty());
+    QRegion open;
+    ASSERT_NO_FATAL_FAILURE(pileInTheOpen(open));
     // As the commands that restack a selection ask the desk's item viewer.
     ZEVItemViewer* iv = space()->itemViewerForCurseur(space()->nowCurseur());
     ASSERT_NE(iv, nullptr);
@@ -575,9 +585,8 @@ TEST_F(DeskPartialPaint, EachChangeOfAnObjectInAPileBetweenTwoWholeRepaintsShows
     // A whole repaint draws every view again from what it found the paint before, reckoning anew
     // only the views that changed: after each kind of change to Objects deep in the pile, the
     // window shows, to the pixel, every view drawn whole in its state of then.
-    ASSERT_NO_FATAL_FAILURE(pileOfObjects());
-    const QRegion open = openPart();
-    ASSERT_FALSE(open.isEmpty());
+    QRegion open;
+    ASSERT_NO_FATAL_FAILURE(pileInTheOpen(open));
     const std::vector<ZEVItemView*> pile = nowDeskBottomToTop();
     ZEVItemView* deep = pile[20];
     ZEVItemView* other = pile[33];
@@ -586,51 +595,41 @@ TEST_F(DeskPartialPaint, EachChangeOfAnObjectInAPileBetweenTwoWholeRepaintsShows
     ASSERT_NE(viewer, nullptr);
     auto* front = dynamic_cast<ZEVFrontViewer*>(space()->frontViewer());
     ASSERT_NE(front, nullptr);
-    const auto wholeRepaintShowsTheRender = [&](const char* what) {
-        // The change's own paint first, then the whole canvas again.
-        pump();
-        PaintedRegions regions;
-        canvas()->installEventFilter(&regions);
-        canvas()->update();
-        EXPECT_TRUE(pumpUntil([&] { return regions.paints > 0; })) << what;
-        canvas()->removeEventFilter(&regions);
-        EXPECT_EQ(pixelsUnlikeAStraightRender(open), 0) << what;
-    };
-    wholeRepaintShowsTheRender("the pile as placed");
-    wholeRepaintShowsTheRender("the pile unchanged");
+    wholeRepaintShowsTheRender(open, "the pile as placed");
+    wholeRepaintShowsTheRender(open, "the pile unchanged");
 
-    const QPoint at = onCanvas(top, top->itemImageView()->rectInView()).center();
+    const QPoint at = pictureMiddle(top);
     ASSERT_TRUE(open.contains(at));
     click(canvas(), at);
     advance(1.0);
-    wholeRepaintShowsTheRender("the top one selected");
+    wholeRepaintShowsTheRender(open, "the top one selected");
     space()->selections().selectIconForItemSet({deep->item(), other->item()}, nullptr);
-    wholeRepaintShowsTheRender("two deep ones selected instead");
+    wholeRepaintShowsTheRender(open, "two deep ones selected instead");
 
     front->menuModeFilter();
     space()->selections().selectFilterForItems({deep->item()});
-    wholeRepaintShowsTheRender("one filtering");
+    wholeRepaintShowsTheRender(open, "one filtering");
     front->menuModeLink();
     space()->selections().selectNodeForItem(other->item());
-    wholeRepaintShowsTheRender("one chosen in the Links mode");
+    wholeRepaintShowsTheRender(open, "one chosen in the Links mode");
     front->menuModeIcon();
-    wholeRepaintShowsTheRender("back to the icons");
+    wholeRepaintShowsTheRender(open, "back to the icons");
 
     ASSERT_TRUE(viewer->userChangeTitle(QStringLiteral("a title much longer than the others"), deep));
     advance(1.0);
-    wholeRepaintShowsTheRender("retitled");
+    wholeRepaintShowsTheRender(open, "retitled");
     ZEVIconPosition grown = other->iconPosition();
     grown.size *= 1.6;
     nowDesk()->deskClass()->updatePosition(grown, other->iconPosition(), other->item());
     advance(2.0);
-    wholeRepaintShowsTheRender("resized");
+    wholeRepaintShowsTheRender(open, "resized");
     deep->orderToFront();
-    wholeRepaintShowsTheRender("brought to the front");
+    wholeRepaintShowsTheRender(open, "brought to the front");
     QImage red(512, 512, QImage::Format_ARGB32_Premultiplied);
     red.fill(Qt::red);
     // Shown until the picture asked again after its change of size comes.
     deep->setBetterImage(red);
-    wholeRepaintShowsTheRender("another picture");
+    wholeRepaintShowsTheRender(open, "another picture");
     // Opaque no more where the last one was: the views below, all the pile, show through again.
     QImage ring(512, 512, QImage::Format_ARGB32_Premultiplied);
     ring.fill(Qt::transparent);
@@ -640,14 +639,14 @@ TEST_F(DeskPartialPaint, EachChangeOfAnObjectInAPileBetweenTwoWholeRepaintsShows
         p.drawEllipse(QRectF(20, 20, 472, 472));
     }
     deep->setBetterImage(ring);
-    wholeRepaintShowsTheRender("a picture clear in its middle");
+    wholeRepaintShowsTheRender(open, "a picture clear in its middle");
     ASSERT_EQ(deep->itemImageView()->image().cacheKey(), ring.cacheKey());
     viewer->userReleaseIconForItem(deep->item());
     advance(2.0);
-    wholeRepaintShowsTheRender("the one on top released");
+    wholeRepaintShowsTheRender(open, "the one on top released");
     other->setHidden(true);
     ASSERT_FALSE(other->isVisible());
-    wholeRepaintShowsTheRender("another hidden");
+    wholeRepaintShowsTheRender(open, "another hidden");
 }
 
 } // namespace
