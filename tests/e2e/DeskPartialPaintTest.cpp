@@ -20,6 +20,7 @@
 #include "space/ZEVSpaceController.h"
 #include "space/ZEVSpaceWindow.h"
 #include "tests/support/PaintedRegions.h"
+#include "tests/support/RingPicture.h"
 
 #include <QGraphicsView>
 #include <QPainter>
@@ -631,13 +632,7 @@ TEST_F(DeskPartialPaint, EachChangeOfAnObjectInAPileBetweenTwoWholeRepaintsShows
     deep->setBetterImage(red);
     wholeRepaintShowsTheRender(open, "another picture");
     // Opaque no more where the last one was: the views below, all the pile, show through again.
-    QImage ring(512, 512, QImage::Format_ARGB32_Premultiplied);
-    ring.fill(Qt::transparent);
-    {
-        QPainter p(&ring);
-        p.setPen(QPen(Qt::blue, 24));
-        p.drawEllipse(QRectF(20, 20, 472, 472));
-    }
+    const QImage ring = tallomer::test::ringPicture(512, Qt::blue, 24, 20);
     deep->setBetterImage(ring);
     wholeRepaintShowsTheRender(open, "a picture clear in its middle");
     ASSERT_EQ(deep->itemImageView()->image().cacheKey(), ring.cacheKey());
