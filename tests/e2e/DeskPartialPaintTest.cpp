@@ -135,6 +135,20 @@ protected:
         open = openPart();
         ASSERT_FALSE(open.isEmpty());
     }
+    // The titles `desk` shows for `items`, in their order.
+    static std::vector<QString> titlesOn(ZEVDeskViewer* desk, const std::vector<KELI*>& items)
+    {
+        std::vector<QString> titles;
+        for (KELI* item : items)
+            titles.push_back(desk->itemViewForItem(item)->itemTitle());
+        return titles;
+    }
+    // The virtual clock an hour on, and the program caught up with it.
+    void anHourLater()
+    {
+        clock.set(clock.now() + 3600);
+        advance(1.0);
+    }
     // The program on a desk of 1,260 x 788 with `n` files of the home folder shown on it.
     ZEVDeskViewer* deskWithFiles(bool animation, const QString& name, int n)
     {
@@ -174,8 +188,7 @@ protected:
         }
         advance(2.0);
         // An hour later the left ones shift to the right a little; the step goes back to before that.
-        clock.set(clock.now() + 3600);
-        advance(1.0);
+        anHourLater();
         for (ZEVItemView* v : moved) {
             const ZEVIconPosition old = v->iconPosition();
             ZEVIconPosition to = old;
@@ -434,14 +447,11 @@ TEST_F(DeskPartialPaint, StepsAcrossRenamesAndMovesShowEachObjectsTitleAndPlaceO
         places.push_back(to);
     }
     advance(2.0);
-    std::vector<QString> titles;
-    for (KELI* item : items)
-        titles.push_back(desk->itemViewForItem(item)->itemTitle());
+    const std::vector<QString> titles = titlesOn(desk, items);
 
     // An hour later: the first two are moved and renamed at once, the next two only moved, the
     // last two only renamed.
-    clock.set(clock.now() + 3600);
-    advance(1.0);
+    anHourLater();
     std::vector<ZEVIconPosition> laterPlaces = places;
     std::vector<QString> laterTitles = titles;
     for (std::size_t i = 0; i < items.size(); ++i) {
@@ -502,13 +512,10 @@ TEST_F(DeskPartialPaint, StepsOverObjectsComingLeavingAndRenamedPaintOnlyThemAnd
         kept.push_back(v->item());
     }
     advance(2.0);
-    std::vector<QString> titles;
-    for (KELI* item : kept)
-        titles.push_back(desk->itemViewForItem(item)->itemTitle());
+    const std::vector<QString> titles = titlesOn(desk, kept);
 
     // An hour later two more come onto the middle of the desk and the two on the left are renamed.
-    clock.set(clock.now() + 3600);
-    advance(1.0);
+    anHourLater();
     const std::vector<KELI*> late = placeHomeFiles({QStringLiteral("late0.txt"), QStringLiteral("late1.txt")});
     ASSERT_EQ(late.size(), 2u);
     for (std::size_t i = 0; i < late.size(); ++i) {
