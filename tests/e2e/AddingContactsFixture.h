@@ -124,6 +124,13 @@ protected:
         key(Qt::Key_V, Qt::ControlModifier);
         advance(1.0);
     }
+    // `cards` pasted as they come in a clipboard of `format`.
+    void pasteCards(const QByteArray& cards, const char* format = "text/vcard")
+    {
+        auto data = std::make_unique<QMimeData>();
+        data->setData(format, cards);
+        paste(std::move(data));
+    }
     // Dragged from another program over the table's rows and let go there; answers what the
     // drag was told it would do.
     Qt::DropAction dropOnTable(QMimeData& data)

@@ -29,9 +29,7 @@ TEST_F(AddingContacts, APastedCardBecomesAContactAndJoinsTheBookAndTheSameCardDr
     ASSERT_NO_FATAL_FAILURE(focusTable());
 
     const KELDate t = space()->actifCurseur()->now();
-    auto data = std::make_unique<QMimeData>();
-    data->setData("text/vcard", kEveCard);
-    paste(std::move(data));
+    pasteCards(kEveCard);
 
     EXPECT_EQ(sound.beeps, 0);
     EXPECT_TRUE(QFile::exists(contacts + "/eve-add.vcf")) << "the card joined the address book's folder";
@@ -77,9 +75,7 @@ TEST_F(AddingContacts, ACardWhosePresenceFindsNoRoomMakesNoContactThatNoPanelLis
     alerts.clear();
     {
         FullLinkBase full(1000162);
-        auto data = std::make_unique<QMimeData>();
-        data->setData("text/vcard", kEveCard);
-        paste(std::move(data));
+        pasteCards(kEveCard);
     }
     ASSERT_EQ(alerts.size(), 1u);
     EXPECT_EQ(alerts[0].message, QStringLiteral("Your changes could not be saved."));
@@ -99,9 +95,7 @@ TEST_F(AddingContacts, ACardTheAddressBookCannotTakeIsToldAndMakesNoContactThatN
         tallomer::test::ReadOnlyFolder readOnly(contacts);
         if (!readOnly.ok())
             GTEST_SKIP() << "the contacts folder cannot be made read-only here";
-        auto data = std::make_unique<QMimeData>();
-        data->setData("text/vcard", kEveCard);
-        paste(std::move(data));
+        pasteCards(kEveCard);
         ASSERT_EQ(alerts.size(), 1u);
         EXPECT_EQ(alerts[0].message, QStringLiteral("Your changes could not be saved."));
         EXPECT_FALSE(alerts[0].informative.isEmpty());
@@ -185,9 +179,7 @@ TEST_F(AddingContacts, CardsFromPhonesAndOlderProgramsKeepTheNamesTheirPeopleWer
                              "N;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:M=C3=BCller;J=C3=\r\n=BCrgen;;;\r\n"
                              "TEL;CELL:+49 30 1234\r\nEND:VCARD\r\n"
                              "BEGIN:VCARD\r\nVERSION:2.1\r\nUID:rene-latin\r\nN:Fran\xE7ois;Ren\xE9\r\nEND:VCARD\r\n";
-    auto data = std::make_unique<QMimeData>();
-    data->setData("text/vcard", cards);
-    paste(std::move(data));
+    pasteCards(cards);
 
     EXPECT_EQ(sound.beeps, 0);
     const Rows people = contactObjects();
@@ -209,11 +201,8 @@ TEST_F(AddingContacts, ACardWithOnlyTheWholeNameIsTitledByItAndTheNamePartsStill
         return "BEGIN:VCARD\r\nVERSION:4.0\r\nUID:" + uid + "\r\n" + lines + "END:VCARD\r\n";
     };
     ASSERT_NO_FATAL_FAILURE(focusTable());
-    auto data = std::make_unique<QMimeData>();
-    data->setData("text/vcard", card("fn-only", "FN:Ola Nordmann\r\n") + card("n-only", "N:Roe;;;;\r\n") +
-                                    card("no-name", "EMAIL:someone@example.org\r\n") +
-                                    card("empty-n", "N:;;;;\r\nFN:Cher\r\n"));
-    paste(std::move(data));
+    pasteCards(card("fn-only", "FN:Ola Nordmann\r\n") + card("n-only", "N:Roe;;;;\r\n") +
+               card("no-name", "EMAIL:someone@example.org\r\n") + card("empty-n", "N:;;;;\r\nFN:Cher\r\n"));
 
     EXPECT_EQ(sound.beeps, 0);
     const Rows people = contactObjects();
@@ -249,9 +238,7 @@ TEST_F(AddingContacts, CardsInTheCharsetsTheyNameAndCardFilesNamedInCapitalsAreR
                              "BEGIN:VCARD\r\nVERSION:2.1\r\nUID:ivan-koi8\r\n"
                              "N;CHARSET=KOI8-R;ENCODING=QUOTED-PRINTABLE:=F0=C5=D4=D2=CF=D7;=E9=D7=C1=CE\r\nEND:VCARD\r\n"
                          + cardOf("fay-upper", "Fox", "Fay");
-    auto data = std::make_unique<QMimeData>();
-    data->setData("text/x-vcard", cards);
-    paste(std::move(data));
+    pasteCards(cards, "text/x-vcard");
 
     EXPECT_EQ(sound.beeps, 0);
     const Rows people = contactObjects();
@@ -281,13 +268,11 @@ TEST_F(AddingContacts, CardsPastWhatOnePasteTakesAreSaidToBeLeftOutOnTheDeskAndI
             cards += "NOTE:line " + QByteArray::number(l) + "\r\n";
         cards += "END:VCARD\r\n";
     }
-    auto data = std::make_unique<QMimeData>();
-    data->setData("text/vcard", cards);
     alerts.clear();
     window()->activateWindow();
     canvas()->setFocus();
     pump();
-    paste(std::move(data));
+    pasteCards(cards);
     EXPECT_EQ(contactObjects().size(), 4u) << "what the bounds let through is kept";
     ASSERT_EQ(alerts.size(), 1u) << "nothing said of the rest";
     EXPECT_EQ(alerts[0].message, QStringLiteral("Not everything was added."));

@@ -3,6 +3,7 @@
 // full paint of the desk draws.
 
 #include "tests/e2e/E2EFixture.h"
+#include "tests/e2e/CanvasPixels.h"
 
 #include "desk/model/ZEVDeskClass.h"
 #include "desk/view/ZEVDeskView.h"
@@ -19,10 +20,10 @@
 #include "space/ZEVSpaceController.h"
 #include "space/ZEVSpaceWindow.h"
 #include "tests/support/PaintedRegions.h"
+#include "tests/support/RingPicture.h"
 
 #include <QGraphicsView>
 #include <QPainter>
-#include <QScreen>
 
 #include <algorithm>
 #include <cmath>
@@ -59,6 +60,8 @@ protected:
         std::sort(pile.begin(), pile.end(), [](ZEVItemView* a, ZEVItemView* b) { return a->stacksBelow(*b); });
         return pile;
     }
+    // The middle of a view's picture in the canvas (y-down).
+    QPoint pictureMiddle(ZEVItemView* v) const { return onCanvas(v, v->itemImageView()->rectInView()).center(); }
     // The canvas below the header views that lie over its top: the front frame (y-up).
     QRegion openPart() const
     {
@@ -69,31 +72,11 @@ protected:
         QWidget* canvas = this->canvas();
         return QRegion(0, int(std::ceil(canvas->height() - frame.height())), canvas->width(), int(frame.height()));
     }
-    // What the window shows of the canvas.
-    QImage shownCanvas() const
-    {
-        QWidget* canvas = this->canvas();
-        const QPoint corner = canvas->mapTo(window(), QPoint(0, 0));
-        return window()
-            ->screen()
-            ->grabWindow(window()->winId(), corner.x(), corner.y(), canvas->width(), canvas->height())
-            .toImage()
-            .convertToFormat(QImage::Format_RGB32);
-    }
     // How many pixels of `part` of the window differ from a full paint of the canvas; `compared`
     // counts those looked at.
     long pixelsUnlikeAFullPaint(const QRegion& part, long& compared) const
     {
-        const QImage shown = shownCanvas();
-        const QImage full = canvas()->grab().toImage().convertToFormat(QImage::Format_RGB32);
-        if (shown.size() != full.size())
-            return -1;
-        long differing = 0;
-        for (const QRect& r : part)
-            for (int y = r.top(); y <= r.bottom(); ++y)
-                for (int x = r.left(); x <= r.right(); ++x, ++compared)
-                    differing += shown.pixel(x, y) != full.pixel(x, y);
-        return differing;
+        return pixelsUnlike(shownCanvas(window(), canvas()), fullPaintOf(canvas()), part, &compared);
     }
     // The desk's scene rendered into an image of the canvas, without the canvas and its paint:
     // every view drawn whole, from the bottom up.
@@ -109,14 +92,19 @@ protected:
     // How many pixels of `part` of the window differ from the desk's scene rendered straight.
     long pixelsUnlikeAStraightRender(const QRegion& part) const
     {
-        const QImage shown = shownCanvas();
-        const QImage straight = straightRender();
-        long differing = 0;
-        for (const QRect& r : part)
-            for (int y = r.top(); y <= r.bottom(); ++y)
-                for (int x = r.left(); x <= r.right(); ++x)
-                    differing += shown.pixel(x, y) != straight.pixel(x, y);
-        return differing;
+        return pixelsUnlike(shownCanvas(window(), canvas()), straightRender(), part);
+    }
+    // After what is pending is painted, a whole repaint of the canvas, as when the window is shown
+    // again, leaves in `open` what the desk's scene rendered straight draws; `what` names the state.
+    void wholeRepaintShowsTheRender(const QRegion& open, const char* what)
+    {
+        pump();
+        PaintedRegions regions;
+        canvas()->installEventFilter(&regions);
+        canvas()->update();
+        EXPECT_TRUE(pumpUntil([&] { return regions.paints > 0; })) << what;
+        canvas()->removeEventFilter(&regions);
+        EXPECT_EQ(pixelsUnlikeAStraightRender(open), 0) << what;
     }
     // Sixty Objects many deep at places between pixels on the Now desk of 1,260 x 788.
     void pileOfObjects()
@@ -140,9 +128,27 @@ protected:
         }
         advance(2.0);
     }
-    // Forty Objects on a desk of 1,260 x 788: thirty-six on the left half, more than a pass once
-    // repainted the whole desk for, that the next Search step moves back by 30 points; four on the
-    // right that it leaves alone. The Search desk is shown, its views in `left` and `right`.
+    // The pile of Objects, and the part of the canvas below the header views, which must show some.
+    void pileInTheOpen(QRegion& open)
+    {
+        ASSERT_NO_FATAL_FAILURE(pileOfObjects());
+        open = openPart();
+        ASSERT_FALSE(open.isEmpty());
+    }
+    // The titles `desk` shows for `items`, in their order.
+    static std::vector<QString> titlesOn(ZEVDeskViewer* desk, const std::vector<KELI*>& items)
+    {
+        std::vector<QString> titles;
+        for (KELI* item : items)
+            titles.push_back(desk->itemViewForItem(item)->itemTitle());
+        return titles;
+    }
+    // The virtual clock an hour on, and the program caught up with it.
+    void anHourLater()
+    {
+        clock.set(clock.now() + 3600);
+        advance(1.0);
+    }
     // The program on a desk of 1,260 x 788 with `n` files of the home folder shown on it.
     ZEVDeskViewer* deskWithFiles(bool animation, const QString& name, int n)
     {
@@ -155,6 +161,9 @@ protected:
         addHomeFiles(names);
         return nowDesk();
     }
+    // Forty Objects on a desk of 1,260 x 788: thirty-six on the left half, more than a pass once
+    // repainted the whole desk for, that the next Search step moves back by 30 points; four on the
+    // right that it leaves alone. The Search desk is shown, its views in `left` and `right`.
     void placeForTheStep(bool animation, std::vector<ZEVItemView*>& left, std::vector<ZEVItemView*>& right)
     {
         ZEVDeskViewer* desk = deskWithFiles(animation, QStringLiteral("paper%1.txt"), 40);
@@ -179,8 +188,7 @@ protected:
         }
         advance(2.0);
         // An hour later the left ones shift to the right a little; the step goes back to before that.
-        clock.set(clock.now() + 3600);
-        advance(1.0);
+        anHourLater();
         for (ZEVItemView* v : moved) {
             const ZEVIconPosition old = v->iconPosition();
             ZEVIconPosition to = old;
@@ -307,9 +315,8 @@ TEST_F(DeskPartialPaint, APileOfObjectsShowsWhatItsSceneRenderedStraightDraws)
 {
     // Sixty Objects many deep at places between pixels: each view's paint draws only what those
     // above leave in sight, and the window shows, to the pixel, every view drawn whole.
-    ASSERT_NO_FATAL_FAILURE(pileOfObjects());
-    const QRegion open = openPart();
-    ASSERT_FALSE(open.isEmpty());
+    QRegion open;
+    ASSERT_NO_FATAL_FAILURE(pileInTheOpen(open));
     QWidget* canvas = this->canvas();
     const auto unlike = [&] { return pixelsUnlikeAStraightRender(open); };
     EXPECT_TRUE(pumpUntil([&] { return unlike() == 0; })) << unlike() << " pixels unlike a straight render";
@@ -327,45 +334,35 @@ TEST_F(DeskPartialPaint, AnObjectMovedOffAPileBetweenTwoWholeRepaintsShowsWhatIt
     // Between two whole repaints the top Object of the pile is clicked and moved by the arrow
     // keys, uncovering part of those below and covering others: each whole repaint after a change
     // draws, to the pixel, every view drawn whole at its new place.
-    ASSERT_NO_FATAL_FAILURE(pileOfObjects());
-    const QRegion open = openPart();
-    ASSERT_FALSE(open.isEmpty());
+    QRegion open;
+    ASSERT_NO_FATAL_FAILURE(pileInTheOpen(open));
     const std::vector<ZEVItemView*> pile = nowDeskBottomToTop();
     ZEVItemView* top = pile.back();
-    const QPoint at = onCanvas(top, top->itemImageView()->rectInView()).center();
+    const QPoint at = pictureMiddle(top);
     ASSERT_TRUE(open.contains(at));
-    const auto wholeRepaintShowsTheRender = [&](const char* what) {
-        PaintedRegions regions;
-        canvas()->installEventFilter(&regions);
-        canvas()->update();
-        EXPECT_TRUE(pumpUntil([&] { return regions.paints > 0; })) << what;
-        canvas()->removeEventFilter(&regions);
-        EXPECT_EQ(pixelsUnlikeAStraightRender(open), 0) << what;
-    };
-    wholeRepaintShowsTheRender("the pile as placed");
-    wholeRepaintShowsTheRender("the pile unchanged");
+    wholeRepaintShowsTheRender(open, "the pile as placed");
+    wholeRepaintShowsTheRender(open, "the pile unchanged");
 
     click(canvas(), at);
     const QPointF before = top->pos();
     key(Qt::Key_Right);
     ASSERT_TRUE(advanceUntil([&] { return top->pos() != before; }, 0.1, 2.0)) << "the arrow moved it";
     advance(2.0);
-    wholeRepaintShowsTheRender("moved by the arrow");
+    wholeRepaintShowsTheRender(open, "moved by the arrow");
     key(Qt::Key_Down);
     advance(2.0);
-    wholeRepaintShowsTheRender("moved again");
+    wholeRepaintShowsTheRender(open, "moved again");
     click(canvas(), QPoint(12, canvas()->height() - 12));
     advance(1.0);
-    wholeRepaintShowsTheRender("let go");
+    wholeRepaintShowsTheRender(open, "let go");
 }
 
 TEST_F(DeskPartialPaint, AnObjectSentToFrontOrBackOfAPileTakesANewDepthAloneAndShowsWhatItsSceneRenderedStraightDraws)
 {
     // Qt paints again every view whose depth changes: Send to Front or Back of one Object of a
     // pile leaves the depth of every other as it was, and the window shows the pile restacked.
-    ASSERT_NO_FATAL_FAILURE(pileOfObjects());
-    const QRegion open = openPart();
-    ASSERT_FALSE(open.isEmpty());
+    QRegion open;
+    ASSERT_NO_FATAL_FAILURE(pileInTheOpen(open));
     // As the commands that restack a selection ask the desk's item viewer.
     ZEVItemViewer* iv = space()->itemViewerForCurseur(space()->nowCurseur());
     ASSERT_NE(iv, nullptr);
@@ -450,14 +447,11 @@ TEST_F(DeskPartialPaint, StepsAcrossRenamesAndMovesShowEachObjectsTitleAndPlaceO
         places.push_back(to);
     }
     advance(2.0);
-    std::vector<QString> titles;
-    for (KELI* item : items)
-        titles.push_back(desk->itemViewForItem(item)->itemTitle());
+    const std::vector<QString> titles = titlesOn(desk, items);
 
     // An hour later: the first two are moved and renamed at once, the next two only moved, the
     // last two only renamed.
-    clock.set(clock.now() + 3600);
-    advance(1.0);
+    anHourLater();
     std::vector<ZEVIconPosition> laterPlaces = places;
     std::vector<QString> laterTitles = titles;
     for (std::size_t i = 0; i < items.size(); ++i) {
@@ -518,13 +512,10 @@ TEST_F(DeskPartialPaint, StepsOverObjectsComingLeavingAndRenamedPaintOnlyThemAnd
         kept.push_back(v->item());
     }
     advance(2.0);
-    std::vector<QString> titles;
-    for (KELI* item : kept)
-        titles.push_back(desk->itemViewForItem(item)->itemTitle());
+    const std::vector<QString> titles = titlesOn(desk, kept);
 
     // An hour later two more come onto the middle of the desk and the two on the left are renamed.
-    clock.set(clock.now() + 3600);
-    advance(1.0);
+    anHourLater();
     const std::vector<KELI*> late = placeHomeFiles({QStringLiteral("late0.txt"), QStringLiteral("late1.txt")});
     ASSERT_EQ(late.size(), 2u);
     for (std::size_t i = 0; i < late.size(); ++i) {
@@ -602,9 +593,8 @@ TEST_F(DeskPartialPaint, EachChangeOfAnObjectInAPileBetweenTwoWholeRepaintsShows
     // A whole repaint draws every view again from what it found the paint before, reckoning anew
     // only the views that changed: after each kind of change to Objects deep in the pile, the
     // window shows, to the pixel, every view drawn whole in its state of then.
-    ASSERT_NO_FATAL_FAILURE(pileOfObjects());
-    const QRegion open = openPart();
-    ASSERT_FALSE(open.isEmpty());
+    QRegion open;
+    ASSERT_NO_FATAL_FAILURE(pileInTheOpen(open));
     const std::vector<ZEVItemView*> pile = nowDeskBottomToTop();
     ZEVItemView* deep = pile[20];
     ZEVItemView* other = pile[33];
@@ -613,68 +603,52 @@ TEST_F(DeskPartialPaint, EachChangeOfAnObjectInAPileBetweenTwoWholeRepaintsShows
     ASSERT_NE(viewer, nullptr);
     auto* front = dynamic_cast<ZEVFrontViewer*>(space()->frontViewer());
     ASSERT_NE(front, nullptr);
-    const auto wholeRepaintShowsTheRender = [&](const char* what) {
-        // The change's own paint first, then the whole canvas again.
-        pump();
-        PaintedRegions regions;
-        canvas()->installEventFilter(&regions);
-        canvas()->update();
-        EXPECT_TRUE(pumpUntil([&] { return regions.paints > 0; })) << what;
-        canvas()->removeEventFilter(&regions);
-        EXPECT_EQ(pixelsUnlikeAStraightRender(open), 0) << what;
-    };
-    wholeRepaintShowsTheRender("the pile as placed");
-    wholeRepaintShowsTheRender("the pile unchanged");
+    wholeRepaintShowsTheRender(open, "the pile as placed");
+    wholeRepaintShowsTheRender(open, "the pile unchanged");
 
-    const QPoint at = onCanvas(top, top->itemImageView()->rectInView()).center();
+    const QPoint at = pictureMiddle(top);
     ASSERT_TRUE(open.contains(at));
     click(canvas(), at);
     advance(1.0);
-    wholeRepaintShowsTheRender("the top one selected");
+    wholeRepaintShowsTheRender(open, "the top one selected");
     space()->selections().selectIconForItemSet({deep->item(), other->item()}, nullptr);
-    wholeRepaintShowsTheRender("two deep ones selected instead");
+    wholeRepaintShowsTheRender(open, "two deep ones selected instead");
 
     front->menuModeFilter();
     space()->selections().selectFilterForItems({deep->item()});
-    wholeRepaintShowsTheRender("one filtering");
+    wholeRepaintShowsTheRender(open, "one filtering");
     front->menuModeLink();
     space()->selections().selectNodeForItem(other->item());
-    wholeRepaintShowsTheRender("one chosen in the Links mode");
+    wholeRepaintShowsTheRender(open, "one chosen in the Links mode");
     front->menuModeIcon();
-    wholeRepaintShowsTheRender("back to the icons");
+    wholeRepaintShowsTheRender(open, "back to the icons");
 
     ASSERT_TRUE(viewer->userChangeTitle(QStringLiteral("a title much longer than the others"), deep));
     advance(1.0);
-    wholeRepaintShowsTheRender("retitled");
+    wholeRepaintShowsTheRender(open, "retitled");
     ZEVIconPosition grown = other->iconPosition();
     grown.size *= 1.6;
     nowDesk()->deskClass()->updatePosition(grown, other->iconPosition(), other->item());
     advance(2.0);
-    wholeRepaintShowsTheRender("resized");
+    wholeRepaintShowsTheRender(open, "resized");
     deep->orderToFront();
-    wholeRepaintShowsTheRender("brought to the front");
+    wholeRepaintShowsTheRender(open, "brought to the front");
     QImage red(512, 512, QImage::Format_ARGB32_Premultiplied);
     red.fill(Qt::red);
     // Shown until the picture asked again after its change of size comes.
     deep->setBetterImage(red);
-    wholeRepaintShowsTheRender("another picture");
+    wholeRepaintShowsTheRender(open, "another picture");
     // Opaque no more where the last one was: the views below, all the pile, show through again.
-    QImage ring(512, 512, QImage::Format_ARGB32_Premultiplied);
-    ring.fill(Qt::transparent);
-    {
-        QPainter p(&ring);
-        p.setPen(QPen(Qt::blue, 24));
-        p.drawEllipse(QRectF(20, 20, 472, 472));
-    }
+    const QImage ring = tallomer::test::ringPicture(512, Qt::blue, 24, 20);
     deep->setBetterImage(ring);
-    wholeRepaintShowsTheRender("a picture clear in its middle");
+    wholeRepaintShowsTheRender(open, "a picture clear in its middle");
     ASSERT_EQ(deep->itemImageView()->image().cacheKey(), ring.cacheKey());
     viewer->userReleaseIconForItem(deep->item());
     advance(2.0);
-    wholeRepaintShowsTheRender("the one on top released");
+    wholeRepaintShowsTheRender(open, "the one on top released");
     other->setHidden(true);
     ASSERT_FALSE(other->isVisible());
-    wholeRepaintShowsTheRender("another hidden");
+    wholeRepaintShowsTheRender(open, "another hidden");
 }
 
 } // namespace

@@ -71,6 +71,30 @@ protected:
         EXPECT_EQ(space()->selections().selectedIconItems().size(), 2u);
         return views;
     }
+    // The program started and a.txt and b.txt of three lasso-selected: the front viewer, its
+    // Objects list and front class, and the three views.
+    ZEVFrontViewer* f = nullptr;
+    ZEVTableView* list = nullptr;
+    ZEVFrontClass* fc = nullptr;
+    std::vector<ZEVItemViewForDesks*> views;
+    void startWithTwoOfThreeLassoed()
+    {
+        start();
+        f = front();
+        ASSERT_NE(f, nullptr);
+        list = f->selectionItemTableView();
+        views = lassoTwoOfThree();
+        ASSERT_EQ(views.size(), 3u);
+        fc = f->frontClass();
+    }
+    // a.txt's row of the list, and the one interval it draws.
+    void rowOfA(int& a, std::vector<KELI*>& legos)
+    {
+        a = row(list, "a.txt");
+        ASSERT_GE(a, 0);
+        legos = fc->legosForRow(*list, a);
+        ASSERT_EQ(legos.size(), 1u);
+    }
     // The list shown (as the header views show it in the tracks) and given the keyboard.
     void focusList(ZEVTableView* list)
     {
@@ -147,10 +171,7 @@ TEST_F(FrontLists, ALassoFillsTheObjectsListWhoseCopyAndTypeSelectWorkOnTheDesk)
 // The list's intervals lie on the time line's scale: a zoom of the ruler draws them again at once.
 TEST_F(FrontLists, AZoomOfTheRulerDrawsTheListsIntervalsAgain)
 {
-    start();
-    const auto views = lassoTwoOfThree();
-    ASSERT_EQ(views.size(), 3u);
-    ZEVTableView* list = front()->selectionItemTableView();
+    ASSERT_NO_FATAL_FAILURE(startWithTwoOfThreeLassoed());
     ASSERT_NE(list, nullptr);
     ASSERT_TRUE(pumpUntil([&] { return list->isVisible() && list->numberOfRows() == 2; }));
     advance(1.0);
@@ -203,14 +224,10 @@ TEST_F(FrontLists, ARowOfAnObjectWhosePageArrivesIsDrawnAgainWithoutItsDownloadi
 
 TEST_F(FrontLists, ACtrlClickOnARowInTitlesModeRemovesOnlyThatObjectAndTellsTheDeskOnce)
 {
-    start();
-    const auto views = lassoTwoOfThree();
-    ASSERT_EQ(views.size(), 3u);
-    ZEVFrontViewer* f = front();
+    ASSERT_NO_FATAL_FAILURE(startWithTwoOfThreeLassoed());
     f->menuModeTitle();
     space()->selections().selectTitleForItemSet({views[0]->item(), views[1]->item(), views[2]->item()}, nullptr);
     pump();
-    ZEVTableView* list = f->selectionItemTableView();
     ASSERT_EQ(list->numberOfRows(), 3);
     EXPECT_EQ(list->selectionModel()->selectedRows().size(), 3);
     focusList(list);
@@ -238,11 +255,7 @@ TEST_F(FrontLists, ACtrlClickOnARowInTitlesModeRemovesOnlyThatObjectAndTellsTheD
 
 TEST_F(FrontLists, CutReleasesOnlyAfterACopyThatWroteAndTypeSelectWithNoMatchOnNothingChangesNothing)
 {
-    start();
-    ZEVFrontViewer* f = front();
-    ZEVTableView* list = f->selectionItemTableView();
-    const auto views = lassoTwoOfThree();
-    ASSERT_EQ(views.size(), 3u);
+    ASSERT_NO_FATAL_FAILURE(startWithTwoOfThreeLassoed());
     focusList(list);
     // No row selected in the list: Copy writes nothing, beeps once, and nothing is released.
     list->selectionModel()->clearSelection();
@@ -272,16 +285,10 @@ TEST_F(FrontLists, CutReleasesOnlyAfterACopyThatWroteAndTypeSelectWithNoMatchOnN
 
 TEST_F(FrontLists, AForeignDragRestingOnAnIntervalMovesTheSearchCursorToItsStart)
 {
-    start();
-    ZEVFrontViewer* f = front();
-    ZEVTableView* list = f->selectionItemTableView();
-    const auto views = lassoTwoOfThree();
-    ASSERT_EQ(views.size(), 3u);
-    ZEVFrontClass* fc = f->frontClass();
-    const int a = row(list, "a.txt");
-    ASSERT_GE(a, 0);
-    const std::vector<KELI*> legos = fc->legosForRow(*list, a);
-    ASSERT_EQ(legos.size(), 1u);
+    ASSERT_NO_FATAL_FAILURE(startWithTwoOfThreeLassoed());
+    int a = -1;
+    std::vector<KELI*> legos;
+    ASSERT_NO_FATAL_FAILURE(rowOfA(a, legos));
     // The right end of the table is the axis' end: within a.txt's open interval.
     const double width = 600;
     fc->dragHover(a, width - 1, width, true);
@@ -332,12 +339,7 @@ TEST_F(FrontLists, AForeignDragRestingOnAnIntervalMovesTheSearchCursorToItsStart
 
 TEST_F(FrontLists, RowsAreDraggedOutByTheirIconColumnOnlyAsTheirFiles)
 {
-    start();
-    ZEVFrontViewer* f = front();
-    ZEVTableView* list = f->selectionItemTableView();
-    const auto views = lassoTwoOfThree();
-    ASSERT_EQ(views.size(), 3u);
-    ZEVFrontClass* fc = f->frontClass();
+    ASSERT_NO_FATAL_FAILURE(startWithTwoOfThreeLassoed());
     const QStringList ids = ZEVFrontClass::itemColumns();
     QMimeData byTitle;
     EXPECT_FALSE(fc->writeRowsForDrag(*list, {0, 1}, int(ids.indexOf("title")), &byTitle));
@@ -353,10 +355,7 @@ TEST_F(FrontLists, RowsAreDraggedOutByTheirIconColumnOnlyAsTheirFiles)
 
 TEST_F(FrontLists, InLinksModeTheLinksListShowsTheSelectedPairAndAClickSelectsLinksThroughTheSpace)
 {
-    start();
-    ZEVFrontViewer* f = front();
-    const auto views = lassoTwoOfThree();
-    ASSERT_EQ(views.size(), 3u);
+    ASSERT_NO_FATAL_FAILURE(startWithTwoOfThreeLassoed());
     ASSERT_NE(KELServeurDeLiens::CreerLienRelInt(KELRELATION_LINK_VIEWER, views[0]->item(), views[1]->item(),
                                                  clock.now() - 1, KELDateOuverte, space()->nowCurseur()),
               nullptr);
@@ -389,12 +388,7 @@ TEST_F(FrontLists, InLinksModeTheLinksListShowsTheSelectedPairAndAClickSelectsLi
 // another Channel too, come; one that ended before the span does not; one forgotten goes.
 TEST_F(FrontLists, ARowDrawsTheStoresIconIntervalsInTheTimelineSpanAsTheyChange)
 {
-    start();
-    ZEVFrontViewer* f = front();
-    ZEVTableView* list = f->selectionItemTableView();
-    const auto views = lassoTwoOfThree();
-    ASSERT_EQ(views.size(), 3u);
-    ZEVFrontClass* fc = f->frontClass();
+    ASSERT_NO_FATAL_FAILURE(startWithTwoOfThreeLassoed());
     focusList(list);
     const int a = row(list, "a.txt");
     ASSERT_GE(a, 0);
@@ -452,16 +446,10 @@ TEST_F(FrontLists, ARowDrawsTheStoresIconIntervalsInTheTimelineSpanAsTheyChange)
 
 TEST_F(FrontLists, AnIntervalStartingAtTheAxisStartIsNeverSelectedByHovering)
 {
-    start();
-    ZEVFrontViewer* f = front();
-    ZEVTableView* list = f->selectionItemTableView();
-    const auto views = lassoTwoOfThree();
-    ASSERT_EQ(views.size(), 3u);
-    ZEVFrontClass* fc = f->frontClass();
-    const int a = row(list, "a.txt");
-    ASSERT_GE(a, 0);
-    const std::vector<KELI*> legos = fc->legosForRow(*list, a);
-    ASSERT_EQ(legos.size(), 1u);
+    ASSERT_NO_FATAL_FAILURE(startWithTwoOfThreeLassoed());
+    int a = -1;
+    std::vector<KELI*> legos;
+    ASSERT_NO_FATAL_FAILURE(rowOfA(a, legos));
     ZEVTlineType* axe = dynamic_cast<ZEVRulerViewer*>(space()->rulerViewer())->tlineType();
     axe->setInDate(legos[0]->inDate(), legos[0]->inDate() + 3600);
     KELICurseur* actif = space()->actifCurseur();

@@ -4,6 +4,7 @@
 // there by another of its name, of its kind or another, shows the new one at once.
 
 #include "tests/e2e/E2EFixture.h"
+#include "tests/e2e/DropFolderTaking.h"
 #include "tests/e2e/ViewPicture.h"
 
 #include "desk/model/ZEVItemOptions.h"
@@ -30,7 +31,7 @@
 namespace e2e {
 namespace {
 
-class KindIcons : public E2E {
+class KindIcons : public DropFolderTaking<> {
 protected:
     QString dropFolder() const { return home + "/Tallomer"; }
 
@@ -40,6 +41,22 @@ protected:
         return QByteArray("PK\x03\x04", 4) + QByteArray(22, '\0') + char(8) + QByteArray(3, '\0') + "mimetype" + type;
     }
     static QImage shown(ZEVItemView* v) { return pictureShownOnWhite(v); }
+    // How the views titled `titles` look on the desk.
+    std::map<QString, QImage> shownOnTheDesk(const QStringList& titles) const
+    {
+        std::map<QString, QImage> desk;
+        for (const QString& t : titles)
+            desk[t] = shown(viewTitled(t));
+        return desk;
+    }
+    // The Icons panel opened from the menu, and its table.
+    ZEVTableView* iconsTable()
+    {
+        openInspectorFromMenu(kIcons);
+        auto* icons = dynamic_cast<ZEVIconViewer*>(space()->viewerForEntityClassName("ZEVIconViewer"));
+        ZEVInspectView* panel = icons ? icons->inspectViewIfBuilt() : nullptr;
+        return panel ? panel->inspectTableView() : nullptr;
+    }
     static QImage themeIcon(const char* name) { return themeIconOnWhite(name); }
     static QImage rowIcon(ZEVTableView* table, const QString& title) { return rowIconPixels(table, title); }
 };
@@ -61,27 +78,9 @@ TEST_F(KindIcons, APdfAWrittenDocumentATextAndAScriptEachWearTheirOwnIconAndOneK
     writeFile(dropFolder() + "/notes.txt", "words\n");
     const QString script = writeFile(dropFolder() + "/tidy.sh", "#!/bin/sh\necho tidy\n");
     ASSERT_TRUE(QFile::setPermissions(script, QFile::permissions(script) | QFile::ExeOwner));
-    ASSERT_TRUE(pumpUntil([&] { return adapter()->deskSaveAs()->watch().siScanPending(); }))
-        << "the folder's change was not heard";
-    advance(1.1);
     const QStringList titles = {"report.pdf", "torn.pdf", "letter.odt", "memo.docx", "notes.txt", "tidy.sh"};
-    // Every Object asks its picture 0.4 s after it is made; the pictures come from the pool.
-    advanceUntil([&] {
-        for (const QString& t : titles)
-            if (!viewTitled(t))
-                return false;
-        return true;
-    }, 0.2, 5.0);
-    advance(2.0);
-    space()->selections().deselectAllIcons();
-    pump();
-
-    std::map<QString, QImage> desk;
-    for (const QString& t : titles) {
-        ZEVItemView* v = viewTitled(t);
-        ASSERT_NE(v, nullptr) << t.toStdString() << " has no view on the desk";
-        desk[t] = shown(v);
-    }
+    ASSERT_NO_FATAL_FAILURE(takeDropFolder(titles));
+    std::map<QString, QImage> desk = shownOnTheDesk(titles);
     // The written documents wear the theme's icon of their kind, both of them.
     EXPECT_LT(differingShare(desk["letter.odt"], themeIcon("x-office-document")), 0.02)
         << "a letter wears the theme's written document";
@@ -91,10 +90,7 @@ TEST_F(KindIcons, APdfAWrittenDocumentATextAndAScriptEachWearTheirOwnIconAndOneK
     EXPECT_GT(differingShare(desk["report.pdf"], desk["torn.pdf"]), 0.03) << "a PDF shows its page";
     EXPECT_GT(differingShare(desk["tidy.sh"], desk["notes.txt"]), 0.03) << "a script looks like a text";
 
-    openInspectorFromMenu(kIcons);
-    auto* icons = dynamic_cast<ZEVIconViewer*>(space()->viewerForEntityClassName("ZEVIconViewer"));
-    ZEVInspectView* panel = icons ? icons->inspectViewIfBuilt() : nullptr;
-    ZEVTableView* table = panel ? panel->inspectTableView() : nullptr;
+    ZEVTableView* table = iconsTable();
     ASSERT_NE(table, nullptr);
     ASSERT_TRUE(table->isVisible());
     std::map<QString, QImage> rows;
@@ -183,24 +179,13 @@ TEST_F(KindIcons, ALostFileWithoutAnExtensionLooksALostDocumentNotAFolder)
     quit();
     start();
     alerts.clear();
-    advanceUntil(allShown, 0.2, 5.0);
-    advance(2.0);
-    space()->selections().deselectAllIcons();
-    pump();
-    std::map<QString, QImage> desk;
-    for (const QString& t : titles) {
-        ZEVItemView* v = viewTitled(t);
-        ASSERT_NE(v, nullptr) << t.toStdString() << " has no view on the desk";
-        desk[t] = shown(v);
-    }
+    ASSERT_NO_FATAL_FAILURE(picturesCome(titles));
+    std::map<QString, QImage> desk = shownOnTheDesk(titles);
     EXPECT_TRUE(siItemOption(viewTitled("README")->item(), ZEVOPTION_NOT_FOUND)) << "its file is known lost";
     EXPECT_LT(differingShare(desk["README"], desk["data.zzqq"]), 0.02) << "two lost files of no known type";
     EXPECT_GT(differingShare(desk["README"], desk["Letters"]), 0.03) << "the lost file looks like a folder";
 
-    openInspectorFromMenu(kIcons);
-    auto* icons = dynamic_cast<ZEVIconViewer*>(space()->viewerForEntityClassName("ZEVIconViewer"));
-    ZEVInspectView* panel = icons ? icons->inspectViewIfBuilt() : nullptr;
-    ZEVTableView* table = panel ? panel->inspectTableView() : nullptr;
+    ZEVTableView* table = iconsTable();
     ASSERT_NE(table, nullptr);
     std::map<QString, QImage> rows;
     for (const QString& t : titles) {

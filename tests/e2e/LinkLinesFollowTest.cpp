@@ -3,6 +3,7 @@
 // afterwards is the line from where the icon now stands, with nothing of it left where it ran.
 
 #include "tests/e2e/E2EFixture.h"
+#include "tests/e2e/CanvasPixels.h"
 
 #include "objects/view/ZEVItemView.h"
 #include "objects/viewer/ZEVItemConnexion.h"
@@ -12,9 +13,9 @@
 
 #include <QCursor>
 #include <QGraphicsView>
-#include <QScreen>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 
 namespace e2e {
@@ -22,31 +23,13 @@ namespace {
 
 class LinkLinesFollow : public E2E {
 protected:
-    // What the window shows of the canvas, from its backing store.
-    QImage linesShownCanvas() const
-    {
-        QWidget* c = canvas();
-        const QPoint corner = c->mapTo(window(), QPoint(0, 0));
-        return window()
-            ->screen()
-            ->grabWindow(window()->winId(), corner.x(), corner.y(), c->width(), c->height())
-            .toImage()
-            .convertToFormat(QImage::Format_RGB32);
-    }
     // Pixels of the open desk (below the header views) that differ from a full paint of it.
     long linesStalePixels() const
     {
-        const QImage shown = linesShownCanvas();
-        const QImage full = canvas()->grab().toImage().convertToFormat(QImage::Format_RGB32);
-        if (shown.size() != full.size())
-            return -1;
         const QRectF frame = window()->spaceView()->deskCanvas()->frontView()->frontFrame();
-        const int top = int(std::ceil(shown.height() - frame.height()));
-        long differing = 0;
-        for (int y = std::max(0, top); y < shown.height(); ++y)
-            for (int x = 0; x < shown.width(); ++x)
-                differing += shown.pixel(x, y) != full.pixel(x, y);
-        return differing;
+        const int top = std::max(0, int(std::ceil(canvas()->height() - frame.height())));
+        const QRegion open(0, top, canvas()->width(), canvas()->height() - top);
+        return pixelsUnlike(shownCanvas(window(), canvas()), fullPaintOf(canvas()), open);
     }
     QPoint linesOnWindow(ZEVItemView* v) const
     {

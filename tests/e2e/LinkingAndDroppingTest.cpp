@@ -97,12 +97,7 @@ protected:
     {
         EXPECT_TRUE(QDir(home).mkpath(name));
         addFiles({QDir(home).filePath(name)}, 1.5);
-        auto link = std::make_unique<QMimeData>();
-        link->setText(page.toString());
-        QGuiApplication::clipboard()->setMimeData(link.release());
-        QCursor::setPos(canvas()->mapToGlobal(QPoint(400, 300)));
-        key(Qt::Key_V, Qt::ControlModifier);
-        advance(1.5);
+        pasteWebAddress(page);
         WebBesideFolder found;
         for (ZEVItemViewForDesks* v : nowDesk()->itemViewSet()) {
             if (v->itemType() == QStringLiteral("http"))

@@ -5,6 +5,7 @@
 // picture beside it; a script other than a shell's wears the script's icon, not a text's.
 
 #include "tests/e2e/E2EFixture.h"
+#include "tests/e2e/DropFolderTaking.h"
 #include "tests/e2e/OpenedUrls.h"
 #include "tests/e2e/ViewPicture.h"
 
@@ -33,7 +34,7 @@ namespace {
 
 using Opened = OpenedUrls;
 
-class LocationsAndOwnIcons : public E2E {
+class LocationsAndOwnIcons : public DropFolderTaking<> {
 protected:
     // A script's address is caught too: one handed to the desktop would reach the user's browser.
     static constexpr const char* kCaught[] = {"file", "http", "https", "javascript", "data"};
@@ -54,27 +55,6 @@ protected:
     QWidget* canvas() const { return window()->spaceView()->deskCanvas()->viewport(); }
     QPoint at(const QPointF& p) const { return QPoint(int(p.x()), int(canvas()->height() - p.y())); }
 
-    // What was written into the drop folder taken by the program, each Object's picture come.
-    void takeDropFolder(const QStringList& titles)
-    {
-        ASSERT_TRUE(pumpUntil([&] { return adapter()->deskSaveAs()->watch().siScanPending(); }))
-            << "the folder's change was not heard";
-        advance(1.1);
-        advanceUntil(
-            [&] {
-                for (const QString& t : titles)
-                    if (!viewTitled(t))
-                        return false;
-                return true;
-            },
-            0.2, 5.0);
-        for (const QString& t : titles)
-            ASSERT_NE(viewTitled(t), nullptr) << t.toStdString() << " has no icon on the desk";
-        // Every Object asks its picture 0.4 s after it is made; the pictures come from the pool.
-        advance(2.0);
-        space()->selections().deselectAllIcons();
-        pump();
-    }
     void doubleClick(ZEVItemView* v)
     {
         const QPoint p = canvas()->mapTo(window(), at(v->imageFrame().center()));

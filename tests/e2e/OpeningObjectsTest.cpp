@@ -101,6 +101,13 @@ protected:
     QPoint at(const QPointF& p) const { return QPoint(int(p.x()), int(canvas()->height() - p.y())); }
     ZEVItemViewer* viewer() const { return space()->itemViewerForCurseur(space()->nowCurseur()); }
 
+    // The Objects selected with the pointer over none of them: a command then works on the
+    // selection, not on an Object under the pointer.
+    void selectWithThePointerAway(const std::vector<KELI*>& items)
+    {
+        space()->mouseMovedInLocation(QPointF(-1000, -1000));
+        space()->selections().selectIconForItemSet(items, nullptr);
+    }
     // A file of the user's, or of the store, given to the program; answers its view on the Now desk.
     ZEVItemView* place(const QString& path)
     {
@@ -330,9 +337,7 @@ TEST_F(OpeningObjects, TheFilterCommandMarksTheModesSelectionAndAgainClearsEvery
     ZEVItemView* c = place(home + "/c.txt");
     ASSERT_TRUE(a && b && c);
     ZEVSelections& sel = space()->selections();
-    // Away from every icon: the command works on the selection, not on an Object under the pointer.
-    space()->mouseMovedInLocation(QPointF(-1000, -1000));
-    sel.selectIconForItemSet({a->item(), c->item()}, nullptr);
+    selectWithThePointerAway({a->item(), c->item()});
     pump();
     chooseMenuItem(KELMainMenu::kMenuObject, 7);
     EXPECT_TRUE(sel.isFilterSelectedForItem(a->item()));
@@ -768,8 +773,7 @@ TEST_F(OpeningObjects, ShowOriginalAndGetInfoCallTheFileManagerOnTheBusAndWithou
     // asked for in one call.
     ZEVItemView* w = place(home + "/papers/notes.txt");
     ASSERT_NE(w, nullptr);
-    space()->mouseMovedInLocation(QPointF(-1000, -1000));
-    space()->selections().selectIconForItemSet({v->item(), w->item()}, nullptr);
+    selectWithThePointerAway({v->item(), w->item()});
     pump();
     chooseMenuItem(KELMainMenu::kMenuObject, 522);
     EXPECT_TRUE(pumpUntil([&] { return manager.calls.size() >= 3; }));
@@ -795,8 +799,7 @@ TEST_F(OpeningObjects, GetInfoOnFilesSomeOfThemGoneIsOneAlertSayingWhatIsMissing
     ZEVItemView* b = place(home + "/papers/b.txt");
     ASSERT_TRUE(gone && a && b);
     ASSERT_TRUE(QFile::remove(home + "/papers/gone.txt"));
-    space()->mouseMovedInLocation(QPointF(-1000, -1000));
-    space()->selections().selectIconForItemSet({gone->item(), a->item(), b->item()}, nullptr);
+    selectWithThePointerAway({gone->item(), a->item(), b->item()});
     pump();
     // The bus answers one connection's calls in order: once it answered one made now, every
     // answer to what the program asked before has come, and a pump hands them over.

@@ -4,6 +4,7 @@
 // and after each, the window shows, to the pixel, what a full paint of the desk draws.
 
 #include "tests/e2e/E2EFixture.h"
+#include "tests/e2e/CanvasPixels.h"
 
 #include "desk/model/ZEVDeskClass.h"
 #include "objects/view/ZEVItemView.h"
@@ -15,7 +16,6 @@
 #include "tests/support/PaintedRegions.h"
 
 #include <QGraphicsView>
-#include <QScreen>
 #include <QTest>
 
 #include <algorithm>
@@ -88,30 +88,9 @@ protected:
     }
     // How many pixels of the canvas' open part the window shows otherwise than a full paint of
     // the canvas draws them.
-    // What the window shows of the canvas.
-    QImage shownCanvas() const
-    {
-        QWidget* canvas = this->canvas();
-        const QPoint corner = canvas->mapTo(window(), QPoint(0, 0));
-        return window()
-            ->screen()
-            ->grabWindow(window()->winId(), corner.x(), corner.y(), canvas->width(), canvas->height())
-            .toImage()
-            .convertToFormat(QImage::Format_RGB32);
-    }
     long pixelsUnlikeAFullPaint() const
     {
-        QWidget* canvas = this->canvas();
-        const QImage shown = shownCanvas();
-        const QImage full = canvas->grab().toImage().convertToFormat(QImage::Format_RGB32);
-        if (shown.size() != full.size())
-            return -1;
-        long differing = 0;
-        for (const QRect& r : openPart())
-            for (int y = r.top(); y <= r.bottom(); ++y)
-                for (int x = r.left(); x <= r.right(); ++x)
-                    differing += shown.pixel(x, y) != full.pixel(x, y);
-        return differing;
+        return pixelsUnlike(shownCanvas(window(), canvas()), fullPaintOf(canvas()), openPart());
     }
     std::vector<KELI*> selected() const
     {
@@ -271,7 +250,7 @@ TEST_F(SelectionRepaint, ASelectedIconShowsItsPlateThroughEachChangeOfItsSizeCov
     // How many of the plate's pixels beside the picture on its four sides, halfway along each, show.
     const auto plateSides = [&] {
         const QRect image = onCanvas(icon, icon->itemImageView()->rectInView());
-        const QImage shown = shownCanvas();
+        const QImage shown = shownCanvas(window(), canvas());
         int found = 0;
         for (const QPoint at :
              {QPoint(image.left() - 5, image.center().y()), QPoint(image.right() + 5, image.center().y()),

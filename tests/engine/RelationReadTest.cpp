@@ -71,6 +71,27 @@ protected:
         return vu;
     }
 
+    // A start on a fresh copy of the desk, its Objects and icon links woken for the timeline, on
+    // `s`'s virtual clock, which the caller keeps until revenirAuxHorlogesDuBanc().
+    void demarrerSurUneCopie(tallomer::ManualScheduler& s, SchedulerClock& horloge)
+    {
+        tallomer::Clock::setShared(&horloge);
+        tallomer::Scheduler::setShared(&s);
+        path = storetest::copyTemplate();
+        storetest::run(path, desk(KELIdSpace::minId() + 1, 150, kStart));
+        reopen();
+        KELDemarrage::ReveillerLesModelsEtLancer(kel::kCurseurTimeline);
+        s.runUntilIdle();
+    }
+    // The fixture's own clock and scheduler again, under a link server that forgot the copy.
+    void revenirAuxHorlogesDuBanc()
+    {
+        KELServeurDeLiens::reset();
+        tallomer::Scheduler::setShared(&sched);
+        tallomer::Clock::setShared(&clock);
+        KELServeurDeLiens::initialize();
+    }
+
     // A start on a fresh copy of the desk, on a virtual clock of its own: the Objects' and the
     // icons' relations loaded one after the other for the Now and the Search windows, the Search
     // cursor moved into the past first; with `ecrire`, a link's end written between two loads. Then
@@ -81,13 +102,7 @@ protected:
     {
         tallomer::ManualScheduler s{kStart};
         SchedulerClock horloge{s};
-        tallomer::Clock::setShared(&horloge);
-        tallomer::Scheduler::setShared(&s);
-        path = storetest::copyTemplate();
-        storetest::run(path, desk(KELIdSpace::minId() + 1, 150, kStart));
-        reopen();
-        KELDemarrage::ReveillerLesModelsEtLancer(kel::kCurseurTimeline);
-        s.runUntilIdle();
+        demarrerSurUneCopie(s, horloge);
         s.advance(0.5);
 
         std::vector<std::string> vu;
@@ -153,10 +168,7 @@ protected:
         checkTable();
         rn.reset();
         rs.reset();
-        KELServeurDeLiens::reset();
-        tallomer::Scheduler::setShared(&sched);
-        tallomer::Clock::setShared(&clock);
-        KELServeurDeLiens::initialize();
+        revenirAuxHorlogesDuBanc();
         return vu;
     }
 };
@@ -428,13 +440,7 @@ TEST_F(RelationRead, AMoveWhileTheLoadsWaitToBeMergedTellsWhatItTellsOnceTheyAre
     auto essai = [&](bool fusionnerAvant) {
         tallomer::ManualScheduler s{kStart};
         SchedulerClock horloge{s};
-        tallomer::Clock::setShared(&horloge);
-        tallomer::Scheduler::setShared(&s);
-        path = storetest::copyTemplate();
-        storetest::run(path, desk(KELIdSpace::minId() + 1, 150, kStart));
-        reopen();
-        KELDemarrage::ReveillerLesModelsEtLancer(kel::kCurseurTimeline);
-        s.runUntilIdle();
+        demarrerSurUneCopie(s, horloge);
         std::vector<std::string> vu;
         auto* search = wake<KELICurseur>(2000094);
         EXPECT_NE(search, nullptr);
@@ -461,10 +467,7 @@ TEST_F(RelationRead, AMoveWhileTheLoadsWaitToBeMergedTellsWhatItTellsOnceTheyAre
             checkTable();
             rec.reset();
         }
-        KELServeurDeLiens::reset();
-        tallomer::Scheduler::setShared(&sched);
-        tallomer::Clock::setShared(&clock);
-        KELServeurDeLiens::initialize();
+        revenirAuxHorlogesDuBanc();
         return vu;
     };
     const std::vector<std::string> apres = essai(true);

@@ -5,6 +5,7 @@
 #include "front/ZEVFrontView.h"
 #include "objects/viewer/ZEVItemConnexion.h"
 #include "tests/objects/ObjectsFakes.h"
+#include "tests/support/ImageDifference.h"
 
 #include <QImage>
 #include <QPainter>
@@ -288,8 +289,7 @@ TEST(LinkDrawing, LinesMatchLinesLaidPixelByPixel)
                 if (o == s)
                     continue;
                 ++differing;
-                worst = std::max({worst, std::abs(qRed(o) - qRed(s)), std::abs(qGreen(o) - qGreen(s)),
-                                  std::abs(qBlue(o) - qBlue(s)), std::abs(qAlpha(o) - qAlpha(s))});
+                worst = std::max(worst, tallomer::test::channelDifference(o, s));
             }
     }
     EXPECT_LE(worst, 1);
@@ -299,13 +299,7 @@ TEST(LinkDrawing, LinesMatchLinesLaidPixelByPixel)
     tallomer::ZEVFrontView::rasterizeStrokes(ours, strokes);
     for (const Stroke& k : strokes)
         layPixelByPixel(slow, k);
-    int worstTogether = 0;
-    for (int py = 0; py < ours.height(); ++py)
-        for (int px = 0; px < ours.width(); ++px) {
-            const QRgb o = ours.pixel(px, py), s = slow.pixel(px, py);
-            worstTogether = std::max({worstTogether, std::abs(qRed(o) - qRed(s)), std::abs(qGreen(o) - qGreen(s)),
-                                      std::abs(qBlue(o) - qBlue(s)), std::abs(qAlpha(o) - qAlpha(s))});
-        }
+    const int worstTogether = tallomer::test::largestDifference(ours, slow);
     EXPECT_LE(worstTogether, 2);
 }
 

@@ -7,6 +7,7 @@
 #include "front/ZEVFrontView.h"
 #include "objects/viewer/ZEVItemConnexion.h"
 #include "tests/objects/ObjectsFakes.h"
+#include "tests/support/ImageDifference.h"
 #include "widgets/ZEVBlitBatch.h"
 
 #include <QImage>
@@ -265,8 +266,7 @@ Difference compare(const QImage& one, const QImage& other)
             if (o == s)
                 continue;
             ++d.pixels;
-            d.worst = std::max({d.worst, std::abs(qRed(o) - qRed(s)), std::abs(qGreen(o) - qGreen(s)),
-                                std::abs(qBlue(o) - qBlue(s)), std::abs(qAlpha(o) - qAlpha(s))});
+            d.worst = std::max(d.worst, tallomer::test::channelDifference(o, s));
         }
     return d;
 }

@@ -10,6 +10,7 @@
 #include "space/ZEVSpaceView.h"
 #include "tests/support/PaintedRegions.h"
 #include "tests/support/PumpUntil.h"
+#include "tests/support/RingPicture.h"
 #include "widgets/ZEVBlitBatch.h"
 
 #include <QPainter>
@@ -591,14 +592,7 @@ TEST_F(DeskOcclusion, AChangeOfTheViewAboveBetweenWholeRepaintsUncoversTheOneBel
     ASSERT_TRUE(lowLeftOut("under it still"));
 
     // Another picture, clear in its middle.
-    QImage ring(84, 84, QImage::Format_ARGB32_Premultiplied);
-    ring.fill(Qt::transparent);
-    {
-        QPainter p(&ring);
-        p.setPen(QPen(Qt::blue, 6));
-        p.drawEllipse(QRectF(4, 4, 76, 76));
-    }
-    high->setItemImage(ring);
+    high->setItemImage(tallomer::test::ringPicture(84, Qt::blue, 6, 4));
     EXPECT_FALSE(lowLeftOut("a picture clear in its middle above it"));
     high->setItemImage(solid(Qt::blue, 84));
     EXPECT_TRUE(lowLeftOut("an opaque picture again"));

@@ -1,4 +1,5 @@
 #include "tests/objects/ObjectsFakes.h"
+#include "tests/support/ImageDifference.h"
 
 #include "objects/drawing/ZEVItemMarks.h"
 #include "objects/drawing/ZEVItemPainter.h"
@@ -15,6 +16,7 @@ using namespace tallomer;
 using namespace objectstest;
 using R = ZEVColourRole;
 using St = ZEVItemTimeState;
+using tallomer::test::largestDifference;
 
 namespace {
 
@@ -109,19 +111,6 @@ QImage marksOn(const ZEVItemDrawInputs& in, const QSizeF& size, const ZEVItemPal
         ZEVItemPainter::paint(p, plan, g, palette);
     }
     return img;
-}
-
-// The largest difference of any channel between two images of one size.
-int largestDifference(const QImage& a, const QImage& b)
-{
-    int most = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-            most = std::max({most, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
-                             std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
-        }
-    return most;
 }
 
 } // namespace
