@@ -14,6 +14,7 @@
 #include "platform/WorkPool.h"
 
 #include <QBuffer>
+#include <QtEndian>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QColorDialog>
@@ -212,6 +213,29 @@ bool siGifCutShort(const QByteArray& bytes)
     return true;
 }
 
+const QByteArray& pngSignature()
+{
+    static const QByteArray signature("\x89PNG\r\n\x1a\n", 8);
+    return signature;
+}
+
+// A PNG's chunks stepped over by their lengths: true when the bytes stop before its end chunk.
+// Its reader gives up on such a file, though its header still tells a size.
+bool siPngCutShort(const QByteArray& bytes)
+{
+    const qsizetype n = bytes.size();
+    for (qsizetype i = pngSignature().size(); i + 8 <= n;) {
+        const quint32 length = qFromBigEndian<quint32>(bytes.constData() + i);
+        const qsizetype next = i + 12 + qsizetype(length);
+        if (length > 0x7FFFFFFFu || next > n)
+            return true;
+        if (bytes.mid(i + 4, 4) == "IEND")
+            return false;
+        i = next;
+    }
+    return true;
+}
+
 } // namespace
 
 bool ZEVChannelPanelControls::siCutShort(const QByteArray& bytes)
@@ -220,6 +244,8 @@ bool ZEVChannelPanelControls::siCutShort(const QByteArray& bytes)
     const auto b = [&bytes](qsizetype i) { return quint8(bytes.at(i)); };
     if (bytes.startsWith("GIF87a") || bytes.startsWith("GIF89a"))
         return siGifCutShort(bytes);
+    if (bytes.startsWith(pngSignature()))
+        return siPngCutShort(bytes);
     if (n < 4 || b(0) != 0xFF || b(1) != 0xD8)
         return false;
     // The segments before the first scan are stepped over by their lengths: an EXIF thumbnail
@@ -258,6 +284,16 @@ bool ZEVChannelPanelControls::siCutShort(const QByteArray& bytes)
 
 bool ZEVChannelPanelControls::siCutShortFile(const QString& path)
 {
+    // Only the kinds walked above are read whole: a TIFF or a raw photo is left to its reader.
+    if (!siPlainFile(path))
+        return false;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray head = file.read(pngSignature().size());
+    file.close();
+    if (!(head.startsWith("GIF8") || head.startsWith("\xFF\xD8") || head == pngSignature()))
+        return false;
     const std::optional<QByteArray> bytes = boundedBytes(path);
     return bytes && siCutShort(*bytes);
 }

@@ -44,7 +44,11 @@ ZEVBackViewer::ZEVBackViewer(ZEVSpaceController& space, KELId entityInt)
            .panelMessage = QStringLiteral("Select the images you want to add (as references) in the \"Images Window\""),
            .extensions = ZEVPasteboard::ImageExtensions(),
            .filterName = QStringLiteral("Images"),
-           .readable = [](const QString& path) { return ZEVBackImageRatio(path) > 0; },
+           // A picture cut short still tells its size; listed, it could serve as no background.
+           .readable =
+               [](const QString& path) {
+                   return ZEVBackImageRatio(path) > 0 && !ZEVChannelPanelControls::siCutShortFile(path);
+               },
            .tellUnreadable =
                [](const QStringList& names) {
                    if (names.size() == 1)

@@ -46,6 +46,8 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QtEndian>
+#include <QImageReader>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
@@ -407,8 +409,8 @@ TEST_F(ImagesPanel, NewChannelOrSpaceOfAPictureDeletedSinceSaysItsFileIsGone)
     EXPECT_EQ(sql(database(), "SELECT COUNT(*) FROM ZEVLETS WHERE RELATION = 1000172").at(0, 0), backgrounds.at(0, 0));
 }
 
-// A listed PNG cut short keeps its size in its header but has no pixels to draw: New Channel and
-// New Space refuse it as a picture that cannot be read instead of opening their panel on an empty
+// A listed PNG cut short since keeps its size in its header but has no pixels to draw: New Channel
+// and New Space refuse it as a picture cut short instead of opening their panel on an empty
 // preview and starting a background of its colour alone; a good picture beside it still opens the
 // panel.
 TEST_F(ImagesPanel, NewChannelOrSpaceOfAPictureCutShortIsToldAndMakesNothing)
@@ -416,9 +418,9 @@ TEST_F(ImagesPanel, NewChannelOrSpaceOfAPictureCutShortIsToldAndMakesNothing)
     startWithTheBar();
     openAndFocus();
     const QString whole = pngCut("cutshort.png", QSize(300, 200), -1);
-    pngCut("cutshort.png", QSize(300, 200), QFileInfo(whole).size() / 2);
     dropOnTable({QUrl::fromLocalFile(png("fine.png", Qt::cyan)), QUrl::fromLocalFile(whole)});
     ASSERT_EQ(table()->numberOfRows(), 2);
+    pngCut("cutshort.png", QSize(300, 200), QFileInfo(whole).size() / 2);
     const std::string cutId = liveObjectsTitled("cutshort.png").at(0, 0);
     const int cut = table()->element(0)->item->idTxt() == cutId ? 0 : 1;
     clickRow(cut);
@@ -439,7 +441,8 @@ TEST_F(ImagesPanel, NewChannelOrSpaceOfAPictureCutShortIsToldAndMakesNothing)
         advance(0.5);
         ASSERT_EQ(alerts.size(), 1u) << button->text().toStdString();
         EXPECT_EQ(alerts[0].message, QStringLiteral("\"cutshort.png\" cannot be used as a background."));
-        EXPECT_EQ(alerts[0].informative, QStringLiteral("It is not a picture Tallomer can read. Choose another picture."));
+        EXPECT_EQ(alerts[0].informative,
+                  QStringLiteral("Its file is cut short: only part of the picture is there. Choose another picture."));
     }
     EXPECT_EQ(panels, 0) << "a panel opened on a picture that cannot be drawn";
     EXPECT_EQ(space()->allIdentities().size(), identities);
@@ -599,6 +602,56 @@ TEST_F(ImagesPanel, FilesNamedLikePicturesThatAreNoneAreToldAndLeftOut)
     EXPECT_EQ(alerts[1].informative, "It is not a picture Tallomer can read.");
 }
 
+// Pictures whose files stop before their end still tell their size in their headers: a PNG and a
+// JPEG cut short were listed as pictures, drawn as a broken sign or half grey, and refused only
+// once made a background. Dropped or chosen, they are told by name and listed nowhere, and the
+// whole picture dropped with them comes.
+TEST_F(ImagesPanel, PicturesCutShortAreToldAndLeftOutAsThePicturesTheyCannotBe)
+{
+    startWithTheBar();
+    openAndFocus();
+    const QString good = png("good.png", Qt::cyan);
+    const QString whole = pngCut("half.png", QSize(300, 200), -1);
+    const QString half = pngCut("half.png", QSize(300, 200), QFileInfo(whole).size() / 2);
+    QImage photo(300, 200, QImage::Format_RGB32);
+    for (int y = 0; y < photo.height(); ++y)
+        for (int x = 0; x < photo.width(); ++x)
+            photo.setPixel(x, y, qRgb(x * 5 % 256, y * 11 % 256, (x + y) % 256));
+    QByteArray jpeg;
+    {
+        QBuffer buffer(&jpeg);
+        ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(photo.save(&buffer, "JPG", 90));
+    }
+    QFile cutJpeg(home + "/photo.jpg");
+    ASSERT_TRUE(cutJpeg.open(QIODevice::WriteOnly));
+    cutJpeg.write(jpeg.left(jpeg.size() * 2 / 3));
+    cutJpeg.close();
+    ASSERT_GT(QImageReader(half).size().width(), 0) << "the cut PNG still tells its size";
+    ASSERT_GT(QImageReader(cutJpeg.fileName()).size().width(), 0) << "the cut JPEG still tells its size";
+    alerts.clear();
+
+    dropOnTable({QUrl::fromLocalFile(half), QUrl::fromLocalFile(good), QUrl::fromLocalFile(cutJpeg.fileName())});
+    ASSERT_EQ(listed().size(), 1u) << "only the whole picture is listed";
+    EXPECT_EQ(liveObjectsTitled("good.png").size(), 1u);
+    for (const char* cut : {"half.png", "photo.jpg"})
+        EXPECT_TRUE(liveObjectsTitled(cut).empty()) << cut;
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(alerts[0].message, "2 files cannot be added to the Images Window.");
+    EXPECT_EQ(alerts[0].informative, "They are not pictures Tallomer can read: half.png, photo.jpg.");
+
+    // One chosen in the add panel is told by its name; once whole again it is taken.
+    addThroughPanel(half);
+    EXPECT_EQ(listed().size(), 1u);
+    ASSERT_EQ(alerts.size(), 2u);
+    EXPECT_EQ(alerts[1].message, "\"half.png\" cannot be added to the Images Window.");
+    pngCut("half.png", QSize(300, 200), -1);
+    addThroughPanel(half);
+    EXPECT_EQ(listed().size(), 2u);
+    EXPECT_EQ(liveObjectsTitled("half.png").size(), 1u);
+    EXPECT_EQ(alerts.size(), 2u);
+}
+
 // The add panel pointed at /proc by a typed path lists its files, /proc/kmsg among them, and
 // closes: the kernel's log waits for its next message when read, so its type is told by its name,
 // never by its bytes.
@@ -708,7 +761,7 @@ TEST_F(ImagesPanel, APictureDroppedOnAFullDiskIsNotToldAsCome)
     EXPECT_EQ(space()->selections().selectedIconItems().size(), 1u);
 }
 
-// A picture whose file ends before its pixels do is listed with its broken mark; chosen after
+// A picture whole to its end whose pixels are spoiled is listed with its broken mark; chosen after
 // another, the preview shows its colour alone, and its row menu the file's icon, not the other's
 // picture.
 TEST_F(ImagesPanel, APictureThatCannotBeDrawnShowsItsColourAloneInThePreview)
@@ -716,8 +769,20 @@ TEST_F(ImagesPanel, APictureThatCannotBeDrawnShowsItsColourAloneInThePreview)
     startWithTheBar();
     openAndFocus();
     const QString half = pngCut("half.png", QSize(300, 200), -1);
-    const qsizetype size = QFileInfo(half).size();
-    pngCut("half.png", QSize(300, 200), size / 2);
+    {
+        // Its first compressed pixels overwritten inside their chunk: every chunk keeps its length.
+        QFile f(half);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        const QByteArray bytes = f.readAll();
+        const qsizetype data = bytes.indexOf("IDAT") + 4;
+        ASSERT_GT(data, 8);
+        const quint32 length = qFromBigEndian<quint32>(bytes.constData() + data - 8);
+        ASSERT_GT(length, 64u);
+        f.seek(data + 16);
+        f.write(QByteArray(int(length) - 32, '\xA5'));
+    }
+    ASSERT_FALSE(ZEVChannelPanelControls::siCutShortFile(half));
+    ASSERT_TRUE(QImage(half).isNull()) << "the spoiled picture still decodes";
     dropOnTable({QUrl::fromLocalFile(png("good.png", Qt::cyan)), QUrl::fromLocalFile(half)});
     ASSERT_EQ(table()->numberOfRows(), 2);
     int halfRow = -1;

@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QImageReader>
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QFile>
@@ -155,7 +156,7 @@ TEST(ChannelAddingPreview, ThePictureIsDecodedAtItsPreviewSizeAndOutsideInputIsR
 // A JPEG or GIF decodes even when its bytes stop half way: the rows that came, then grey. Such a
 // file makes no preview; whole ones do, also with bytes after their end or a thumbnail inside whose own
 // end marker comes before the picture's.
-TEST(ChannelAddingPreview, AJpegOrGifCutShortMakesNoPreviewWhileWholeOnesDo)
+TEST(ChannelAddingPreview, AJpegGifOrPngCutShortMakesNoPreviewWhileWholeOnesDo)
 {
     const QString dir = QString::fromStdString(test::makeTempDir("cutshort"));
     QImage noise(640, 400, QImage::Format_RGB32);
@@ -207,8 +208,25 @@ TEST(ChannelAddingPreview, AJpegOrGifCutShortMakesNoPreviewWhileWholeOnesDo)
     EXPECT_FALSE(Controls::siCutShort(gif.left(gif.size() - 1))) << "its picture is whole without the end mark";
     EXPECT_TRUE(Controls::siCutShort(gif.left(gif.size() - 3))) << "stopped inside the picture's data";
     EXPECT_TRUE(Controls::siCutShort(gif.left(22))) << "stopped inside an extension";
-    // Other kinds are left to their readers.
-    EXPECT_FALSE(Controls::siCutShortFile(writePicture(dir, "plain.png", {40, 30})));
+    // A PNG walked chunk by chunk to its end: whole, with bytes after its end, and cut inside its
+    // data, inside a chunk's length or right after its signature. Its reader refuses the cut one,
+    // whose header still tells its size.
+    const QString png = writePicture(dir, "plain.png", {40, 30});
+    QFile pngFile(png);
+    ASSERT_TRUE(pngFile.open(QIODevice::ReadOnly));
+    const QByteArray pngBytes = pngFile.readAll();
+    EXPECT_FALSE(Controls::siCutShortFile(png));
+    EXPECT_FALSE(Controls::siCutShort(pngBytes + QByteArray("after its end")));
+    const QString pngCut = written("cut.png", pngBytes.left(pngBytes.size() - 20));
+    EXPECT_GT(QImageReader(pngCut).size().width(), 0) << "the header still tells the size";
+    EXPECT_TRUE(Controls::siCutShortFile(pngCut));
+    EXPECT_FALSE(Controls::readPicture(pngCut));
+    EXPECT_TRUE(Controls::siCutShort(pngBytes.left(pngBytes.size() - 4))) << "stopped inside the end chunk";
+    EXPECT_TRUE(Controls::siCutShort(pngBytes.left(8))) << "the signature alone";
+    EXPECT_TRUE(Controls::siCutShort(pngBytes.left(8) + QByteArray("\xFF\xFF\xFF\xFFIDAT", 8)))
+        << "a length past any file";
+    // Other kinds are left to their readers, and a file that is not a picture is not read whole.
+    EXPECT_FALSE(Controls::siCutShortFile(written("text.jpg", "not a picture")));
     EXPECT_FALSE(Controls::siCutShort(QByteArray("not a picture")));
 }
 
