@@ -6,6 +6,7 @@
 #include "engine/KELLien.h"
 #include "engine/KELServeurDeLiens.h"
 #include "inspectors/base/ZEVInspectView.h"
+#include "inspectors/table/ZEVLegoPaint.h"
 #include "inspectors/table/ZEVTableModel.h"
 #include "inspectors/table/ZEVTypeSelect.h"
 #include "ruler/ZEVRulerViewer.h"
@@ -757,8 +758,6 @@ void ZEVTableView::drawRowUnderCells(QPainter& p, int row, bool& selectedRightCl
                 continue;
             const KELDate in = lego->inDate(), out = lego->outDate();
             const QRectF r = legoRectForRow(rowRect, scale_.x(in), scale_.x(out) - 1.0, legoHeight_, legoOffset_);
-            QPainterPath path;
-            path.addRoundedRect(r, 5.5, 5.5);
             QColor fill, stroke;
             switch (legoCaseFor(in, out, curseurInDate_, curseurOutDate_, curseurNowDate_)) {
             case ZEVLegoCase::Passe:
@@ -790,8 +789,7 @@ void ZEVTableView::drawRowUnderCells(QPainter& p, int row, bool& selectedRightCl
                 stroke = Qt::white;
                 largeur = 1.5;
             }
-            p.fillPath(path, fill);
-            p.strokePath(path, QPen(stroke, largeur));
+            ZEVDrawLego(p, r, fill, stroke, largeur);
         }
     }
     if (zevClass_ && !zevClass_->siFilteredItem(*e, *this) && zevClass_->siDropedItem(*e, *this)) {

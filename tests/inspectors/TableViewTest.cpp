@@ -459,6 +459,42 @@ TEST_F(Table, AClickSelectsTheRowThenTheLegoThenNothingAndOtherClicksClearIt)
     EXPECT_EQ(table->monoSelectedRow(), -1);
 }
 
+// The legos are blitted from drawings kept between paints: a lego whose outline, colour or width
+// changed shows its new look at once, and one changed back shows exactly its first look again.
+TEST_F(Table, ALegoChangedAndChangedBackShowsEachLookAtOnce)
+{
+    KELI* present = zev.legos[1][0];
+    const QPoint p = centreDuLego(1, present);
+    click(surLaLigne(1));
+    const QImage first = grab();
+    click(p);
+    ASSERT_EQ(table->selectedLego(), present);
+    const QImage selected = grab();
+    EXPECT_NE(selected, first) << "the selected lego wears its blue outline";
+    const int top = int(std::ceil(table->rowViewportPosition(1) + 2.5));
+    bool blue = false;
+    for (int y = top - 1; y <= top + 1; ++y) {
+        const QColor c = selected.pixelColor(p.x(), y);
+        blue = blue || (c.blue() > c.red() + 40 && c.blue() > c.green() + 40);
+    }
+    EXPECT_TRUE(blue) << "on its top edge";
+    click(p);
+    ASSERT_EQ(table->selectedLego(), nullptr);
+    EXPECT_EQ(grab(), first) << "deselected, it is drawn as before";
+
+    // Moved on the strip by less than a pixel, then wider: new drawings, and the first again back.
+    const KELDate axeInAvant = axeIn, axeOutAvant = axeOut;
+    axeIn += (axeOut - axeIn) / strip->width() * 0.37;
+    axeOut += (axeOut - axeIn) / strip->width() * 0.37;
+    EXPECT_NE(grab(), first) << "a third of a pixel later";
+    table->setColumnWidth(0, 90);
+    grab();
+    table->setColumnWidth(0, 60);
+    axeIn = axeInAvant;
+    axeOut = axeOutAvant;
+    EXPECT_EQ(grab(), first);
+}
+
 TEST_F(Table, ALegoOfAnotherChannelIsDrawnOnlyWithAllLegosAndNeverSelected)
 {
     rows[1].item->setChannelInt(space->currentChannelInt() + 1000);
