@@ -23,6 +23,7 @@
 
 #include <cmath>
 #include <map>
+#include <random>
 #include <set>
 
 namespace inspecttest {
@@ -308,6 +309,49 @@ TEST(TableRows, RowsAreSelectedAsRunsOfNeighboursWithoutTheRowsOutsideTheList)
         runs.emplace_back(r.top(), r.bottom());
     EXPECT_EQ(runs, (std::vector<std::pair<int, int>>{{3, 5}, {7, 7}, {9, 9}, {19999, 19999}}));
     EXPECT_TRUE(ZEVTableView::rowRuns(model, {-3, 20001}).isEmpty());
+}
+
+// The count of selected rows, read at each change of a selection of thousands, is the count of
+// the rows Qt lists as selected whatever runs, overlaps, toggles and single cells made it.
+TEST_F(Table, TheSelectedRowsCountIsTheCountOfTheRowsListedAsSelected)
+{
+    for (int i = 0; i < 16; ++i) {
+        KELI* o = model->ajouterUnElement(KELServeurDeLiens::CurseurGlobal());
+        ASSERT_NE(o, nullptr);
+        rows.push_back(ZEVTableElement{o, nullptr});
+    }
+    table->setColumnIdentifiers({QStringLiteral("icon"), QStringLiteral("title"), QStringLiteral("kind")});
+    table->reloadData();
+    QItemSelectionModel* sm = table->selectionModel();
+    ZEVTableModel* m = table->tableModel();
+    const int n = m->rowCount();
+    ASSERT_EQ(n, 20);
+    EXPECT_EQ(table->selectedRowCount(), 0);
+    std::mt19937 random(157);
+    auto draw = [&](int most) { return int(random() % unsigned(most)); };
+    const QItemSelectionModel::SelectionFlags ops[] = {QItemSelectionModel::Select | QItemSelectionModel::Rows,
+                                                       QItemSelectionModel::Deselect | QItemSelectionModel::Rows,
+                                                       QItemSelectionModel::Toggle | QItemSelectionModel::Rows,
+                                                       QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows,
+                                                       QItemSelectionModel::Select,
+                                                       QItemSelectionModel::Toggle};
+    for (int step = 0; step < 400; ++step) {
+        const int a = draw(n), b = std::min(n - 1, a + draw(6));
+        const QItemSelectionModel::SelectionFlags op = ops[draw(int(std::size(ops)))];
+        const int c = op & QItemSelectionModel::Rows ? 0 : draw(3);
+        sm->select(QItemSelection(m->index(a, c), m->index(b, op & QItemSelectionModel::Rows ? 0 : c)), op);
+        if (draw(40) == 0)
+            sm->clearSelection();
+        ASSERT_EQ(table->selectedRowCount(), int(sm->selectedRows().size())) << "step " << step;
+    }
+    // Runs handed over as they overlap, as Qt keeps them.
+    QItemSelection overlapping;
+    overlapping.append(QItemSelectionRange(m->index(2, 0), m->index(9, 2)));
+    overlapping.append(QItemSelectionRange(m->index(5, 0), m->index(12, 2)));
+    overlapping.append(QItemSelectionRange(m->index(6, 0), m->index(7, 2)));
+    sm->select(overlapping, QItemSelectionModel::ClearAndSelect);
+    EXPECT_EQ(sm->selectedRows().size(), 11);
+    EXPECT_EQ(table->selectedRowCount(), 11);
 }
 
 TEST_F(Table, CellsAreAskedByColumnIdentifierForTheFourRolesAndEditsAndMenusReachTheDelegate)
