@@ -245,6 +245,10 @@ void ZEVInspectViewer::majActionButtons()
     const int mode = f ? f->frontMode() : -1;
     if (siFirstResponder())
         updateMenuMacForMode(mode);
+    // The counts only set the panel's buttons: a panel not yet built has none, and counting a
+    // selection of thousands at every change of it would be for nothing.
+    if (ZEVInspectView* v = inspectView_; !v || !v->btnRecall())
+        return;
     const ZEVInspectCounts c = compter(mode);
     majActionButtonsWithFlags(c.nActive > 0, c.nInactive > 0);
 }

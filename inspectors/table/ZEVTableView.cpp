@@ -6,6 +6,7 @@
 #include "engine/KELLien.h"
 #include "engine/KELServeurDeLiens.h"
 #include "inspectors/base/ZEVInspectView.h"
+#include "inspectors/table/ZEVLegoPaint.h"
 #include "inspectors/table/ZEVTableModel.h"
 #include "inspectors/table/ZEVTypeSelect.h"
 #include "ruler/ZEVRulerViewer.h"
@@ -23,6 +24,7 @@
 #include <QDrag>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLinearGradient>
 #include <QMenu>
@@ -462,7 +464,28 @@ void ZEVTableView::selectionChanged(const QItemSelection& selected, const QItemS
 
 int ZEVTableView::selectedRowCount() const
 {
-    return selectionModel() ? int(selectionModel()->selectedRows().size()) : 0;
+    QItemSelectionModel* m = selectionModel();
+    if (!m || !model())
+        return 0;
+    // Counted from the runs of whole rows the table selects, without listing every row of a
+    // selection of thousands at each change of it; a run of some columns only is counted as Qt
+    // counts rows, whole ones.
+    const int columns = model()->columnCount(rootIndex());
+    std::vector<std::pair<int, int>> runs;
+    for (const QItemSelectionRange& r : m->selection()) {
+        if (r.parent() != rootIndex() || r.left() != 0 || r.right() != columns - 1)
+            return int(m->selectedRows().size());
+        runs.emplace_back(r.top(), r.bottom());
+    }
+    std::sort(runs.begin(), runs.end());
+    int count = 0, end = -1;
+    for (const auto& [top, bottom] : runs) {
+        if (bottom <= end)
+            continue;
+        count += bottom - std::max(top, end + 1) + 1;
+        end = bottom;
+    }
+    return count;
 }
 
 void ZEVTableView::updateFondColor()
@@ -757,8 +780,6 @@ void ZEVTableView::drawRowUnderCells(QPainter& p, int row, bool& selectedRightCl
                 continue;
             const KELDate in = lego->inDate(), out = lego->outDate();
             const QRectF r = legoRectForRow(rowRect, scale_.x(in), scale_.x(out) - 1.0, legoHeight_, legoOffset_);
-            QPainterPath path;
-            path.addRoundedRect(r, 5.5, 5.5);
             QColor fill, stroke;
             switch (legoCaseFor(in, out, curseurInDate_, curseurOutDate_, curseurNowDate_)) {
             case ZEVLegoCase::Passe:
@@ -790,8 +811,7 @@ void ZEVTableView::drawRowUnderCells(QPainter& p, int row, bool& selectedRightCl
                 stroke = Qt::white;
                 largeur = 1.5;
             }
-            p.fillPath(path, fill);
-            p.strokePath(path, QPen(stroke, largeur));
+            ZEVDrawLego(p, r, fill, stroke, largeur);
         }
     }
     if (zevClass_ && !zevClass_->siFilteredItem(*e, *this) && zevClass_->siDropedItem(*e, *this)) {

@@ -103,6 +103,8 @@ public:
     void selectionIsChanging();
     void selectionDidChange();
     int monoSelectedRow() const { return monoSelectedRow_; }
+    // The rows Qt lists as selected, counted.
+    int selectedRowCount() const;
     int rightSelectedRow() const { return rightSelectedRow_; }
     // The column under the pointer at the last right click on a row; -1 before any.
     int rightSelectedColumn() const { return rightSelectedColumn_; }
@@ -204,7 +206,6 @@ private:
     int modeDeColonne(int column) const;
     QRectF rectOfRow(int row) const;
     QRectF rectOfColumn(int column) const;
-    int selectedRowCount() const;
     void rightMouseDown(QMouseEvent* event);
     void mouseUpInSelectionList(QMouseEvent* event, int row);
     KELI* lienPourId(KELId id) const;

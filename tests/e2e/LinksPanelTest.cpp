@@ -307,6 +307,46 @@ TEST_F(LinksPanel, ItsButtonsSwitchTheModeAndRecallReleaseAndDeselectTheClickedL
     EXPECT_FALSE(p->btnRecall()->isEnabled());
 }
 
+// The panel's buttons are not kept while it was never opened: its first opening, and each one
+// after a selection changed behind it, shows them for the selection of that moment.
+TEST_F(LinksPanel, ItsButtonsFollowASelectionMadeBeforeItWasFirstOpenedAndWhileItWasClosed)
+{
+    start();
+    auto [a, b] = twoFiles();
+    ASSERT_TRUE(a && b);
+    lien(a, b, space()->nowCurseur()->now() - 10 * kMinute, KELDateOuverte);
+    ASSERT_EQ(links()->inspectViewIfBuilt(), nullptr) << "the panel is built only by its first opening";
+    space()->selections().deselectAllIcons();
+    advance(0.5);
+    space()->selections().selectIconForItemSet({a, b}, nullptr);
+    advance(0.5);
+
+    openInspectorFromMenu(kLinks);
+    ZEVInspectView* p = links()->inspectViewIfBuilt();
+    ASSERT_TRUE(p && p->isVisible());
+    EXPECT_TRUE(p->btnRelease()->isEnabled()) << "the link between the two selected Objects runs on";
+    EXPECT_TRUE(p->btnForget()->isEnabled());
+    EXPECT_FALSE(p->btnRecall()->isEnabled());
+    EXPECT_TRUE(p->btnDeselect()->isEnabled());
+
+    chooseMenuItem(KELMainMenu::kMenuInspectors, 50);
+    advance(1.0);
+    ASSERT_FALSE(p->isVisible());
+    space()->selections().deselectAllIcons();
+    advance(0.5);
+    openInspectorFromMenu(kLinks);
+    ASSERT_TRUE(p->isVisible());
+    EXPECT_FALSE(p->btnRelease()->isEnabled()) << "nothing is selected any more";
+    EXPECT_FALSE(p->btnRecall()->isEnabled());
+    EXPECT_FALSE(p->btnDeselect()->isEnabled());
+
+    // And while it shows, each change of the selection sets them again.
+    space()->selections().selectIconForItemSet({a, b}, nullptr);
+    advance(0.5);
+    EXPECT_TRUE(p->btnRelease()->isEnabled());
+    EXPECT_FALSE(p->btnRecall()->isEnabled());
+}
+
 TEST_F(LinksPanel, ItsAddAndLinkObjectsOpensAddDocumentsWhoseChoiceGoesToTheDesk)
 {
     start();

@@ -23,6 +23,7 @@
 
 #include <cmath>
 #include <map>
+#include <random>
 #include <set>
 
 namespace inspecttest {
@@ -310,6 +311,49 @@ TEST(TableRows, RowsAreSelectedAsRunsOfNeighboursWithoutTheRowsOutsideTheList)
     EXPECT_TRUE(ZEVTableView::rowRuns(model, {-3, 20001}).isEmpty());
 }
 
+// The count of selected rows, read at each change of a selection of thousands, is the count of
+// the rows Qt lists as selected whatever runs, overlaps, toggles and single cells made it.
+TEST_F(Table, TheSelectedRowsCountIsTheCountOfTheRowsListedAsSelected)
+{
+    for (int i = 0; i < 16; ++i) {
+        KELI* o = model->ajouterUnElement(KELServeurDeLiens::CurseurGlobal());
+        ASSERT_NE(o, nullptr);
+        rows.push_back(ZEVTableElement{o, nullptr});
+    }
+    table->setColumnIdentifiers({QStringLiteral("icon"), QStringLiteral("title"), QStringLiteral("kind")});
+    table->reloadData();
+    QItemSelectionModel* sm = table->selectionModel();
+    ZEVTableModel* m = table->tableModel();
+    const int n = m->rowCount();
+    ASSERT_EQ(n, 20);
+    EXPECT_EQ(table->selectedRowCount(), 0);
+    std::mt19937 random(157);
+    auto draw = [&](int most) { return int(random() % unsigned(most)); };
+    const QItemSelectionModel::SelectionFlags ops[] = {QItemSelectionModel::Select | QItemSelectionModel::Rows,
+                                                       QItemSelectionModel::Deselect | QItemSelectionModel::Rows,
+                                                       QItemSelectionModel::Toggle | QItemSelectionModel::Rows,
+                                                       QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows,
+                                                       QItemSelectionModel::Select,
+                                                       QItemSelectionModel::Toggle};
+    for (int step = 0; step < 400; ++step) {
+        const int a = draw(n), b = std::min(n - 1, a + draw(6));
+        const QItemSelectionModel::SelectionFlags op = ops[draw(int(std::size(ops)))];
+        const int c = op & QItemSelectionModel::Rows ? 0 : draw(3);
+        sm->select(QItemSelection(m->index(a, c), m->index(b, op & QItemSelectionModel::Rows ? 0 : c)), op);
+        if (draw(40) == 0)
+            sm->clearSelection();
+        ASSERT_EQ(table->selectedRowCount(), int(sm->selectedRows().size())) << "step " << step;
+    }
+    // Runs handed over as they overlap, as Qt keeps them.
+    QItemSelection overlapping;
+    overlapping.append(QItemSelectionRange(m->index(2, 0), m->index(9, 2)));
+    overlapping.append(QItemSelectionRange(m->index(5, 0), m->index(12, 2)));
+    overlapping.append(QItemSelectionRange(m->index(6, 0), m->index(7, 2)));
+    sm->select(overlapping, QItemSelectionModel::ClearAndSelect);
+    EXPECT_EQ(sm->selectedRows().size(), 11);
+    EXPECT_EQ(table->selectedRowCount(), 11);
+}
+
 TEST_F(Table, CellsAreAskedByColumnIdentifierForTheFourRolesAndEditsAndMenusReachTheDelegate)
 {
     table->setColumnIdentifiers({QStringLiteral("icon"), QStringLiteral("title")});
@@ -457,6 +501,42 @@ TEST_F(Table, AClickSelectsTheRowThenTheLegoThenNothingAndOtherClicksClearIt)
     click(surLaLigne(0), Qt::ShiftModifier | Qt::ControlModifier);
     EXPECT_EQ(table->selectionModel()->selectedRows().size(), 2);
     EXPECT_EQ(table->monoSelectedRow(), -1);
+}
+
+// The legos are blitted from drawings kept between paints: a lego whose outline, colour or width
+// changed shows its new look at once, and one changed back shows exactly its first look again.
+TEST_F(Table, ALegoChangedAndChangedBackShowsEachLookAtOnce)
+{
+    KELI* present = zev.legos[1][0];
+    const QPoint p = centreDuLego(1, present);
+    click(surLaLigne(1));
+    const QImage first = grab();
+    click(p);
+    ASSERT_EQ(table->selectedLego(), present);
+    const QImage selected = grab();
+    EXPECT_NE(selected, first) << "the selected lego wears its blue outline";
+    const int top = int(std::ceil(table->rowViewportPosition(1) + 2.5));
+    bool blue = false;
+    for (int y = top - 1; y <= top + 1; ++y) {
+        const QColor c = selected.pixelColor(p.x(), y);
+        blue = blue || (c.blue() > c.red() + 40 && c.blue() > c.green() + 40);
+    }
+    EXPECT_TRUE(blue) << "on its top edge";
+    click(p);
+    ASSERT_EQ(table->selectedLego(), nullptr);
+    EXPECT_EQ(grab(), first) << "deselected, it is drawn as before";
+
+    // Moved on the strip by less than a pixel, then wider: new drawings, and the first again back.
+    const KELDate axeInAvant = axeIn, axeOutAvant = axeOut;
+    axeIn += (axeOut - axeIn) / strip->width() * 0.37;
+    axeOut += (axeOut - axeIn) / strip->width() * 0.37;
+    EXPECT_NE(grab(), first) << "a third of a pixel later";
+    table->setColumnWidth(0, 90);
+    grab();
+    table->setColumnWidth(0, 60);
+    axeIn = axeInAvant;
+    axeOut = axeOutAvant;
+    EXPECT_EQ(grab(), first);
 }
 
 TEST_F(Table, ALegoOfAnotherChannelIsDrawnOnlyWithAllLegosAndNeverSelected)
