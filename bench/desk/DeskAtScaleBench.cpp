@@ -605,6 +605,10 @@ int measure(const QString& home, int objects, double stepDays)
     if (collectSteps)
         CALLGRIND_DUMP_STATS_AT("before the steps");
     std::vector<double> engineParts; // of the steps of about 1,000 events
+    // The glides after each step of about 1,000 events, apart from the step.
+    const bool collectGlidesOf = !qEnvironmentVariableIsEmpty("TALLOMER_BENCH_COLLECT_GLIDES");
+    if (collectGlidesOf)
+        CALLGRIND_DUMP_STATS_AT("before the glides");
     // Under perf, the steps of about 1,000 events alone: perf record --delay=-1
     // --control=fifo:FIFO, with TALLOMER_BENCH_PERF_CTL=FIFO. Unlike callgrind, perf samples the
     // pool's threads too (the images they paint and the wallpaper they render are part of a step),
@@ -679,7 +683,12 @@ int measure(const QString& home, int objects, double stepDays)
             const bool listed = stepPaints.listed;
             stepPaints.listed = false;
             stepPaints.start(detail ? &t : nullptr);
+            const bool collectGlides = collectGlidesOf && days == stepDays;
+            if (collectGlides)
+                CALLGRIND_TOGGLE_COLLECT;
             p.advance(2);
+            if (collectGlides)
+                CALLGRIND_TOGGLE_COLLECT;
             if (detail && stepPaints.count > 0)
                 std::fprintf(stderr, "  then the glides: %d paints, %d of them whole, %.0f%% of the canvas a paint\n",
                              stepPaints.count, stepPaints.whole,
@@ -691,6 +700,9 @@ int measure(const QString& home, int objects, double stepDays)
     };
     const bool steps = qEnvironmentVariable("TALLOMER_BENCH_STEPS") != QLatin1String("0");
     const double searchStep = objects && steps ? step(stepDays) : 0;
+    // Under a profiler, what follows would only take its time.
+    if (collectGlidesOf)
+        return 0;
     const double search180 = objects && steps ? step(180) : 0;
     double searchPast = 0;
     if (objects && steps) {
@@ -870,7 +882,9 @@ const char* verdict(bool met) { return met ? "met" : "MISSED"; }
 // Search steps, each from the cursor's move to its last paint, in the last file; the repaints go to
 // the one before; with TALLOMER_BENCH_COLLECT_STEPS=short, only the steps of about 1,000 events are
 // counted. The steps a month back (search_past) go to the last file, those before them to the one
-// before. TALLOMER_BENCH_COLLECT_MOVES=1 does the same for the icon moves. Callgrind counts calls
+// before. TALLOMER_BENCH_COLLECT_GLIDES=1 counts, in the last file, the glides in the second after
+// each step of about 1,000 events, and ends the run after those steps.
+// TALLOMER_BENCH_COLLECT_MOVES=1 counts the icon moves as the steps are. Callgrind counts calls
 // (its "calls=" lines, and the call counts its tools show) whether or not it collects: a steps file
 // lists every call made since the dump before it, the glides' paints among them, while its costs
 // are those of the steps alone. Read a step's costs, not its call counts.

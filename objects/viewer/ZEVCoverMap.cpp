@@ -63,10 +63,21 @@ void ZEVCoverMap::reset(const QRegion& exposed)
 
 void ZEVCoverMap::set(std::vector<std::uint64_t>& cells, const Span& s) const
 {
-    for (int y = s.top; y <= s.bottom; ++y) {
-        std::uint64_t* row = cells.data() + std::size_t(y) * words_;
-        for (int w = s.first; w <= s.last; ++w)
-            row[w] |= w == s.first ? s.firstMask : w == s.last ? s.lastMask : ~std::uint64_t(0);
+    if (s.bottom < s.top)
+        return;
+    std::uint64_t* row = cells.data() + std::size_t(s.top) * words_;
+    // An icon's place lies within one word or two of each row: a pass of every frame of a glide
+    // sets thousands of them, row by row.
+    if (s.first == s.last) {
+        for (int y = s.top; y <= s.bottom; ++y, row += words_)
+            row[s.first] |= s.firstMask;
+        return;
+    }
+    for (int y = s.top; y <= s.bottom; ++y, row += words_) {
+        row[s.first] |= s.firstMask;
+        for (int w = s.first + 1; w < s.last; ++w)
+            row[w] = ~std::uint64_t(0);
+        row[s.last] |= s.lastMask;
     }
 }
 

@@ -638,17 +638,20 @@ void ZEVItemViewer::leaveOutCovered(std::vector<ZEVItemView*>& painted, const QR
         changed.reset(QRegion(area));
         for (const QRect& r : moved)
             changed.take(r);
-        // The cover of a view is needed only where a view reckoned again may lie below it.
-        needed.reset(QRegion(area));
         std::size_t again = 0;
         for (Reckoned& r : order) {
             r.again = r.again || changed.taken(r.entry->drawn);
-            if (r.again) {
-                needed.take(r.entry->drawn);
-                ++again;
-            }
+            again += r.again;
         }
         everywhere = again == order.size();
+        // The cover of a view is needed only where a view reckoned again may lie below it. Each
+        // frame of icons gliding all over the desk reckons every view again, and needs it all.
+        if (!everywhere) {
+            needed.reset(QRegion(area));
+            for (const Reckoned& r : order)
+                if (r.again)
+                    needed.take(r.entry->drawn);
+        }
     }
     if (everywhere)
         for (Reckoned& r : order)

@@ -311,6 +311,50 @@ TEST_F(DeskPartialPaint, ObjectsGlidingWhileTheWindowRunsLateReachTheirPlacesOnT
     EXPECT_EQ(pixelsUnlikeAFullPaint(openPart(), compared), 0);
 }
 
+TEST_F(DeskPartialPaint, EachFrameOfObjectsGlidingOverAPileShowsWhatAFullPaintDraws)
+{
+    // Most of a pile glides back over the rest after a Search step: each frame, reckoning which
+    // parts of each Object the ones above it hide, shows, to the pixel, what a full paint draws.
+    ASSERT_NO_FATAL_FAILURE(pileOfObjects());
+    values->setValue(QStringLiteral("ZEVShowObjectAnimation"), true);
+    ZEVDeskViewer* desk = nowDesk();
+    clock.set(clock.now() + 3600);
+    advance(1.0);
+    int n = 0;
+    for (ZEVItemViewForDesks* v : desk->itemViewSet()) {
+        if (n++ % 6 == 0)
+            continue;
+        const ZEVIconPosition old = v->iconPosition();
+        ZEVIconPosition to = old;
+        to.x += 90;
+        to.y -= 60;
+        desk->deskClass()->updatePosition(to, old, v->item());
+    }
+    advance(2.0);
+    stepSearch(0);
+    advance(2.0);
+    const QRegion open = openPart();
+    ASSERT_FALSE(open.isEmpty());
+
+    QWidget* canvas = this->canvas();
+    PaintedRegions regions;
+    canvas->installEventFilter(&regions);
+    stepSearch(-1800);
+    ASSERT_TRUE(advanceUntil([] { return ZEVItemView::nbDePlacementsEnCours() > kZEVVuesDeMasse; }, 0.01, 1.0));
+    int frames = 0;
+    while (ZEVItemView::nbDePlacementsEnCours() > 0) {
+        const int before = regions.paints;
+        clock.advance(0.1);
+        graph->scheduler().clockMoved();
+        ASSERT_TRUE(pumpUntil([&] { return regions.paints > before; })) << "frame " << frames;
+        long compared = 0;
+        EXPECT_EQ(pixelsUnlikeAFullPaint(open, compared), 0) << "frame " << frames;
+        ASSERT_LT(++frames, 30) << "the glide did not end";
+    }
+    canvas->removeEventFilter(&regions);
+    EXPECT_GT(frames, 4) << "the glide was seen in frames";
+}
+
 TEST_F(DeskPartialPaint, APileOfObjectsShowsWhatItsSceneRenderedStraightDraws)
 {
     // Sixty Objects many deep at places between pixels: each view's paint draws only what those

@@ -16,6 +16,7 @@
 #include <QPainter>
 #include <QScreen>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <optional>
@@ -323,6 +324,36 @@ TEST_F(DeskOcclusion, WhenNearlyEveryViewMovesAtOnceTheHiddenStayLeftOutAndTheWi
     EXPECT_TRUE(repaintWhole("every view but the low one moved away from it"));
     moveAll(-120, 0, false);
     EXPECT_FALSE(repaintWhole("all back over it"));
+}
+
+TEST_F(DeskOcclusion, EachFrameOfAGlideOverAPileShowsWhatAFullRenderDraws)
+{
+    // Frames of icons gliding over a pile, all of them or a few at a time, the others standing:
+    // a frame that moves nearly every view reckons them all, one that moves a few reckons those
+    // near them and keeps the rest, and each shows, to the pixel, what a full render draws.
+    std::vector<ZEVItemView*> pile;
+    for (int i = 0; i < 30; ++i)
+        pile.push_back(add(KELId(i + 1), {double(60 + (i % 6) * 37), double(870 - (i / 6) * 29), 56, 0},
+                           QColor((i * 53) % 256, (i * 97) % 256, 160), QStringLiteral("Pile %1").arg(i)));
+    canvas->show();
+    ASSERT_TRUE(painted());
+    ASSERT_TRUE(showsTheRender());
+    std::mt19937 random(7);
+    for (int frame = 0; frame < 12; ++frame) {
+        // Every third frame moves a few; the others all but a few.
+        const int moving = frame % 3 == 2 ? 3 : 26;
+        std::vector<ZEVItemView*> order = pile;
+        std::shuffle(order.begin(), order.end(), random);
+        for (int i = 0; i < moving; ++i) {
+            ZEVIconPosition at = order[std::size_t(i)]->iconPosition();
+            at.x += std::uniform_int_distribution<int>(-30, 30)(random);
+            at.y += std::uniform_int_distribution<int>(-24, 24)(random);
+            order[std::size_t(i)]->setIconPosition(at, 0);
+        }
+        canvas->viewport()->update();
+        ASSERT_TRUE(painted()) << "frame " << frame;
+        EXPECT_TRUE(showsTheRender()) << "frame " << frame << ", " << moving << " views moved";
+    }
 }
 
 TEST_F(DeskOcclusion, OnADeskOfManyViewsASmallPaintLeavesOutTheHiddenWhereverTheirCoverMoves)
