@@ -7,6 +7,7 @@
 #include "tests/engine/EngineFixture.h"
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <map>
 #include <optional>
@@ -474,4 +475,78 @@ TEST_F(RelationRead, AMoveWhileTheLoadsWaitToBeMergedTellsWhatItTellsOnceTheyAre
     const std::vector<std::string> pendant = essai(false);
     EXPECT_GT(apres.size(), 1000u) << "the window heard too little for the test to mean anything";
     EXPECT_TRUE(apres == pendant);
+}
+
+// Links made through the server out of date order, of three relations, some ended as they were
+// made, some ended later and some left open, come back in the next run as they were listed: the
+// same links, in the same order, with the same ends and dates, whether each relation is read on
+// the shared connection, in halves on threads of its own, or read ahead at the start.
+TEST_F(RelationRead, LinksMadeOutOfOrderComeBackInTheNextRunAsTheyWereListed)
+{
+    constexpr KELId kRelEntreObjets = 1000182;
+    std::vector<KELI*> objets;
+    for (int i = 0; i < 12; ++i)
+        objets.push_back(newObject());
+    ASSERT_TRUE(std::ranges::none_of(objets, [](KELI* o) { return o == nullptr; }));
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<double> u(-5000.0, 5000.0);
+    std::vector<KELI*> ouverts, faitsParId;
+    const double maintenant = sched.now();
+    for (int k = 0; k < 90; ++k) {
+        KELI* a = objets[rng() % objets.size()];
+        KELI* b = objets[rng() % objets.size()];
+        const double in = std::floor(maintenant + u(rng));
+        const bool ouvert = k % 3 == 0;
+        const double out = ouvert ? KELDateOuverte : in + std::floor(std::abs(u(rng))) + 1;
+        KELI* lien = KELServeurDeLiens::CreerLienRelInt(k % 2 ? kRelEntreObjets : kRelIcone, a, b, in, out, global());
+        ASSERT_NE(lien, nullptr);
+        faitsParId.push_back(lien);
+        if (ouvert)
+            ouverts.push_back(lien);
+    }
+    for (std::size_t i = 0; i < ouverts.size(); i += 4)
+        ouverts[i]->placeOutDate(ouverts[i]->inDate() + 30, global());
+
+    auto decrire = [](const KELI* l) {
+        return std::to_string(l->idInt()) + " " + std::to_string(l->relationInt()) + " " +
+               std::to_string(l->parentInt()) + " " + std::to_string(l->enfantInt()) + " " +
+               std::to_string(l->inDate()) + " " + std::to_string(l->outDate());
+    };
+    std::vector<KELId> ids;
+    for (const KELI* l : faitsParId)
+        ids.push_back(l->idInt());
+    // Each relation's links as listed at the global cursor, in order (the order they were woken in),
+    // then every link made.
+    auto listes = [&] {
+        std::map<KELId, std::vector<std::string>> vu;
+        for (KELId rel : {kRelObjets, kRelEntreObjets, kRelIcone}) {
+            auto* r = wake<KELIElemRelation>(rel);
+            EXPECT_NE(r, nullptr) << "relation " << rel;
+            if (r)
+                for (KELI* l : r->liens(global()))
+                    vu[rel].push_back(decrire(l));
+        }
+        for (KELId id : ids) {
+            const KELI* l = wake(id);
+            vu[0].push_back(l ? decrire(l) : "missing " + std::to_string(id));
+        }
+        return vu;
+    };
+    const auto faits = listes();
+    ASSERT_EQ(faits.at(0).size(), 90u);
+    ASSERT_GE(faits.at(kRelEntreObjets).size(), 10u);
+    ASSERT_GE(faits.at(kRelIcone).size(), 10u);
+    ASSERT_GE(faits.at(kRelObjets).size(), objets.size());
+
+    for (const auto& [seuil, enAvance] :
+         {std::pair{SIZE_MAX, false}, std::pair{std::size_t{1}, false}, std::pair{SIZE_MAX, true}}) {
+        reopen();
+        const SeuilDeLecture lecture(seuil);
+        if (enAvance) {
+            KELDemarrage::LireLesRelationsEnAvance(60);
+            KELChercheurDeLiens::attendreLaLectureEnAvance();
+        }
+        EXPECT_EQ(listes(), faits) << "read from " << seuil << " rows" << (enAvance ? ", ahead" : "");
+        KELChercheurDeLiens::oublierLesRelationsLuesEnAvance();
+    }
 }
