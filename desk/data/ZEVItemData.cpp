@@ -235,6 +235,15 @@ void ZEVItemData::loadFileRecord(KELId item, const QString& recordFile, std::vec
     if (const auto bookmark = FileBookmark::fromBytes(recordBytes(fields, kBookmark))) {
         resolved = resolveObjectFile(*bookmark);
     }
+    if (!resolved && !recordedPath.isEmpty() && Channels::IfHoldByZevFolder(recordedPath) &&
+        QFileInfo::exists(recordedPath)) {
+        // A folder put in the drop folder under the recorded file's name (or a file under a
+        // folder's), which the bookmark does not take for the same: left unknown, the scan made it
+        // a second Object and this one was lost. Known by its path, the scan gives it this Object,
+        // as it does a replacement made in its sight.
+        pathDico_[recordedPath] = item;
+        return;
+    }
     if (!resolved) {
         say(QStringLiteral("InitializeDicosFromURL ERROR 2: %1")
                 .arg(QStringLiteral("the file of record %1 cannot be found").arg(recordFile)));
