@@ -309,17 +309,11 @@ void ZEVPasteboard::TellLeftOut(const QStringList& refused)
     if (text.isEmpty())
         return;
     logFormat("ZEVPasteboard: %s", qUtf8Printable(text));
-    // The log keeps every line. Thousands of addresses that lead nowhere made an alert taller than
-    // the screen, its button out of reach, that took many seconds to show.
-    constexpr qsizetype kLines = 12;
-    QStringList shown = refused.mid(0, kLines);
-    if (refused.size() > kLines)
-        shown << QStringLiteral("And %1 more.").arg(refused.size() - kLines);
+    // The log keeps every line; thousands of addresses that lead nowhere took many seconds to show.
+    QString told = ZEVAlert::ListedLines(refused);
     if (!state().leftOut.isEmpty())
-        shown.prepend(state().leftOut);
-    auto tell = [told = shown.join(QLatin1Char('\n'))] {
-        ZEVAlert::ShowSimpleAlertWithMessage(QStringLiteral("Not everything was added."), told);
-    };
+        told = told.isEmpty() ? state().leftOut : state().leftOut + u'\n' + told;
+    auto tell = [told] { ZEVAlert::ShowSimpleAlertWithMessage(QStringLiteral("Not everything was added."), told); };
     if (!Scheduler::hasShared()) {
         tell();
         return;
