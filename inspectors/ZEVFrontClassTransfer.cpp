@@ -197,7 +197,7 @@ void ZEVFrontClass::tellSourceLeft(const QString& source, const QString& target)
             lines.size() == 1
                 ? QStringLiteral("A moved file could not be removed from where it was.")
                 : QStringLiteral("%1 moved files could not be removed from where they were.").arg(lines.size()),
-            lines.join(u'\n') + QStringLiteral("\nCheck the copy, then remove what stays behind yourself."));
+            ZEVAlert::ListedLines(lines) + QStringLiteral("\nCheck the copy, then remove what stays behind yourself."));
     });
 }
 
@@ -221,7 +221,7 @@ void ZEVFrontClass::tellTransferFailed(const QString& source, const QString& fol
         ZEVAlert::ShowSimpleAlertWithMessage(
             lines.size() == 1 ? QStringLiteral("A file could not be moved or copied.")
                               : QStringLiteral("%1 files could not be moved or copied.").arg(lines.size()),
-            lines.join(u'\n') + QStringLiteral("\nEach stays where it was, marked with the error sign.") +
+            ZEVAlert::ListedLines(lines) + QStringLiteral("\nEach stays where it was, marked with the error sign.") +
                 (destination ? QStringLiteral(" Check that the folder has room and can be written to, then try again.")
                              : QString()));
     });

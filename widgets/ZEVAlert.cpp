@@ -127,6 +127,15 @@ int ZEVAlert::run(const ZEVAlertRequest& asked)
     return index < 0 ? static_cast<int>(buttons.size()) - 1 : index;
 }
 
+QString ZEVAlert::ListedLines(const QStringList& lines)
+{
+    constexpr qsizetype kLines = 12;
+    QStringList shown = lines.mid(0, kLines);
+    if (lines.size() > kLines)
+        shown << QStringLiteral("And %1 more.").arg(lines.size() - kLines);
+    return shown.join(u'\n');
+}
+
 void ZEVAlert::ShowSimpleAlertWithMessage(const QString& message, const QString& informative)
 {
     run({QString(), message, informative, {QStringLiteral("OK")}});

@@ -27,6 +27,9 @@ public:
     // Returns the index of the button that ended the alert.
     using Answerer = std::function<int(const ZEVAlertRequest&)>;
 
+    // Lines of an alert, one a line, the first twelve of them and a count of the rest: an alert
+    // of thousands of lines is taller than the screen, its button out of reach.
+    static QString ListedLines(const QStringList& lines);
     // A modal alert with one button, "OK".
     static void ShowSimpleAlertWithMessage(const QString& message, const QString& informative);
     // The same for news of something done rather than a warning.

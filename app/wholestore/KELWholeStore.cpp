@@ -576,7 +576,23 @@ void KELWholeStore::finishUninstall()
         left << path;
         return false;
     };
-    remove(app_.zevDirURL(), QStringLiteral("Error when deleting the \"Tallomer\" folder in the data folder: %1"));
+    // A store folder that is a link goes as a link: the folder it leads to may be on a disk the
+    // user shares with other things, and is not removed through it. The user, told the store is
+    // gone, would never look for it there: it is named.
+    const QFileInfo storeInfo(app_.zevDirURL());
+    const QString linkedStore = storeInfo.isSymLink() ? storeInfo.canonicalFilePath() : QString();
+    if (remove(app_.zevDirURL(),
+               QStringLiteral("Error when deleting the \"Tallomer\" folder in the data folder: %1")) &&
+        !linkedStore.isEmpty() && QFileInfo(linkedStore).isDir()) {
+        say(QStringLiteral("The \"Tallomer\" folder in the data folder was a link: the store it led to stays in %1")
+                .arg(linkedStore));
+        ZEVAlert::ShowSimpleAlertWithMessage(
+            QStringLiteral("Tallomer’s store stays on the disk."),
+            QStringLiteral("Tallomer’s folder was a link to “%1”: the link is removed, and the store it "
+                           "led to stays there, with your Objects’ data. Remove it yourself if you no longer "
+                           "need it.")
+                .arg(QDir::toNativeSeparators(linkedStore)));
+    }
     if (QFileInfo::exists(app_.zevImportURL()))
         remove(app_.zevImportURL(), QStringLiteral("ERROR when deleting TallomerImport folder: %1"));
     if (QFileInfo::exists(app_.layout().zevPrevious))

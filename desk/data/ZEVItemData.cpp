@@ -177,7 +177,7 @@ void ZEVItemData::loadRecords(const std::function<void()>& increment)
         } else if (kind == kPerson || kind == kHttp || kind == kMessage || kind == kZevp) {
             const RecordRead read = readRecordFile(entry.filePath());
             if (!read) {
-                say(QStringLiteral("InitializeDicosFromURL ERROR 1: %1").arg(read.error));
+                sayUnreadable(entry.filePath(), QStringLiteral("InitializeDicosFromURL ERROR 1: %1").arg(read.error));
                 // Left as it is: the same address, contact, message or place added again finds
                 // the Object by what is left of the record and writes it anew, rather than make a
                 // second Object of it.
@@ -217,7 +217,7 @@ void ZEVItemData::loadFileRecord(KELId item, const QString& recordFile, std::vec
 {
     const RecordRead read = readRecordFile(recordFile);
     if (!read) {
-        say(QStringLiteral("InitializeDicosFromURL ERROR 1: %1").arg(read.error));
+        sayUnreadable(recordFile, QStringLiteral("InitializeDicosFromURL ERROR 1: %1").arg(read.error));
         // Left as it is: the scan of the drop folder may recognise the file as the Object's (by
         // its title, or its path in what is left of the record) and write the record anew, rather
         // than make a second Object of it.
@@ -234,6 +234,15 @@ void ZEVItemData::loadFileRecord(KELId item, const QString& recordFile, std::vec
     std::optional<ResolvedBookmark> resolved;
     if (const auto bookmark = FileBookmark::fromBytes(recordBytes(fields, kBookmark))) {
         resolved = resolveObjectFile(*bookmark);
+    }
+    if (!resolved && !recordedPath.isEmpty() && Channels::IfHoldByZevFolder(recordedPath) &&
+        QFileInfo::exists(recordedPath)) {
+        // A folder put in the drop folder under the recorded file's name (or a file under a
+        // folder's), which the bookmark does not take for the same: left unknown, the scan made it
+        // a second Object and this one was lost. Known by its path, the scan gives it this Object,
+        // as it does a replacement made in its sight.
+        pathDico_[recordedPath] = item;
+        return;
     }
     if (!resolved) {
         say(QStringLiteral("InitializeDicosFromURL ERROR 2: %1")
@@ -292,6 +301,12 @@ void ZEVItemData::indexFileRecord(KELId item, const QString& recordFile, const Q
     pathDico_[newPath] = item;
 }
 
+void ZEVItemData::sayUnreadable(const QString& record, const QString& line) const
+{
+    if (toldUnreadable_.insert(record).second)
+        say(line);
+}
+
 QString ZEVItemData::itemDropFolder(KELId item) const { return zevDropURL_ + QLatin1Char('/') + idText(item); }
 
 QString ZEVItemData::recordPath(KELId item, const QString& kind) const
@@ -309,7 +324,7 @@ std::optional<ZEVItemData::FileRecord> ZEVItemData::readFileRecord(KELId item) c
         return std::nullopt;
     const RecordRead read = readRecordFile(path);
     if (!read) {
-        say(QStringLiteral("ZEVItemData ERROR when reading: %1").arg(read.error));
+        sayUnreadable(path, QStringLiteral("ZEVItemData ERROR when reading: %1").arg(read.error));
         return std::nullopt;
     }
     FileRecord record;
@@ -328,6 +343,8 @@ bool ZEVItemData::writeRecord(KELId item, const QString& kind, const QCborMap& f
         Channels::ReportStoreError(written);
         return false;
     }
+    // Whole again: a later damage is news.
+    toldUnreadable_.erase(recordPath(item, kind));
     return true;
 }
 
@@ -503,7 +520,7 @@ QString ZEVItemData::uidForItem(KELI* item, const QString& kind) const
         return QString();
     const RecordRead read = readRecordFile(path);
     if (!read) {
-        say(QStringLiteral("ZEVItemData ERROR when reading: %1").arg(read.error));
+        sayUnreadable(path, QStringLiteral("ZEVItemData ERROR when reading: %1").arg(read.error));
         return QString();
     }
     const QCborValue uid = read.fields->value(kUid);

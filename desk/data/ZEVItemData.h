@@ -221,6 +221,10 @@ private:
     std::map<QString, std::set<KELId>> damagedItems_;
     // Objects whose record the load found out of date and could not rewrite.
     std::set<KELId> repairRefused_;
+    // The record files whose damage was logged in this run: read again at every paste or look, a
+    // record never repaired would fill the log with the same line.
+    mutable std::set<QString> toldUnreadable_;
+    void sayUnreadable(const QString& record, const QString& line) const;
     // The uids of the files kept in the drop folder for deleted Objects (N.left records).
     std::set<QString> leftUids_;
     ZEVItemDataFiles files_{*this};

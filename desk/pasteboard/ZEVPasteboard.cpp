@@ -309,7 +309,11 @@ void ZEVPasteboard::TellLeftOut(const QStringList& refused)
     if (text.isEmpty())
         return;
     logFormat("ZEVPasteboard: %s", qUtf8Printable(text));
-    auto tell = [text] { ZEVAlert::ShowSimpleAlertWithMessage(QStringLiteral("Not everything was added."), text); };
+    // The log keeps every line; thousands of addresses that lead nowhere took many seconds to show.
+    QString told = ZEVAlert::ListedLines(refused);
+    if (!state().leftOut.isEmpty())
+        told = told.isEmpty() ? state().leftOut : state().leftOut + u'\n' + told;
+    auto tell = [told] { ZEVAlert::ShowSimpleAlertWithMessage(QStringLiteral("Not everything was added."), told); };
     if (!Scheduler::hasShared()) {
         tell();
         return;

@@ -292,8 +292,11 @@ bool ZEVCollectViewer::startWithURLs(const QStringList& chosen, double iconSize,
     }
     if (!refused.isEmpty()) {
         logFormat("ZEVCollectViewer startWithURLs: %d chosen are neither files nor folders", int(refused.size()));
+        for (const QString& line : refused)
+            logFormat("ZEVCollectViewer: %s", qUtf8Printable(line));
         Scheduler::shared().perform(this, "tellRefused", 0, [refused] {
-            ZEVAlert::ShowSimpleAlertWithMessage(QStringLiteral("Not everything was added."), refused.join(u'\n'));
+            ZEVAlert::ShowSimpleAlertWithMessage(QStringLiteral("Not everything was added."),
+                                                 ZEVAlert::ListedLines(refused));
         });
     }
     if (paths.isEmpty())

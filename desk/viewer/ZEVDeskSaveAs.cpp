@@ -317,10 +317,13 @@ void ZEVDeskSaveAs::tellStuck(const std::vector<Stuck>& stuck)
         return;
     Scheduler::shared().perform(this, "tellStuck", 0, [this] {
         const QStringList lines = std::exchange(stuckToTell_, {});
+        // The alert names a few; the log, every one.
+        for (const QString& line : lines)
+            logFormat("ZEVDeskSaveAs: %s", qUtf8Printable(line));
         ZEVAlert::ShowSimpleAlertWithMessage(
             lines.size() == 1 ? QStringLiteral("A file in your drop folder cannot be taken.")
                               : QStringLiteral("%1 files in your drop folder cannot be taken.").arg(lines.size()),
-            lines.join(u'\n'));
+            ZEVAlert::ListedLines(lines));
     });
 }
 

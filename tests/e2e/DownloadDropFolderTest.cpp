@@ -491,6 +491,30 @@ TEST_F(Fetch, PipesAndSocketsInTheDropFolderStayThereAndAreNamedInOneAlert)
     EXPECT_EQ(placedObjectsOfType("file").size(), 2u);
 }
 
+// Hundreds of pipes in the drop folder: one alert counts them all, names the first few and counts
+// the rest, the log naming each; it listed every one, taller than the screen.
+TEST_F(Fetch, HundredsOfPipesInTheDropFolderAreCountedInAnAlertOfAFewLines)
+{
+    ASSERT_TRUE(QDir().mkpath(dropFolder()));
+    for (int i = 0; i < 300; ++i)
+        ASSERT_EQ(
+            ::mkfifo(QFile::encodeName(dropFolder() + QStringLiteral("/pipe%1").arg(i, 3, 10, QChar(u'0'))).constData(),
+                     0600),
+            0);
+    start();
+    advance(0.5);
+    const auto told = std::find_if(alerts.begin(), alerts.end(), [](const auto& a) {
+        return a.message == QStringLiteral("300 files in your drop folder cannot be taken.");
+    });
+    ASSERT_NE(told, alerts.end());
+    const QStringList lines = told->informative.split(u'\n');
+    ASSERT_EQ(lines.size(), 13);
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("\u201cpipe000\u201d is neither a file nor a folder")));
+    EXPECT_EQ(lines[12], QStringLiteral("And 288 more."));
+    EXPECT_TRUE(log.contains("\u201cpipe299\u201d is neither a file nor a folder"));
+    EXPECT_TRUE(placedObjectsOfType("file").empty());
+}
+
 // A link put into the folder whose target is gone (a disk not plugged in, a folder moved) is
 // said once; it becomes an Object once what it links to is there again.
 TEST_F(Fetch, ALinkInTheDropFolderThatLeadsNowhereIsSaidOnceAndTakenWhenItLeadsSomewhere)

@@ -257,6 +257,36 @@ TEST_F(PasteDrop, AFileGoneBeforeTheDropLandsIsNamedAndTheFileBesideItLands)
                   .arg(draft));
 }
 
+// Thousands of addresses of files that are gone, pasted with one that is there: the one there
+// lands, the alert names the first few and counts the rest, and the log keeps them all. The alert
+// listed every one, taller than the screen, its button out of reach.
+TEST_F(PasteDrop, ThousandsOfFilesGoneArePartlyNamedAndCountedInTheAlert)
+{
+    start();
+    alerts.clear();
+    const QString notes = writeFile("notes.txt");
+    QList<QUrl> urls;
+    for (int i = 0; i < 3000; ++i)
+        urls << QUrl::fromLocalFile(home + QStringLiteral("/gone%1.txt").arg(i));
+    urls << QUrl::fromLocalFile(notes);
+    auto data = std::make_unique<QMimeData>();
+    data->setUrls(urls);
+    QGuiApplication::clipboard()->setMimeData(data.release());
+    QCursor::setPos(canvas()->mapToGlobal(QPoint(400, 300)));
+    key(Qt::Key_V, Qt::ControlModifier);
+    ASSERT_TRUE(advanceUntil([&] { return !alerts.empty(); }, 0.05, 5.0)) << "the gone files were not told";
+    const Rows files = placedObjectsOfType("file");
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(files.at(0, 1), "notes.txt");
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(alerts[0].message, QStringLiteral("Not everything was added."));
+    const QStringList lines = alerts[0].informative.split(u'\n');
+    ASSERT_EQ(lines.size(), 13) << alerts[0].informative.left(2000).toStdString();
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("\u201cgone0.txt\u201d is no longer where it was")));
+    EXPECT_EQ(lines[12], QStringLiteral("And 2988 more."));
+    EXPECT_TRUE(log.contains("gone2999.txt")) << "the log lost what the alert leaves out";
+}
+
 // Files of other computers (as a file manager lists a share) and addresses of other schemes come
 // to nothing, and are named.
 TEST_F(PasteDrop, AddressesNoKindTakesAreNamedAndTheFilesBesideThemLand)

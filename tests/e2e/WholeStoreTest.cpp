@@ -1385,6 +1385,36 @@ TEST_F(WholeStoreE2E, UninstallSaysWhatItCouldNotRemove)
         << alerts[0].informative.toStdString();
 }
 
+// An uninstall of a store whose folder is a link to another disk: the link goes, the store it led
+// to is not removed through it, and the user is told where it stays; it was left there unsaid.
+TEST_F(WholeStoreE2E, UninstallOfAStoreFolderThatIsALinkSaysWhereTheStoreStays)
+{
+    const QString elsewhere = q(test::makeTempDir("elsewhere"));
+    const QString target = elsewhere + "/Store";
+    const auto cleanUp = storeOnAnotherDisk(target, QString());
+    start();
+    placeFile("one.txt");
+    whenModalRuns<ZEVUninstallPanel>(window(), [](ZEVUninstallPanel* panel) {
+        if (panel->itemsCheckBox()->isChecked())
+            panel->itemsCheckBox()->click();
+        panel->uninstallButton()->click();
+    });
+    alerts.clear();
+    chooseMenuItemTitled(KELMainMenu::kMenuApplication, QStringLiteral("Uninstall Tallomer\u2026"));
+    advance(0.1);
+    ASSERT_EQ(stops.size(), 1u);
+    graph.reset();
+
+    EXPECT_FALSE(QFileInfo(storeFolder()).isSymLink()) << "the link stayed";
+    EXPECT_FALSE(QFileInfo::exists(storeFolder()));
+    EXPECT_TRUE(QFileInfo(target + "/zev.sqlite").isFile()) << "the store was removed through its link";
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(alerts[0].message, QStringLiteral("Tallomer\u2019s store stays on the disk."));
+    EXPECT_TRUE(alerts[0].informative.contains(QStringLiteral("\u201c") + QFileInfo(target).canonicalFilePath() +
+                                               QStringLiteral("\u201d")))
+        << alerts[0].informative.toStdString();
+}
+
 // An uninstall given up after it moved the stored files out must leave Tallomer as it was: every
 // file back in its Object's folder, the Objects not missing, nothing left in the chosen folder.
 class UninstallCancelE2E : public WholeStoreE2E {

@@ -145,6 +145,43 @@ TEST_F(DropFolderObjects, ADamagedRecordsObjectIsNeverGivenAnotherFile)
     EXPECT_EQ(f.readAll(), "TLMR damaged");
 }
 
+// A file of the drop folder replaced by a folder of its name while the program did not run: the
+// start finds no file where the record says, and the scan made the folder a second Object, the
+// first left showing its file lost for good. The folder is the Object's, as it is when replaced
+// while the program runs.
+TEST_F(DropFolderObjects, AFileReplacedByAFolderOfItsNameIsStillItsOneObject)
+{
+    start();
+    putIntoTheDropFolder("plans");
+    const Rows before = placedObjectsOfType("file");
+    ASSERT_EQ(before.size(), 1u);
+    const std::string id = before.at(0, 0);
+    quit();
+    ASSERT_TRUE(QFile::remove(dropFolder() + "/plans"));
+    ASSERT_TRUE(QDir().mkpath(dropFolder() + "/plans"));
+    writeFile(dropFolder() + "/plans/inside.txt", "kept");
+
+    start();
+    advance(1.1);
+    EXPECT_EQ(placedObjectsOfType("file").rows, before.rows) << "a second Object was made for the folder";
+    const std::vector<KELI*> shown = itemsTitled({"plans"});
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_TRUE(pumpUntil([&] { return !siItemOption(shown[0], ZEVOPTION_NOT_FOUND); }))
+        << "its icon still shows its file missing";
+    const RecordRead read = readRecordFile(recordOf(id));
+    ASSERT_TRUE(read) << read.error.toStdString();
+    EXPECT_EQ(QFileInfo(recordString(*read.fields, QStringLiteral("path"))).canonicalFilePath(),
+              QFileInfo(dropFolder() + "/plans").canonicalFilePath());
+
+    // Learnt for good: the next start finds the folder through the record, and makes nothing.
+    quit();
+    start();
+    advance(1.1);
+    EXPECT_EQ(placedObjectsOfType("file").rows, before.rows);
+    ASSERT_EQ(itemsTitled({"plans"}).size(), 1u);
+    EXPECT_FALSE(siItemOption(itemsTitled({"plans"})[0], ZEVOPTION_NOT_FOUND));
+}
+
 // The drop folder's file cannot be moved (its disk can only be read) as its Object is removed: the user is told in a sentence why its file stays, and neither a later scan
 // nor the next start makes the file an Object again.
 TEST_F(DropFolderObjects, AFileTheTrashCannotTakeIsToldAndNeverBecomesAnObjectAgain)

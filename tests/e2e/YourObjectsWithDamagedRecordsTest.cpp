@@ -139,6 +139,30 @@ TEST_F(DamagedRecordsObjects, AFileOutsideTheDropFolderAddedAgainKeepsItsOneObje
     EXPECT_FALSE(log.contains("InitializeDicosFromURL ERROR"));
 }
 
+// A damaged record never repaired, its file never added again: the start says it once, and the
+// files dropped after it say nothing more of it; each drop logged it again before.
+TEST_F(DamagedRecordsObjects, ARecordNeverRepairedIsLoggedOnceInARun)
+{
+    const QString lost = writeFile(home + "/papers/lost.txt", "lost");
+    start();
+    addFiles({lost});
+    const Rows before = placedObjectsOfType("file");
+    ASSERT_EQ(before.size(), 1u);
+    quit();
+    const QString record = recordOf(before.at(0, 0), "file");
+    ASSERT_NO_FATAL_FAILURE(cutShort(record));
+
+    log.clear();
+    start();
+    const std::string named = QFileInfo(record).fileName().toStdString();
+    EXPECT_EQ(log.count(named), 1u) << "the start did not say the record is damaged";
+    for (int i = 0; i < 3; ++i)
+        dropFile(writeFile(home + QStringLiteral("/papers/new%1.txt").arg(i), "new"), {300 + 60 * i, 300});
+    EXPECT_EQ(placedObjectsOfType("file").size(), 4u) << "the drops were not taken";
+    EXPECT_EQ(log.count(named), 1u) << "the damage was logged again at a drop";
+    EXPECT_FALSE(readRecordFile(record)) << "the damaged record was written over";
+}
+
 // A web link, a contact and a mail message dropped on the desk, their records damaged while the
 // program did not run: the start tells it, and dropped again each is the Object it was, its
 // record written anew (the mail with the message file it kept), rather than a second Object.
