@@ -419,6 +419,9 @@ void ZEVItemViewer::userRecallSelectedItemViewsVersNowCurseur()
     const bool unBureau = now && InitialCurseur() == now && curseur_ == now;
     const bool commande = (QGuiApplication::keyboardModifiers() & Qt::ControlModifier) != 0;
     const ZEVDeskGeometry& geo = geometry();
+    // Each Object's next icon read once for all of them: asked one by one, each question read
+    // every icon link of the store, and a drop of thousands froze the window.
+    const ZEVDeskClass::NextIcons suivants = ZEVDeskClass::nextIconsAfter(d);
     std::vector<ZEVItemView*> retours;
     ZEVItemViewForDesks* dernier = nullptr;
     QGraphicsScene* scene = nullptr;
@@ -447,7 +450,7 @@ void ZEVItemViewer::userRecallSelectedItemViewsVersNowCurseur()
                         : deskViewer_->creerItemViewWithItem(o2, neu, k->imageSizeRatio());
         if (v)
             v->orderToFront();
-        if (!deskClass_->recallIconForItem(o2, d, neu, old)) {
+        if (!deskClass_->recallIconForItem(o2, d, neu, old, &suivants)) {
             if (unBureau || commande) {
                 deskClass_->updatePosition(neu, old, o2, d);
             } else {

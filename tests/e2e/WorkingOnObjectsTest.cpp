@@ -26,6 +26,7 @@
 #include <QTest>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -511,6 +512,56 @@ TEST_F(WorkingOnObjects, ALongPressOnASearchDeskIconDroppedOnTheDeskRecallsItAtN
     ZEVItemViewForDesks* back = nowDesk()->itemViewForItem(item);
     ASSERT_TRUE(back && !back->isHidden()) << "the Now desk shows it again";
     EXPECT_NEAR(back->iconPosition().x, v->iconPosition().x + 100, 1.5) << "where its copy was dropped";
+}
+
+// Dragged back from the Search desk, each Object stays on the Now desk until its own next
+// presence, the one with none until the end of the Space.
+TEST_F(WorkingOnObjects, ObjectsDraggedBackFromTheSearchDeskStayUntilTheirOwnNextPresence)
+{
+    start();
+    const std::vector<KELI*> items = placeHomeFiles({"early.txt", "late.txt", "none.txt"});
+    ASSERT_EQ(items.size(), 3u);
+    const double placed = clock.now();
+    advance(120);
+    space()->itemViewerForCurseur(space()->nowCurseur())->userReleaseIconForItems(items);
+    // Back later, each at a moment of its own, as the Search cursor recalls them there.
+    const double early = clock.now() + 3600, late = clock.now() + 7200;
+    for (const auto& [item, at] : {std::pair(items[0], early), std::pair(items[1], late)}) {
+        searchAt(at);
+        space()->itemViewerForCurseur(space()->searchCurseur())->userRecallIconForItem(item);
+        ASSERT_TRUE(space()->rulerViewer()->userChangeActifCurseur(space()->nowCurseur()));
+        advance(1);
+    }
+    searchAt(placed + 60);
+    KELICurseur* search = space()->searchCurseur();
+    space()->selections().selectIconForItemSet(items, nullptr);
+    pump();
+    ZEVItemViewForDesks* pressed = desk(search)->itemViewForItem(items[2]);
+    ASSERT_TRUE(pressed && !pressed->isHidden()) << "the Search desk shows the icon";
+    const QPointF from = pressed->imageFrame().center();
+    replayDragsTo(at(from), at(from + QPointF(0, -30)));
+    QTest::mousePress(canvas(), Qt::LeftButton, {}, at(from));
+    advance(0.8);
+    const double dropped = clock.now();
+    QTest::mouseRelease(canvas(), Qt::LeftButton, {}, at(from + QPointF(0, -30)));
+    advance(1.5);
+    ASSERT_EQ(carried.size(), 1u) << "one drag";
+
+    // Each Object's presences by their start: the first, the one the drop made, then any later.
+    for (KELI* item : items) {
+        const Rows links = iconLinks(std::to_string(item->idInt()));
+        std::vector<std::pair<double, double>> spans;
+        for (std::size_t i = 0; i < links.size(); ++i)
+            spans.emplace_back(std::stod(links.at(i, 0)), std::stod(links.at(i, 1)));
+        std::sort(spans.begin(), spans.end());
+        const bool later = item != items[2];
+        ASSERT_EQ(spans.size(), later ? 3u : 2u) << item->idInt();
+        EXPECT_NEAR(spans[1].first, dropped, 1.0) << "recalled at the drop";
+        if (later)
+            EXPECT_EQ(spans[1].second, spans[2].first) << "up to its next presence";
+        else
+            EXPECT_GE(spans[1].second, KELDateOuverte - 8) << "with none, to the end of the Space";
+    }
 }
 
 TEST_F(WorkingOnObjects, ACopyOfAnIconAlreadyAtNowFliesBackAndTheStoreKeepsItsPlace)
