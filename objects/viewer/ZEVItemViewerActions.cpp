@@ -423,6 +423,9 @@ void ZEVItemViewer::userRecallSelectedItemViewsVersNowCurseur()
     // every icon link of the store, and a drop of thousands froze the window.
     const ZEVDeskClass::NextIcons suivants = ZEVDeskClass::nextIconsAfter(d);
     std::vector<ZEVItemView*> retours;
+    // Brought forward together once all have landed, in the order they land: one restack each
+    // walked the whole desk, and a drop of thousands froze the window for seconds.
+    std::vector<ZEVItemViewForDesks*> devant;
     ZEVItemViewForDesks* dernier = nullptr;
     QGraphicsScene* scene = nullptr;
     for (auto& k : CopiedItemViews()) {
@@ -449,7 +452,7 @@ void ZEVItemViewer::userRecallSelectedItemViewsVersNowCurseur()
             v = o2 == o ? deskViewer_->ajouterItemViewAvecItem(o2)
                         : deskViewer_->creerItemViewWithItem(o2, neu, k->imageSizeRatio());
         if (v)
-            v->orderToFront();
+            devant.push_back(v);
         if (!deskClass_->recallIconForItem(o2, d, neu, old, &suivants)) {
             if (unBureau || commande) {
                 deskClass_->updatePosition(neu, old, o2, d);
@@ -466,6 +469,7 @@ void ZEVItemViewer::userRecallSelectedItemViewsVersNowCurseur()
                 scene = g->scene();
         }
     }
+    orderToFront(devant);
     if (dernier)
         if (QGraphicsItem* g = dernier->graphicsItem())
             g->setFocus();
