@@ -4,11 +4,12 @@
 // menus opening with everything selected, the inspector panels opening with everything selected,
 // the Channel and Space steps, Send to Front, Open on Click, Find in Channels and Send to Back of
 // everything shown, a type-select finding every Object in the selection list, the Links panel and
-// the Files panel, and Release, Retain, Recall and Release again of them all. Each action is timed
-// from its call until the performs it scheduled within the next 100 ms (on the virtual clock, so
-// the delays themselves cost nothing) and the paints it asked have run. The target is one frame
-// (16 ms); a summary follows. An action that finds nothing to act on, or a menu item not offered,
-// fails the run: its time would measure nothing.
+// the Files panel, and Release, Retain, Recall, a drag of them all from the Search desk back onto
+// the Now desk and Release again of them all. Each action is timed from its call until the
+// performs it scheduled within the next 100 ms (on the virtual clock, so the delays themselves
+// cost nothing) and the paints it asked have run. The target is one frame (16 ms); a summary
+// follows. An action that finds nothing to act on, or a menu item not offered, fails the run: its
+// time would measure nothing.
 // Options: --keep DIR keeps the store in DIR/s2000 (the desk bench's layout: a store it left there
 // is used as it is). The actions run on a copy of it, where every Object is listed in the Files
 // panel and linked to one other: what they write never reaches the kept store.
@@ -44,6 +45,8 @@
 #include "space/ZEVSpaceController.h"
 #include "space/ZEVSpaceView.h"
 #include "space/ZEVSpaceWindow.h"
+#include "space/ZEVSpaceParts.h"
+#include "tests/support/DragOver.h"
 
 #include <QAction>
 #include <QApplication>
@@ -252,20 +255,23 @@ int measure(const QString& home)
     // A person's click: pressed and released on the picture of an icon no other covers there,
     // through the desk's viewport as the window hands it the mouse.
     ZEVDeskCanvas* canvas = p.window()->spaceView()->deskCanvas();
-    ZEVItemView* clicked = nullptr;
-    QPoint clickedAt;
-    for (ZEVItemViewForDesks* candidate : desk->itemViewSet()) {
-        auto* v = dynamic_cast<ZEVItemView*>(candidate);
-        if (!v || !v->isVisible())
-            continue;
-        const QPoint at = canvas->mapFromScene(v->itemImageView()->sceneBoundingRect().center());
-        const QList<QGraphicsItem*> under = canvas->items(at);
-        if (canvas->viewport()->rect().contains(at) && !under.isEmpty() && under.front()->topLevelItem() == v) {
-            clicked = v;
-            clickedAt = at;
-            break;
+    // An icon of the desk in front whose picture no other covers at its centre, and that centre.
+    auto uncovered = [&](ZEVDeskViewer* on, QPoint* centre) -> ZEVItemView* {
+        for (ZEVItemViewForDesks* candidate : on->itemViewSet()) {
+            auto* v = dynamic_cast<ZEVItemView*>(candidate);
+            if (!v || !v->isVisible())
+                continue;
+            const QPoint at = canvas->mapFromScene(v->itemImageView()->sceneBoundingRect().center());
+            const QList<QGraphicsItem*> under = canvas->items(at);
+            if (canvas->viewport()->rect().contains(at) && !under.isEmpty() && under.front()->topLevelItem() == v) {
+                *centre = at;
+                return v;
+            }
         }
-    }
+        return nullptr;
+    };
+    QPoint clickedAt;
+    ZEVItemView* clicked = uncovered(desk, &clickedAt);
     if (!clicked)
         fail("no icon lies uncovered on the desk to be clicked");
     else
@@ -413,6 +419,65 @@ int measure(const QString& home)
         allOnTheDesk("recall_now");
         choose(KELMainMenu::kMenuEdit, 62);
     });
+    // Everything shown on the Search desk, where it lay half a minute before Release Now took it off
+    // the Now desk, long-pressed and dropped on the Now desk a few points away: each Object
+    // recalled at Now where its copy lands, as a person drags them back.
+    KELICurseur* searchCursor = p.space()->searchCurseur();
+    ZEVRulerViewerServices* ruler = p.space()->rulerViewer();
+    ZEVItemView* pressed = nullptr;
+    QPoint pressedAt;
+    const QPoint dropShift(6, 0);
+    auto releasedAndSearched = [&] {
+        allOnTheDesk("drag_search_to_now");
+        // A minute on the desk, then a minute gone: the Search cursor, which keeps its distance
+        // from the clock, shows them all half a minute before they went.
+        p.advance(60);
+        const double releasedAt = p.space()->nowCurseur()->now();
+        choose(KELMainMenu::kMenuEdit, 62);
+        p.advance(60);
+        if (!ruler->userChangeActifCurseur(searchCursor) || !ruler->userInitieDeplacementCurseur()) {
+            fail("drag_search_to_now: the Search cursor does not move");
+            return;
+        }
+        searchCursor->decalerCurseur(releasedAt - 30 - searchCursor->now());
+        ruler->userTermineDeplacementCurseur();
+        p.advance(1.5);
+        // The Search desk shows them all, and one to press.
+        ZEVDeskViewer* searchDesk = p.space()->deskViewerForCurseur(searchCursor);
+        for (int i = 0; i < 100 && int(searchDesk->itemViewSet().size()) < kObjects; ++i)
+            p.advance(0.02);
+        pressed = uncovered(searchDesk, &pressedAt);
+        if (!pressed)
+            fail("drag_search_to_now: no icon lies uncovered on the Search desk to be pressed");
+    };
+    if (only.isEmpty() || only == QLatin1String("drag_search_to_now")) {
+        ZEVItemView::setDragRunner([&](QMimeData* data, const QImage&, ZEVItemView*) {
+            std::unique_ptr<QMimeData> owned(data);
+            const test::DragOver drag(canvas->viewport(), data, Qt::CopyAction | Qt::LinkAction);
+            drag.enter(pressedAt);
+            drag.move(pressedAt + dropShift);
+            return drag.drop(pressedAt + dropShift).taken();
+        });
+        timed(
+            "drag_search_to_now",
+            [&] {
+                if (!pressed)
+                    return;
+                QTest::mousePress(canvas->viewport(), Qt::LeftButton, {}, pressedAt);
+                p.advance(0.8);
+                QTest::mouseRelease(canvas->viewport(), Qt::LeftButton, {}, pressedAt + dropShift);
+            },
+            releasedAndSearched,
+            [&] {
+                ZEVDeskViewer* nowDesk = p.nowDesk();
+                int shown = 0;
+                for (ZEVItemViewForDesks* v : nowDesk->itemViewSet())
+                    shown += !v->isHidden();
+                if (shown < kObjects || p.space()->actifCurseur() != p.space()->nowCurseur())
+                    fail("drag_search_to_now: " + std::to_string(shown) + " Objects back on the Now desk");
+            });
+        ZEVItemView::setDragRunner({});
+    }
     timed(
         "release_all", [&] { choose(KELMainMenu::kMenuEdit, 62); }, {}, recallNow);
     int met = 0;

@@ -25,8 +25,7 @@ namespace {
 
 // An icon's place is four numbers (x, y, size, angle), each maybe new (its value and its
 // element) and each with its link.
-constexpr std::size_t kNombresDUnePlace = 4;
-constexpr std::size_t kLiensDUnePlace = 2 * kNombresDUnePlace;
+constexpr std::size_t kLiensDUnNombre = 2;
 
 double valeurDe(const KELI* n)
 {
@@ -641,20 +640,26 @@ bool ZEVDeskClass::updatePosition(const ZEVIconPosition& nouvelle, const ZEVIcon
         {sRelation_, {n.s, a.s}},
         {angleRelation_, {n.angle, a.angle}},
     };
-    // A move ends the old places where it begins the new ones: all four or none, or the icon
-    // would be left without the place that found no room.
+    std::vector<std::pair<KELIElemRelation*, float>> changes;
+    for (const auto& [relation, valeurs] : attributs) {
+        const bool siActif = deskmodel::premierLienDuParent(relation, item, curseur_) != nullptr;
+        if (!siActif || valeurs.first != valeurs.second) // a NaN never equals: it counts as a change
+            changes.emplace_back(relation, valeurs.first);
+    }
+    // A place given again as it is stores nothing: an act would reserve its ids only to give them
+    // back, and an Object recalled where it lay (thousands in one Recall) paid that each time.
+    if (changes.empty())
+        return true;
+    // A move ends the old places where it begins the new ones: all that change or none, or the
+    // icon would be left without the place that found no room.
     std::vector<KELI*> faits;
     {
-        const KELServeurDeLiens::Acte acte(kLiensDUnePlace, 0, kNombresDUnePlace);
+        const KELServeurDeLiens::Acte acte(kLiensDUnNombre * changes.size(), 0, changes.size());
         if (!acte.complet())
             return false;
-        for (const auto& [relation, valeurs] : attributs) {
-            const bool siActif = deskmodel::premierLienDuParent(relation, item, curseur_) != nullptr;
-            if (siActif && valeurs.first == valeurs.second) // a NaN never equals: it counts as a change
-                continue;
-            if (KELI* fait = changerAttribut(item, relation->idInt(), nombre(valeurs.first), date, true))
+        for (const auto& [relation, valeur] : changes)
+            if (KELI* fait = changerAttribut(item, relation->idInt(), nombre(valeur), date, true))
                 faits.push_back(fait);
-        }
     }
     return std::none_of(faits.begin(), faits.end(), [](const KELI* l) { return KELServeurDeLiens::Perdu(l); });
 }

@@ -419,7 +419,13 @@ void ZEVItemViewer::userRecallSelectedItemViewsVersNowCurseur()
     const bool unBureau = now && InitialCurseur() == now && curseur_ == now;
     const bool commande = (QGuiApplication::keyboardModifiers() & Qt::ControlModifier) != 0;
     const ZEVDeskGeometry& geo = geometry();
+    // Each Object's next icon read once for all of them: asked one by one, each question read
+    // every icon link of the store, and a drop of thousands froze the window.
+    const ZEVDeskClass::NextIcons suivants = ZEVDeskClass::nextIconsAfter(d);
     std::vector<ZEVItemView*> retours;
+    // Brought forward together once all have landed, in the order they land: one restack each
+    // walked the whole desk, and a drop of thousands froze the window for seconds.
+    std::vector<ZEVItemViewForDesks*> devant;
     ZEVItemViewForDesks* dernier = nullptr;
     QGraphicsScene* scene = nullptr;
     for (auto& k : CopiedItemViews()) {
@@ -446,8 +452,8 @@ void ZEVItemViewer::userRecallSelectedItemViewsVersNowCurseur()
             v = o2 == o ? deskViewer_->ajouterItemViewAvecItem(o2)
                         : deskViewer_->creerItemViewWithItem(o2, neu, k->imageSizeRatio());
         if (v)
-            v->orderToFront();
-        if (!deskClass_->recallIconForItem(o2, d, neu, old)) {
+            devant.push_back(v);
+        if (!deskClass_->recallIconForItem(o2, d, neu, old, &suivants)) {
             if (unBureau || commande) {
                 deskClass_->updatePosition(neu, old, o2, d);
             } else {
@@ -463,6 +469,7 @@ void ZEVItemViewer::userRecallSelectedItemViewsVersNowCurseur()
                 scene = g->scene();
         }
     }
+    orderToFront(devant);
     if (dernier)
         if (QGraphicsItem* g = dernier->graphicsItem())
             g->setFocus();

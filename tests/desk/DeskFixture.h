@@ -449,6 +449,20 @@ protected:
     TestSpace space;
 };
 
+// While one lives the link table takes no row at all, as a full disk.
+class NoRoomForLinks {
+public:
+    NoRoomForLinks()
+    {
+        EXPECT_TRUE(KELChercheurDe::ZevDataBase().executeNonQuery(
+            "CREATE TEMP TRIGGER plein BEFORE INSERT ON ZEVLETS "
+            "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END;"));
+    }
+    ~NoRoomForLinks() { EXPECT_TRUE(KELChercheurDe::ZevDataBase().executeNonQuery("DROP TRIGGER temp.plein;")); }
+    NoRoomForLinks(const NoRoomForLinks&) = delete;
+    NoRoomForLinks& operator=(const NoRoomForLinks&) = delete;
+};
+
 // The two desk models of the Now cursor, wired to recording viewers.
 class DeskBase : public LinkBase {
 protected:

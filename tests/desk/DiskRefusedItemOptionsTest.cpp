@@ -14,20 +14,6 @@ std::int64_t baseInTheRow(const std::string& db, KELI* o)
     return storetest::scalar(db, "SELECT BASE FROM ZEVLETS WHERE ZEVLET_ID = " + std::to_string(o->idInt())).toInt64();
 }
 
-// While one lives the link table takes no row at all, as a full disk.
-class NoRoomForLinks {
-public:
-    NoRoomForLinks()
-    {
-        EXPECT_TRUE(KELChercheurDe::ZevDataBase().executeNonQuery(
-            "CREATE TEMP TRIGGER plein BEFORE INSERT ON ZEVLETS "
-            "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END;"));
-    }
-    ~NoRoomForLinks() { EXPECT_TRUE(KELChercheurDe::ZevDataBase().executeNonQuery("DROP TRIGGER temp.plein;")); }
-    NoRoomForLinks(const NoRoomForLinks&) = delete;
-    NoRoomForLinks& operator=(const NoRoomForLinks&) = delete;
-};
-
 class DiskRefusedItemOptions : public DeskBase {
 protected:
     void SetUp() override

@@ -121,6 +121,45 @@ TEST_F(DeskBase, SizeIsComparedToTheHalfPointAndOnlyChangedAttributesMove)
     EXPECT_EQ(spans(KELRELATION_ICON_ANGLE, o).size(), 2u); // a NaN always counts as a change
 }
 
+// A place given again as it stands is nothing to store: no row is written and none refused, even
+// with no room left. A move stores the attributes that change and, refused, keeps the old place.
+TEST_F(DeskBase, APlaceGivenAgainStoresNothingEvenOnAFullDiskAndAMoveStoresOnlyWhatChanges)
+{
+    KELI* o = newItem();
+    const double now = curseur->placeToi();
+    desk->creerIconAttributsForItem(o, {100, 100, 80, 0});
+    desk->creerIconForItem(o, KELDateToujours, KELDateOuverte);
+    sched.advance(10);
+    curseur->placeToi();
+    const ZEVIconPosition here = desk->rectCurseurForItem(o);
+    // The rows and the highest id: the ids an act reserves are rows until it gives them back.
+    auto rows = [] {
+        const auto r = KELChercheurDe::ZevDataBase().executeQuery("SELECT COUNT(*), MAX(ZEVLET_ID) FROM ZEVLETS;");
+        return r && !r->empty() ? std::pair(r->front().valueAt(0).toInt64(), r->front().valueAt(1).toInt64())
+                                : std::pair<std::int64_t, std::int64_t>();
+    };
+    const auto before = rows();
+    {
+        NoRoomForLinks full;
+        EXPECT_TRUE(desk->updatePosition(here, here, o, now + 5));
+        EXPECT_FALSE(desk->updatePosition({160, 100, 80, 0}, here, o, now + 6)) << "a refused move told as stored";
+    }
+    EXPECT_EQ(rows(), before);
+    EXPECT_NEAR(desk->rectCurseurForItem(o).x, 100, 0.1) << "the refused move left its place";
+    for (KELId rel :
+         {KELRELATION_ICON_RATIO_X, KELRELATION_ICON_RATIO_Y, KELRELATION_ICON_RATIO_S, KELRELATION_ICON_ANGLE})
+        EXPECT_EQ(spans(rel, o).size(), 1u) << rel;
+
+    ASSERT_TRUE(desk->updatePosition({160, 100, 80, 0}, here, o, now + 7));
+    EXPECT_EQ(spans(KELRELATION_ICON_RATIO_X, o),
+              (std::vector<Span>{{KELDateToujours, now + 7}, {now + 7, KELDateOuverte}}));
+    for (KELId rel : {KELRELATION_ICON_RATIO_Y, KELRELATION_ICON_RATIO_S, KELRELATION_ICON_ANGLE})
+        EXPECT_EQ(spans(rel, o).size(), 1u) << rel;
+    sched.advance(10);
+    curseur->placeToi();
+    EXPECT_NEAR(desk->rectCurseurForItem(o).x, 160, 0.1);
+}
+
 // Ten desk units to the point here: 5005 units are shown at 501 points (rounded), which a plain
 // conversion would store back as 5010. A place read from the store goes back as its own numbers
 // wherever it still stands; a coordinate that moved is converted.

@@ -26,8 +26,10 @@
 #include <QTest>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
+#include <set>
 
 namespace e2e {
 namespace {
@@ -511,6 +513,117 @@ TEST_F(WorkingOnObjects, ALongPressOnASearchDeskIconDroppedOnTheDeskRecallsItAtN
     ZEVItemViewForDesks* back = nowDesk()->itemViewForItem(item);
     ASSERT_TRUE(back && !back->isHidden()) << "the Now desk shows it again";
     EXPECT_NEAR(back->iconPosition().x, v->iconPosition().x + 100, 1.5) << "where its copy was dropped";
+}
+
+// Objects long-pressed together on the Search desk and dropped on the Now desk come forward as if
+// each had come to the front in turn as its copy landed: over the others, which keep their order,
+// in the order their copies were carried, the one still at Now among them (its copy flying back)
+// as well.
+TEST_F(WorkingOnObjects, ObjectsDraggedTogetherFromTheSearchDeskComeForwardInTheOrderTheirCopiesWereCarried)
+{
+    start();
+    const std::vector<KELI*> items = placeHomeFiles({"a.txt", "b.txt", "c.txt", "d.txt", "e.txt", "f.txt"});
+    ASSERT_EQ(items.size(), 6u);
+    ZEVItemViewer* nowItems = space()->itemViewerForCurseur(space()->nowCurseur());
+    // Stacked in an order of their own, then three of the four to be dragged taken off the desk.
+    for (int i : {3, 0, 5, 4, 1, 2})
+        dynamic_cast<ZEVItemView*>(nowDesk()->itemViewForItem(items[std::size_t(i)]))->orderToFront();
+    const double placed = clock.now();
+    advance(120);
+    nowItems->userReleaseIconForItems({items[4], items[1], items[3]});
+    advance(60);
+    searchAt(placed + 60);
+    KELICurseur* search = space()->searchCurseur();
+    ASSERT_EQ(space()->actifCurseur(), search);
+    space()->selections().selectIconForItemSet({items[4], items[1], items[3], items[2]}, nullptr);
+    pump();
+
+    ZEVItemViewForDesks* pressed = desk(search)->itemViewForItem(items[1]);
+    ASSERT_TRUE(pressed && !pressed->isHidden()) << "the Search desk shows the icon";
+    const QPointF from = pressed->imageFrame().center();
+    replayDragsTo(at(from), at(from + QPointF(30, 0)));
+    QTest::mousePress(canvas(), Qt::LeftButton, {}, at(from));
+    advance(0.8);
+    QTest::mouseRelease(canvas(), Qt::LeftButton, {}, at(from + QPointF(30, 0)));
+    advance(1.5);
+    ASSERT_EQ(carried.size(), 1u) << "one drag";
+    ASSERT_EQ(space()->actifCurseur(), space()->nowCurseur());
+
+    std::vector<KELI*> copies;
+    for (const auto& k : ZEVItemViewer::CopiedItemViews())
+        copies.push_back(k->item());
+    ASSERT_EQ(std::set<KELI*>(copies.begin(), copies.end()), std::set<KELI*>({items[1], items[2], items[3], items[4]}))
+        << "the four selected were carried";
+    for (KELI* o : {items[4], items[1], items[3]}) {
+        EXPECT_EQ(iconLinks(std::to_string(o->idInt())).size(), 2u) << "recalled: a second presence";
+        ZEVItemViewForDesks* v = nowDesk()->itemViewForItem(o);
+        ASSERT_TRUE(v && !v->isHidden()) << "back on the Now desk";
+    }
+    EXPECT_EQ(iconLinks(std::to_string(items[2]->idInt())).size(), 1u) << "still at Now, nothing recalled";
+    std::vector<std::pair<double, KELI*>> byDepth;
+    for (KELI* o : items)
+        byDepth.emplace_back(dynamic_cast<ZEVItemView*>(nowDesk()->itemViewForItem(o))->zValue(), o);
+    std::sort(byDepth.begin(), byDepth.end());
+    std::vector<KELI*> pile;
+    for (const auto& [z, o] : byDepth)
+        pile.push_back(o);
+    std::vector<KELI*> expected = {items[0], items[5]};
+    expected.insert(expected.end(), copies.begin(), copies.end());
+    EXPECT_EQ(pile, expected);
+    EXPECT_EQ(std::adjacent_find(byDepth.begin(), byDepth.end(),
+                                 [](const auto& a, const auto& b) { return a.first == b.first; }),
+              byDepth.end())
+        << "every view at a depth of its own";
+}
+
+// Dragged back from the Search desk, each Object stays on the Now desk until its own next
+// presence, the one with none until the end of the Space.
+TEST_F(WorkingOnObjects, ObjectsDraggedBackFromTheSearchDeskStayUntilTheirOwnNextPresence)
+{
+    start();
+    const std::vector<KELI*> items = placeHomeFiles({"early.txt", "late.txt", "none.txt"});
+    ASSERT_EQ(items.size(), 3u);
+    const double placed = clock.now();
+    advance(120);
+    space()->itemViewerForCurseur(space()->nowCurseur())->userReleaseIconForItems(items);
+    // Back later, each at a moment of its own, as the Search cursor recalls them there.
+    const double early = clock.now() + 3600, late = clock.now() + 7200;
+    for (const auto& [item, at] : {std::pair(items[0], early), std::pair(items[1], late)}) {
+        searchAt(at);
+        space()->itemViewerForCurseur(space()->searchCurseur())->userRecallIconForItem(item);
+        ASSERT_TRUE(space()->rulerViewer()->userChangeActifCurseur(space()->nowCurseur()));
+        advance(1);
+    }
+    searchAt(placed + 60);
+    KELICurseur* search = space()->searchCurseur();
+    space()->selections().selectIconForItemSet(items, nullptr);
+    pump();
+    ZEVItemViewForDesks* pressed = desk(search)->itemViewForItem(items[2]);
+    ASSERT_TRUE(pressed && !pressed->isHidden()) << "the Search desk shows the icon";
+    const QPointF from = pressed->imageFrame().center();
+    replayDragsTo(at(from), at(from + QPointF(0, -30)));
+    QTest::mousePress(canvas(), Qt::LeftButton, {}, at(from));
+    advance(0.8);
+    const double dropped = clock.now();
+    QTest::mouseRelease(canvas(), Qt::LeftButton, {}, at(from + QPointF(0, -30)));
+    advance(1.5);
+    ASSERT_EQ(carried.size(), 1u) << "one drag";
+
+    // Each Object's presences by their start: the first, the one the drop made, then any later.
+    for (KELI* item : items) {
+        const Rows links = iconLinks(std::to_string(item->idInt()));
+        std::vector<std::pair<double, double>> spans;
+        for (std::size_t i = 0; i < links.size(); ++i)
+            spans.emplace_back(std::stod(links.at(i, 0)), std::stod(links.at(i, 1)));
+        std::sort(spans.begin(), spans.end());
+        const bool later = item != items[2];
+        ASSERT_EQ(spans.size(), later ? 3u : 2u) << item->idInt();
+        EXPECT_NEAR(spans[1].first, dropped, 1.0) << "recalled at the drop";
+        if (later)
+            EXPECT_EQ(spans[1].second, spans[2].first) << "up to its next presence";
+        else
+            EXPECT_GE(spans[1].second, KELDateOuverte - 8) << "with none, to the end of the Space";
+    }
 }
 
 TEST_F(WorkingOnObjects, ACopyOfAnIconAlreadyAtNowFliesBackAndTheStoreKeepsItsPlace)
