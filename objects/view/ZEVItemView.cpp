@@ -517,10 +517,15 @@ ZEVItemDrawInputs ZEVItemView::drawInputs(const SharedInputs& shared) const
     return in;
 }
 
-void ZEVItemView::updateIfDrawChanged()
+bool ZEVItemView::siDessinChange() const
 {
     ZEVSpaceForObjectViews* s = space();
-    if (drawn_ && *drawn_ == DrawnState{drawInputs(), s && s->isTitleEditedForItem(item_)})
+    return !drawn_ || !(*drawn_ == DrawnState{drawInputs(), s && s->isTitleEditedForItem(item_)});
+}
+
+void ZEVItemView::updateIfDrawChanged()
+{
+    if (!siDessinChange())
         return;
     // Under views that hide all it draws, its change shows nowhere: the paint that uncovers it
     // draws it as it is then. Whether it shows is not asked when the whole desk is painted next

@@ -357,6 +357,8 @@ public:
     // What the last paint that drew the view touched, in its own coordinates: all it may still
     // show of an earlier state.
     QRectF lastDrawnRect() const;
+    // It would draw otherwise than its last paint did.
+    bool siDessinChange() const;
     // The canvas's paint under way need not draw the view: views above it hide all it would draw
     // there. Holds for that paint only.
     void setCoveredInPaint(bool covered) { coveredInPaint_ = covered; }

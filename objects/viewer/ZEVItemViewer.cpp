@@ -470,6 +470,24 @@ void ZEVItemViewer::willPaint(const QGraphicsScene& scene, const QRegion& expose
         for (ZEVItemView* v : views_)
             take(v);
     }
+    // A view whose look changed while it lay under others, and which another's repaint now reaches
+    // only in part, is drawn anew there: what it drew before beyond that part (the dashed line of
+    // an Object to come, over a pile) would stay on screen, and its next changes be judged from
+    // this paint. That part is painted again.
+    const QRect area = exposed.boundingRect();
+    const bool oneRect = exposed.rectCount() == 1;
+    for (ZEVItemView* v : shown) {
+        const QRect bounds = viewportTransform.mapRect(v->sceneBoundingRect()).toAlignedRect();
+        if (!area.intersects(bounds) || (oneRect && area.contains(bounds)))
+            continue;
+        if (!oneRect && (!exposed.intersects(bounds) || (QRegion(bounds) - exposed).isEmpty()))
+            continue;
+        if (!v->siDessinChange())
+            continue;
+        const QRectF before = v->mapRectToScene(v->lastDrawnRect());
+        if (!(QRegion(viewportTransform.mapRect(before).toAlignedRect()) - exposed).isEmpty())
+            const_cast<QGraphicsScene&>(scene).update(before);
+    }
     // A part of an image drawn on its own lands where the whole image would only where a device
     // pixel is a point.
     leaveOutCovered(shown, exposed, sceneRect, viewportTransform, pixelRatio == 1);

@@ -10,6 +10,7 @@
 #include "desk/view/ZEVDeskBackImageView.h"
 #include "desk/viewer/ZEVDeskBackground.h"
 #include "engine/KELICurseur.h"
+#include "front/ZEVFrontBars.h"
 #include "front/ZEVFrontViewer.h"
 #include "objects/view/ZEVItemTitleView.h"
 #include "objects/view/ZEVItemView.h"
@@ -693,6 +694,37 @@ TEST_F(DeskPartialPaint, EachChangeOfAnObjectInAPileBetweenTwoWholeRepaintsShows
     other->setHidden(true);
     ASSERT_FALSE(other->isVisible());
     wholeRepaintShowsTheRender(open, "another hidden");
+}
+
+// Files opened by the hundred lie in piles at the default places, each lot on the one before.
+// On the Search desk, a press of Previous shows the desk before the last lot with the lot to come
+// drawn faint and dashed over the piles, then goes back; the window then shows what a full paint
+// draws: no piece of a dashed line is left over the piles.
+TEST_F(DeskPartialPaint, PreviousOverPilesOfObjectsLeavesNoPieceOfTheirLines)
+{
+    ZEVDeskViewer* desk = deskWithFiles(true, QStringLiteral("early%1.txt"), 60);
+    ASSERT_EQ(desk->itemViewSet().size(), 60u);
+    QStringList later;
+    for (int i = 0; i < 140; ++i)
+        later << QStringLiteral("late%1.txt").arg(i);
+    addHomeFiles(later);
+    ASSERT_EQ(desk->itemViewSet().size(), 200u);
+    auto* front = dynamic_cast<ZEVFrontViewer*>(space()->frontViewer());
+    ASSERT_NE(front, nullptr);
+    front->userDeselectAll();
+    stepSearch(0);
+    advance(2.0);
+    const QRegion open = openPart();
+    ASSERT_FALSE(open.isEmpty());
+    ASSERT_NE(front->toolbar(), nullptr);
+    QWidget* previous = front->toolbar()->button(QStringLiteral("btnGotoPrevious"));
+    ASSERT_TRUE(previous && previous->isVisible());
+    click(previous);
+    advance(3.0);
+    pump();
+    long compared = 0;
+    EXPECT_EQ(pixelsUnlikeAFullPaint(open, compared), 0);
+    EXPECT_GT(compared, canvas()->width() * canvas()->height() / 2);
 }
 
 } // namespace
