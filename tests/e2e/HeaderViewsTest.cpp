@@ -134,6 +134,33 @@ TEST_F(HeaderViews, ThePointerAtTheTopOpensAllFourAndLeavingKeepsThoseTheUserKee
     EXPECT_EQ(strip()->geometry().top(), 0);
 }
 
+TEST_F(HeaderViews, HeaderViewsTheStepBackClosedComeBackWithThePointerAtTheCorner)
+{
+    start();
+    wideWindow();
+    placeThreeFiles();
+    ASSERT_NE(front(), nullptr);
+    chooseMenuItem(KELMainMenu::kMenuView, 51);
+    movePointer(QPointF(300, 100));
+    ASSERT_TRUE(opened(ZEVHeaderView::Tline));
+    const auto anyOpen = [&] {
+        return opened(ZEVHeaderView::Timebar) || opened(ZEVHeaderView::Tline) || opened(ZEVHeaderView::Tracks) ||
+               opened(ZEVHeaderView::Toolbar);
+    };
+    for (int i = 0; i < 4 && anyOpen(); ++i) {
+        key(Qt::Key_Escape);
+        advance(1);
+    }
+    ASSERT_FALSE(anyOpen()) << "the step back never closed the header views";
+    movePointer(QPointF(300, 120));
+    const QRectF corner = space()->mouseLimitRect();
+    ASSERT_FALSE(corner.isEmpty());
+    movePointer(corner.center());
+    EXPECT_TRUE(opened(ZEVHeaderView::Timebar));
+    EXPECT_TRUE(opened(ZEVHeaderView::Tline));
+    EXPECT_TRUE(opened(ZEVHeaderView::Toolbar));
+}
+
 TEST_F(HeaderViews, ClosingTheToolbarOverTracksLeavesTheSplitBarWhoseClickOpensItAgain)
 {
     start();
