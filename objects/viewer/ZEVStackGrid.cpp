@@ -56,6 +56,17 @@ void ZEVStackGrid::insert(Bucket& bucket, const Entry& e)
     bucket.insert(at, e);
 }
 
+ZEVStackGrid::Entry* ZEVStackGrid::find(Bucket& bucket, const ZEVItemView* view, const Key& key)
+{
+    const auto it = std::lower_bound(bucket.begin(), bucket.end(), key,
+                                     [view](const Entry& x, const Key& k) { return before(x.key, x.view, k, view); });
+    if (it != bucket.end() && it->view == view)
+        return &*it;
+    // A key that does not order (a z that is not a number) is found by looking at each.
+    const auto at = std::find_if(bucket.begin(), bucket.end(), [view](const Entry& x) { return x.view == view; });
+    return at == bucket.end() ? nullptr : &*at;
+}
+
 void ZEVStackGrid::erase(Bucket& bucket, const ZEVItemView* view, const Key& key)
 {
     const auto it = std::lower_bound(bucket.begin(), bucket.end(), key, [view](const Entry& x, const Key& k) {
@@ -108,10 +119,46 @@ void ZEVStackGrid::place(ZEVItemView* view, const QRectF& frame, Key key)
         // A view moving within its cells, as a glide does for most of its frames, changes nothing here.
         if (same)
             return;
+        if (w.key == key && !w.cells.wide && !c.wide) {
+            shift(view, w.cells, c, key);
+            w.cells = c;
+            return;
+        }
         leave(view, w);
         w = Where{c, key};
     }
     enter(view, c, key);
+}
+
+void ZEVStackGrid::shift(ZEVItemView* view, const Cells& from, const Cells& to, const Key& key)
+{
+    // A glide crosses a cell's edge now and then: only the cells it left and those it entered
+    // change hands, the ones kept hold the view where its key puts it and learn its new first cell.
+    const auto inside = [](const Cells& c, int cx, int cy) {
+        return cx >= c.x0 && cx <= c.x1 && cy >= c.y0 && cy <= c.y1;
+    };
+    const bool firstMoved = from.x0 != to.x0 || from.y0 != to.y0;
+    for (int cx = from.x0; cx <= from.x1; ++cx)
+        for (int cy = from.y0; cy <= from.y1; ++cy) {
+            const auto it = cells_.find(cellKey(cx, cy));
+            if (it == cells_.end())
+                continue;
+            if (!inside(to, cx, cy)) {
+                erase(it->second, view, key);
+                if (it->second.empty())
+                    cells_.erase(it);
+            } else if (firstMoved) {
+                Entry* e = find(it->second, view, key);
+                if (e) {
+                    e->x0 = to.x0;
+                    e->y0 = to.y0;
+                }
+            }
+        }
+    for (int cx = to.x0; cx <= to.x1; ++cx)
+        for (int cy = to.y0; cy <= to.y1; ++cy)
+            if (!inside(from, cx, cy))
+                insert(cells_[cellKey(cx, cy)], Entry{key, view, to.x0, to.y0});
 }
 
 void ZEVStackGrid::remove(ZEVItemView* view)

@@ -59,6 +59,8 @@ private:
     static std::uint64_t cellKey(int x, int y) { return (std::uint64_t(std::uint32_t(x)) << 32) | std::uint32_t(y); }
     static void insert(Bucket& bucket, const Entry& e);
     static void erase(Bucket& bucket, const ZEVItemView* view, const Key& key);
+    static Entry* find(Bucket& bucket, const ZEVItemView* view, const Key& key);
+    void shift(ZEVItemView* view, const Cells& from, const Cells& to, const Key& key);
     void enter(ZEVItemView* view, const Cells& c, const Key& key);
     void leave(const ZEVItemView* view, const Where& w);
     template <typename F>

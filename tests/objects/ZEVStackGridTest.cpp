@@ -126,3 +126,79 @@ TEST(ZEVStackGrid, ViewsOfOneKeyStayBelowEveryHigherKeyWhateverTheirAddresses)
     EXPECT_FALSE(grid.holds(order[0]));
     EXPECT_EQ(walkAbove(grid, here, {0, 0}).count(order[0]), 0u);
 }
+
+namespace {
+
+std::vector<ZEVItemView*> walkedAbove(const ZEVStackGrid& grid, const QRectF& area, ZEVStackGrid::Key key)
+{
+    std::vector<ZEVItemView*> walked;
+    grid.above(area, key, [&](ZEVItemView* v) {
+        walked.push_back(v);
+        return true;
+    });
+    return walked;
+}
+
+} // namespace
+
+// Views that glide, grow, shrink, restack, come and go answer as a grid given only where they
+// are now: a move that keeps some of its cells must leave none behind nor miss any it reached.
+TEST(ZEVStackGrid, ManyMovesAnswerAsAGridBuiltFromWhereTheViewsEnded)
+{
+    std::vector<char> storage;
+    const std::vector<ZEVItemView*> views = pileOfViews(storage, 120);
+    std::mt19937 random(157);
+    std::uniform_real_distribution<double> where(-300, 900), size(0, 300), nudge(-90, 90), unit(0, 1);
+    std::uniform_int_distribution<std::size_t> pick(0, views.size() - 1);
+    ZEVStackGrid grid;
+    std::map<ZEVItemView*, PlacedInGrid> placed;
+    std::uint64_t next = 0;
+    const auto compare = [&](int round) {
+        ZEVStackGrid rebuilt;
+        for (const auto& [view, p] : placed)
+            rebuilt.place(view, p.frame, p.key);
+        ASSERT_EQ(grid.size(), rebuilt.size()) << "round " << round;
+        for (int q = 0; q < 12; ++q) {
+            const QRectF area(where(random), where(random), size(random) / 2, size(random) / 2);
+            const ZEVStackGrid::Key key{double(int(unit(random) * 3)) - 1, next / 2};
+            // Areas of few cells are walked cell by cell: the same views in the same order.
+            EXPECT_EQ(walkedAbove(grid, area, key), walkedAbove(rebuilt, area, key)) << "round " << round;
+        }
+        // Areas past the grid's cells are walked in the order the cells are held: the same views.
+        const QRectF all(-2000, -2000, 5000, 5000);
+        EXPECT_EQ(walkAbove(grid, all, {-2, 0}), walkAbove(rebuilt, all, {-2, 0})) << "round " << round;
+    };
+    for (int round = 0; round < 4000; ++round) {
+        ZEVItemView* v = views[pick(random)];
+        const auto at = placed.find(v);
+        const double what = unit(random);
+        if (at == placed.end() || what < 0.05) {
+            // Comes (or comes again) somewhere, now and then too large or too far for cells.
+            QRectF frame(where(random), where(random), size(random), size(random));
+            if (unit(random) < 0.05)
+                frame = unit(random) < 0.5 ? QRectF(0, 0, 128 * 70, 40) : QRectF(4e9, 0, 10, 10);
+            placed[v] = {frame, {double(int(unit(random) * 3)), ++next}};
+            grid.place(v, frame, placed[v].key);
+        } else if (what < 0.10) {
+            grid.remove(v);
+            placed.erase(at);
+        } else if (what < 0.15) {
+            at->second.key = {double(int(unit(random) * 3)), ++next};
+            grid.place(v, at->second.frame, at->second.key);
+        } else if (what < 0.30) {
+            // Grows or shrinks from its own corner.
+            at->second.frame.setSize(QSizeF(size(random), size(random)));
+            grid.place(v, at->second.frame, at->second.key);
+        } else {
+            // Glides a little, over a cell's edge or not.
+            at->second.frame.translate(nudge(random), nudge(random));
+            grid.place(v, at->second.frame, at->second.key);
+        }
+        if (round % 100 == 99)
+            compare(round);
+    }
+    for (auto& [view, p] : placed)
+        grid.remove(view);
+    EXPECT_EQ(grid.size(), 0u);
+    EXPECT_TRUE(walkAbove(grid, QRectF(-2000, -2000, 5000, 5000), {-2, 0}).empty());
+}
