@@ -175,7 +175,7 @@ bool runStep(Sqlite& db, int from, const std::vector<Statement>& statements)
 // for one move), and reading a whole relation visits the table once for each of its rows. The
 // indexes are added where missing to a store of the current version; older copies of the program
 // read the file as before, an index being invisible to their queries.
-// The parent first, so that lookups by relation alone keep RelationIndex; and two columns only:
+// The parent (or the child) first, so that lookups by relation alone keep RelationIndex; and two columns only:
 // links of one key still come in the order of their ids, as they did through RelationIndex,
 // which callers that take the first of several rely on.
 void ensureIndexes(Sqlite& db)
@@ -185,6 +185,7 @@ void ensureIndexes(Sqlite& db)
         return;
     const std::pair<const char*, std::string> indexes[] = {
         {KELChercheurDe::kParentIndex, " ON ZEVLETS(PARENT_ZEVLET, RELATION)"},
+        {KELChercheurDe::kChildIndex, " ON ZEVLETS(CHILD_ZEVLET, RELATION)"},
         {KELChercheurDe::kRowsIndex, std::string(" ON ZEVLETS(RELATION, ZEVLET_ID, BASE, CLASS, DATE_IN, DATE_OUT, "
                                                  "CHILD_ZEVLET, PARENT_ZEVLET) WHERE ") +
                                          KELChercheurDe::kRowsIndexCondition},

@@ -22,6 +22,8 @@ public:
     static constexpr int kLockWaitMilliseconds = 4000;
     // The index of links by relation and parent, made at open where the store lacks it.
     static constexpr const char* kParentIndex = "RelationParentIndex";
+    // The same by child: the icon links of one Object are found without visiting every icon link.
+    static constexpr const char* kChildIndex = "RelationChildIndex";
     // The rows of a relation in the order of their ids, every column in the index itself: a
     // relation is read without visiting the table once per row. Partial on a condition every row
     // meets and only the reading of a whole relation states (kRowsIndexCondition), so that no other

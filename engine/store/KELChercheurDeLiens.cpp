@@ -35,7 +35,8 @@ constexpr KELId kMaxIdEntier = static_cast<KELId>(LLONG_MAX);
 constexpr std::uint64_t kRangeesSansMemoire = 512; // a relation read from this size leaves no pages cached
 
 constexpr const char* kByRel = "SELECT ZEVLET_ID FROM ZEVLETS WHERE RELATION = ?;";
-constexpr const char* kByChild = "SELECT ZEVLET_ID FROM ZEVLETS WHERE CHILD_ZEVLET = ?;";
+// In the order of the ids, as the reading of the whole table gave them before links were indexed by child.
+constexpr const char* kByChild = "SELECT ZEVLET_ID FROM ZEVLETS WHERE CHILD_ZEVLET = ? ORDER BY ZEVLET_ID;";
 constexpr const char* kLiveByRelChild =
     "SELECT ZEVLET_ID FROM ZEVLETS WHERE RELATION = ? AND CHILD_ZEVLET = ? AND DATE_IN < 4503599627370496.0;";
 constexpr const char* kLiveByRelParent =
@@ -67,8 +68,9 @@ constexpr const char* kOutDate = "SELECT DATE_OUT FROM ZEVLETS WHERE ZEVLET_ID =
 
 constexpr const char* kParentAfter =
     "SELECT ZEVLET_ID FROM ZEVLETS WHERE PARENT_ZEVLET = ? AND DATE_IN > ? ORDER BY DATE_IN;";
+// Links of one date in the order of their ids, as they came through DateInIndex before the child index.
 constexpr const char* kChildAfter =
-    "SELECT ZEVLET_ID FROM ZEVLETS WHERE CHILD_ZEVLET = ? AND DATE_IN > ? ORDER BY DATE_IN;";
+    "SELECT ZEVLET_ID FROM ZEVLETS WHERE CHILD_ZEVLET = ? AND DATE_IN > ? ORDER BY DATE_IN, ZEVLET_ID;";
 constexpr const char* kRelBase = "SELECT ZEVLET_ID FROM ZEVLETS WHERE RELATION = ? AND BASE = ?;";
 constexpr const char* kFirstRelParent =
     "SELECT ZEVLET_ID FROM ZEVLETS WHERE RELATION = ? AND PARENT_ZEVLET = ? ORDER BY DATE_IN;";

@@ -39,7 +39,8 @@ struct Opened {
 } // namespace
 
 namespace {
-const std::vector<std::string> kIndexesMadeAtOpen{KELChercheurDe::kParentIndex, KELChercheurDe::kRowsIndex};
+const std::vector<std::string> kIndexesMadeAtOpen{KELChercheurDe::kParentIndex, KELChercheurDe::kChildIndex,
+                                                  KELChercheurDe::kRowsIndex};
 } // namespace
 
 TEST(StoreUpgrade, VersionOneAndTwoEndIdenticalToTheTemplateWithTheirLogLines)
@@ -205,7 +206,7 @@ TEST(StoreUpgrade, OneConnectionForAllFindersAndStatementsFailAfterClose)
     EXPECT_FALSE(first->isOpen());
 }
 
-// The indexes of links by relation and parent and of a relation's rows are made once, at the
+// The indexes of links by relation and parent, by relation and child, and of a relation's rows are made once, at the
 // first open of a store that lacks them; the tables and rows stay as they were, and the file opens
 // as before: the version, the integrity check and the links read back. Each lookup keeps the index
 // it was planned through before; only reading a whole relation goes through the rows index.
@@ -216,8 +217,9 @@ TEST(StoreUpgrade, TheIndexesMadeAtOpenAreMadeOnceAndChangeNoRowNorAnyOtherLooku
     auto indexes = [&] {
         Sqlite db;
         db.open(path, false);
-        const auto rows = db.executeQuery("SELECT sql FROM sqlite_master WHERE type = 'index' AND name IN (?, ?);",
-                                          {KELChercheurDe::kParentIndex, KELChercheurDe::kRowsIndex});
+        const auto rows =
+            db.executeQuery("SELECT sql FROM sqlite_master WHERE type = 'index' AND name IN (?, ?, ?);",
+                            {KELChercheurDe::kParentIndex, KELChercheurDe::kChildIndex, KELChercheurDe::kRowsIndex});
         return rows ? rows->size() : 0u;
     };
     ASSERT_EQ(indexes(), 0u) << "the template is left without them";
@@ -230,7 +232,7 @@ TEST(StoreUpgrade, TheIndexesMadeAtOpenAreMadeOnceAndChangeNoRowNorAnyOtherLooku
             EXPECT_EQ(KELChercheurDeLiens().loadRowInt(2000195)->parent, 2000002u);
             KELChercheurDe::CloseDatabase();
         }
-        EXPECT_EQ(indexes(), 2u);
+        EXPECT_EQ(indexes(), 3u);
         EXPECT_EQ(dump(path, kIndexesMadeAtOpen), before);
     }
     Sqlite db;
@@ -247,7 +249,9 @@ TEST(StoreUpgrade, TheIndexesMadeAtOpenAreMadeOnceAndChangeNoRowNorAnyOtherLooku
     EXPECT_NE(parent.find(KELChercheurDe::kParentIndex), std::string::npos) << parent;
     const std::string child =
         plan("SELECT ZEVLET_ID FROM ZEVLETS WHERE CHILD_ZEVLET = 5 AND RELATION = 1000152 AND DATE_IN <= 1 AND DATE_OUT > 1;");
-    EXPECT_NE(child.find("RelationIndex"), std::string::npos) << child;
+    EXPECT_NE(child.find(KELChercheurDe::kChildIndex), std::string::npos) << child;
+    const std::string relation = plan("SELECT ZEVLET_ID FROM ZEVLETS WHERE RELATION = 1000152;");
+    EXPECT_NE(relation.find("RelationIndex"), std::string::npos) << relation;
     const std::string whole = plan(std::string("SELECT ZEVLET_ID, BASE, CLASS, DATE_IN, DATE_OUT, CHILD_ZEVLET, "
                                                "PARENT_ZEVLET, RELATION FROM ZEVLETS WHERE RELATION = 1000152 AND ") +
                                    KELChercheurDe::kRowsIndexCondition + " AND ZEVLET_ID < 3000000;");
@@ -257,3 +261,110 @@ TEST(StoreUpgrade, TheIndexesMadeAtOpenAreMadeOnceAndChangeNoRowNorAnyOtherLooku
     EXPECT_EQ((*check)[0].valueAt(0).toText(), "ok");
 }
 
+// A store an earlier build left with its icon links indexed by relation alone (or by parent) gains
+// the index by child at its next open, keeping every link; the finder's lookups of one child's links
+// in a relation then go through it, on the store's own connection, and answer as they did before.
+TEST(StoreUpgrade, AStoreWithoutTheChildIndexGainsItAtOpenAndItsChildLookupsUseIt)
+{
+    const std::string path = copyTemplate();
+    // Icon links of three Objects moved among four desks, two moves at each date.
+    std::vector<std::string> links;
+    KELId id = 3000000;
+    for (KELId child = 3100000; child < 3100003; ++child)
+        for (int move = 0; move < 40; ++move) {
+            const double in = 100.0 + (move / 2) * 10.0;
+            const double out = move == 39 ? KELDateOuverte : 100.0 + (move / 2 + 1) * 10.0;
+            links.push_back(insertRow({id++, 0, "KELI", in, out, child, 3200000 + KELId(move % 4), 1000152}));
+        }
+    run(path, links);
+    run(path, {"CREATE INDEX RelationParentIndex ON ZEVLETS(PARENT_ZEVLET, RELATION);"});
+    const std::string before = dump(path);
+
+    struct Answers {
+        KELIds ofChild, ofChildInRel, atDate, after;
+        std::optional<KELId> first, firstAfter;
+        bool operator==(const Answers&) const = default;
+    };
+    auto answers = [] {
+        KELChercheurDeLiens f;
+        return Answers{f.liensNumDeLEnfantInt(3100001),
+                       f.liensNumDeLEnfantIntRelInt(3100001, 1000152),
+                       f.liensNumForEnfantInt(3100001, 1000152, 125.0),
+                       f.liensNumDeLEnfantIntApres(3100001, 150.0),
+                       f.firstLienNumDeRelIntEnfantInt(1000152, 3100001),
+                       f.firstLienNumDeRelIntEnfantIntApresDate(1000152, 3100001, 150.0)};
+    };
+    Sqlite* db = nullptr;
+    auto plan = [&](const std::string& sql) {
+        const auto rows = db->executeQuery("EXPLAIN QUERY PLAN " + sql);
+        std::string detail;
+        for (const auto& row : rows ? *rows : std::vector<SqlRow>{})
+            detail += row["detail"].toText() + "\n";
+        return detail;
+    };
+    // The finder's lookups of one child's links, each as it is asked.
+    const char* const lookups[] = {
+        "SELECT ZEVLET_ID FROM ZEVLETS WHERE CHILD_ZEVLET = 1 ORDER BY ZEVLET_ID;",
+        "SELECT ZEVLET_ID FROM ZEVLETS WHERE RELATION = 1 AND CHILD_ZEVLET = 1 AND DATE_IN < 4503599627370496.0;",
+        "SELECT ZEVLET_ID FROM ZEVLETS WHERE CHILD_ZEVLET = 1 AND RELATION = 1 AND DATE_IN <= 1  AND DATE_OUT > 1;",
+        "SELECT DATE_IN FROM ZEVLETS WHERE CHILD_ZEVLET = 1 AND RELATION = 1 AND DATE_IN > 1 ORDER BY DATE_IN;",
+        "SELECT ZEVLET_ID FROM ZEVLETS WHERE CHILD_ZEVLET = 1 AND DATE_IN > 1 ORDER BY DATE_IN, ZEVLET_ID;",
+        "SELECT ZEVLET_ID FROM ZEVLETS WHERE RELATION = 1 AND CHILD_ZEVLET = 1 ORDER BY DATE_IN;",
+        "SELECT ZEVLET_ID FROM ZEVLETS WHERE RELATION = 1 AND CHILD_ZEVLET = 1 AND DATE_IN > 1 ORDER BY DATE_IN;",
+    };
+    const std::string usesIt = std::string(KELChercheurDe::kChildIndex) + " (CHILD_ZEVLET=?";
+
+    // What the lookups answer through the plans they had before, the index taken away again.
+    Answers without;
+    {
+        Opened o(path);
+        db = &KELChercheurDe::ZevDataBase();
+        ASSERT_TRUE(db->executeNonQuery(std::string("DROP INDEX ") + KELChercheurDe::kChildIndex + ";"));
+        for (const char* sql : lookups)
+            EXPECT_EQ(plan(sql).find(usesIt), std::string::npos) << sql;
+        without = answers();
+        KELChercheurDe::CloseDatabase();
+    }
+    {
+        Opened o(path);
+        EXPECT_TRUE(o.session.stops.empty());
+        EXPECT_TRUE(o.log.sink.lines.empty());
+        db = &KELChercheurDe::ZevDataBase();
+        for (const char* sql : lookups)
+            EXPECT_NE(plan(sql).find(usesIt), std::string::npos) << sql << "\n" << plan(sql);
+        const Answers with = answers();
+        EXPECT_TRUE(with == without);
+        ASSERT_TRUE(with.ofChild && with.after);
+        EXPECT_EQ(with.ofChild->size(), 40u);
+        // Links of equal dates come in the order of their ids.
+        std::vector<KELId> after;
+        for (KELId i = 3000052; i < 3000080; ++i)
+            after.push_back(i);
+        EXPECT_EQ(*with.after, after);
+        KELChercheurDe::CloseDatabase();
+    }
+    EXPECT_EQ(dump(path, {KELChercheurDe::kChildIndex, KELChercheurDe::kRowsIndex}), before);
+    EXPECT_NE(dump(path), dump(path, {KELChercheurDe::kChildIndex}));
+}
+
+// An index that cannot be made (here its name is taken) leaves the store open and whole: the open
+// says why in the log, the other indexes are made, and the lookups it would have served answer.
+TEST(StoreUpgrade, AChildIndexThatCannotBeMadeLeavesTheStoreOpenAndItsLinksFound)
+{
+    const std::string path = copyTemplate();
+    run(path, {"CREATE TABLE " + std::string(KELChercheurDe::kChildIndex) + " (X);",
+               insertRow({3000000, 0, "KELI", 100.0, KELDateOuverte, 3100000, 3200000, 1000152})});
+    const std::string before = dump(path);
+    {
+        Opened o(path);
+        EXPECT_TRUE(o.session.stops.empty());
+        EXPECT_TRUE(o.log.sink.contains(std::string("zevDatabase The index ") + KELChercheurDe::kChildIndex +
+                                        " could not be made"));
+        EXPECT_TRUE(KELChercheurDe::ZevDataBase().isOpen());
+        KELChercheurDeLiens f;
+        EXPECT_EQ(f.firstLienNumDeRelIntEnfantIntApresDate(1000152, 3100000, 50.0), KELId(3000000));
+        EXPECT_EQ(f.liensNumDeLEnfantInt(3100000), KELIds(std::vector<KELId>{3000000}));
+        KELChercheurDe::CloseDatabase();
+    }
+    EXPECT_EQ(dump(path, {KELChercheurDe::kParentIndex, KELChercheurDe::kRowsIndex}), before);
+}
