@@ -37,7 +37,6 @@
 #include <QUrl>
 
 #include <optional>
-#include <unordered_set>
 
 namespace tallomer {
 
@@ -154,18 +153,6 @@ ZEVInspectCounts ZEVInspectViewer::compter(int mode)
     c.nTotal = s.size();
     if (ZEVInspectTableView* table = inspectView_ ? inspectView_->inspectTableView() : nullptr; table && table->model())
         c.listRows = quint64(table->model()->rowCount(table->rootIndex()));
-    if (mode == 3) {
-        // Open counts the Objects at either end of the selected links.
-        std::unordered_set<KELI*> bouts;
-        for (ZEVLinkPair* l : space_.selections().selectedLinks())
-            if (l) {
-                if (l->parentItem())
-                    bouts.insert(l->parentItem());
-                if (l->enfantItem())
-                    bouts.insert(l->enfantItem());
-            }
-        c.nTotal = bouts.size();
-    }
     c.filters = space_.selections().selectedFilterItems().size();
     if (ZEVInspectClass* model = inspectClass()) {
         auto taille = [](const std::optional<std::vector<KELI*>>& l) { return l ? quint64(l->size()) : quint64(0); };

@@ -316,6 +316,52 @@ TEST_F(MenuStates, TheObjectMenusFilterMarksTheSelectedNodesInLinkModeAndItsKeyB
     EXPECT_TRUE(s.selectedFilterItems().empty());
 }
 
+// In Link mode a panel's Open, Filter and Remove take the selected nodes it lists. Two Objects
+// linked on the desk and not listed in the Files panel: its menus offered "Open 2 Nodes",
+// "Filter 2 Nodes" and "Remove 2 File Objects", counted from the desk's link, which then did
+// nothing.
+TEST_F(MenuStates, InLinkModeAPanelsMenusCountOnlyTheNodesItLists)
+{
+    startWithTheBar();
+    const LinkedPair pair = addLinkedPairShowingLines();
+    ASSERT_TRUE(pair.anchor && pair.mover);
+    chooseMenuItem(KELMainMenu::kMenuModes, 4);
+    advance(1.0);
+    window()->activateWindow();
+    key(Qt::Key_A, Qt::ControlModifier);
+    advance(0.5);
+    ASSERT_EQ(space()->selections().selectedLinks().size(), 1u);
+    openInspectorFromMenu(KELENTITY_FILE_VIEWER);
+    ZEVTableView* files = tableOf("ZEVFileViewer");
+    ASSERT_TRUE(files && files->numberOfRows() == 0);
+
+    // Its Entity button's menu, popped by a click, and the menu bar's Object menu, the panel in
+    // front: (text, offered) of Open, Filter and Remove.
+    using Item = std::pair<std::string, bool>;
+    const auto items = [](QMenu* m) {
+        std::map<long, Item> out;
+        for (long tag : {1L, 7L, 13L})
+            if (QAction* a = menuItemTagged(m, tag))
+                out[tag] = {a->text().toStdString(), a->isEnabled()};
+        m->close();
+        return out;
+    };
+    const std::map<long, Item> none = {
+        {1, {"Open (no Node)", false}}, {7, {"Filter (no Node)", false}}, {13, {"Remove File Objects", false}}};
+    ZEVButton* entity = panel("ZEVFileViewer")->inspectViewIfBuilt()->btnEntity();
+    QTest::mousePress(entity, Qt::LeftButton, {}, entity->rect().center());
+    advance(0.05);
+    QTest::mouseRelease(entity, Qt::LeftButton, {}, entity->rect().center());
+    QMenu* own = shownPopupMenu();
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(items(own), none);
+    pump();
+    QMenu* object = openMenu(KELMainMenu::kMenuObject);
+    ASSERT_NE(object, nullptr);
+    EXPECT_EQ(items(object), none);
+    pump();
+}
+
 TEST_F(MenuStates, OneCommandGoesByOneNameInEveryMenu)
 {
     startWithTheBar();

@@ -2,7 +2,8 @@
 // whole in the Channels menu, and an Object titled with "&" in its own menu, where Qt would read
 // the "&" as the mark of a shortcut letter and hide it. A long title shortened in an Object's menu
 // is cut between whole characters, never through one, and so is a very long Channel name in the
-// Channels menu. The Channels panel's own menu names the bars as every other menu does.
+// Channels menu. The Channels panel's own menu names the bars as every other menu does. An icon's
+// Link and Unlink items name the icons they would link or unlink, by title or by count.
 
 #include "tests/e2e/E2EFixture.h"
 
@@ -23,6 +24,8 @@
 #include <QMenu>
 #include <QScreen>
 #include <QTest>
+
+#include <algorithm>
 
 namespace e2e {
 namespace {
@@ -166,6 +169,83 @@ TEST_F(MenuTexts, AVeryLongChannelNameIsCutBetweenWholeCharactersAndTheMenuFitsT
     pump();
     EXPECT_TRUE(shown.contains(head + QStringLiteral("\u2026 (Home)"))) << shown.join(" | ").toStdString();
     EXPECT_LE(wide, QApplication::primaryScreen()->availableGeometry().width());
+}
+
+// The Link and Unlink items of an icon's menu name what they would do with the icons selected:
+// none, one partner by its title, several by their count, and again once the links are made and
+// released through the same menu; both are withheld over an icon of the selection itself.
+TEST_F(MenuTexts, AnIconsLinkItemsNameTheSelectedPartnersBeforeAndAfterLinking)
+{
+    start();
+    const std::vector<KELI*> items = placeHomeFiles({"a.txt", "b.txt", "c.txt"});
+    ASSERT_EQ(items.size(), 3u);
+    ZEVItemView* a = viewTitled(QStringLiteral("a.txt"));
+    ZEVItemView* b = viewTitled(QStringLiteral("b.txt"));
+    ZEVItemView* c = viewTitled(QStringLiteral("c.txt"));
+    ASSERT_TRUE(a && b && c);
+    // An item's text and whether it is offered.
+    using Item = std::pair<std::string, bool>;
+    // The two items of the menu of `v` as it pops; with `choose`, the item of that text is then
+    // chosen with the mouse, else the menu is closed.
+    const auto linkItems = [this](ZEVItemView* v, const QString& choose = {}) {
+        std::pair<Item, Item> out;
+        QTest::mouseClick(canvas(), Qt::RightButton, {}, at(v->imageFrame().center()));
+        QMenu* m = shownPopupMenu();
+        if (!m) {
+            ADD_FAILURE() << "no menu popped";
+            return out;
+        }
+        const QList<QAction*> all = m->actions();
+        const auto link = std::find_if(all.begin(), all.end(), [](QAction* x) {
+            return x->text().startsWith(QStringLiteral("Create Link")) || x->text().startsWith(QStringLiteral("Link with"));
+        });
+        if (link == all.end() || link + 1 == all.end()) {
+            ADD_FAILURE() << "no Link item";
+            m->close();
+            return out;
+        }
+        out = {{(*link)->text().toStdString(), (*link)->isEnabled()},
+               {(*(link + 1))->text().toStdString(), (*(link + 1))->isEnabled()}};
+        QAction* chosen = nullptr;
+        for (QAction* x : {*link, *(link + 1)})
+            if (!choose.isEmpty() && x->text() == choose)
+                chosen = x;
+        if (chosen)
+            chooseInMenu(m, chosen);
+        else
+            m->close();
+        pump();
+        return out;
+    };
+    // c's links open to the end of time, as the store holds them.
+    const auto links = [this, &items] {
+        const std::string id = std::to_string(items[2]->idInt());
+        return sql(database(), "SELECT ZEVLET_ID FROM ZEVLETS WHERE RELATION = 1000182 AND DATE_OUT > "
+                               "4503599627370000.0 AND (PARENT_ZEVLET = " + id + " OR CHILD_ZEVLET = " + id + ")")
+            .size();
+    };
+    using P = std::pair<Item, Item>;
+    EXPECT_EQ(linkItems(c), (P{{"Create Link", false}, {"Release Link", false}}));
+
+    QTest::mouseClick(canvas(), Qt::LeftButton, {}, at(a->imageFrame().center()));
+    pump();
+    EXPECT_EQ(linkItems(c), (P{{"Link with \"a.txt\"", true}, {"Release Link", false}}));
+
+    QTest::mouseClick(canvas(), Qt::LeftButton, Qt::ControlModifier, at(b->imageFrame().center()));
+    pump();
+    ASSERT_EQ(space()->selections().selectedIconItems().size(), 2u);
+    EXPECT_EQ(linkItems(c, QStringLiteral("Create Links to 2 Icons")),
+              (P{{"Create Links to 2 Icons", true}, {"Release Link", false}}));
+    advance(1.0);
+    EXPECT_EQ(links(), 2u);
+    EXPECT_EQ(linkItems(c), (P{{"Create Link", false}, {"Release Links to 2 Icons", true}}));
+    // Over an icon of the selection there is no partner to name.
+    EXPECT_EQ(linkItems(a), (P{{"Create Link", false}, {"Release Link", false}}));
+
+    EXPECT_EQ(linkItems(c, QStringLiteral("Release Links to 2 Icons")).second.first, "Release Links to 2 Icons");
+    advance(1.0);
+    EXPECT_EQ(links(), 0u);
+    EXPECT_EQ(linkItems(c), (P{{"Create Links to 2 Icons", true}, {"Release Link", false}}));
 }
 
 } // namespace
