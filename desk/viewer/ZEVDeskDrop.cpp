@@ -145,7 +145,6 @@ bool ZEVDeskDrop::placeNew(KELI* item, ZEVItemSet& set, const QPointF& location,
     if (!item)
         return false;
     const ZEVItemViewForDesks* view = desk_.creerItemViewWithItem(item, location, countShift);
-    placedNew_.push_back(item);
     if (ZEVDeskGeometry* g = desk_.space() ? desk_.space()->deskGeometry() : nullptr)
         countShift += g->spaceRatioDropShift();
     // The link base's notices may take the view away again at once; the icon link is the fact.
@@ -364,14 +363,9 @@ void ZEVDeskDrop::asOneLot(ZEVItemSet& set, const std::function<void()>& add)
     const bool kept = L::asOneLot(set, add);
     --lotDepth_;
     std::vector<std::pair<KELI*, QUrl>> downloads = std::exchange(lotDownloads_, {});
-    std::vector<KELI*> placed = std::exchange(placedNew_, {});
     // No icon of a refused lot stands for a page to fetch.
     if (!kept)
         return;
-    // A new icon enters the desk under every icon brought forward before it, hidden under the one
-    // at its place: the lot's come on top, in one restack. Those the lot left out may be gone.
-    std::erase_if(placed, [&](KELI* o) { return !set.contains(o); });
-    desk_.orderItemsToFront(placed);
     for (const auto& [item, url] : downloads)
         startWebDownload(item, url);
 }
@@ -869,7 +863,6 @@ void ZEVDeskDrop::addFilename(const QString& given, ZEVItemSet& set)
     }
     const QRectF r = space->deskGeometry() ? space->deskGeometry()->nextIconDefaultPosition() : QRectF();
     desk_.creerItemViewWithItem(item, ZEVIconPosition{r.x(), r.y(), r.width(), 0}, 1.0f);
-    placedNew_.push_back(item);
     set.insert(item);
 }
 

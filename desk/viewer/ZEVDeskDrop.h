@@ -147,7 +147,6 @@ private:
     std::deque<WaitingUrls> waitingUrls_;
     int lotDepth_ = 0;
     std::vector<std::pair<KELI*, QUrl>> lotDownloads_; // of the lot under way, started once it is stored
-    std::vector<KELI*> placedNew_;                     // given an icon of their own in the lot under way
     ScheduledTarget guard_{this};
 };
 
