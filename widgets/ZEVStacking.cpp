@@ -10,6 +10,8 @@ namespace tallomer {
 
 namespace {
 
+std::uint64_t restacks = 0;
+
 void setDepth(QGraphicsItem* item, double z)
 {
     if (item->zValue() != z)
@@ -34,6 +36,7 @@ void restackPile(const std::vector<QGraphicsItem*>& pile, const std::vector<QGra
 {
     if (back.empty() && front.empty())
         return;
+    ++restacks;
     std::unordered_set<const QGraphicsItem*> moved(back.begin(), back.end());
     moved.insert(front.begin(), front.end());
     // The bottom: those sent back, then the unmoved that lie below the floor, in their order.
@@ -76,5 +79,7 @@ void restackPile(const std::vector<QGraphicsItem*>& pile, const std::vector<QGra
         for (QGraphicsItem* i : *part)
             setDepth(i, z++);
 }
+
+std::uint64_t restacksSoFar() { return restacks; }
 
 } // namespace tallomer

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 class QGraphicsItem;
@@ -21,5 +22,9 @@ inline constexpr double kStackRenumberBaseZ = 1099511627776.0; // 2^40
 // (views that entered the desk since, at Qt's depth 0, stack under those restacked before).
 void restackPile(const std::vector<QGraphicsItem*>& pile, const std::vector<QGraphicsItem*>& back,
                  const std::vector<QGraphicsItem*>& front);
+
+// How many restacks moved anything so far, in any pile: what a depth read before the last of them
+// tells may be out of date.
+std::uint64_t restacksSoFar();
 
 } // namespace tallomer

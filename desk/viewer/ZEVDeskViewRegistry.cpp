@@ -55,6 +55,15 @@ ZEVItemViewForDesks* ZEVDeskViewRegistry::chercherItemView(KELI* item) const
     return view;
 }
 
+double ZEVDeskViewRegistry::plusHauteProfondeur(const ZEVItemViewForDesks* sauf) const
+{
+    double z = 0;
+    for (const auto& [item, view] : lienViewMap_)
+        if (const QGraphicsItem* g = view && view.get() != sauf ? view->graphicsItem() : nullptr)
+            z = std::max(z, g->zValue());
+    return z;
+}
+
 ZEVItemViewForDesks* ZEVDeskViewRegistry::enregistrer(KELI* item, std::unique_ptr<ZEVItemViewForDesks> view)
 {
     ZEVItemViewForDesks* raw = view.get();

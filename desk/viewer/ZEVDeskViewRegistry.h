@@ -52,6 +52,8 @@ public:
     void deleteItemView(ZEVItemViewForDesks* view);
     const LienViewMap& lienViewMap() const { return lienViewMap_; }
     std::size_t nbDeItemViews() const { return lienViewMap_.size(); }
+    // The highest depth among the views, shown or not, other than `sauf`'s; 0 with none.
+    double plusHauteProfondeur(const ZEVItemViewForDesks* sauf) const;
     const std::vector<ZEVItemViewForDesks*>& itemViewSet() const { return itemViewSet_; }
     bool siInItemViewSet(ZEVItemViewForDesks* view) const { return itemViewIndex_.count(view) != 0; }
 

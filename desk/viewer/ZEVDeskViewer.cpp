@@ -23,6 +23,7 @@
 #include "runtime/Log.h"
 #include "services/ZEVItemViewerForDesks.h"
 #include "services/ZEVSpaceForDeskViewers.h"
+#include "widgets/ZEVStacking.h"
 
 #include <QFileInfo>
 #include <QGraphicsItem>
@@ -143,6 +144,30 @@ ZEVItemViewForDesks* ZEVDeskViewer::nouvelleVue(KELI* item, const ZEVIconPositio
     if (QGraphicsItem* g = view->graphicsItem())
         deskView_->addItem(g);
     return views_->enregistrer(item, std::move(view));
+}
+
+// A view enters the scene at Qt's depth 0, under every view a restack gave a depth since: a new
+// icon, opened, dropped, duplicated or placed from the Add panels, lay hidden under the icon already
+// at its place. It goes on top, as the last made. The highest depth is read again only after a
+// restack, so that a lot of thousands of new icons reads it once.
+void ZEVDeskViewer::mettreDessus(ZEVItemViewForDesks* view)
+{
+    QGraphicsItem* g = view ? view->graphicsItem() : nullptr;
+    if (!g)
+        return;
+    if (dessusApres_ != restacksSoFar()) {
+        dessus_ = views_->plusHauteProfondeur(view);
+        dessusApres_ = restacksSoFar();
+    }
+    // None restacked yet: entering last already puts it on top.
+    if (dessus_ < kStackFloorZ)
+        return;
+    if (dessus_ + 1 >= kFlyingCopyZ) {
+        view->orderToFront();
+        return;
+    }
+    dessus_ += 1;
+    g->setZValue(dessus_);
 }
 
 void ZEVDeskViewer::initItemViewAvecIcon(KELI* icon, KELDate curseurDate)
@@ -458,6 +483,7 @@ ZEVItemViewForDesks* ZEVDeskViewer::creerIconForItemView(KELI* item, const ZEVIc
         if (item->channelInt() == 0)
             item->setChannelInt(space_ ? space_->identityInt() : 0);
         view = nouvelleVue(item, position, ratio, false);
+        mettreDessus(view);
         if (view)
             if (QGraphicsItem* g = view->graphicsItem())
                 g->setFocus();

@@ -26,6 +26,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <utility>
@@ -201,6 +202,7 @@ public:
 
 private:
     ZEVItemViewForDesks* nouvelleVue(KELI* item, const ZEVIconPosition& position, float ratio, bool cachee);
+    void mettreDessus(ZEVItemViewForDesks* view);
     void selectAll(int mode);
     void selectionDidChange();
     double maintenant() const;
@@ -213,6 +215,9 @@ private:
     ZEVItemViewerForDesks* itemViewer_ = nullptr; // not owned
     ZEVItemClass* itemClass_ = nullptr;           // not owned
     bool siSelectedIconAuDrag_ = false;
+    // The highest depth of the desk's views, as read after the restack counted.
+    double dessus_ = 0;
+    std::uint64_t dessusApres_ = ~std::uint64_t(0);
 
     // Made first: it reads the cursor's backgrounds from the start. The destructor lets it go
     // first, so that no notice or picture arrives while the rest goes, and the views before the

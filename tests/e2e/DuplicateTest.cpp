@@ -292,6 +292,32 @@ TEST_F(Duplicate, DuplicateToSpaceFromTheObjectMenuMakesANewObjectWithItsFileInI
     EXPECT_EQ(sound.beeps, 0);
 }
 
+// The duplicate of an icon brought forward entered the desk under it and every other icon restacked
+// before, its new icon hidden at once. It comes on top.
+TEST_F(Duplicate, TheDuplicateOfAnIconBroughtForwardComesOnTop)
+{
+    start();
+    settle();
+    KELI* plan = fileObject(home + "/plan.txt", 40);
+    KELI* note = fileObject(home + "/note.txt", 20);
+    ASSERT_TRUE(plan && note);
+    select({plan});
+    chooseMenuItemTitled(KELMainMenu::kMenuObject, QStringLiteral("Send to Front"));
+    settle();
+    auto* planView = dynamic_cast<ZEVItemView*>(nowDesk()->itemViewForItem(plan));
+    auto* noteView = dynamic_cast<ZEVItemView*>(nowDesk()->itemViewForItem(note));
+    ASSERT_TRUE(planView && noteView);
+    ASSERT_TRUE(noteView->stacksBelow(*planView));
+
+    chooseHandleItem(kDuplicateToSpace);
+    ASSERT_EQ(frontClass()->duplicatedItems().size(), 1u);
+    auto* copyView = dynamic_cast<ZEVItemView*>(nowDesk()->itemViewForItem(frontClass()->duplicatedItems().front()));
+    ASSERT_NE(copyView, nullptr);
+    EXPECT_TRUE(planView->stacksBelow(*copyView)) << "under the icon it duplicates";
+    EXPECT_TRUE(noteView->stacksBelow(*copyView)) << "under the icon restacked before";
+    settle();
+}
+
 // The disk has no room for the new Object's icon: no duplicate is made, on no desk and with no
 // copy of the file, instead of one no one can see; the user is told.
 TEST_F(Duplicate, ADuplicateWhoseIconFindsNoRoomIsNotMade)

@@ -29,12 +29,16 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QCursor>
+#include <QFile>
 #include <QGraphicsView>
 #include <QGuiApplication>
 #include <QMenu>
+#include <QMimeData>
 #include <QTest>
 
 #include <algorithm>
+#include <memory>
 #include <set>
 
 namespace e2e {
@@ -315,6 +319,49 @@ TEST_F(MenuTargets, SendToFrontLiftsTheSelectedAboveTheRestInTheirOrder)
     chooseMenuItemTitled(KELMainMenu::kMenuObject, QStringLiteral("Send to Front"));
     advance(0.5);
     EXPECT_EQ(byZ(), expected);
+}
+
+// A file opened or pasted once any icon had been brought forward entered the desk at the bottom of
+// the pile, under every icon restacked before it: opened and selected, it lay hidden under the icon
+// already at its place. It comes on top of the desk.
+TEST_F(MenuTargets, AFileOpenedOrPastedAfterIconsWereBroughtForwardComesOnTop)
+{
+    startWithTheBar();
+    addHomeFiles({QStringLiteral("low.txt"), QStringLiteral("high.txt")}, 1.5);
+    ZEVItemView* low = viewTitled(QStringLiteral("low.txt"));
+    ZEVItemView* high = viewTitled(QStringLiteral("high.txt"));
+    ASSERT_TRUE(low && high);
+    clickPicture(low);
+    chooseMenuItemTitled(KELMainMenu::kMenuObject, QStringLiteral("Send to Front"));
+    advance(0.5);
+    ASSERT_TRUE(high->stacksBelow(*low));
+
+    // Opened as a second start gives files, then pasted.
+    for (const QString& name :
+         {QStringLiteral("opened.txt"), QStringLiteral("again.txt"), QStringLiteral("pasted.txt")}) {
+        if (name == QStringLiteral("pasted.txt")) {
+            QFile file(home + QLatin1Char('/') + name);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write("pasted") > 0);
+            file.close();
+            auto files = std::make_unique<QMimeData>();
+            files->setUrls({QUrl::fromLocalFile(file.fileName())});
+            QGuiApplication::clipboard()->setMimeData(files.release());
+            QCursor::setPos(canvas()->mapToGlobal(QPoint(400, 300)));
+            key(Qt::Key_V, Qt::ControlModifier);
+            advance(1.5);
+        } else {
+            addHomeFiles({name}, 1.5);
+        }
+        ZEVItemView* opened = viewTitled(name);
+        ASSERT_TRUE(opened);
+        for (ZEVItemViewForDesks* v : nowDesk()->itemViewSet()) {
+            auto* other = dynamic_cast<ZEVItemView*>(v);
+            if (other && other != opened) {
+                EXPECT_TRUE(other->stacksBelow(*opened))
+                    << name.toStdString() << " lies under " << other->itemTitle().toStdString();
+            }
+        }
+    }
 }
 
 // With nothing selected, the Swap items of the Edit and View menus, the View menu's Show Titles
