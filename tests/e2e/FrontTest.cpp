@@ -267,6 +267,58 @@ TEST_F(Front, TheToolbarsCountsAndButtonsFollowTheModeAHeldKeyLendsAndGivesBack)
     pump();
 }
 
+// A run starts in Icon mode with nothing selected whatever mode and selections the last run ended
+// with: the toolbar says so from the first paint, without waiting for a change of selection.
+TEST_F(Front, AfterARestartFromAnyModeTheToolbarShowsIconModeWithNothingSelected)
+{
+    const auto [views, line] = startWithTheOuterOfThreeLinked();
+    ASSERT_NE(line, nullptr);
+    activate();
+    // The counts of the run about to restart, each read off the toolbar as it ends.
+    const auto texts = [this] {
+        QStringList t;
+        for (int m = 0; m < 4; ++m)
+            t << front()->modeButton(m)->text();
+        return t << front()->toolbar()->countText();
+    };
+    const QStringList fresh{"0", "", "", "", "0 Icon selected / 3 Objects"};
+    // Link mode with the line selected, Icon mode's selection kept behind it.
+    chooseTool(4);
+    ASSERT_EQ(front()->frontMode(), ZEVFrontModeLinks);
+    QTest::mouseClick(canvas(), Qt::LeftButton, {},
+                      at(views[0]->imageFrame().center().x(), views[0]->imageFrame().center().y()));
+    pump();
+    ASSERT_EQ(space()->selections().selectedLinks().size(), 1u);
+    EXPECT_EQ(front()->modeButton(ZEVFrontModeLinks)->text(), QStringLiteral("1"));
+    EXPECT_TRUE(front()->toolbar()->countText().startsWith(QStringLiteral("1 Link selected / ")))
+        << front()->toolbar()->countText().toStdString();
+    quit();
+    start();
+    ASSERT_NE(front(), nullptr);
+    EXPECT_EQ(front()->frontMode(), ZEVFrontModeIcons);
+    EXPECT_EQ(texts(), fresh) << "after a run ended in Link mode";
+
+    // Then Title and Filter mode, at Now, and Link mode with Search active.
+    for (const long tool : {2L, 3L, 4L}) {
+        activate();
+        if (tool == 4) {
+            key(Qt::Key_S);
+            ASSERT_EQ(space()->actifCurseur(), space()->searchCurseur());
+        }
+        chooseTool(tool);
+        ASSERT_NE(front()->frontMode(), ZEVFrontModeIcons);
+        quit();
+        start();
+        ASSERT_NE(front(), nullptr);
+        EXPECT_EQ(texts(), fresh) << "after a run ended with the tool of tag " << tool;
+    }
+    // The first switch of the run counts its mode.
+    activate();
+    chooseTool(4);
+    EXPECT_EQ(front()->modeButton(ZEVFrontModeLinks)->text(), QStringLiteral("0"));
+    EXPECT_EQ(front()->modeButton(ZEVFrontModeIcons)->text(), QString());
+}
+
 TEST_F(Front, APressHeldOnTheEmptyDeskWithNowActiveHandsTheDeskToSearch)
 {
     start();
