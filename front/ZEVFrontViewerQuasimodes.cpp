@@ -58,9 +58,11 @@ void ZEVFrontViewer::userChangeFlag(int key, Qt::KeyboardModifiers modifiers)
         }
     }
 
+    bool changed = false;
     if (quasi != ZEVFrontModeNone) {
         if (down) {
             if (previousFrontMode_ == ZEVFrontModeNone && currentFrontMode_ != quasi && !siLasso_) {
+                changed = true;
                 previousFrontMode_ = currentFrontMode_;
                 currentFrontMode_ = temporaryFrontMode_ = quasi;
                 siAvoidGraphicalLarsen_ = true;
@@ -69,6 +71,7 @@ void ZEVFrontViewer::userChangeFlag(int key, Qt::KeyboardModifiers modifiers)
                 space_.majWindowTitle();
             }
         } else if (temporaryFrontMode_ == quasi) {
+            changed = true;
             const int restored = previousFrontMode_;
             currentFrontMode_ = restored;
             previousFrontMode_ = temporaryFrontMode_ = ZEVFrontModeNone;
@@ -77,6 +80,12 @@ void ZEVFrontViewer::userChangeFlag(int key, Qt::KeyboardModifiers modifiers)
             tellInspectors(true);
             space_.majWindowTitle();
         }
+    }
+    if (changed) {
+        // The mode lent or given back shows its count ("0" at least) and its own buttons: they
+        // kept the other mode's, a blank count for the mode in force.
+        updateViewbarModes();
+        updateToolbarButtons();
     }
     // The toolbar's count names the mode: the one lent, then the one back.
     updateNbOfItems();
@@ -96,6 +105,9 @@ void ZEVFrontViewer::leaveQuasimode()
         currentFrontMode_ = previousFrontMode_;
         previousFrontMode_ = temporaryFrontMode_ = ZEVFrontModeNone;
         setModeButtons(currentFrontMode_);
+        updateViewbarModes();
+        updateToolbarButtons();
+        updateNbOfItems();
         displayFrontView();
     }
 }

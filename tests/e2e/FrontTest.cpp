@@ -7,6 +7,7 @@
 
 #include "app/menu/KELMainMenu.h"
 #include "engine/KELICurseur.h"
+#include "front/ZEVFrontBars.h"
 #include "front/ZEVFrontView.h"
 #include "front/ZEVFrontViewer.h"
 #include "objects/viewer/ZEVItemConnexion.h"
@@ -179,6 +180,143 @@ TEST_F(Front, ShiftHeldInFilterModeLendsIconModeUntilItIsReleased)
     front()->userRereadFlags(Qt::NoModifier);
     EXPECT_FALSE(front()->isUserChangingFlag());
     EXPECT_EQ(front()->frontMode(), ZEVFrontModeIcons);
+}
+
+// The toolbar follows the mode a held key lends and gives back: the mode in force shows its count
+// ("0" at least), the other modes none, and the action buttons are those of the mode in force.
+TEST_F(Front, TheToolbarsCountsAndButtonsFollowTheModeAHeldKeyLendsAndGivesBack)
+{
+    start();
+    ASSERT_NE(front(), nullptr);
+    activate();
+    const auto views = placeThreeFiles();
+    ASSERT_EQ(views.size(), 3u);
+    ZEVFrontToolbar* toolbar = front()->toolbar();
+    ASSERT_NE(toolbar, nullptr);
+    ZEVButton* icons = front()->modeButton(ZEVFrontModeIcons);
+    ZEVButton* filters = front()->modeButton(ZEVFrontModeFilters);
+    ZEVButton* open = toolbar->button("btnActionOpen");
+    ASSERT_TRUE(icons && filters && open);
+    ASSERT_GE(toolbar->width(), 450) << "the toolbar is too narrow to show the open button at all";
+
+    // Nothing selected: the icon count is blank in Filter mode, "0" while Shift lends Icon mode.
+    QTest::mousePress(canvas(), Qt::LeftButton, {}, at(5, 5));
+    QTest::mouseMove(canvas(), at(10, 10));
+    QTest::mouseRelease(canvas(), Qt::LeftButton, {}, at(15, 15));
+    pump();
+    ASSERT_TRUE(space()->selections().selectedIconItems().empty());
+    chooseTool(3);
+    ASSERT_EQ(front()->frontMode(), ZEVFrontModeFilters);
+    EXPECT_EQ(icons->text(), QString());
+    EXPECT_EQ(filters->text(), QStringLiteral("0"));
+    QTest::keyPress(window(), Qt::Key_Shift, Qt::ShiftModifier);
+    pump();
+    ASSERT_EQ(front()->frontMode(), ZEVFrontModeIcons);
+    EXPECT_EQ(icons->text(), QStringLiteral("0")) << "the mode in force shows no count";
+    EXPECT_EQ(filters->text(), QStringLiteral("0")) << "the mode held for the release shows no count";
+    EXPECT_TRUE(toolbar->countText().startsWith(QStringLiteral("0 Icon selected")))
+        << toolbar->countText().toStdString();
+    QTest::keyRelease(window(), Qt::Key_Shift, Qt::NoModifier);
+    pump();
+    ASSERT_EQ(front()->frontMode(), ZEVFrontModeFilters);
+    EXPECT_EQ(icons->text(), QString()) << "Icon mode, given back, still shows its 0";
+    EXPECT_TRUE(toolbar->countText().startsWith(QStringLiteral("0 Object filtered")))
+        << toolbar->countText().toStdString();
+
+    // Two icons selected: Filter mode, with no filter, offers no open button; Icon mode lent does.
+    chooseTool(1);
+    QTest::mouseClick(canvas(), Qt::LeftButton, {},
+                      at(views[0]->imageFrame().center().x(), views[0]->imageFrame().center().y()));
+    QTest::mouseClick(canvas(), Qt::LeftButton, Qt::ControlModifier,
+                      at(views[1]->imageFrame().center().x(), views[1]->imageFrame().center().y()));
+    pump();
+    ASSERT_EQ(space()->selections().selectedIconItems().size(), 2u);
+    chooseTool(3);
+    ASSERT_EQ(front()->frontMode(), ZEVFrontModeFilters);
+    EXPECT_FALSE(open->isVisible());
+    QTest::keyPress(window(), Qt::Key_Shift, Qt::ShiftModifier);
+    pump();
+    ASSERT_EQ(front()->frontMode(), ZEVFrontModeIcons);
+    EXPECT_EQ(icons->text(), QStringLiteral("2"));
+    EXPECT_TRUE(open->isVisible()) << "Icon mode lent with two icons selected offers no open button";
+    QTest::keyRelease(window(), Qt::Key_Shift, Qt::NoModifier);
+    pump();
+    ASSERT_EQ(front()->frontMode(), ZEVFrontModeFilters);
+    EXPECT_FALSE(open->isVisible()) << "Filter mode given back keeps Icon mode's open button";
+
+    // Another program taking the keyboard while Shift is held gives the mode back at once: the
+    // toolbar names and counts Filter mode again.
+    chooseTool(1);
+    QTest::mousePress(canvas(), Qt::LeftButton, {}, at(5, 5));
+    QTest::mouseMove(canvas(), at(10, 10));
+    QTest::mouseRelease(canvas(), Qt::LeftButton, {}, at(15, 15));
+    pump();
+    ASSERT_TRUE(space()->selections().selectedIconItems().empty());
+    chooseTool(3);
+    QTest::keyPress(window(), Qt::Key_Shift, Qt::ShiftModifier);
+    pump();
+    ASSERT_EQ(icons->text(), QStringLiteral("0"));
+    Q_EMIT qGuiApp->applicationStateChanged(Qt::ApplicationInactive);
+    pump();
+    ASSERT_EQ(front()->frontMode(), ZEVFrontModeFilters);
+    EXPECT_EQ(icons->text(), QString()) << "Icon mode, given back, still shows its 0";
+    EXPECT_TRUE(toolbar->countText().startsWith(QStringLiteral("0 Object filtered")))
+        << toolbar->countText().toStdString();
+    Q_EMIT qGuiApp->applicationStateChanged(Qt::ApplicationActive);
+    QTest::keyRelease(window(), Qt::Key_Shift, Qt::NoModifier);
+    pump();
+}
+
+// A run starts in Icon mode with nothing selected whatever mode and selections the last run ended
+// with: the toolbar says so from the first paint, without waiting for a change of selection.
+TEST_F(Front, AfterARestartFromAnyModeTheToolbarShowsIconModeWithNothingSelected)
+{
+    const auto [views, line] = startWithTheOuterOfThreeLinked();
+    ASSERT_NE(line, nullptr);
+    activate();
+    // The counts of the run about to restart, each read off the toolbar as it ends.
+    const auto texts = [this] {
+        QStringList t;
+        for (int m = 0; m < 4; ++m)
+            t << front()->modeButton(m)->text();
+        return t << front()->toolbar()->countText();
+    };
+    const QStringList fresh{"0", "", "", "", "0 Icon selected / 3 Objects"};
+    // Link mode with the line selected, Icon mode's selection kept behind it.
+    chooseTool(4);
+    ASSERT_EQ(front()->frontMode(), ZEVFrontModeLinks);
+    QTest::mouseClick(canvas(), Qt::LeftButton, {},
+                      at(views[0]->imageFrame().center().x(), views[0]->imageFrame().center().y()));
+    pump();
+    ASSERT_EQ(space()->selections().selectedLinks().size(), 1u);
+    EXPECT_EQ(front()->modeButton(ZEVFrontModeLinks)->text(), QStringLiteral("1"));
+    EXPECT_TRUE(front()->toolbar()->countText().startsWith(QStringLiteral("1 Link selected / ")))
+        << front()->toolbar()->countText().toStdString();
+    quit();
+    start();
+    ASSERT_NE(front(), nullptr);
+    EXPECT_EQ(front()->frontMode(), ZEVFrontModeIcons);
+    EXPECT_EQ(texts(), fresh) << "after a run ended in Link mode";
+
+    // Then Title and Filter mode, at Now, and Link mode with Search active.
+    for (const long tool : {2L, 3L, 4L}) {
+        activate();
+        if (tool == 4) {
+            key(Qt::Key_S);
+            ASSERT_EQ(space()->actifCurseur(), space()->searchCurseur());
+        }
+        chooseTool(tool);
+        ASSERT_NE(front()->frontMode(), ZEVFrontModeIcons);
+        quit();
+        start();
+        ASSERT_NE(front(), nullptr);
+        EXPECT_EQ(texts(), fresh) << "after a run ended with the tool of tag " << tool;
+    }
+    // The first switch of the run counts its mode.
+    activate();
+    chooseTool(4);
+    EXPECT_EQ(front()->modeButton(ZEVFrontModeLinks)->text(), QStringLiteral("0"));
+    EXPECT_EQ(front()->modeButton(ZEVFrontModeIcons)->text(), QString());
 }
 
 TEST_F(Front, APressHeldOnTheEmptyDeskWithNowActiveHandsTheDeskToSearch)
