@@ -6,6 +6,7 @@
 #include "engine/KELLien.h"
 #include "engine/KELServeurDeLiens.h"
 #include "inspectors/base/ZEVInspectView.h"
+#include "inspectors/table/ZEVCellText.h"
 #include "inspectors/table/ZEVLegoPaint.h"
 #include "inspectors/table/ZEVTableModel.h"
 #include "inspectors/table/ZEVTypeSelect.h"
@@ -21,6 +22,7 @@
 #include "space/ZEVSpaceController.h"
 #include "space/ZEVSpaceWindow.h"
 
+#include <QApplication>
 #include <QDrag>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -47,6 +49,15 @@ class SansSurlignage final : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyleOptionViewItem cell = option;
+        initStyleOption(&cell, index);
+        const QStyle* style = cell.widget ? cell.widget->style() : QApplication::style();
+        if (!texts_.paint(*painter, cell, *style))
+            style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, cell.widget);
+    }
+
 protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
     {
@@ -59,6 +70,9 @@ protected:
         if ((option->features & QStyleOptionViewItem::HasDisplay) && option->rect.height() > 0)
             option->font = ZEVTableView::fontFittingRow(option->font, option->rect.height());
     }
+
+private:
+    mutable ZEVCellText texts_;
 };
 
 QLinearGradient degrade(const QPointF& from, const QPointF& to, const std::array<double, 4>& alphas)
