@@ -141,13 +141,22 @@ QFont ZEVTableView::fontFittingRow(const QFont& font, int rowHeight)
         const int baseline = (rowHeight - m.height()) / 2 + m.ascent();
         return baseline + ink.top() >= 1 && baseline + ink.bottom() <= rowHeight - 2;
     };
-    static QHash<QString, QFont> fitted;
-    const QString key = font.key() + QLatin1Char('/') + QString::number(rowHeight);
-    if (auto it = fitted.constFind(key); it != fitted.constEnd())
-        return *it;
-    const QFont f = fontFitting(font, fits);
-    fitted.insert(key, f);
-    return f;
+    // Asked for every text cell at every paint: looked up by the font itself, as spelling out its
+    // key cost more than the rest of the lookup.
+    struct Fitted {
+        QFont font;
+        int rowHeight;
+        QFont fitting;
+    };
+    static std::vector<Fitted> fitted;
+    for (const Fitted& f : fitted)
+        if (f.rowHeight == rowHeight && f.font == font)
+            return f.fitting;
+    // A few fonts and heights in a run; a run that goes through many keeps the latest.
+    if (fitted.size() >= 64)
+        fitted.erase(fitted.begin());
+    fitted.push_back({font, rowHeight, fontFitting(font, fits)});
+    return fitted.back().fitting;
 }
 
 // ---- elements -----------------------------------------------------------------------------------
