@@ -14,6 +14,7 @@
 #include "engine/KELTypes.h"
 #include "runtime/Scheduler.h"
 
+#include <cstddef>
 #include <optional>
 #include <set>
 #include <vector>
@@ -60,6 +61,15 @@ struct ZEVSelectionSubset {
     bool empty() const { return items.empty() && links.empty(); }
 };
 
+// How many of a selection's Objects Recall Now, Recall, Retain and Release take: the sizes of
+// the subsets below, counted without listing them.
+struct ZEVSelectionCounts {
+    std::size_t recallingNow = 0;
+    std::size_t recalling = 0;
+    std::size_t retaining = 0;
+    std::size_t releasing = 0;
+};
+
 class ZEVSelections {
 public:
     // The delay after the last filter change at which the keyboard moves to the Object views.
@@ -91,6 +101,7 @@ public:
     std::vector<KELI*> recallingNowSelectedIconItems() { return recallingNow(icons_); }
     std::vector<KELI*> retainingSelectedIconItems() { return inactifs(icons_); }
     std::vector<KELI*> releasingSelectedIconItems() { return actifs(icons_); }
+    ZEVSelectionCounts selectedIconCounts() { return counts(icons_); }
 
     // ---- titles ----
     bool isTitleSelectedForItem(KELI* item) const { return titleSet_.count(item) != 0; }
@@ -109,6 +120,7 @@ public:
     std::vector<KELI*> recallingNowSelectedTitleItems() { return recallingNow(titles_); }
     std::vector<KELI*> retainingSelectedTitleItems() { return inactifs(titles_); }
     std::vector<KELI*> releasingSelectedTitleItems() { return actifs(titles_); }
+    ZEVSelectionCounts selectedTitleCounts() { return counts(titles_); }
 
     // ---- title editing ----
     // nullptr ends an edit (stamped now); the Object is not owned.
@@ -138,6 +150,7 @@ public:
     std::vector<KELI*> recallingNowSelectedFilterItems() { return recallingNow(filters_); }
     std::vector<KELI*> retainingSelectedFilterItems() { return inactifs(filters_); }
     std::vector<KELI*> releasingSelectedFilterItems() { return actifs(filters_); }
+    ZEVSelectionCounts selectedFilterCounts() { return counts(filters_); }
 
     // ---- links ----
     bool isLinkSelectedForConnexion(const ZEVItemConnexion* connexion);
@@ -264,6 +277,8 @@ private:
     std::vector<KELI*> recallingNow(const std::vector<KELI*>& list);
     std::vector<KELI*> inactifs(const std::vector<KELI*>& list);
     std::vector<KELI*> actifs(const std::vector<KELI*>& list);
+    // The sizes of the four above, each Object asked once whether it is on the desk.
+    ZEVSelectionCounts counts(const std::vector<KELI*>& list);
     bool siActif(KELI* item, bool now);
 
     ZEVSelectionContext& context_; // not owned

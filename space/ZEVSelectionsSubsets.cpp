@@ -69,6 +69,42 @@ std::vector<KELI*> ZEVSelections::actifs(const std::vector<KELI*>& list)
     return out;
 }
 
+ZEVSelectionCounts ZEVSelections::counts(const std::vector<KELI*>& list)
+{
+    // The menu bar's items are enabled by these counts at every change of the selection: the
+    // four lists above would ask each of thousands of Objects three or four times.
+    const KELId canal = context_.currentChannelInt();
+    const bool search = context_.siSearchActif();
+    ZEVSelectionCounts c;
+    bool ailleurs = false;
+    for (KELI* o : list) {
+        if (o->channelInt() != canal) {
+            ailleurs = true;
+            continue;
+        }
+        ++(siActif(o, false) ? c.releasing : c.retaining);
+        if (search && !siActif(o, true))
+            ++c.recallingNow;
+    }
+    c.recalling = c.retaining;
+    if (!ailleurs)
+        return c;
+    ItemSet ici;
+    for (KELI* o : list)
+        if (o->channelInt() == canal)
+            ici.insert(o);
+    for (KELI* o : list) {
+        if (o->channelInt() == canal)
+            continue;
+        KELI* same = context_.sameItem(o);
+        if (!same || !ici.count(same)) {
+            ++c.recalling;
+            c.recallingNow += search ? 1 : 0;
+        }
+    }
+    return c;
+}
+
 // ---------------------------------------------------------------------------------------------
 // By front mode
 

@@ -475,26 +475,13 @@ ZEVIconMenuCounts ZEVIconViewer::compterPourLesMenus(int mode, bool chemins)
         c.releasing = s.releasingSelectedLinkItems().size();
         return c;
     }
-    switch (mode) {
-    case ZEVFrontModeIcons:
-        c.recallingNow = s.recallingNowSelectedIconItems().size();
-        c.recalling = s.recallingSelectedIconItems().size();
-        c.retaining = s.retainingSelectedIconItems().size();
-        c.releasing = s.releasingSelectedIconItems().size();
-        break;
-    case ZEVFrontModeTitles:
-        c.recallingNow = s.recallingNowSelectedTitleItems().size();
-        c.recalling = s.recallingSelectedTitleItems().size();
-        c.retaining = s.retainingSelectedTitleItems().size();
-        c.releasing = s.releasingSelectedTitleItems().size();
-        break;
-    default:
-        c.recallingNow = s.recallingNowSelectedFilterItems().size();
-        c.recalling = s.recallingSelectedFilterItems().size();
-        c.retaining = s.retainingSelectedFilterItems().size();
-        c.releasing = s.releasingSelectedFilterItems().size();
-        break;
-    }
+    const ZEVSelectionCounts counts = mode == ZEVFrontModeIcons    ? s.selectedIconCounts()
+                                      : mode == ZEVFrontModeTitles ? s.selectedTitleCounts()
+                                                                   : s.selectedFilterCounts();
+    c.recallingNow = counts.recallingNow;
+    c.recalling = counts.recalling;
+    c.retaining = counts.retaining;
+    c.releasing = counts.releasing;
     return c;
 }
 

@@ -6,6 +6,7 @@
 #include "engine/KELLien.h"
 #include "engine/KELServeurDeLiens.h"
 #include "inspectors/base/ZEVInspectView.h"
+#include "inspectors/table/ZEVCellText.h"
 #include "inspectors/table/ZEVLegoPaint.h"
 #include "inspectors/table/ZEVTableModel.h"
 #include "inspectors/table/ZEVTypeSelect.h"
@@ -21,6 +22,7 @@
 #include "space/ZEVSpaceController.h"
 #include "space/ZEVSpaceWindow.h"
 
+#include <QApplication>
 #include <QDrag>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -47,6 +49,15 @@ class SansSurlignage final : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyleOptionViewItem cell = option;
+        initStyleOption(&cell, index);
+        const QStyle* style = cell.widget ? cell.widget->style() : QApplication::style();
+        if (!texts_.paint(*painter, cell, *style))
+            style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, cell.widget);
+    }
+
 protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
     {
@@ -59,6 +70,9 @@ protected:
         if ((option->features & QStyleOptionViewItem::HasDisplay) && option->rect.height() > 0)
             option->font = ZEVTableView::fontFittingRow(option->font, option->rect.height());
     }
+
+private:
+    mutable ZEVCellText texts_;
 };
 
 QLinearGradient degrade(const QPointF& from, const QPointF& to, const std::array<double, 4>& alphas)
@@ -127,13 +141,22 @@ QFont ZEVTableView::fontFittingRow(const QFont& font, int rowHeight)
         const int baseline = (rowHeight - m.height()) / 2 + m.ascent();
         return baseline + ink.top() >= 1 && baseline + ink.bottom() <= rowHeight - 2;
     };
-    static QHash<QString, QFont> fitted;
-    const QString key = font.key() + QLatin1Char('/') + QString::number(rowHeight);
-    if (auto it = fitted.constFind(key); it != fitted.constEnd())
-        return *it;
-    const QFont f = fontFitting(font, fits);
-    fitted.insert(key, f);
-    return f;
+    // Asked for every text cell at every paint: looked up by the font itself, as spelling out its
+    // key cost more than the rest of the lookup.
+    struct Fitted {
+        QFont font;
+        int rowHeight;
+        QFont fitting;
+    };
+    static std::vector<Fitted> fitted;
+    for (const Fitted& f : fitted)
+        if (f.rowHeight == rowHeight && f.font == font)
+            return f.fitting;
+    // A few fonts and heights in a run; a run that goes through many keeps the latest.
+    if (fitted.size() >= 64)
+        fitted.erase(fitted.begin());
+    fitted.push_back({font, rowHeight, fontFitting(font, fits)});
+    return fitted.back().fitting;
 }
 
 // ---- elements -----------------------------------------------------------------------------------

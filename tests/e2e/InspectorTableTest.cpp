@@ -2,7 +2,8 @@
 // active cursor's moment over its table at the window x where the strip shows the Now cursor; a
 // horizontal wheel over the table moves time as over the strip; Escape in the focused table
 // steps back, giving the keyboard to the desk. A selected row still shows its presence interval,
-// in a panel and in the tracks' list, whose rows are all selected.
+// in a panel and in the tracks' list, whose rows are all selected. The titles, drawn from layouts
+// kept between paints, show as the style draws them through renames, resizes, fonts and selections.
 
 #include "tests/e2e/E2EFixture.h"
 
@@ -11,6 +12,7 @@
 #include "engine/KELICurseur.h"
 #include "inspectors/base/ZEVInspectView.h"
 #include "inspectors/base/ZEVInspectViewer.h"
+#include "inspectors/table/ZEVCellText.h"
 #include "inspectors/table/ZEVTableModel.h"
 #include "inspectors/table/ZEVTableView.h"
 #include "front/ZEVFrontViewer.h"
@@ -21,6 +23,10 @@
 #include "space/ZEVSpaceWindow.h"
 
 #include <QApplication>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QProxyStyle>
+#include <QStyleFactory>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -240,6 +246,95 @@ TEST_F(InspectorTable, TheArrowKeysStepFromTheChosenRow)
         EXPECT_EQ(space()->selections().selectedIconItems(), std::vector<KELI*>{itemAt(row)}) << "to row " << row;
         EXPECT_TRUE(table->selectionModel()->isRowSelected(row, QModelIndex())) << "to row " << row;
     }
+}
+
+// The Icons panel's titles are drawn from layouts kept from one paint to the next. Through a
+// rename of a row while the panel shows it, a column resized, a new desktop font and a change of
+// the selection, the table on screen is pixel for pixel the table the style draws anew: a proxy
+// over the same style, which draws every cell through the style itself.
+TEST_F(InspectorTable, TitlesDrawnFromKeptLayoutsShowAsTheStyleDrawsThemThroughRenamesResizesFontsAndSelections)
+{
+    start();
+    const QStringList names = {
+        QStringLiteral("plain.txt"),
+        QStringLiteral("A rather long name of a report that runs well past the room of the panel's column.txt"),
+        QString::fromUtf8("\xd7\xa7\xd7\x95\xd7\x91\xd7\xa5 \xd7\x97\xd7\x93\xd7\xa9.txt"),
+        QString::fromUtf8("e\xcc\x81le\xcc\x80ve\xcc\x82 n\xcc\x83o\xcc\x88.txt"),
+        QString::fromUtf8("report \xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d 2024.txt")};
+    addHomeFiles(names);
+    const std::vector<KELI*> items = itemsTitled(names);
+    ASSERT_EQ(items.size(), std::size_t(names.size()));
+    space()->selections().deselectAllIcons();
+    values->setValue(QStringLiteral("ZEVInspectIconX"), 300.0);
+    values->setValue(QStringLiteral("ZEVInspectIconW"), 420.0);
+    chooseMenuItem(KELMainMenu::kMenuObject, long(kIcons));
+    advance(1.0);
+    ZEVTableView* table = iconsTable();
+    ASSERT_TRUE(table && table->isVisible());
+    ASSERT_TRUE(ZEVCellText::followsStyle(*table->style())) << "the titles are not drawn from kept layouts here";
+    const QFont desktopFont = QApplication::font();
+
+    // The table as the window shows it, and as the style draws it anew.
+    auto shown = [&] { return window()->grab(QRect(table->mapTo(window(), QPoint(0, 0)), table->size())).toImage(); };
+    auto expectAsTheStyleDraws = [&](const char* after) {
+        advance(0.5);
+        const QImage kept = shown();
+        EXPECT_TRUE(shown() == kept) << after << ": a second paint from the kept layouts differs from the first";
+        QProxyStyle anew(QStyleFactory::create(table->style()->objectName()));
+        table->setStyle(&anew);
+        pump();
+        const QImage reference = shown();
+        table->setStyle(nullptr);
+        pump();
+        ASSERT_EQ(kept.size(), reference.size()) << after;
+        int differ = 0;
+        for (int y = 0; y < kept.height(); ++y)
+            for (int x = 0; x < kept.width(); ++x)
+                differ += kept.pixel(x, y) != reference.pixel(x, y);
+        EXPECT_EQ(differ, 0) << after << ": pixels unlike the style's own drawing";
+    };
+    auto titleOfRow = [&](KELI* item) {
+        const int row = rowOfItem(table, item);
+        return row < 0 ? QString() : table->model()->index(row, 5).data(Qt::DisplayRole).toString();
+    };
+    expectAsTheStyleDraws("the panel opened");
+
+    // Renamed on the desk while the panel shows its row.
+    ZEVItemView* plain = viewTitled(names[0]);
+    ASSERT_NE(plain, nullptr);
+    QLineEdit* editor = openTitleEditor(plain);
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("plainly renamed.txt"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    ASSERT_TRUE(advanceUntil([&] { return titleOfRow(items[0]) == QStringLiteral("plainly renamed.txt"); }, 0.1, 3.0))
+        << "the panel's row still reads " << titleOfRow(items[0]).toStdString();
+    space()->selections().deselectAllIcons();
+    expectAsTheStyleDraws("a row renamed");
+
+    // The picture's column widened: the titles have less room.
+    table->horizontalHeader()->resizeSection(4, 70);
+    expectAsTheStyleDraws("a column resized");
+
+    // A larger desktop font, fitted to the rows again.
+    QFont larger = desktopFont;
+    larger.setPointSizeF(desktopFont.pointSizeF() + 5);
+    QApplication::setFont(larger);
+    const bool fontTaken = pumpUntil([&] { return table->font() == larger; });
+    if (fontTaken)
+        expectAsTheStyleDraws("a new desktop font");
+    QApplication::setFont(desktopFont);
+    ASSERT_TRUE(fontTaken) << "the table kept its font";
+    ASSERT_TRUE(pumpUntil([&] { return table->font() == desktopFont; }));
+
+    // Rows selected by clicks, the table keeping the keyboard.
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
+                      table->visualRect(table->model()->index(rowOfItem(table, items[2]), 5)).center());
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                      table->visualRect(table->model()->index(rowOfItem(table, items[1]), 5)).center());
+    advance(0.5);
+    ASSERT_EQ(space()->selections().selectedIconItems().size(), 2u);
+    expectAsTheStyleDraws("two rows selected");
 }
 
 } // namespace

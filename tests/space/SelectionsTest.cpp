@@ -11,9 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 #include <map>
 #include <memory>
+#include <random>
 #include <set>
 #include <string>
 
@@ -317,6 +319,55 @@ TEST_F(Selections, RecallTakesTheCurrentChannelThenTheOthersWhoseCounterpartIsNo
     sel->selectIconForItemSet({a, d}, nullptr);
     EXPECT_TRUE(sel->reselectAllIcons());
     EXPECT_EQ(noms(sel->selectedIconItems()), "21");
+}
+
+// The menu bar is enabled by the counts of what each command takes: through selections of
+// Objects here and elsewhere, on and off either desk, with and without counterparts, in each mode,
+// they are the sizes of the lists the commands act on.
+TEST_F(Selections, TheCountsOfWhatEachCommandTakesAreTheSizesOfItsLists)
+{
+    std::vector<KELI*> all;
+    for (KELId i = 0; i < 30; ++i)
+        all.push_back(objet(100 + i, i % 3 == 0 ? 2 : 1));
+    std::mt19937 random(89);
+    for (int round = 0; round < 300; ++round) {
+        ctx.icons.actif.clear();
+        ctx.icons.actifNow.clear();
+        ctx.same.clear();
+        std::vector<KELI*> chosen;
+        for (KELI* o : all) {
+            if (random() % 2)
+                chosen.push_back(o);
+            if (random() % 2)
+                ctx.icons.actif.insert(o);
+            if (random() % 2)
+                ctx.icons.actifNow.insert(o);
+            if (o->channelInt() == 2 && random() % 3)
+                ctx.same[o] = all[random() % all.size()];
+        }
+        ctx.search = random() % 2 != 0;
+        const int mode = round % 3;
+        ZEVSelectionCounts c;
+        std::array<std::size_t, 4> sizes{};
+        if (mode == 0) {
+            sel->selectIconForItemSet(chosen, nullptr);
+            c = sel->selectedIconCounts();
+            sizes = {sel->recallingNowSelectedIconItems().size(), sel->recallingSelectedIconItems().size(),
+                     sel->retainingSelectedIconItems().size(), sel->releasingSelectedIconItems().size()};
+        } else if (mode == 1) {
+            sel->selectTitleForItemSet(chosen, nullptr);
+            c = sel->selectedTitleCounts();
+            sizes = {sel->recallingNowSelectedTitleItems().size(), sel->recallingSelectedTitleItems().size(),
+                     sel->retainingSelectedTitleItems().size(), sel->releasingSelectedTitleItems().size()};
+        } else {
+            sel->selectFilterForItems(chosen);
+            c = sel->selectedFilterCounts();
+            sizes = {sel->recallingNowSelectedFilterItems().size(), sel->recallingSelectedFilterItems().size(),
+                     sel->retainingSelectedFilterItems().size(), sel->releasingSelectedFilterItems().size()};
+        }
+        EXPECT_EQ((std::array<std::size_t, 4>{c.recallingNow, c.recalling, c.retaining, c.releasing}), sizes)
+            << "round " << round << ", mode " << mode << (ctx.search ? ", Search" : ", Now");
+    }
 }
 
 TEST_F(Selections, TheLinkSelectionFollowsTheNodes)
