@@ -106,12 +106,18 @@ void ZEVItemViewer::updateIfDrawChanged(const std::vector<ZEVItemViewForDesks*>&
     // any other, are asked one by one.
     std::vector<ZEVItemView*> changed;
     const QGraphicsScene* scene = nullptr;
+    // The scene last met and whether it paints whole next, asked once rather than for each view.
+    const QGraphicsScene* lastScene = nullptr;
+    bool wholeNext = false;
     for (ZEVItemViewForDesks* v : views) {
         auto* own = dynamic_cast<ZEVItemView*>(v);
         const QGraphicsScene* in = own ? own->scene() : nullptr;
-        const auto* paint = dynamic_cast<const ZEVScenePaint*>(in);
-        if (!in || own->itemViewer() != this || !stackGrid_.holds(own) || (scene && in != scene) ||
-            (paint && paint->paintsWholeNext())) {
+        if (in && in != lastScene) {
+            const auto* paint = dynamic_cast<const ZEVScenePaint*>(in);
+            lastScene = in;
+            wholeNext = paint && paint->paintsWholeNext();
+        }
+        if (!in || own->itemViewer() != this || !stackGrid_.holds(own) || (scene && in != scene) || wholeNext) {
             v->updateIfDrawChanged();
             continue;
         }
