@@ -6,6 +6,7 @@
 
 #include "engine/KELICurseur.h"
 #include "engine/KELLien.h"
+#include "services/ZEVScenePaint.h"
 #include "services/ZEVSpaceForObjectViews.h"
 #include "objects/view/ZEVItemView.h"
 #include "objects/view/ZEVItemViewCopy.h"
@@ -99,8 +100,87 @@ ZEVItemViewer::ViewsAboveHeld::~ViewsAboveHeld()
 void ZEVItemViewer::updateIfDrawChanged(const std::vector<ZEVItemViewForDesks*>& views)
 {
     const ViewsAboveHeld held(*this);
-    for (ZEVItemViewForDesks* v : views)
-        v->updateIfDrawChanged();
+    // Of thousands changed at once (a Recall of everything changes the look of all it recalls),
+    // each asked apart walked the views above it, hundreds deep on a full desk: the scene is read
+    // once from the top down instead. The views of the scene whose repaint follows anyway, and
+    // any other, are asked one by one.
+    std::vector<ZEVItemView*> changed;
+    const QGraphicsScene* scene = nullptr;
+    // The scene last met and whether it paints whole next, asked once rather than for each view.
+    const QGraphicsScene* lastScene = nullptr;
+    bool wholeNext = false;
+    for (ZEVItemViewForDesks* v : views) {
+        auto* own = dynamic_cast<ZEVItemView*>(v);
+        const QGraphicsScene* in = own ? own->scene() : nullptr;
+        if (in && in != lastScene) {
+            const auto* paint = dynamic_cast<const ZEVScenePaint*>(in);
+            lastScene = in;
+            wholeNext = paint && paint->paintsWholeNext();
+        }
+        if (!in || own->itemViewer() != this || !stackGrid_.holds(own) || (scene && in != scene) || wholeNext) {
+            v->updateIfDrawChanged();
+            continue;
+        }
+        if (!own->siDessinChange())
+            continue;
+        scene = in;
+        changed.push_back(own);
+    }
+    if (changed.size() <= kZEVVuesDeMasse) {
+        for (ZEVItemView* v : changed)
+            v->updateIfDrawChanged();
+        return;
+    }
+    updateChangedNotHidden(*scene, changed);
+}
+
+void ZEVItemViewer::updateChangedNotHidden(const QGraphicsScene& scene, const std::vector<ZEVItemView*>& changed)
+{
+    // What each would draw now, and what it may still show of its last paint, as the check of
+    // one view reads it; none for those that check would not find hidden.
+    std::unordered_map<ZEVItemView*, QRect> asked;
+    asked.reserve(changed.size());
+    QRect reach;
+    for (ZEVItemView* v : changed) {
+        QRect drawn;
+        if (v->isVisible() && v->sceneTransform().type() <= QTransform::TxTranslate)
+            drawn = ZEVCoverMap::touched(v->sceneTransform().mapRect(v->paintReach().drawn | v->lastDrawnRect()));
+        asked.emplace(v, drawn);
+        reach |= drawn;
+    }
+    std::vector<ZEVItemView*> stack;
+    stack.reserve(views_.size());
+    for (ZEVItemView* v : views_)
+        if (v->scene() == &scene && stackGrid_.holds(v))
+            stack.push_back(v);
+    std::sort(stack.begin(), stack.end(),
+              [](const ZEVItemView* a, const ZEVItemView* b) { return b->stacksBelow(*a); });
+    const ZEVItemView::SharedInputs& shared = hidingViews_->shared;
+    ZEVCoverMap cover;
+    cover.reset(QRegion(reach));
+    for (ZEVItemView* v : stack) {
+        if (auto it = asked.find(v); it != asked.end()) {
+            if (it->second.isEmpty() || !cover.hidden(it->second)) {
+                v->update();
+                drawChangeAsked(*v);
+            }
+            asked.erase(it);
+            // Below the last asked, nothing is asked of the cover.
+            if (asked.empty())
+                break;
+        }
+        if (!v->isVisible() || v->sceneTransform().type() > QTransform::TxTranslate ||
+            !v->sceneBoundingRect().intersects(reach))
+            continue;
+        const QRectF opaque = v->opaqueReach(shared);
+        if (!opaque.isEmpty())
+            cover.cover(ZEVCoverMap::inside(v->sceneTransform().mapRect(opaque)));
+    }
+    // One the walk did not meet is painted rather than left as it was.
+    for (const auto& [v, drawn] : asked) {
+        v->update();
+        drawChangeAsked(*v);
+    }
 }
 
 ZEVItemViewer::ZEVItemViewer(KELICurseur* curseur, ZEVSpaceForObjectViews* space, ZEVDeskViewerForObjectViews* deskViewer)

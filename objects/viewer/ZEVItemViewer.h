@@ -341,6 +341,9 @@ private:
     struct HidingViews;
     mutable std::unique_ptr<HidingViews> hidingViews_;
     mutable int hidingHeld_ = 0;
+    // Repaints those of `changed`, views of `scene` made here whose drawing changed, that views
+    // above them do not hide, reading the views of the scene once from the top down.
+    void updateChangedNotHidden(const QGraphicsScene& scene, const std::vector<ZEVItemView*>& changed);
     std::vector<ZEVItemView*> coveredInPaint_; // left out of the paint under way
     std::vector<ZEVItemView*> forecast_;       // whose state the paint under way has read
     // Paints to come that draw every view without looking for hidden ones (see leaveOutCovered).

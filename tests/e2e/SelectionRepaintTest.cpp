@@ -312,5 +312,88 @@ TEST_F(SelectionRepaint, ASelectedIconShowsItsPlateThroughEachChangeOfItsSizeCov
     EXPECT_EQ(pixelsUnlikeAFullPaint(), 0) << "deselected";
 }
 
+// Objects lying under others in piles, released and recalled: Recall brings them forward in one
+// restack and selects them again, their look changed by the recall. Each recalled one lies over
+// the pile then and the window shows what a full paint draws, whether all of each pile but its
+// top was recalled (dozens told together), a few between others or a whole pile; and so after all
+// of them are selected at once and let go.
+TEST_F(SelectionRepaint, ObjectsRecalledFromUnderOthersInPilesShowOverThemAsAFullPaintDraws)
+{
+    constexpr int kPiles = 6, kInPile = 8;
+    start();
+    sizeDesk(1260, 788);
+    QStringList names;
+    for (int i = 0; i < kPiles * kInPile; ++i)
+        names << QStringLiteral("pile%1.txt").arg(i);
+    addHomeFiles(names);
+    std::vector<ZEVItemView*> views;
+    for (const QString& name : names)
+        views.push_back(viewTitled(name));
+    ASSERT_EQ(std::count(views.begin(), views.end(), nullptr), 0) << "an Object has no view on the desk";
+    // Each Object a few points beside the one below it, the first of each pile at its bottom.
+    ZEVDeskViewer* desk = nowDesk();
+    for (int i = 0; i < int(views.size()); ++i) {
+        const int pile = i / kInPile, inPile = i % kInPile;
+        const ZEVIconPosition old = views[i]->iconPosition();
+        ZEVIconPosition to = old;
+        to.x = 140 + pile * 190 + inPile * 9;
+        to.y = 300 + inPile * 7;
+        desk->deskClass()->updatePosition(to, old, views[i]->item());
+    }
+    advance(2.0);
+    for (ZEVItemView* v : views)
+        v->orderToFront();
+    advance(1.0);
+    letGo();
+    ASSERT_EQ(pixelsUnlikeAFullPaint(), 0) << "piled";
+    const auto recall = [&](const std::vector<KELI*>& items, const char* what) {
+        space()->selections().selectIconForItemSet(items, nullptr);
+        advance(5.0);
+        key(Qt::Key_Delete);
+        advance(1.0);
+        ASSERT_EQ(space()->selections().recallingSelectedIconItems().size(), items.size()) << what << ": released";
+        EXPECT_EQ(pixelsUnlikeAFullPaint(), 0) << what << ": released";
+        advance(5.0);
+        chooseMenuItem(/*Edit*/ 3, 6);
+        advance(1.0);
+        ASSERT_TRUE(space()->selections().recallingSelectedIconItems().empty()) << what << ": recalled";
+        for (KELI* o : items) {
+            auto* v = dynamic_cast<ZEVItemView*>(desk->itemViewForItem(o));
+            ASSERT_NE(v, nullptr) << what;
+            ASSERT_TRUE(v->isVisible()) << what << ": recalled, it lies on the desk again";
+            for (ZEVItemView* other : views) {
+                if (std::find(items.begin(), items.end(), other->item()) == items.end()) {
+                    ASSERT_LT(other->zValue(), v->zValue()) << what << ": recalled over the others";
+                }
+            }
+        }
+        EXPECT_EQ(pixelsUnlikeAFullPaint(), 0) << what << ": recalled";
+        advance(3.0);
+        EXPECT_EQ(pixelsUnlikeAFullPaint(), 0) << what << ": a while after";
+    };
+    std::vector<KELI*> allButTops, between, firstPile;
+    for (int i = 0; i < int(views.size()); ++i) {
+        if (i % kInPile != kInPile - 1)
+            allButTops.push_back(views[i]->item());
+        if (i % kInPile == 1 || i % kInPile == 4)
+            between.push_back(views[i]->item());
+        if (i < kInPile)
+            firstPile.push_back(views[i]->item());
+    }
+    recall(allButTops, "all but the tops");
+    recall(between, "a few between others");
+    recall(firstPile, "a whole pile");
+    // Every Object of the piles selected and let go at once, restacking none: each one's plate
+    // shows where the views above leave it room.
+    letGo();
+    key(Qt::Key_A, Qt::ControlModifier);
+    advance(1.0);
+    ASSERT_EQ(selected().size(), views.size());
+    EXPECT_EQ(pixelsUnlikeAFullPaint(), 0) << "all selected";
+    letGo();
+    ASSERT_TRUE(selected().empty());
+    EXPECT_EQ(pixelsUnlikeAFullPaint(), 0) << "none selected";
+}
+
 } // namespace
 } // namespace e2e

@@ -1211,6 +1211,57 @@ TEST_F(DeskManyChanges, ManyChangesOverAPartOfTheDeskRepaintOnlyTheirPlaces)
     EXPECT_FALSE(whole) << "views over a corner of the canvas repainted all of it";
 }
 
+// Many views changed at once and told together, as a Recall or a new selection tells them: every
+// one that shows where it lies in its pile is painted, and the window then shows what a full
+// render draws.
+TEST_F(DeskManyChanges, ManyToldTogetherPaintEveryOneThatShowsWhereverItLiesInItsPile)
+{
+    // Five piles of twelve: in the first two a larger view tops eleven stacked square on one
+    // another, in the next two each view lies a few points beside the one below, a strip of it
+    // showing, and in the last eleven lie square on a larger one sent to the bottom.
+    const QColor colours[] = {Qt::red, Qt::blue, Qt::green, Qt::yellow};
+    for (int i = 0; i < 60; ++i) {
+        const int pile = i / 12, inPile = i % 12;
+        const bool square = pile < 2 || pile == 4;
+        const bool large = inPile == 11 && pile != 2 && pile != 3;
+        const double shift = square ? (large ? -10 : 0) : 3.0 * inPile;
+        views.push_back(
+            add(KELId(i + 1), {30.0 + 90 * pile + shift, 780.0 + shift, large ? 60.0 : 40.0, 0}, colours[i % 4]));
+    }
+    views.back()->orderToBack();
+    canvas->show();
+    ASSERT_TRUE(painted());
+    ASSERT_TRUE(test::pumpUntil([&] { return shown() == fullRender(); }));
+    const auto tell = [&](const std::vector<std::size_t>& changed, const char* what) {
+        for (std::size_t i : changed)
+            views[i]->setSiActif(!views[i]->siActif());
+        std::vector<bool> shows;
+        for (ZEVItemView* v : views)
+            shows.push_back(!hiddenByEveryViewAbove(*v, views, &d.space));
+        paints.painted = QRegion();
+        d.viewer->updateIfDrawChanged(std::vector<ZEVItemViewForDesks*>(views.begin(), views.end()));
+        const auto allPainted = [&] {
+            for (std::size_t i : changed)
+                if (shows[i] && !paints.painted.contains(onCanvas(views[i]).adjusted(2, 2, -2, -2)))
+                    return false;
+            return true;
+        };
+        ASSERT_TRUE(test::pumpUntil(allPainted)) << what << ": a view that shows was not painted";
+        // Taken before the render, which draws every view and so writes each one's fade.
+        const QImage window = shown();
+        EXPECT_TRUE(window == fullRender()) << what;
+    };
+    // Every view but the top of each pile, then all of them back.
+    std::vector<std::size_t> underTops, all;
+    for (std::size_t i = 0; i < views.size(); ++i) {
+        all.push_back(i);
+        if (i % 12 != 11)
+            underTops.push_back(i);
+    }
+    tell(underTops, "under the tops");
+    tell(all, "all of them");
+}
+
 TEST(ZEVInkedPixels, TheOpaquePartIsTheLargestWhollyOpaqueRectangle)
 {
     QImage icon(40, 30, QImage::Format_ARGB32_Premultiplied);
