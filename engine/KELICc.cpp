@@ -146,14 +146,6 @@ void KELICc::informerDesactivationEnfantLent(KELId id, KELI* lien)
     informer(id, [&](KELDelegueDeMaj* d) { d->desactivationDuLienEnfant(lien); });
 }
 
-bool KELICc::siVoitLeLien(const KELI* lien)
-{
-    if (siIncluLeLien(lien))
-        return true;
-    KELICc* c = contexte();
-    return c && c != this && c->siIncluLeLien(lien);
-}
-
 KELI* KELLienRetenu::siToujoursVu(KELICc* curseur) const
 {
     const KELICc* contexteVu = nullptr;

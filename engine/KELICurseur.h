@@ -234,3 +234,11 @@ public:
     void assignerTypeIn(const std::string*) override {}
     void assignerTypeOut(const std::string*) override {}
 };
+
+inline bool KELICc::siVoitLeLien(const KELI* lien)
+{
+    if (siIncluLeLien(lien))
+        return true;
+    KELICc* c = contexteConnu();
+    return c && c != this && c->siIncluLeLien(lien);
+}

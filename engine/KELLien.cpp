@@ -270,15 +270,34 @@ void KELI::scannToiAGaucheCurseur(KELICc* curseur)
                      [this](KELICc* f) { return f != this && f->siIncluLeLien(this); }))
         return;
     KELI* relation = KELServeurDeLiens::LienForInt(relationInt(), curseur);
+    if (!relation)
+        return;
+    // A link scanned again (as every link a load wakes is, once its batch is placed) is mostly
+    // shown and active already wherever its relation is: the relation would then tell each of its
+    // windows nothing. That is known from what this loop reads anyway, as long as the loop changed
+    // nothing and every window of the relation is among those read.
+    bool aDire = false;
+    std::size_t fenetresDeLaRelation = 0;
     for (KELICc* fenetre : fenetres) {
-        if (fenetre == this || !fenetre->siIncluLeLien(this))
+        if (fenetre == this)
             continue;
-        if (relation && relation->siContientLeCurseur(fenetre)) {
-            siCroisementFutur_ = true;
+        KELIRep* rr = relation->representant(fenetre);
+        fenetresDeLaRelation += rr != nullptr;
+        if (!rr || !fenetre->siIncluLeLien(this))
+            continue;
+        siCroisementFutur_ = true;
+        const KELIRep* rep = reps_ ? trouverRep(reps_, fenetre) : nullptr;
+        if (!rep) {
             ajouterLeCurseur(fenetre);
+            aDire = true;
+            continue;
         }
+        // The relation's representation there passes a link active or a relation gone by.
+        const KELIRepRelation* liste = rr->commeRelation();
+        if (!liste || !(rep->actifDansLaRelation_ || liste->siPartie()))
+            aDire = true;
     }
-    if (relation)
+    if (aDire || fenetresDeLaRelation != relation->nbDeCurseurs())
         relation->ajouterAuxCurseursLeLien(this);
 }
 

@@ -540,9 +540,19 @@ bool KELServeurDeLiens::ReveillerLaRelInt(KELId rel, KELICc* curseur, const std:
     if (!curseur)
         return false;
     // Most links of a large relation lie outside every window: asking for those changes nothing.
+    // Nor does asking for a link already shown in the window and its context (the link's wake
+    // shows it in every window that includes it): the server would only note it in its memory of
+    // shown links, which a load of many links would fill with them, pushing out the objects every
+    // activation of the load looks up.
     auto demander = [](KELI* lien, KELICc* fenetre) {
-        if (fenetre->siVoitLeLien(lien))
-            LienForInt(lien->idInt(), fenetre);
+        if (!fenetre->siVoitLeLien(lien))
+            return;
+        if (lien->representant(fenetre)) {
+            const KELICc* contexte = fenetre->contexte();
+            if (!contexte || contexte == fenetre || lien->representant(contexte))
+                return;
+        }
+        LienForInt(lien->idInt(), fenetre);
     };
     bool lus = false;
     const Groupe groupe;

@@ -515,6 +515,50 @@ void BM_JumpSixWindows(benchmark::State& state)
     s.charge = false;
 }
 
+// The start's load as the desk makes it: the icon relation woken in the six windows first, then
+// its links read once for all of them, each link given to every window that includes it, with a
+// delegate of the relation in each; over the base where a third of the links are open. The print
+// of the messages tells two builds that tell the same apart from two that do not.
+void BM_LoadSixWindows(benchmark::State& state)
+{
+    const std::size_t n = static_cast<std::size_t>(state.range(0));
+    Session& s = session();
+    std::size_t messages = 0;
+    for (auto _ : state) {
+        s.ouvrir(n, true);
+        KELICurseur* g = KELServeurDeLiens::CurseurGlobal();
+        auto* now = dynamic_cast<KELICurseur*>(KELServeurDeLiens::LienForInt(kCurseurNow, g));
+        auto* search = dynamic_cast<KELICurseur*>(KELServeurDeLiens::LienForInt(kCurseurSearch, g));
+        if (!now || !now->contexte() || !search || !search->contexte() || !g->contexte()) {
+            state.SkipWithError("a cursor or a context is missing");
+            return;
+        }
+        const KELICc* fenetres[] = {g, g->contexte(), now, now->contexte(), search, search->contexte()};
+        KELIElemRelation* rel = nullptr;
+        for (const KELICc* f : fenetres) {
+            auto* w = const_cast<KELICc*>(f);
+            rel = dynamic_cast<KELIElemRelation*>(KELServeurDeLiens::LienForInt(kRelIcone, w));
+            w->ajouterLeDelegueDeMaj(&s.compteur, kRelIcone);
+        }
+        if (!rel) {
+            state.SkipWithError("the icon relation is missing");
+            return;
+        }
+        s.compteur.messages = 0;
+        const double t0 = tempsProcesseur();
+        rel->liens(g);
+        KELServeurDeLiens::GrandTableau();
+        state.SetIterationTime(tempsProcesseur() - t0);
+        messages = s.compteur.messages;
+        for (const KELICc* f : fenetres)
+            const_cast<KELICc*>(f)->enleverLeDelegueDeMaj(&s.compteur, kRelIcone);
+    }
+    state.counters["messages"] = static_cast<double>(messages);
+    state.counters["print"] = static_cast<double>(s.compteur.empreinte);
+    // The other benchmarks measure the plain base with the Search window alone.
+    s.charge = false;
+}
+
 void BM_WriteThroughServer(benchmark::State& state)
 {
     const std::size_t n = static_cast<std::size_t>(state.range(0));
@@ -705,6 +749,11 @@ void enregistrer()
             ->Unit(benchmark::kMicrosecond);
         benchmark::RegisterBenchmark("jump_six_windows", BM_JumpSixWindows)->Arg(n)->UseManualTime()
             ->Iterations(sauts ? std::atoi(sauts) : n >= 1000000 ? 4 : 8)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("load_six_windows", BM_LoadSixWindows)
+            ->Arg(n)
+            ->UseManualTime()
+            ->Iterations(std::getenv("TALLOMER_BENCH_LOADS") ? std::atoi(std::getenv("TALLOMER_BENCH_LOADS")) : fois)
+            ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark("write_server", BM_WriteThroughServer)->Arg(n)->UseManualTime()
             ->Iterations(n >= 1000000 ? 200 : 2000)->Unit(benchmark::kMicrosecond);
         benchmark::RegisterBenchmark("write_plain", BM_PlainReplace)->Arg(n)->UseManualTime()

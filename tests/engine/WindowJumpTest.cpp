@@ -914,3 +914,77 @@ TEST_F(WindowJump, AtEveryMessageOfAJumpEachWindowHasHeardWhatItsDatesInclude)
     EXPECT_EQ(temoin.fautes, std::vector<std::string>{});
     checkTable();
 }
+
+// A relation read once for all the windows that show it: each link is shown in every window and
+// context that includes it and in no other, each window lists exactly those links, and each hears
+// of them what reading the relation for it alone tells, whether the window includes a link that its
+// cursor's context does not (the Search window stepped into the past) or both include it.
+TEST_F(WindowJump, ARelationReadOnceForManyWindowsShowsEachWhatReadingItAloneShows)
+{
+    const double t = search->inDate();
+    std::vector<KELId> ids;
+    for (int i = 0; i < 24; ++i) {
+        const double debut = t - 4000.0 + 170.0 * i;
+        const double fin = i % 3 == 0 ? KELDateOuverte : debut + 90.0 * (1 + i % 5);
+        KELI* l = relier(objets[i % 3], objets[(i + 1) % 3], debut, fin);
+        ASSERT_NE(l, nullptr);
+        ids.push_back(l->idInt());
+    }
+
+    // A new run, its windows woken and the Search cursor stepped back among the links, the
+    // relation then read once for all of them or once for each in turn.
+    auto lire = [&](bool ensemble) {
+        reopen();
+        startUp();
+        reveillerLaRecherche();
+        auto* now = wake<KELICurseur>(2000090);
+        EXPECT_TRUE(now && now->contexte());
+        if (!now || !now->contexte())
+            return std::map<KELId, std::vector<std::string>>{};
+        search->initierDeplacementCurseur();
+        search->decalerCurseur(-2500.0);
+        search->terminerDeplacementCurseur();
+        const std::vector<KELICc*> fenetres = {global(), global()->contexte(), now, now->contexte(), search, ctx};
+        std::vector<std::unique_ptr<Recorder>> recs;
+        for (KELICc* f : fenetres)
+            recs.push_back(std::make_unique<Recorder>(f, std::initializer_list<KELId>{kRel}));
+        KELIElemRelation* relation = nullptr;
+        for (KELICc* f : fenetres) {
+            relation = wake<KELIElemRelation>(kRel, f);
+            if (!ensemble && relation)
+                relation->liens(f);
+        }
+        EXPECT_NE(relation, nullptr);
+        if (ensemble && relation)
+            relation->liens(global());
+        std::map<KELId, std::vector<std::string>> entendu;
+        for (std::size_t i = 0; i < fenetres.size(); ++i) {
+            KELICc* f = fenetres[i];
+            std::vector<KELI*> attendus;
+            for (KELId id : ids) {
+                KELI* l = KELServeurDeLiens::DonneMaintenantLeLienId(id);
+                EXPECT_NE(l, nullptr) << id;
+                if (!l)
+                    continue;
+                EXPECT_EQ(l->siContientLeCurseur(f), f->siIncluLeLien(l)) << id << " in " << f->idInt();
+                if (f->siIncluLeLien(l))
+                    attendus.push_back(l);
+            }
+            std::vector<KELI*> listes = relation ? relation->liens(f) : std::vector<KELI*>{};
+            std::sort(listes.begin(), listes.end());
+            std::sort(attendus.begin(), attendus.end());
+            EXPECT_EQ(listes, attendus) << "window " << f->idInt();
+            std::vector<std::string> messages = recs[i]->take();
+            std::sort(messages.begin(), messages.end());
+            entendu[f->idInt()] = messages;
+        }
+        // The Search window holds links its cursor's context does not, and both share some.
+        EXPECT_NE(entendu[search->idInt()], entendu[global()->idInt()]);
+        EXPECT_FALSE(entendu[ctx->idInt()].empty());
+        checkTable();
+        return entendu;
+    };
+    const auto ensemble = lire(true);
+    const auto chacune = lire(false);
+    EXPECT_EQ(ensemble, chacune);
+}
