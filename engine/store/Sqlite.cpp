@@ -6,6 +6,7 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
@@ -52,6 +53,8 @@ constexpr std::size_t kMaxCachedStatements = 256;
 
 // The perform that ends the refusal of busy answers without a wait.
 constexpr const char* kLockWaitSpent = "lockWaitSpent";
+// The perform that merges and empties the log once commits have stopped for a while.
+constexpr const char* kQuietMerge = "quietMerge";
 
 } // namespace
 
@@ -176,8 +179,9 @@ public:
     // waits in its condition can be neither stopped nor destroyed there, only forgotten.
     bool ownedHere() const { return ::getpid() == pid_; }
 
-    // False when no thread can do it: the caller merges itself.
-    bool request()
+    // False when no thread can do it: the caller merges itself. An emptying merge also cuts the
+    // log back to nothing once every frame is in the file (see Sqlite::mergeAndEmpty).
+    bool request(bool emptying = false)
     {
         if (!ownedHere())
             return false;
@@ -190,9 +194,12 @@ public:
             }
         }
         requested_ = true;
+        emptying_ = emptying_ || emptying;
         wake_.notify_one();
         return true;
     }
+
+    std::uint64_t emptyingsDone() const { return emptyingsDone_.load(); }
 
     // Waits for a merge under way; a pending request is dropped (the closing merge covers it).
     void stop()
@@ -217,6 +224,7 @@ private:
             if (stopping_)
                 break;
             requested_ = false;
+            const bool emptying = std::exchange(emptying_, false);
             lock.unlock();
             std::unique_lock<std::mutex> guard(forkGuard());
             if (!db) {
@@ -232,8 +240,12 @@ private:
             }
             // Busy (another merge, or a reader holding the oldest frames) simply waits for the
             // next request, as the automatic merge does.
-            if (db)
+            if (db && emptying)
+                mergeAndEmpty(db);
+            else if (db)
                 sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+            if (emptying)
+                ++emptyingsDone_;
             guard.unlock();
             lock.lock();
         }
@@ -247,19 +259,56 @@ private:
     std::mutex mutex_;
     std::condition_variable wake_;
     bool requested_ = false;
+    bool emptying_ = false;
     bool stopping_ = false;
+    std::atomic<std::uint64_t> emptyingsDone_{0};
     std::thread thread_;
 };
 
+bool Sqlite::mergeAndEmpty(sqlite3* db)
+{
+    // The copy, the long part, runs beside the writer; the emptying then holds the write lock only
+    // to cut the file. A merge the disk refuses (no room for the file to grow) leaves every frame
+    // in the log, which the next open reads again.
+    const int copied = sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    if (copied != SQLITE_OK && copied != SQLITE_BUSY)
+        return false;
+    return sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr) == SQLITE_OK;
+}
+
 int Sqlite::walHook(void* self, sqlite3* db, const char*, int frames)
 {
+    auto* connection = static_cast<Sqlite*>(self);
+    if (connection->mergeAtQuietMoments_)
+        connection->noteCommit();
     if (frames < kFramesBeforeCheckpoint)
         return SQLITE_OK;
-    auto* connection = static_cast<Sqlite*>(self);
     if (!connection->checkpointer_ || !connection->checkpointer_->request())
         sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
     return SQLITE_OK;
 }
+
+void Sqlite::noteCommit()
+{
+    ++commits_;
+    if (quietMergePending_ || !tallomer::Scheduler::hasShared())
+        return;
+    // One perform for a run of commits, not one cancelled and made again by each: a bulk act
+    // commits thousands of times.
+    quietMergePending_ = true;
+    commitsWhenScheduled_ = commits_;
+    tallomer::Scheduler::shared().perform(this, kQuietMerge, kQuietSeconds, [this] {
+        quietMergePending_ = false;
+        if (commits_ != commitsWhenScheduled_) {
+            noteCommit(); // still writing: wait for the next quiet
+            return;
+        }
+        if (db_ && (!checkpointer_ || !checkpointer_->request(true)))
+            mergeAndEmpty(db_);
+    });
+}
+
+std::uint64_t Sqlite::quietMerges() const { return checkpointer_ ? checkpointer_->emptyingsDone() : 0; }
 
 // ---- Sqlite
 
@@ -302,6 +351,11 @@ bool Sqlite::open(const std::string& path, bool create, int lockWaitMilliseconds
         rc = sqlite3_exec(db, "PRAGMA journal_mode=WAL;", nullptr, nullptr, nullptr);
         if (rc == SQLITE_OK)
             rc = sqlite3_exec(db, "PRAGMA synchronous=NORMAL;", nullptr, nullptr, nullptr);
+        // The log is otherwise never made smaller: after a merge it would keep the room of the
+        // largest run of writes ever made, several megabytes, on a disk that may not have them.
+        if (rc == SQLITE_OK)
+            rc = sqlite3_exec(db, ("PRAGMA journal_size_limit=" + std::to_string(kJournalSizeLimit) + ";").c_str(),
+                              nullptr, nullptr, nullptr);
         sqlite3_busy_timeout(db, 0);
     }
     openLocked_ = (rc & 0xff) == SQLITE_BUSY;
@@ -348,12 +402,18 @@ void Sqlite::close()
         (void)checkpointer_.release(); // see Checkpointer::ownedHere
     checkpointer_.reset();
     finalizeAll();
-    if (!readOnly_)
-        checkpoint();
+    // A merge the disk refuses loses nothing: the log stays beside the file and is read at the
+    // next open.
+    if (!readOnly_ && !checkpoint())
+        logFormat("SQLite %s: the log could not be merged into the file at close (%s); it is kept and read at the "
+                  "next open",
+                  filePath_.c_str(), sqlite3_errmsg(db_));
     readOnly_ = false;
     transactionUndone_ = false;
     if (std::exchange(lockWaitSpent_, false) && tallomer::Scheduler::hasShared())
         tallomer::Scheduler::shared().cancel(this, kLockWaitSpent);
+    if (std::exchange(quietMergePending_, false) && tallomer::Scheduler::hasShared())
+        tallomer::Scheduler::shared().cancel(this, kQuietMerge);
     int retries = 0;
     for (;;) {
         const int rc = sqlite3_close(db_);
