@@ -6,7 +6,6 @@
 
 #include <sqlite3.h>
 
-#include <atomic>
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
@@ -16,6 +15,7 @@
 #include <random>
 #include <system_error>
 #include <thread>
+#include <sys/statvfs.h>
 #include <unistd.h>
 #include <utility>
 
@@ -179,9 +179,8 @@ public:
     // waits in its condition can be neither stopped nor destroyed there, only forgotten.
     bool ownedHere() const { return ::getpid() == pid_; }
 
-    // False when no thread can do it: the caller merges itself. An emptying merge also cuts the
-    // log back to nothing once every frame is in the file (see Sqlite::mergeAndEmpty).
-    bool request(bool emptying = false)
+    // False when no thread can do it: the caller merges itself.
+    bool request()
     {
         if (!ownedHere())
             return false;
@@ -194,12 +193,9 @@ public:
             }
         }
         requested_ = true;
-        emptying_ = emptying_ || emptying;
         wake_.notify_one();
         return true;
     }
-
-    std::uint64_t emptyingsDone() const { return emptyingsDone_.load(); }
 
     // Waits for a merge under way; a pending request is dropped (the closing merge covers it).
     void stop()
@@ -224,7 +220,6 @@ private:
             if (stopping_)
                 break;
             requested_ = false;
-            const bool emptying = std::exchange(emptying_, false);
             lock.unlock();
             std::unique_lock<std::mutex> guard(forkGuard());
             if (!db) {
@@ -240,12 +235,8 @@ private:
             }
             // Busy (another merge, or a reader holding the oldest frames) simply waits for the
             // next request, as the automatic merge does.
-            if (db && emptying)
-                mergeAndEmpty(db);
-            else if (db)
+            if (db)
                 sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
-            if (emptying)
-                ++emptyingsDone_;
             guard.unlock();
             lock.lock();
         }
@@ -259,17 +250,14 @@ private:
     std::mutex mutex_;
     std::condition_variable wake_;
     bool requested_ = false;
-    bool emptying_ = false;
     bool stopping_ = false;
-    std::atomic<std::uint64_t> emptyingsDone_{0};
     std::thread thread_;
 };
 
 bool Sqlite::mergeAndEmpty(sqlite3* db)
 {
-    // The copy, the long part, runs beside the writer; the emptying then holds the write lock only
-    // to cut the file. A merge the disk refuses (no room for the file to grow) leaves every frame
-    // in the log, which the next open reads again.
+    // A merge the disk refuses (no room for the file to grow) leaves every frame in the log, which
+    // the next open reads again. Busy (the merging thread at work) is left to the next quiet.
     const int copied = sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
     if (copied != SQLITE_OK && copied != SQLITE_BUSY)
         return false;
@@ -281,6 +269,21 @@ int Sqlite::walHook(void* self, sqlite3* db, const char*, int frames)
     auto* connection = static_cast<Sqlite*>(self);
     if (connection->mergeAtQuietMoments_)
         connection->noteCommit();
+    // A merge let the log start again from its beginning.
+    if (frames < connection->framesSeen_)
+        connection->nextRoomCheck_ = kFramesBetweenRoomChecks;
+    connection->framesSeen_ = frames;
+    if (frames >= connection->nextRoomCheck_) {
+        connection->nextRoomCheck_ = frames + kFramesBetweenRoomChecks;
+        // Each commit puts new copies of the same few pages in the log: on a small disk they fill
+        // it long before the threshold, while the base itself grows by far less. Merged here and
+        // now, not on the thread, so that the next commit already starts the log again and cuts it
+        // back to the size limit.
+        if (connection->logOutgrowsTheRoomLeft(frames)) {
+            sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+            return SQLITE_OK;
+        }
+    }
     if (frames < kFramesBeforeCheckpoint)
         return SQLITE_OK;
     if (!connection->checkpointer_ || !connection->checkpointer_->request())
@@ -288,10 +291,27 @@ int Sqlite::walHook(void* self, sqlite3* db, const char*, int frames)
     return SQLITE_OK;
 }
 
+bool Sqlite::logOutgrowsTheRoomLeft(int frames) const
+{
+    struct statvfs disk {};
+    if (filePath_.empty() || ::statvfs(filePath_.c_str(), &disk) != 0)
+        return false;
+    const std::uint64_t room = std::uint64_t(disk.f_bavail) * disk.f_frsize;
+    // A frame is a page and its 24-byte header.
+    const std::uint64_t log = std::uint64_t(frames) * std::uint64_t(pageSize_ + 24);
+    return room < 2 * log;
+}
+
 void Sqlite::noteCommit()
 {
     ++commits_;
-    if (quietMergePending_ || !tallomer::Scheduler::hasShared())
+    if (!quietMergePending_)
+        scheduleQuietMerge();
+}
+
+void Sqlite::scheduleQuietMerge()
+{
+    if (!tallomer::Scheduler::hasShared())
         return;
     // One perform for a run of commits, not one cancelled and made again by each: a bulk act
     // commits thousands of times.
@@ -300,15 +320,18 @@ void Sqlite::noteCommit()
     tallomer::Scheduler::shared().perform(this, kQuietMerge, kQuietSeconds, [this] {
         quietMergePending_ = false;
         if (commits_ != commitsWhenScheduled_) {
-            noteCommit(); // still writing: wait for the next quiet
+            scheduleQuietMerge(); // still writing: wait for the next quiet
             return;
         }
-        if (db_ && (!checkpointer_ || !checkpointer_->request(true)))
+        // On this connection, not the merging thread's: emptying takes the write lock, which the
+        // thread must never hold while this one writes. Nothing waits on it at a quiet moment,
+        // and the log holds only what was written since the last merge.
+        if (db_) {
             mergeAndEmpty(db_);
+            ++quietMerges_;
+        }
     });
 }
-
-std::uint64_t Sqlite::quietMerges() const { return checkpointer_ ? checkpointer_->emptyingsDone() : 0; }
 
 // ---- Sqlite
 
@@ -373,6 +396,14 @@ bool Sqlite::open(const std::string& path, bool create, int lockWaitMilliseconds
     openSystemError_ = 0;
     db_ = db;
     filePath_ = path;
+    pageSize_ = 4096;
+    sqlite3_stmt* pageSize = nullptr;
+    if (sqlite3_prepare_v2(db_, "PRAGMA page_size;", -1, &pageSize, nullptr) == SQLITE_OK &&
+        sqlite3_step(pageSize) == SQLITE_ROW)
+        pageSize_ = sqlite3_column_int(pageSize, 0);
+    sqlite3_finalize(pageSize);
+    framesSeen_ = 0;
+    nextRoomCheck_ = kFramesBetweenRoomChecks;
     checkpointer_ = std::make_unique<Checkpointer>(path);
     sqlite3_wal_hook(db_, &Sqlite::walHook, this); // instead of the automatic checkpoint
     return true;

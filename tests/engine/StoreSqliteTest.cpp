@@ -433,12 +433,6 @@ TEST_F(StoreJournal, TheLogIsEmptiedOnceCommitsStopAndEveryRowStays)
     db.setMergeAtQuietMoments(true);
     const std::string wal = path + "-wal";
     const auto taille = [&] { return std::filesystem::exists(wal) ? std::filesystem::file_size(wal) : 0u; };
-    // The merging thread answers on its own time: waited for, not slept on.
-    const auto fusions = [&](std::uint64_t n) {
-        for (long i = 0; i < 100000000L && db.quietMerges() < n; ++i)
-            std::this_thread::yield();
-        return db.quietMerges() >= n;
-    };
 
     ASSERT_TRUE(remplir(db, 1, 3000));
     EXPECT_GT(taille(), std::uintmax_t(Sqlite::kJournalSizeLimit)) << "the writes never reached the log";
@@ -448,7 +442,7 @@ TEST_F(StoreJournal, TheLogIsEmptiedOnceCommitsStopAndEveryRowStays)
     tours.advance(Sqlite::kQuietSeconds / 2 + 0.01);
     EXPECT_EQ(db.quietMerges(), 0u) << "merged while the writes went on";
     tours.advance(Sqlite::kQuietSeconds);
-    ASSERT_TRUE(fusions(1));
+    ASSERT_EQ(db.quietMerges(), 1u);
     EXPECT_EQ(taille(), 0u);
     EXPECT_EQ(tours.pendingCount(), 0u) << "a store that does not change is merged once";
 
@@ -468,17 +462,18 @@ TEST_F(StoreJournal, TheLogIsEmptiedOnceCommitsStopAndEveryRowStays)
     EXPECT_EQ(apres.texte("PRAGMA integrity_check;"), "ok");
 }
 
-// The merge asked at a quiet moment and the close's merge hold the write lock only a moment, and
-// neither runs over a transaction under way: a write at the same time lands, and none is told as
-// refused.
+// A quiet merge while the merging thread is at work on the threshold's merge leaves it be, and no
+// write around either is refused.
 TEST_F(StoreJournal, AQuietMergeLetsTheWritesAroundItLand)
 {
     tallomer::ManualScheduler tours;
     tallomer::Scheduler::setShared(&tours);
     db.setMergeAtQuietMoments(true);
-    ASSERT_TRUE(remplir(db, 1, 2000));
-    tours.advance(Sqlite::kQuietSeconds + 0.01);
-    // Written at once while the thread merges and empties.
+    for (int i = 0; i < Sqlite::kFramesBeforeCheckpoint; ++i) {
+        ASSERT_TRUE(remplir(db, i * 2, 2));
+        if (i % 100 == 99)
+            tours.advance(Sqlite::kQuietSeconds + 0.01);
+    }
     for (int i = 0; i < 200; ++i)
         ASSERT_TRUE(remplir(db, 3000 + i, 1));
     db.close();
