@@ -219,6 +219,7 @@ void KELChercheurDe::initialize()
     // The program's connection, used on the thread of the event loop: an act that meets another
     // program's lock freezes the window for one wait, not one a statement.
     g_connection->setOneLockWaitATurn(true);
+    g_connection->setMergeAtQuietMoments(true);
     if (const std::string pourquoi = coupeCourt(g_path); !pourquoi.empty()) {
         g_lastError = "The link base file " + g_path + " is damaged: " + pourquoi + ".";
         alertAndStop("zevDatabase Error!", g_lastError);

@@ -15,6 +15,7 @@
 #include <random>
 #include <system_error>
 #include <thread>
+#include <sys/statvfs.h>
 #include <unistd.h>
 #include <utility>
 
@@ -52,6 +53,8 @@ constexpr std::size_t kMaxCachedStatements = 256;
 
 // The perform that ends the refusal of busy answers without a wait.
 constexpr const char* kLockWaitSpent = "lockWaitSpent";
+// The perform that merges and empties the log once commits have stopped for a while.
+constexpr const char* kQuietMerge = "quietMerge";
 
 } // namespace
 
@@ -251,14 +254,83 @@ private:
     std::thread thread_;
 };
 
+bool Sqlite::mergeAndEmpty(sqlite3* db)
+{
+    // A merge the disk refuses (no room for the file to grow) leaves every frame in the log, which
+    // the next open reads again. Busy (the merging thread at work) is left to the next quiet.
+    const int copied = sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    if (copied != SQLITE_OK && copied != SQLITE_BUSY)
+        return false;
+    return sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr) == SQLITE_OK;
+}
+
 int Sqlite::walHook(void* self, sqlite3* db, const char*, int frames)
 {
+    auto* connection = static_cast<Sqlite*>(self);
+    if (connection->mergeAtQuietMoments_)
+        connection->noteCommit();
+    // A merge let the log start again from its beginning.
+    if (frames < connection->framesSeen_)
+        connection->nextRoomCheck_ = kFramesBetweenRoomChecks;
+    connection->framesSeen_ = frames;
+    if (frames >= connection->nextRoomCheck_) {
+        connection->nextRoomCheck_ = frames + kFramesBetweenRoomChecks;
+        // Each commit puts new copies of the same few pages in the log: on a small disk they fill
+        // it long before the threshold, while the base itself grows by far less. Merged here and
+        // now, not on the thread, so that the next commit already starts the log again and cuts it
+        // back to the size limit.
+        if (connection->logOutgrowsTheRoomLeft(frames)) {
+            sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+            return SQLITE_OK;
+        }
+    }
     if (frames < kFramesBeforeCheckpoint)
         return SQLITE_OK;
-    auto* connection = static_cast<Sqlite*>(self);
     if (!connection->checkpointer_ || !connection->checkpointer_->request())
         sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
     return SQLITE_OK;
+}
+
+bool Sqlite::logOutgrowsTheRoomLeft(int frames) const
+{
+    struct statvfs disk {};
+    if (filePath_.empty() || ::statvfs(filePath_.c_str(), &disk) != 0)
+        return false;
+    const std::uint64_t room = std::uint64_t(disk.f_bavail) * disk.f_frsize;
+    // A frame is a page and its 24-byte header.
+    const std::uint64_t log = std::uint64_t(frames) * std::uint64_t(pageSize_ + 24);
+    return room < 2 * log;
+}
+
+void Sqlite::noteCommit()
+{
+    ++commits_;
+    if (!quietMergePending_)
+        scheduleQuietMerge();
+}
+
+void Sqlite::scheduleQuietMerge()
+{
+    if (!tallomer::Scheduler::hasShared())
+        return;
+    // One perform for a run of commits, not one cancelled and made again by each: a bulk act
+    // commits thousands of times.
+    quietMergePending_ = true;
+    commitsWhenScheduled_ = commits_;
+    tallomer::Scheduler::shared().perform(this, kQuietMerge, kQuietSeconds, [this] {
+        quietMergePending_ = false;
+        if (commits_ != commitsWhenScheduled_) {
+            scheduleQuietMerge(); // still writing: wait for the next quiet
+            return;
+        }
+        // On this connection, not the merging thread's: emptying takes the write lock, which the
+        // thread must never hold while this one writes. Nothing waits on it at a quiet moment,
+        // and the log holds only what was written since the last merge.
+        if (db_) {
+            mergeAndEmpty(db_);
+            ++quietMerges_;
+        }
+    });
 }
 
 // ---- Sqlite
@@ -302,6 +374,11 @@ bool Sqlite::open(const std::string& path, bool create, int lockWaitMilliseconds
         rc = sqlite3_exec(db, "PRAGMA journal_mode=WAL;", nullptr, nullptr, nullptr);
         if (rc == SQLITE_OK)
             rc = sqlite3_exec(db, "PRAGMA synchronous=NORMAL;", nullptr, nullptr, nullptr);
+        // The log is otherwise never made smaller: after a merge it would keep the room of the
+        // largest run of writes ever made, several megabytes, on a disk that may not have them.
+        if (rc == SQLITE_OK)
+            rc = sqlite3_exec(db, ("PRAGMA journal_size_limit=" + std::to_string(kJournalSizeLimit) + ";").c_str(),
+                              nullptr, nullptr, nullptr);
         sqlite3_busy_timeout(db, 0);
     }
     openLocked_ = (rc & 0xff) == SQLITE_BUSY;
@@ -319,6 +396,14 @@ bool Sqlite::open(const std::string& path, bool create, int lockWaitMilliseconds
     openSystemError_ = 0;
     db_ = db;
     filePath_ = path;
+    pageSize_ = 4096;
+    sqlite3_stmt* pageSize = nullptr;
+    if (sqlite3_prepare_v2(db_, "PRAGMA page_size;", -1, &pageSize, nullptr) == SQLITE_OK &&
+        sqlite3_step(pageSize) == SQLITE_ROW)
+        pageSize_ = sqlite3_column_int(pageSize, 0);
+    sqlite3_finalize(pageSize);
+    framesSeen_ = 0;
+    nextRoomCheck_ = kFramesBetweenRoomChecks;
     checkpointer_ = std::make_unique<Checkpointer>(path);
     sqlite3_wal_hook(db_, &Sqlite::walHook, this); // instead of the automatic checkpoint
     return true;
@@ -348,12 +433,18 @@ void Sqlite::close()
         (void)checkpointer_.release(); // see Checkpointer::ownedHere
     checkpointer_.reset();
     finalizeAll();
-    if (!readOnly_)
-        checkpoint();
+    // A merge the disk refuses loses nothing: the log stays beside the file and is read at the
+    // next open.
+    if (!readOnly_ && !checkpoint())
+        logFormat("SQLite %s: the log could not be merged into the file at close (%s); it is kept and read at the "
+                  "next open",
+                  filePath_.c_str(), sqlite3_errmsg(db_));
     readOnly_ = false;
     transactionUndone_ = false;
     if (std::exchange(lockWaitSpent_, false) && tallomer::Scheduler::hasShared())
         tallomer::Scheduler::shared().cancel(this, kLockWaitSpent);
+    if (std::exchange(quietMergePending_, false) && tallomer::Scheduler::hasShared())
+        tallomer::Scheduler::shared().cancel(this, kQuietMerge);
     int retries = 0;
     for (;;) {
         const int rc = sqlite3_close(db_);

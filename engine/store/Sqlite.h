@@ -177,6 +177,13 @@ public:
     bool writeLockFree(int milliseconds);
     // Copies the WAL into the database file and empties it, so that the file alone is complete.
     bool checkpoint();
+    // Once commits have stopped for kQuietSeconds of the shared scheduler, the log is merged into
+    // the file and cut back to nothing: a store that stopped changing keeps no log of its largest
+    // run of writes. Only for a connection used on the thread of the event loop; without a shared
+    // scheduler nothing is merged before the threshold or the close.
+    void setMergeAtQuietMoments(bool on) { mergeAtQuietMoments_ = on; }
+    // How many of those merges were tried, emptied or not.
+    std::uint64_t quietMerges() const { return quietMerges_; }
     // Gives back the pages the connection keeps in memory (none is in use between statements).
     void releaseMemory();
 
@@ -216,6 +223,12 @@ public:
     // no statement waits for the merge's two syncs; the same merge, at the same point, as
     // SQLite's own automatic one.
     static constexpr int kFramesBeforeCheckpoint = 1000;
+    // The room the log keeps once a merge let it start again from its beginning.
+    static constexpr std::int64_t kJournalSizeLimit = 64 * 1024;
+    static constexpr double kQuietSeconds = 2.0;
+    // How often, in frames of the log, the room left on its disk is looked at: the log is merged
+    // at once when the disk has less than twice the log's size free.
+    static constexpr int kFramesBetweenRoomChecks = 32;
     // Retries of 20 microseconds each a statement gives a busy answer, by default. A connection's
     // own merging thread, and the program's other connections (the start-up readers), hold the
     // file's locks for moments, longer on a loaded machine: a write that gave up at the first
@@ -234,6 +247,12 @@ private:
     void finalizeAll();
     class Checkpointer;
     static int walHook(void* self, sqlite3* db, const char* name, int frames);
+    void noteCommit();
+    void scheduleQuietMerge();
+    bool logOutgrowsTheRoomLeft(int frames) const;
+    // Merges every frame it can and empties the log; false when the disk or another reader kept
+    // some of it.
+    static bool mergeAndEmpty(sqlite3* db);
     bool runWrite(const std::string& sql, const SqlArgs& arguments);
     void reportWriteFailure();
     // Whether the library's answer says the file is damaged; the first such answer is told.
@@ -258,6 +277,14 @@ private:
     // commit() (which then fails) or rollback().
     bool transactionUndone_ = false;
     std::uint64_t writeFailures_ = 0;
+    bool mergeAtQuietMoments_ = false;
+    bool quietMergePending_ = false;
+    std::uint64_t commits_ = 0;
+    std::uint64_t commitsWhenScheduled_ = 0;
+    std::uint64_t quietMerges_ = 0;
+    int pageSize_ = 4096;
+    int framesSeen_ = 0;
+    int nextRoomCheck_ = kFramesBetweenRoomChecks;
     bool damaged_ = false;
     DamageHandler onDamage_;
 };

@@ -423,6 +423,67 @@ TEST_F(StoreJournal, WritesMeetingALockKeptByAnotherProgramWaitOnceATurn)
     EXPECT_EQ(autre.texte("SELECT group_concat(ID) FROM T WHERE ID >= 20;"), "25");
 }
 
+// A store that stopped changing keeps no log of its last run of writes: once commits have stopped
+// for the quiet time the log is merged and emptied, while commits that go on put the merge off;
+// a log merged without being emptied is cut back to the size limit by the next commit.
+TEST_F(StoreJournal, TheLogIsEmptiedOnceCommitsStopAndEveryRowStays)
+{
+    tallomer::ManualScheduler tours;
+    tallomer::Scheduler::setShared(&tours);
+    db.setMergeAtQuietMoments(true);
+    const std::string wal = path + "-wal";
+    const auto taille = [&] { return std::filesystem::exists(wal) ? std::filesystem::file_size(wal) : 0u; };
+
+    ASSERT_TRUE(remplir(db, 1, 3000));
+    EXPECT_GT(taille(), std::uintmax_t(Sqlite::kJournalSizeLimit)) << "the writes never reached the log";
+    // Still writing halfway through the quiet time: no merge comes at its end.
+    tours.advance(Sqlite::kQuietSeconds / 2);
+    ASSERT_TRUE(remplir(db, 5000, 10));
+    tours.advance(Sqlite::kQuietSeconds / 2 + 0.01);
+    EXPECT_EQ(db.quietMerges(), 0u) << "merged while the writes went on";
+    tours.advance(Sqlite::kQuietSeconds);
+    ASSERT_EQ(db.quietMerges(), 1u);
+    EXPECT_EQ(taille(), 0u);
+    EXPECT_EQ(tours.pendingCount(), 0u) << "a store that does not change is merged once";
+
+    // A run of writes after it, merged as the threshold merges (not emptied): the next commit
+    // starts the log again and cuts it back to the limit.
+    ASSERT_TRUE(remplir(db, 10000, 1500));
+    ASSERT_GT(taille(), std::uintmax_t(Sqlite::kJournalSizeLimit));
+    ASSERT_TRUE(Autre(path).fait("PRAGMA wal_checkpoint(PASSIVE);"));
+    ASSERT_TRUE(remplir(db, 20000, 1));
+    EXPECT_LE(taille(), std::uintmax_t(Sqlite::kJournalSizeLimit));
+
+    db.close();
+    EXPECT_EQ(tours.pendingCount(), 0u);
+    tallomer::Scheduler::setShared(nullptr);
+    Autre apres(path);
+    EXPECT_EQ(apres.texte("SELECT COUNT(*) FROM T;"), "4511");
+    EXPECT_EQ(apres.texte("PRAGMA integrity_check;"), "ok");
+}
+
+// A quiet merge while the merging thread is at work on the threshold's merge leaves it be, and no
+// write around either is refused.
+TEST_F(StoreJournal, AQuietMergeLetsTheWritesAroundItLand)
+{
+    tallomer::ManualScheduler tours;
+    tallomer::Scheduler::setShared(&tours);
+    db.setMergeAtQuietMoments(true);
+    for (int i = 0; i < Sqlite::kFramesBeforeCheckpoint; ++i) {
+        ASSERT_TRUE(remplir(db, i * 2, 2));
+        if (i % 100 == 99)
+            tours.advance(Sqlite::kQuietSeconds + 0.01);
+    }
+    for (int i = 0; i < 200; ++i)
+        ASSERT_TRUE(remplir(db, 3000 + i, 1));
+    db.close();
+    tallomer::Scheduler::setShared(nullptr);
+    EXPECT_TRUE(storeErrors.empty());
+    Autre apres(path);
+    EXPECT_EQ(apres.texte("SELECT COUNT(*) FROM T;"), "2200");
+    EXPECT_EQ(apres.texte("PRAGMA integrity_check;"), "ok");
+}
+
 // The trace indents two ruler characters per open level, up to the ruler's length.
 TEST(KELLog, IndentationFollowsNestingWithinTheRuler)
 {
