@@ -1,7 +1,8 @@
 #include "widgets/ZEVKeptDrawings.h"
 
 #include <QByteArray>
-#include <QHashFunctions>
+
+#include <cstring>
 
 namespace tallomer {
 
@@ -25,7 +26,26 @@ ZEVKeptDrawings& ZEVKeptDrawings::shared()
 
 ZEVKeptDrawings::Key ZEVKeptDrawings::keyOf(quint32 kind, QByteArrayView look)
 {
-    return {kind, look, std::size_t(qHashBits(look.data(), std::size_t(look.size()), kind))};
+    // Eight bytes at a time, each word mixed in by a multiplication: a desk's paint looks up each
+    // icon's image, thousands of short looks, where a general hash of bytes costs as much again as
+    // the rest of the lookup.
+    constexpr quint64 kMix = 0x9E3779B97F4A7C15ull;
+    quint64 h = (quint64(kind) + 1) * kMix ^ quint64(look.size());
+    const char* bytes = look.data();
+    qsizetype left = look.size();
+    for (; left >= 8; left -= 8, bytes += 8) {
+        quint64 word;
+        std::memcpy(&word, bytes, 8);
+        h = (h ^ word) * kMix;
+        h ^= h >> 29;
+    }
+    if (left > 0) {
+        quint64 word = 0;
+        std::memcpy(&word, bytes, std::size_t(left));
+        h = (h ^ word) * kMix;
+        h ^= h >> 29;
+    }
+    return {kind, look, std::size_t(h ^ (h >> 32))};
 }
 
 quint32 ZEVKeptDrawings::newKind()
@@ -63,6 +83,12 @@ void ZEVKeptDrawings::forget(quint32 kind)
 
 const void* ZEVKeptDrawings::find(quint32 kind, QByteArrayView look)
 {
+    // A desk's icons of one type ask for the same drawing one after the other.
+    if (!order_.empty()) {
+        const Entry& first = order_.front();
+        if (Key{first.kind, first.look, 0} == Key{kind, look, 0})
+            return first.drawing.get();
+    }
     const auto hit = index_.find(keyOf(kind, look));
     if (hit == index_.end())
         return nullptr;

@@ -68,7 +68,23 @@ private:
         quint32 kind = 0;
         QByteArrayView look;
         std::size_t hash = 0;
-        bool operator==(const Key& other) const { return kind == other.kind && look == other.look; }
+        bool operator==(const Key& other) const
+        {
+            if (kind != other.kind || look.size() != other.look.size())
+                return false;
+            // Looks are short: compared in place, a word at a time, rather than by a call.
+            const char* a = look.data();
+            const char* b = other.look.data();
+            qsizetype left = look.size();
+            for (; left >= 8; left -= 8, a += 8, b += 8) {
+                quint64 x, y;
+                std::memcpy(&x, a, 8);
+                std::memcpy(&y, b, 8);
+                if (x != y)
+                    return false;
+            }
+            return left == 0 || std::memcmp(a, b, std::size_t(left)) == 0;
+        }
     };
     struct KeyHash {
         std::size_t operator()(const Key& k) const { return k.hash; }
