@@ -24,30 +24,6 @@ ZEVKeptDrawings& ZEVKeptDrawings::shared()
     return store;
 }
 
-ZEVKeptDrawings::Key ZEVKeptDrawings::keyOf(quint32 kind, QByteArrayView look)
-{
-    // Eight bytes at a time, each word mixed in by a multiplication: a desk's paint looks up each
-    // icon's image, thousands of short looks, where a general hash of bytes costs as much again as
-    // the rest of the lookup.
-    constexpr quint64 kMix = 0x9E3779B97F4A7C15ull;
-    quint64 h = (quint64(kind) + 1) * kMix ^ quint64(look.size());
-    const char* bytes = look.data();
-    qsizetype left = look.size();
-    for (; left >= 8; left -= 8, bytes += 8) {
-        quint64 word;
-        std::memcpy(&word, bytes, 8);
-        h = (h ^ word) * kMix;
-        h ^= h >> 29;
-    }
-    if (left > 0) {
-        quint64 word = 0;
-        std::memcpy(&word, bytes, std::size_t(left));
-        h = (h ^ word) * kMix;
-        h ^= h >> 29;
-    }
-    return {kind, look, std::size_t(h ^ (h >> 32))};
-}
-
 quint32 ZEVKeptDrawings::newKind()
 {
     tallies_.emplace_back();
@@ -61,7 +37,7 @@ ZEVKeptDrawings::Tally ZEVKeptDrawings::tally(quint32 kind) const
 
 void ZEVKeptDrawings::drop(std::list<Entry>::iterator entry)
 {
-    index_.erase(Key{entry->kind, entry->look, entry->hash});
+    index_.remove(Key{entry->kind, entry->look, entry->hash});
     Tally& t = tallies_[entry->kind];
     --t.count;
     t.bytes -= entry->bytes;
@@ -81,26 +57,22 @@ void ZEVKeptDrawings::forget(quint32 kind)
     }
 }
 
-const void* ZEVKeptDrawings::find(quint32 kind, QByteArrayView look)
+const void* ZEVKeptDrawings::find(const Key& key)
 {
-    // A desk's icons of one type ask for the same drawing one after the other.
-    if (!order_.empty()) {
-        const Entry& first = order_.front();
-        if (Key{first.kind, first.look, 0} == Key{kind, look, 0})
-            return first.drawing.get();
-    }
-    const auto hit = index_.find(keyOf(kind, look));
-    if (hit == index_.end())
+    const auto hit = index_.constFind(key);
+    if (hit == index_.cend())
         return nullptr;
-    order_.splice(order_.begin(), order_, hit->second);
-    return hit->second->drawing.get();
+    const std::list<Entry>::iterator entry = *hit;
+    if (entry != order_.begin())
+        order_.splice(order_.begin(), order_, entry);
+    return entry->drawing.get();
 }
 
 bool ZEVKeptDrawings::keep(quint32 kind, QByteArrayView look, std::shared_ptr<const void> drawing, qint64 bytes)
 {
     const Key probe = keyOf(kind, look);
-    if (const auto old = index_.find(probe); old != index_.end())
-        drop(old->second);
+    if (const auto old = index_.constFind(probe); old != index_.cend())
+        drop(*old);
     bytes = std::max<qint64>(1, bytes);
     if (!drawing || bytes > budget_)
         return false;
@@ -109,7 +81,7 @@ bool ZEVKeptDrawings::keep(quint32 kind, QByteArrayView look, std::shared_ptr<co
     order_.push_front(Entry{kind, look.toByteArray(), probe.hash, std::move(drawing), bytes});
     const Entry& kept = order_.front();
     // The index's look is the entry's own bytes, which stay where they are while it is kept.
-    index_.emplace(Key{kind, kept.look, kept.hash}, order_.begin());
+    index_.insert(Key{kind, kept.look, kept.hash}, order_.begin());
     Tally& t = tallies_[kind];
     ++t.count;
     t.bytes += bytes;

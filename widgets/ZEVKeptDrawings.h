@@ -10,6 +10,7 @@
 // drawn and found during a paint or on its way to one.
 
 #include <QByteArrayView>
+#include <QHash>
 #include <QImage>
 #include <QtGlobal>
 
@@ -19,7 +20,6 @@
 #include <list>
 #include <memory>
 #include <type_traits>
-#include <unordered_map>
 #include <vector>
 
 namespace tallomer {
@@ -86,9 +86,7 @@ private:
             return left == 0 || std::memcmp(a, b, std::size_t(left)) == 0;
         }
     };
-    struct KeyHash {
-        std::size_t operator()(const Key& k) const { return k.hash; }
-    };
+    friend std::size_t qHash(const Key& k, std::size_t seed) { return k.hash ^ seed; }
     struct Tally {
         int count = 0;
         qint64 bytes = 0;
@@ -96,17 +94,43 @@ private:
 
     quint32 newKind();
     void forget(quint32 kind);
-    const void* find(quint32 kind, QByteArrayView look);
+    // Hashed where the look's length is known, so that the words are mixed without a loop.
+    const void* find(quint32 kind, QByteArrayView look) { return find(keyOf(kind, look)); }
+    const void* find(const Key& key);
     bool keep(quint32 kind, QByteArrayView look, std::shared_ptr<const void> drawing, qint64 bytes);
     Tally tally(quint32 kind) const;
     void drop(std::list<Entry>::iterator entry);
-    static Key keyOf(quint32 kind, QByteArrayView look);
+    static Key keyOf(quint32 kind, QByteArrayView look)
+    {
+        // Eight bytes at a time, each word mixed in by a multiplication: a desk's paint looks up
+        // each icon's image, thousands of short looks, where a general hash of bytes costs as much
+        // again as the rest of the lookup.
+        constexpr quint64 kMix = 0x9E3779B97F4A7C15ull;
+        quint64 h = (quint64(kind) + 1) * kMix ^ quint64(look.size());
+        const char* bytes = look.data();
+        qsizetype left = look.size();
+        for (; left >= 8; left -= 8, bytes += 8) {
+            quint64 word;
+            std::memcpy(&word, bytes, 8);
+            h = (h ^ word) * kMix;
+        }
+        if (left > 0) {
+            quint64 word = 0;
+            std::memcpy(&word, bytes, std::size_t(left));
+            h = (h ^ word) * kMix;
+        }
+        // The high bits, where a multiplication carries every word, folded into the low ones a
+        // table picks its bucket by.
+        h ^= h >> 32;
+        h *= kMix;
+        return {kind, look, std::size_t(h ^ (h >> 29))};
+    }
 
     qint64 budget_;
     qint64 bytes_ = 0;
     // Most recently used first.
     std::list<Entry> order_;
-    std::unordered_map<Key, std::list<Entry>::iterator, KeyHash> index_;
+    QHash<Key, std::list<Entry>::iterator> index_;
     // By kind; a kind's number is never given again.
     std::vector<Tally> tallies_;
 };
