@@ -285,16 +285,10 @@ bool ZEVChannelPanelControls::siCutShort(const QByteArray& bytes)
 bool ZEVChannelPanelControls::siCutShortFile(const QString& path)
 {
     // Only the kinds walked above are read whole: a TIFF or a raw photo is left to its reader.
-    if (!siPlainFile(path))
-        return false;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray head = file.read(pngSignature().size());
-    file.close();
-    if (!(head.startsWith("GIF8") || head.startsWith("\xFF\xD8") || head == pngSignature()))
-        return false;
-    const std::optional<QByteArray> bytes = boundedBytes(path);
+    const std::optional<QByteArray> bytes =
+        readPlainFileLedBy(path, kMaxEncodedImageBytes, pngSignature().size(), [](const QByteArray& head) {
+            return head.startsWith("GIF8") || head.startsWith("\xFF\xD8") || head == pngSignature();
+        });
     return bytes && siCutShort(*bytes);
 }
 

@@ -1,14 +1,13 @@
 #include "inspectors/table/ZEVLegoPaint.h"
 
-#include <QCache>
+#include "widgets/ZEVKeptDrawings.h"
+
 #include <QImage>
 #include <QPaintDevice>
 #include <QPainter>
 #include <QPainterPath>
 
-#include <array>
 #include <cmath>
-#include <cstring>
 #include <memory>
 
 namespace tallomer {
@@ -20,21 +19,16 @@ constexpr int kMarge = 2;
 
 // A lego's drawing is the same wherever it falls on whole pixels: what sets it is its size, where
 // it falls within a pixel, its colours, outline width and the device's pixel ratio.
-QByteArray cle(const QRectF& local, const QColor& fill, const QColor& stroke, double strokeWidth, double ratio)
+auto cle(const QRectF& local, const QColor& fill, const QColor& stroke, double strokeWidth, double ratio)
 {
-    const std::array<double, 6> mesures{local.x(), local.y(), local.width(), local.height(), strokeWidth, ratio};
-    const std::array<quint64, 2> couleurs{fill.rgba64(), stroke.rgba64()};
-    QByteArray k(int(sizeof(mesures) + sizeof(couleurs)), Qt::Uninitialized);
-    std::memcpy(k.data(), mesures.data(), sizeof(mesures));
-    std::memcpy(k.data() + sizeof(mesures), couleurs.data(), sizeof(couleurs));
-    return k;
+    return ZEVKeptDrawings::lookOf(local.x(), local.y(), local.width(), local.height(), strokeWidth, ratio,
+                                   fill.rgba64(), stroke.rgba64());
 }
 
-// Costs in bytes: the cache holds at most ZEVLegoKeptBytesMost of drawings.
-QCache<QByteArray, QImage>& gardees()
+ZEVKeptDrawings::Kind<QImage>& gardees()
 {
-    static QCache<QByteArray, QImage> cache(ZEVLegoKeptBytesMost);
-    return cache;
+    static ZEVKeptDrawings::Kind<QImage> kind;
+    return kind;
 }
 
 } // namespace
@@ -66,14 +60,15 @@ void ZEVDrawLego(QPainter& p, const QRectF& rect, const QColor& fill, const QCol
     const QSize taille(int(std::ceil((local.right() + kMarge) * ratio)),
                        int(std::ceil((local.bottom() + kMarge) * ratio)));
     const qint64 octets = qint64(taille.width()) * taille.height() * 4;
-    if (octets > ZEVLegoKeptBytesMost / 4) {
+    if (octets > ZEVLegoDrawingBytesMost) {
         ZEVDrawLegoAnew(p, rect, fill, stroke, strokeWidth);
         return;
     }
-    const QByteArray k = cle(local, fill, stroke, strokeWidth, ratio);
-    QImage* image = gardees().object(k);
+    const auto k = cle(local, fill, stroke, strokeWidth, ratio);
+    const QByteArrayView vue(k.data(), qsizetype(k.size()));
+    const QImage* image = gardees().find(vue);
     if (!image) {
-        auto dessin = std::make_unique<QImage>(taille, QImage::Format_ARGB32_Premultiplied);
+        auto dessin = std::make_shared<QImage>(taille, QImage::Format_ARGB32_Premultiplied);
         dessin->setDevicePixelRatio(ratio);
         dessin->fill(Qt::transparent);
         {
@@ -82,7 +77,7 @@ void ZEVDrawLego(QPainter& p, const QRectF& rect, const QColor& fill, const QCol
             ZEVDrawLegoAnew(q, local, fill, stroke, strokeWidth);
         }
         image = dessin.get();
-        if (!gardees().insert(k, dessin.release(), octets)) {
+        if (!gardees().keep(vue, dessin, octets)) {
             ZEVDrawLegoAnew(p, rect, fill, stroke, strokeWidth);
             return;
         }
@@ -90,8 +85,8 @@ void ZEVDrawLego(QPainter& p, const QRectF& rect, const QColor& fill, const QCol
     p.drawImage(origine, *image);
 }
 
-int ZEVLegosKept() { return int(gardees().count()); }
+int ZEVLegosKept() { return gardees().count(); }
 
-qint64 ZEVLegoKeptBytes() { return gardees().totalCost(); }
+qint64 ZEVLegoKeptBytes() { return gardees().bytes(); }
 
 } // namespace tallomer

@@ -1,9 +1,9 @@
 #include "objects/drawing/ZEVItemMarks.h"
 
 #include "space/desk/ZEVDeskGeometry.h"
+#include "widgets/ZEVKeptDrawings.h"
 
 #include <QByteArray>
-#include <QCache>
 #include <QPainter>
 #include <QPainterPathStroker>
 
@@ -73,15 +73,11 @@ QRectF touchedBy(const ZEVItemDrawPlan& plan, const ZEVItemDrawGeometry& g, cons
     return area;
 }
 
-struct Entry {
-    ZEVItemMarksImage marks;
-};
-
-QCache<QByteArray, Entry>& images()
+// A few dozen looks and sizes on an ordinary desk.
+ZEVKeptDrawings::Kind<ZEVItemMarksImage>& images()
 {
-    // A few dozen looks and sizes on an ordinary desk; bounded by their bytes.
-    static QCache<QByteArray, Entry> cache(16 * 1024 * 1024);
-    return cache;
+    static ZEVKeptDrawings::Kind<ZEVItemMarksImage> kind;
+    return kind;
 }
 
 } // namespace
@@ -93,8 +89,8 @@ ZEVItemMarksImage ZEVItemMarks::image(const ZEVItemDrawPlan& plan, const ZEVItem
         return {};
     const ZEVShadowStyle shadow = palette.itemShadow();
     const QByteArray key = keyFor(plan, g, palette, shadow, scale);
-    if (const Entry* hit = images().object(key))
-        return hit->marks;
+    if (const ZEVItemMarksImage* hit = images().find(key))
+        return *hit;
     const QRectF area = touchedBy(plan, g, palette, shadow);
     ZEVItemMarksImage marks;
     marks.origin = QPointF(std::floor(area.left() * scale) / scale, std::floor(area.top() * scale) / scale);
@@ -109,7 +105,7 @@ ZEVItemMarksImage ZEVItemMarks::image(const ZEVItemDrawPlan& plan, const ZEVItem
         ZEVItemPainter::paint(p, plan, g, palette);
     }
     ++renderCount;
-    images().insert(key, new Entry{marks}, std::max<qsizetype>(1, marks.image.sizeInBytes()));
+    images().keep(key, std::make_shared<const ZEVItemMarksImage>(marks), ZEVKeptDrawings::bytesOf(marks.image));
     return marks;
 }
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 namespace tallomer {
@@ -58,7 +59,7 @@ void blurLine(const QRgb* src, QRgb* dst, int count, int dstStride, int radius, 
 
 } // namespace
 
-ZEVShadowCache::ZEVShadowCache(int maxEntries) : cache_(std::max(1, maxEntries)) {}
+ZEVShadowCache::ZEVShadowCache(ZEVKeptDrawings& store) : kept_(store) {}
 
 ZEVShadowCache& ZEVShadowCache::shared()
 {
@@ -105,7 +106,7 @@ ZEVShadowImage ZEVShadowCache::shadowFor(const QPainterPath& shape, qreal blur, 
     const QRectF bounds = shape.boundingRect();
     const QPointF base(std::floor(bounds.x()), std::floor(bounds.y()));
     const QByteArray key = keyFor(shape, blur, colour);
-    if (const ZEVShadowImage* cached = cache_.object(key)) {
+    if (const ZEVShadowImage* cached = kept_.find(key)) {
         ++hits_;
         ZEVShadowImage result = *cached;
         result.origin += base;
@@ -116,7 +117,7 @@ ZEVShadowImage ZEVShadowCache::shadowFor(const QPainterPath& shape, qreal blur, 
     const int pad = 3 * radius + 1;
     const int w = static_cast<int>(std::ceil(bounds.right() - base.x())) + 2 * pad;
     const int h = static_cast<int>(std::ceil(bounds.bottom() - base.y())) + 2 * pad;
-    auto* entry = new ZEVShadowImage;
+    auto entry = std::make_shared<ZEVShadowImage>();
     entry->image = QImage(std::max(1, w), std::max(1, h), QImage::Format_ARGB32_Premultiplied);
     entry->image.fill(Qt::transparent);
     {
@@ -130,7 +131,7 @@ ZEVShadowImage ZEVShadowCache::shadowFor(const QPainterPath& shape, qreal blur, 
     entry->origin = QPointF(-pad, -pad); // relative to the shape's whole-point base
     ZEVShadowImage result = *entry;
     result.origin += base;
-    cache_.insert(key, entry);
+    kept_.keep(key, entry, ZEVKeptDrawings::bytesOf(entry->image));
     return result;
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 // Soft drop shadows for the drawing of Object views. Qt's painter has no shadow state, so a
 // shape's shadow is rendered once into an image, blurred here, and kept: every view of the same
-// size and state asks for the same shadow on each redraw.
+// size and state asks for the same shadow on each redraw. The shadows are kept with the program's
+// other kept drawings, under one budget.
 
-#include <QCache>
+#include "widgets/ZEVKeptDrawings.h"
+
 #include <QColor>
 #include <QImage>
 #include <QPainterPath>
@@ -20,7 +22,8 @@ struct ZEVShadowImage {
 
 class ZEVShadowCache {
 public:
-    explicit ZEVShadowCache(int maxEntries = 64);
+    // Its shadows are kept in `store`, apart from any other cache's.
+    explicit ZEVShadowCache(ZEVKeptDrawings& store = ZEVKeptDrawings::shared());
 
     // The blurred silhouette of `shape` in `colour`; `blur` is the platform's shadow blur radius.
     ZEVShadowImage shadowFor(const QPainterPath& shape, qreal blur, const QColor& colour);
@@ -30,8 +33,8 @@ public:
 
     int hits() const { return hits_; }
     int misses() const { return misses_; }
-    int size() const { return cache_.size(); }
-    void clear() { cache_.clear(); }
+    int size() const { return kept_.count(); }
+    void clear() { kept_.clear(); }
 
     // The cache the painter uses on the main thread.
     static ZEVShadowCache& shared();
@@ -42,7 +45,7 @@ public:
     static int boxRadiusForBlur(qreal blur);
 
 private:
-    QCache<QByteArray, ZEVShadowImage> cache_;
+    ZEVKeptDrawings::Kind<ZEVShadowImage> kept_;
     int hits_ = 0;
     int misses_ = 0;
 };

@@ -2,9 +2,9 @@
 
 #include "objects/view/ZEVInkedPixels.h"
 #include "widgets/ZEVBlitBatch.h"
+#include "widgets/ZEVKeptDrawings.h"
 #include "widgets/ZEVPaintRatio.h"
 
-#include <QCache>
 #include <QPainter>
 
 #include <algorithm>
@@ -33,7 +33,7 @@ void ZEVItemImageView::setOpacity(qreal alpha)
 namespace {
 
 // The images scaled for the sizes they show at, shared by every view: one stand-in icon shows on
-// hundreds of Objects. Bounded by their bytes; the least recently drawn go first.
+// hundreds of Objects. Kept with the program's other kept drawings.
 struct Scaled {
     QImage image;
     // The part that holds any pixel, and where it lies in the image. Type icons leave a
@@ -55,10 +55,14 @@ std::shared_ptr<const ZEVOpaqueRuns> runsOf(const QImage& premultiplied)
             : ZEVOpaqueRuns(std::size_t(premultiplied.height()), {0, premultiplied.width()}));
 }
 
-QCache<QPair<qint64, QSize>, Scaled>& scaledImages()
+// Its bytes: a vector's elements.
+qint64 bytesOf(const ZEVOpaqueRuns& runs) { return qint64(runs.size() * sizeof(ZEVOpaqueRuns::value_type)); }
+
+// By the image's identity and the size in pixels it is scaled to.
+ZEVKeptDrawings::Kind<Scaled>& scaledImages()
 {
-    static QCache<QPair<qint64, QSize>, Scaled> cache(48 * 1024 * 1024);
-    return cache;
+    static ZEVKeptDrawings::Kind<Scaled> kind;
+    return kind;
 }
 
 // The image scaled to `pixels` with its inked part; null when it is the image at its own size.
@@ -66,26 +70,26 @@ const Scaled* scaledEntry(const QImage& image, const QSize& pixels)
 {
     if (pixels == image.size())
         return nullptr;
-    const QPair<qint64, QSize> key(image.cacheKey(), pixels);
-    if (const Scaled* hit = scaledImages().object(key))
+    const auto key = ZEVKeptDrawings::lookOf(image.cacheKey(), pixels.width(), pixels.height());
+    const QByteArrayView look(key.data(), qsizetype(key.size()));
+    if (const Scaled* hit = scaledImages().find(look))
         return hit;
     QImage scaled = image.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     // Premultiplied, the one format the painter blends without converting each line first.
     if (scaled.hasAlphaChannel() && scaled.format() != QImage::Format_ARGB32_Premultiplied)
         scaled = scaled.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     const QRect ink = scaled.hasAlphaChannel() ? inkedPixels(scaled, scaled.size()) : scaled.rect();
-    auto* entry = new Scaled{scaled, ink == scaled.rect() ? scaled : scaled.copy(ink), ink.topLeft(),
-                             scaled.hasAlphaChannel() ? opaquePixels(scaled) : scaled.rect(), runsOf(scaled)};
-    const qsizetype cost = std::max<qsizetype>(1, scaled.sizeInBytes()) +
-                           (ink == scaled.rect() ? 0 : entry->inked.sizeInBytes());
-    if (cost > scaledImages().maxCost()) {
-        // Larger than the whole cache: made again at its next paint.
-        static std::unique_ptr<Scaled> uncached;
-        uncached.reset(entry);
-        return entry;
+    auto entry = std::make_shared<const Scaled>(
+        Scaled{scaled, ink == scaled.rect() ? scaled : scaled.copy(ink), ink.topLeft(),
+               scaled.hasAlphaChannel() ? opaquePixels(scaled) : scaled.rect(), runsOf(scaled)});
+    const qint64 cost = ZEVKeptDrawings::bytesOf(scaled) + (ink == scaled.rect() ? 0 : entry->inked.sizeInBytes()) +
+                        bytesOf(*entry->runs);
+    if (!scaledImages().keep(look, entry, cost)) {
+        // Larger than the whole budget: made again at its next paint.
+        static std::shared_ptr<const Scaled> uncached;
+        uncached = entry;
     }
-    scaledImages().insert(key, entry, cost);
-    return entry;
+    return entry.get();
 }
 
 // The largest wholly opaque part of an image shown at its own size and its rows' opaque runs,
@@ -100,31 +104,34 @@ struct OwnOpaque {
 // share their sizes in pixels.
 QImage denseImage(const QImage& image, const QSize& pixels, double ratio)
 {
-    static QCache<QPair<qint64, QPair<QSize, int>>, QImage> cache(32 * 1024 * 1024);
-    const QPair<qint64, QPair<QSize, int>> key(image.cacheKey(), {pixels, int(std::lround(ratio * 1000))});
-    if (const QImage* hit = cache.object(key))
+    static ZEVKeptDrawings::Kind<QImage> kept;
+    const auto key =
+        ZEVKeptDrawings::lookOf(image.cacheKey(), pixels.width(), pixels.height(), int(std::lround(ratio * 1000)));
+    const QByteArrayView look(key.data(), qsizetype(key.size()));
+    if (const QImage* hit = kept.find(look))
         return *hit;
     QImage dense = pixels == image.size() ? image.copy() : image.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     if (dense.hasAlphaChannel() && dense.format() != QImage::Format_ARGB32_Premultiplied)
         dense = dense.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     dense.setDevicePixelRatio(ratio);
-    cache.insert(key, new QImage(dense), std::max<qsizetype>(1, dense.sizeInBytes()));
+    kept.keep(look, std::make_shared<const QImage>(dense), ZEVKeptDrawings::bytesOf(dense));
     return dense;
 }
 
 OwnOpaque opaqueAtOwnSize(const QImage& image)
 {
-    static QCache<qint64, OwnOpaque> parts(256);
-    if (const OwnOpaque* hit = parts.object(image.cacheKey()))
+    static ZEVKeptDrawings::Kind<OwnOpaque> parts;
+    const auto key = ZEVKeptDrawings::lookOf(image.cacheKey());
+    const QByteArrayView look(key.data(), qsizetype(key.size()));
+    if (const OwnOpaque* hit = parts.find(look))
         return *hit;
     const QImage premultiplied = !image.hasAlphaChannel() || image.format() == QImage::Format_ARGB32_Premultiplied
                                      ? image
                                      : image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    auto* own = new OwnOpaque{image.hasAlphaChannel() ? opaquePixels(premultiplied) : image.rect(),
-                              runsOf(premultiplied)};
-    const OwnOpaque out = *own;
-    parts.insert(image.cacheKey(), own);
-    return out;
+    auto own = std::make_shared<const OwnOpaque>(
+        OwnOpaque{image.hasAlphaChannel() ? opaquePixels(premultiplied) : image.rect(), runsOf(premultiplied)});
+    parts.keep(look, own, qint64(sizeof(OwnOpaque)) + bytesOf(*own->runs));
+    return *own;
 }
 
 } // namespace

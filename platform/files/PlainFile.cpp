@@ -89,7 +89,12 @@ QMimeType mimeTypeOfFile(const QString& path)
     return db.mimeTypeForFile(path, QMimeDatabase::MatchExtension);
 }
 
-std::optional<QByteArray> readPlainFile(const QString& path, qint64 maxBytes, QString* error)
+namespace {
+
+// The whole file, as readPlainFile reads it; with `wanted`, only when it accepts the first
+// `leadBytes`, read first from the same opening.
+std::optional<QByteArray> readWhole(const QString& path, qint64 maxBytes, qsizetype leadBytes,
+                                    const std::function<bool(const QByteArray&)>& wanted, QString* error)
 {
     const auto refuse = [error](const QString& why) -> std::optional<QByteArray> {
         if (error)
@@ -127,12 +132,42 @@ std::optional<QByteArray> readPlainFile(const QString& path, qint64 maxBytes, QS
         return refuse(file.errorString());
     }
     // One byte more than the size it had tells a file grown past the bound since.
-    QByteArray bytes = file.read(std::min<qint64>(st.st_size, maxBytes) + 1);
+    const qint64 most = std::min<qint64>(st.st_size, maxBytes) + 1;
+    QByteArray bytes;
+    if (wanted) {
+        bytes = file.read(std::min<qint64>(std::max<qsizetype>(0, leadBytes), most));
+        if (file.error() != QFileDevice::NoError)
+            return refuse(file.errorString());
+        if (!wanted(bytes))
+            return refuse(QStringLiteral("it is not of the kind asked for"));
+        // The rest read into the same bytes: a second buffer of it would hold the file twice.
+        const qsizetype lead = bytes.size();
+        if (lead < most) {
+            bytes.resize(most);
+            const qint64 rest = file.read(bytes.data() + lead, most - lead);
+            bytes.resize(lead + std::max<qint64>(0, rest));
+        }
+    } else {
+        bytes = file.read(most);
+    }
     if (file.error() != QFileDevice::NoError)
         return refuse(file.errorString());
     if (bytes.size() > maxBytes)
         return refuse(tooLarge);
     return bytes;
+}
+
+} // namespace
+
+std::optional<QByteArray> readPlainFile(const QString& path, qint64 maxBytes, QString* error)
+{
+    return readWhole(path, maxBytes, 0, {}, error);
+}
+
+std::optional<QByteArray> readPlainFileLedBy(const QString& path, qint64 maxBytes, qsizetype leadBytes,
+                                             const std::function<bool(const QByteArray& lead)>& wanted, QString* error)
+{
+    return readWhole(path, maxBytes, leadBytes, wanted, error);
 }
 
 } // namespace tallomer

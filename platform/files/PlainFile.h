@@ -8,6 +8,7 @@
 #include <QMimeType>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace tallomer {
@@ -26,5 +27,10 @@ QMimeType mimeTypeOfFile(const QString& path);
 // its kind cannot be larger, and reading one that is would take all the memory. Otherwise nothing,
 // and in *error why, as a clause a message can carry ("it is not a plain file …"). Never waits.
 std::optional<QByteArray> readPlainFile(const QString& path, qint64 maxBytes, QString* error = nullptr);
+// The same, through one opening, of a file whose first `leadBytes` (all of a shorter file) `wanted`
+// accepts: of one it refuses, no more than those are read, and nothing is returned.
+std::optional<QByteArray> readPlainFileLedBy(const QString& path, qint64 maxBytes, qsizetype leadBytes,
+                                             const std::function<bool(const QByteArray& lead)>& wanted,
+                                             QString* error = nullptr);
 
 } // namespace tallomer

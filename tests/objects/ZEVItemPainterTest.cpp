@@ -252,7 +252,7 @@ TEST(ZEVPathArc, DegenerateCasesDrawAStraightLine)
 
 TEST(ZEVShadowCache, SameSilhouetteIsBlurredOnce)
 {
-    ZEVShadowCache cache(8);
+    ZEVShadowCache cache;
     QPainterPath a;
     a.addRoundedRect(QRectF(10, 10, 40, 30), 7, 7);
     const QPainterPath b = a.translated(100, 50); // the same plate elsewhere

@@ -143,6 +143,72 @@ TEST(PlainFile, AFilePointedAtIsReadWholeOnlyWhenPlainAndWithinItsBound)
     EXPECT_FALSE(rescue.stop()) << "the named pipe was opened";
 }
 
+// The bytes this process has read from files so far.
+qint64 bytesReadSoFar()
+{
+    QFile io(QStringLiteral("/proc/self/io"));
+    if (!io.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : io.readAll().split('\n'))
+        if (line.startsWith("rchar:"))
+            return line.mid(6).trimmed().toLongLong();
+    return -1;
+}
+
+// A file read whole only when its first bytes say it is of a kind asked for: those bytes are all
+// that is read of another, and one asked for comes whole, through the same bounds and refusals.
+TEST(PlainFile, AFileLedByBytesOfAnotherKindIsNotReadWhole)
+{
+    const QString folder = tempFolder("led");
+    const auto written = [&folder](const QString& name, const QByteArray& bytes) {
+        QFile f(folder + "/" + name);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        EXPECT_EQ(f.write(bytes), bytes.size());
+        return f.fileName();
+    };
+    QByteArray lead;
+    const auto gif = [&lead](const QByteArray& head) {
+        lead = head;
+        return head.startsWith("GIF8");
+    };
+    const QByteArray picture = "GIF89a" + QByteArray(5000, 'p');
+    EXPECT_EQ(readPlainFileLedBy(written("picture.gif", picture), 1 << 20, 8, gif), picture);
+    EXPECT_EQ(lead, picture.left(8));
+    EXPECT_EQ(readPlainFileLedBy(written("short.gif", "GIF8"), 1 << 20, 8, gif), QByteArray("GIF8"));
+    EXPECT_EQ(lead, "GIF8") << "a file shorter than the lead is asked of all it holds";
+
+    const QString other = written("tiff.gif", QByteArray("II*\0", 4) + QByteArray(8 * 1024 * 1024, 't'));
+    const qint64 before = bytesReadSoFar();
+    QString why;
+    EXPECT_FALSE(readPlainFileLedBy(other, 64 << 20, 8, gif, &why));
+    const qint64 read = bytesReadSoFar() - before;
+    EXPECT_EQ(lead, QByteArray("II*\0", 4) + QByteArray(4, 't'));
+    if (before >= 0) {
+        EXPECT_LT(read, 1 << 20) << "the file refused by its first bytes was read whole";
+    }
+    EXPECT_FALSE(why.isEmpty());
+
+    // The bounds hold as for a whole read, and the first bytes are never asked of a file refused.
+    lead = "untouched";
+    EXPECT_FALSE(readPlainFileLedBy(written("large.gif", picture), 4096, 8, gif, &why));
+    EXPECT_TRUE(why.startsWith("it is larger than")) << why.toStdString();
+    const QString pipe = folder + "/stream.gif";
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    PipeRescue rescue({pipe});
+    const auto piped = answeredWithin(std::chrono::seconds(10), [&] {
+        QString w;
+        return readPlainFileLedBy(
+                   pipe, 1024, 8, [](const QByteArray&) { return true; }, &w)
+                   ? QStringLiteral("read")
+                   : w;
+    });
+    ASSERT_TRUE(piped.has_value()) << "reading the named pipe waited for a writer";
+    EXPECT_TRUE(piped->startsWith("it is not a plain file")) << piped->toStdString();
+    EXPECT_FALSE(readPlainFileLedBy(folder + "/missing.gif", 1024, 8, gif));
+    EXPECT_EQ(lead, "untouched");
+    EXPECT_FALSE(rescue.stop()) << "the named pipe was opened";
+}
+
 // The readers of web links, property lists and records go through that one check.
 TEST(PlainFile, WebLinksPropertyListsAndRecordsRefusePipesKernelFilesAndGiants)
 {
