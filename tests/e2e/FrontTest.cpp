@@ -199,11 +199,16 @@ TEST_F(Front, TheToolbarsCountsAndButtonsFollowTheModeAHeldKeyLendsAndGivesBack)
     ASSERT_TRUE(icons && filters && open);
     ASSERT_GE(toolbar->width(), 450) << "the toolbar is too narrow to show the open button at all";
 
+    // A lasso over the bare corner of the desk leaves nothing selected.
+    const auto deselectByAnEmptyLasso = [&] {
+        QTest::mousePress(canvas(), Qt::LeftButton, {}, at(5, 5));
+        QTest::mouseMove(canvas(), at(10, 10));
+        QTest::mouseRelease(canvas(), Qt::LeftButton, {}, at(15, 15));
+        pump();
+    };
+
     // Nothing selected: the icon count is blank in Filter mode, "0" while Shift lends Icon mode.
-    QTest::mousePress(canvas(), Qt::LeftButton, {}, at(5, 5));
-    QTest::mouseMove(canvas(), at(10, 10));
-    QTest::mouseRelease(canvas(), Qt::LeftButton, {}, at(15, 15));
-    pump();
+    deselectByAnEmptyLasso();
     ASSERT_TRUE(space()->selections().selectedIconItems().empty());
     chooseTool(3);
     ASSERT_EQ(front()->frontMode(), ZEVFrontModeFilters);
@@ -247,10 +252,7 @@ TEST_F(Front, TheToolbarsCountsAndButtonsFollowTheModeAHeldKeyLendsAndGivesBack)
     // Another program taking the keyboard while Shift is held gives the mode back at once: the
     // toolbar names and counts Filter mode again.
     chooseTool(1);
-    QTest::mousePress(canvas(), Qt::LeftButton, {}, at(5, 5));
-    QTest::mouseMove(canvas(), at(10, 10));
-    QTest::mouseRelease(canvas(), Qt::LeftButton, {}, at(15, 15));
-    pump();
+    deselectByAnEmptyLasso();
     ASSERT_TRUE(space()->selections().selectedIconItems().empty());
     chooseTool(3);
     QTest::keyPress(window(), Qt::Key_Shift, Qt::ShiftModifier);
