@@ -2,6 +2,9 @@
 // What the window shows of a canvas, and how many of those pixels differ from another picture of it:
 // a paint that leaves stale pixels behind is seen only in the window's backing store.
 
+#include "tests/support/UnseenRender.h"
+
+#include <QGraphicsView>
 #include <QImage>
 #include <QRegion>
 #include <QScreen>
@@ -37,6 +40,27 @@ inline long pixelsUnlike(const QImage& a, const QImage& b, const QRegion& part, 
                     ++*compared;
             }
     return differing;
+}
+
+// How many pixels of `part` of the canvas of `view` the window shows otherwise than `reference()`
+// draws them: the window grabbed first, as the code under test left it, and the reference drawn
+// unseen by it, so that neither this check nor the next finds a view the drawing mended.
+template <class Reference>
+long shownUnlike(QWidget* window, QGraphicsView* view, Reference&& reference, const QRegion& part,
+                 long* compared = nullptr)
+{
+    if (!view)
+        return -1;
+    const auto [shown, drawn] = tallomer::test::shownThenDrawn(
+        *view, [&] { return shownCanvas(window, view->viewport()); }, reference);
+    return pixelsUnlike(shown, drawn, part, compared);
+}
+
+// As above, against a full paint of the canvas.
+inline long shownUnlikeAFullPaint(QWidget* window, QGraphicsView* view, const QRegion& part, long* compared = nullptr)
+{
+    return shownUnlike(
+        window, view, [&] { return fullPaintOf(view->viewport()); }, part, compared);
 }
 
 } // namespace e2e

@@ -77,7 +77,7 @@ protected:
     // counts those looked at.
     long pixelsUnlikeAFullPaint(const QRegion& part, long& compared) const
     {
-        return pixelsUnlike(shownCanvas(window(), canvas()), fullPaintOf(canvas()), part, &compared);
+        return shownUnlikeAFullPaint(window(), window()->spaceView()->deskCanvas(), part, &compared);
     }
     // The desk's scene rendered into an image of the canvas, without the canvas and its paint:
     // every view drawn whole, from the bottom up.
@@ -93,7 +93,8 @@ protected:
     // How many pixels of `part` of the window differ from the desk's scene rendered straight.
     long pixelsUnlikeAStraightRender(const QRegion& part) const
     {
-        return pixelsUnlike(shownCanvas(window(), canvas()), straightRender(), part);
+        return shownUnlike(
+            window(), window()->spaceView()->deskCanvas(), [this] { return straightRender(); }, part);
     }
     // After what is pending is painted, a whole repaint of the canvas, as when the window is shown
     // again, leaves in `open` what the desk's scene rendered straight draws; `what` names the state.

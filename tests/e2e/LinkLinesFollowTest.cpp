@@ -29,7 +29,7 @@ protected:
         const QRectF frame = window()->spaceView()->deskCanvas()->frontView()->frontFrame();
         const int top = std::max(0, int(std::ceil(canvas()->height() - frame.height())));
         const QRegion open(0, top, canvas()->width(), canvas()->height() - top);
-        return pixelsUnlike(shownCanvas(window(), canvas()), fullPaintOf(canvas()), open);
+        return shownUnlikeAFullPaint(window(), window()->spaceView()->deskCanvas(), open);
     }
     QPoint linesOnWindow(ZEVItemView* v) const
     {

@@ -90,7 +90,7 @@ protected:
     // the canvas draws them.
     long pixelsUnlikeAFullPaint() const
     {
-        return pixelsUnlike(shownCanvas(window(), canvas()), fullPaintOf(canvas()), openPart());
+        return shownUnlikeAFullPaint(window(), window()->spaceView()->deskCanvas(), openPart());
     }
     std::vector<KELI*> selected() const
     {

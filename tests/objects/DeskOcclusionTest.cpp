@@ -11,6 +11,7 @@
 #include "tests/support/PaintedRegions.h"
 #include "tests/support/PumpUntil.h"
 #include "tests/support/RingPicture.h"
+#include "tests/support/UnseenRender.h"
 #include "widgets/ZEVBlitBatch.h"
 
 #include <QPainter>
@@ -78,9 +79,11 @@ protected:
         return image;
     }
     // Whether the window shows what a full render draws, outside `masked` (a widget over the canvas).
+    // The window as the paint under test left it: the render, which draws every view, is unseen by it.
     bool showsTheRender(const QRect& masked = {})
     {
-        QImage window = shown(), rendered = fullRender();
+        auto [window, rendered] = test::shownThenDrawn(
+            *canvas, [this] { return shown(); }, [this] { return fullRender(); });
         QPainter(&window).fillRect(masked, Qt::black);
         QPainter(&rendered).fillRect(masked, Qt::black);
         return window == rendered;
@@ -131,7 +134,7 @@ TEST_F(DeskOcclusion, AViewHiddenUnderOthersIsNotPaintedUntilUncovered)
     EXPECT_FALSE(paints.painted.intersects(onCanvas(low))) << "a hidden change repainted its place";
     EXPECT_EQ(low->drawnCount(), 0);
     // What shows is what the whole scene renders (a render draws every view).
-    EXPECT_EQ(shown(), fullRender());
+    EXPECT_TRUE(showsTheRender());
 
     // The view above leaves: the one below is painted, in its new state, and the window shows what
     // a full render of the scene draws.
@@ -140,7 +143,25 @@ TEST_F(DeskOcclusion, AViewHiddenUnderOthersIsNotPaintedUntilUncovered)
     ASSERT_TRUE(painted());
     EXPECT_GT(low->drawnCount(), rendered);
     EXPECT_DOUBLE_EQ(low->itemImageView()->alphaValue(), 0.3) << "painted in the state it is in now";
-    ASSERT_TRUE(test::pumpUntil([&] { return shown() == fullRender(); }));
+    ASSERT_TRUE(test::pumpUntil([&] { return showsTheRender(); }));
+}
+
+TEST_F(DeskOcclusion, AViewLeftUnpaintedAfterAChangeStaysUnlikeTheRenderHoweverOftenItIsChecked)
+{
+    // A change of state that asks no paint: the window keeps the view's old look. The render the
+    // check draws writes the view's new fade, which must not have the window painted again.
+    ZEVItemView* v = add(1, {100, 850, 64, 0}, Qt::red, QStringLiteral("Left"));
+    ZEVItemView* apart = add(2, {320, 850, 64, 0}, Qt::yellow, QStringLiteral("Apart"));
+    canvas->show();
+    ASSERT_TRUE(painted());
+    ASSERT_TRUE(test::pumpUntil([&] { return showsTheRender(); }));
+    v->setSiActif(false);
+    EXPECT_FALSE(showsTheRender());
+    // A paint elsewhere, and the check again: still the old look where the view stands.
+    apart->setItemTitle(QStringLiteral("Apart again"));
+    ASSERT_TRUE(painted());
+    EXPECT_FALSE(showsTheRender()) << "the check painted the view it found stale";
+    EXPECT_TRUE(showsTheRender(onCanvas(v))) << "stale elsewhere than where the view stands";
 }
 
 TEST_F(DeskOcclusion, AViewIsHiddenUnderTwoViewsAboveOnlyWhileBothStandThere)
@@ -184,7 +205,7 @@ TEST_F(DeskOcclusion, ATranslucentOrPartlyCoveringViewHidesNothing)
     canvas->viewport()->update();
     ASSERT_TRUE(painted());
     EXPECT_GT(low->drawnCount(), before);
-    ASSERT_TRUE(test::pumpUntil([&] { return shown() == fullRender(); }));
+    ASSERT_TRUE(test::pumpUntil([&] { return showsTheRender(); }));
 
     // An image with a transparent margin hides only its opaque part.
     high->setIconPosition({90, 840, 84, 0}, 0);
@@ -195,7 +216,7 @@ TEST_F(DeskOcclusion, ATranslucentOrPartlyCoveringViewHidesNothing)
     canvas->viewport()->update();
     ASSERT_TRUE(painted());
     EXPECT_GT(low->drawnCount(), shownBefore) << "the margin left the view below in sight";
-    ASSERT_TRUE(test::pumpUntil([&] { return shown() == fullRender(); }));
+    ASSERT_TRUE(test::pumpUntil([&] { return showsTheRender(); }));
 }
 
 TEST_F(DeskOcclusion, ViewsPartlyUnderOthersShowWhatAFullRenderDraws)
@@ -224,14 +245,14 @@ TEST_F(DeskOcclusion, ViewsPartlyUnderOthersShowWhatAFullRenderDraws)
     }
     canvas->show();
     ASSERT_TRUE(painted());
-    ASSERT_TRUE(test::pumpUntil([&] { return shown() == fullRender(); }));
+    ASSERT_TRUE(test::pumpUntil([&] { return showsTheRender(); }));
     // A view in the middle of the pile moves: the paint of its two places cuts the views around.
     views[60]->setIconPosition({200.5, 850.25, 52, 0}, 0);
     ASSERT_TRUE(painted());
-    ASSERT_TRUE(test::pumpUntil([&] { return shown() == fullRender(); }));
+    ASSERT_TRUE(test::pumpUntil([&] { return showsTheRender(); }));
     canvas->viewport()->update();
     ASSERT_TRUE(painted());
-    EXPECT_EQ(shown(), fullRender());
+    EXPECT_TRUE(showsTheRender());
 }
 
 TEST_F(DeskOcclusion, AFrameDrawnStraightLiesOverTheImagesOfTheViewsBelow)
@@ -245,7 +266,7 @@ TEST_F(DeskOcclusion, AFrameDrawnStraightLiesOverTheImagesOfTheViewsBelow)
     canvas->show();
     ASSERT_TRUE(painted());
     EXPECT_GT(ZEVBlitBatch::blitsDeferred(), deferred);
-    EXPECT_EQ(shown(), fullRender());
+    EXPECT_TRUE(showsTheRender());
 }
 
 TEST_F(DeskOcclusion, AWholeRepaintAfterAChangeAboveShowsWhatAFullRenderDraws)
@@ -1139,7 +1160,7 @@ protected:
             views.push_back(add(KELId(i + 1), {at(i).x(), at(i).y(), 40, 0}, colours[i % 4]));
         canvas->show();
         ASSERT_TRUE(painted());
-        ASSERT_TRUE(test::pumpUntil([&] { return shown() == fullRender(); }));
+        ASSERT_TRUE(test::pumpUntil([&] { return showsTheRender(); }));
     }
     // A grid of 8 by 6 over most of the canvas, whose places leave a strip at its right bare:
     // a whole repaint is told from the repaint of their places.
@@ -1164,7 +1185,7 @@ protected:
             views[i]->updateIfDrawChanged();
         }
         EXPECT_TRUE(painted());
-        EXPECT_TRUE(test::pumpUntil([&] { return shown() == fullRender(); }));
+        EXPECT_TRUE(test::pumpUntil([&] { return showsTheRender(); }));
         bool everyChangedDrawn = true;
         for (std::size_t i = from; i < to; ++i)
             everyChangedDrawn = everyChangedDrawn && views[i]->drawnCount() > before[i];
@@ -1190,7 +1211,7 @@ TEST_F(DeskManyChanges, ManyChangesOverMostOfTheDeskRepaintItWhole)
     for (std::size_t i = 0; i < few; ++i)
         views[i]->updateIfDrawChanged();
     ASSERT_TRUE(painted());
-    ASSERT_TRUE(test::pumpUntil([&] { return shown() == fullRender(); }));
+    ASSERT_TRUE(test::pumpUntil([&] { return showsTheRender(); }));
     EXPECT_FALSE((QRegion(canvas->viewport()->rect()) - paints.painted).isEmpty());
 }
 
@@ -1231,7 +1252,7 @@ TEST_F(DeskManyChanges, ManyToldTogetherPaintEveryOneThatShowsWhereverItLiesInIt
     views.back()->orderToBack();
     canvas->show();
     ASSERT_TRUE(painted());
-    ASSERT_TRUE(test::pumpUntil([&] { return shown() == fullRender(); }));
+    ASSERT_TRUE(test::pumpUntil([&] { return showsTheRender(); }));
     const auto tell = [&](const std::vector<std::size_t>& changed, const char* what) {
         for (std::size_t i : changed)
             views[i]->setSiActif(!views[i]->siActif());
@@ -1247,9 +1268,7 @@ TEST_F(DeskManyChanges, ManyToldTogetherPaintEveryOneThatShowsWhereverItLiesInIt
             return true;
         };
         ASSERT_TRUE(test::pumpUntil(allPainted)) << what << ": a view that shows was not painted";
-        // Taken before the render, which draws every view and so writes each one's fade.
-        const QImage window = shown();
-        EXPECT_TRUE(window == fullRender()) << what;
+        EXPECT_TRUE(showsTheRender()) << what;
     };
     // Every view but the top of each pile, then all of them back.
     std::vector<std::size_t> underTops, all;
