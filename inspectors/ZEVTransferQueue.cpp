@@ -48,6 +48,13 @@ void endCutShort(KELId itemId, std::uint64_t mark)
         addItemOption(item, ZEVOPTION_ERROR);
 }
 
+bool siRecorded(KELId itemId, KELId channel)
+{
+    KELI* item = itemId ? KELServeurDeLiens::LienForInt(itemId, nullptr) : nullptr;
+    ZEVItemData* data = channel ? ZEVItemDataChannels::ItemDataForChannelInt(channel) : &ZEVItemData::Current();
+    return item && data && !data->isNone() && !data->recordedFilePathForItem(item).isEmpty();
+}
+
 // A job killed after its copy got its final name and before the record named it: the copy is
 // whole (it is renamed only once verified). With the source still there (a copy, or a move by
 // copy) the Object keeps its file and the copy is an extra one, removed; with the source gone (a
@@ -159,28 +166,41 @@ bool ZEVTransferQueue::siJournal()
     return journalReadyFor_ == KELChercheurDe::databasePath();
 }
 
-void ZEVTransferQueue::journalAdd(int, const Job& job, const QString& temp)
+bool ZEVTransferQueue::journalAdd(int, const Job& job, const QString& temp)
 {
-    if (siJournal())
-        KELChercheurDe::ZevDataBase().executeNonQuery(
+    // Without a store there is nothing a later start could clean by it.
+    if (!KELServeurDeLiens::estInitialise() || !KELChercheurDe::ZevDataBase().isOpen())
+        return true;
+    if (!siJournal())
+        return false;
+    Sqlite& db = KELChercheurDe::ZevDataBase();
+    const std::string key = QFile::encodeName(temp).toStdString();
+    if (!db.executeNonQuery(
             "INSERT OR REPLACE INTO TRANSFER_JOURNAL (TEMP_PATH, ITEM_ID, MARK) VALUES (?, ?, ?)",
-            {QFile::encodeName(temp).toStdString(), static_cast<unsigned long long>(job.itemId),
-             static_cast<unsigned long long>(job.mark)});
-    if (siJournal())
-        KELChercheurDe::ZevDataBase().executeNonQuery(
-            "INSERT OR REPLACE INTO TRANSFER_TARGETS (TEMP_PATH, SOURCE_PATH, TARGET_PATH, CHANNEL) "
-            "VALUES (?, ?, ?, ?)",
-            {QFile::encodeName(temp).toStdString(), QFile::encodeName(job.source).toStdString(),
-             QFile::encodeName(job.target).toStdString(), static_cast<unsigned long long>(job.channel)});
+            {key, static_cast<unsigned long long>(job.itemId), static_cast<unsigned long long>(job.mark)}))
+        return false;
+    if (db.executeNonQuery("INSERT OR REPLACE INTO TRANSFER_TARGETS (TEMP_PATH, SOURCE_PATH, TARGET_PATH, CHANNEL) "
+                           "VALUES (?, ?, ?, ?)",
+                           {key, QFile::encodeName(job.source).toStdString(),
+                            QFile::encodeName(job.target).toStdString(), static_cast<unsigned long long>(job.channel)}))
+        return true;
+    // Half a row would send the next start after a job that never ran.
+    if (!db.executeNonQuery("DELETE FROM TRANSFER_JOURNAL WHERE TEMP_PATH = ?", {key}))
+        logFormat("ZEVTransferQueue: the journal keeps %s, a job that never started", qPrintable(temp));
+    return false;
 }
 
 void ZEVTransferQueue::journalRemove(int id)
 {
     const auto it = jobs_.find(id);
-    if (it != jobs_.end() && siJournal())
-        for (const char* remove :
-             {"DELETE FROM TRANSFER_JOURNAL WHERE TEMP_PATH = ?", "DELETE FROM TRANSFER_TARGETS WHERE TEMP_PATH = ?"})
-            KELChercheurDe::ZevDataBase().executeNonQuery(remove, {QFile::encodeName(it->second.temp).toStdString()});
+    if (it == jobs_.end() || !siJournal())
+        return;
+    // A row left behind only sends the next start after a temporary that is gone and a mark
+    // already cleared.
+    for (const char* remove :
+         {"DELETE FROM TRANSFER_JOURNAL WHERE TEMP_PATH = ?", "DELETE FROM TRANSFER_TARGETS WHERE TEMP_PATH = ?"})
+        if (!KELChercheurDe::ZevDataBase().executeNonQuery(remove, {QFile::encodeName(it->second.temp).toStdString()}))
+            logFormat("ZEVTransferQueue: the journal row of %s could not be removed", qPrintable(it->second.temp));
 }
 
 QString ZEVTransferQueue::temp(int jobId) const
@@ -193,9 +213,26 @@ int ZEVTransferQueue::start(const Job& job, QObject* context, Done done, Sized s
 {
     const int id = nextId_++;
     Running r{job, transferTempPath(QFileInfo(job.target).absolutePath()), std::make_shared<std::atomic<bool>>(false)};
-    jobs_[id] = r;
-    journalAdd(id, job, r.temp);
     QPointer<QObject> guard(context);
+    // Unjournalled, a crash in the middle would leave its temporary and its mark for good: the job
+    // does not start, and ends as a failed one does, later in the turn.
+    if (!journalAdd(id, job, r.temp)) {
+        logFormat("ZEVTransferQueue: %s was not started: the store refused its journal row", qPrintable(job.source));
+        release(job.target);
+        TransferOutcome out;
+        out.error = QStringLiteral("the copy could not be recorded in the store");
+        QMetaObject::invokeMethod(
+            this,
+            [this, out, guard, done = std::move(done), itemId = job.itemId, mark = job.mark] {
+                if (quitting_)
+                    endCutShort(itemId, mark);
+                else if (guard && done)
+                    done(out);
+            },
+            Qt::QueuedConnection);
+        return id;
+    }
+    jobs_[id] = r;
     if (sized) {
         const QFileInfo source(job.source);
         if (!source.isDir() || source.isSymLink()) {
@@ -284,7 +321,13 @@ void ZEVTransferQueue::recoverLeftovers()
         const KELId itemId = KELId(row.int64("ITEM_ID"));
         settleNamedCopy(itemId, here(row.text("SOURCE_PATH")), here(row.text("TARGET_PATH")),
                         KELId(row.int64("CHANNEL")));
-        endCutShort(itemId, ZEVItemOption(row.int64("MARK")));
+        const auto mark = ZEVItemOption(row.int64("MARK"));
+        // A row whose removal the store refused names a job that ended: a duplicate whose record
+        // names its copy was finished and is no failed one.
+        if ((mark & ZEVOPTION_DUPLICATING) && siRecorded(itemId, KELId(row.int64("CHANNEL"))))
+            clearItemOption(KELServeurDeLiens::LienForInt(itemId, nullptr), mark);
+        else
+            endCutShort(itemId, mark);
     }
     KELChercheurDe::ZevDataBase().executeNonQuery("DELETE FROM TRANSFER_JOURNAL");
     KELChercheurDe::ZevDataBase().executeNonQuery("DELETE FROM TRANSFER_TARGETS");

@@ -49,7 +49,8 @@ public:
     };
     using Done = std::function<void(const TransferOutcome&)>;
     using Sized = std::function<void(qint64 bytes)>;
-    // Queues the job; `done` runs on the main thread unless the job was cancelled by quit().
+    // Queues the job; `done` runs on the main thread unless the job was cancelled by quit(). A job
+    // the store's journal refuses is not started: `done` gets its failure.
     // With `sized`, the source's size goes to `sized` on the main thread, before `done`: a file's
     // at once (one look at the disk), a folder's once a thread of its own has summed it (a large
     // folder takes long), while the job may still wait for a worker. Answers the job's id; its
@@ -75,7 +76,8 @@ public:
 private:
     ZEVTransferQueue() = default;
     QThreadPool& pool();
-    void journalAdd(int id, const Job& job, const QString& temp);
+    // False when the store refused the row.
+    bool journalAdd(int id, const Job& job, const QString& temp);
     void journalRemove(int id);
     bool siJournal();
 

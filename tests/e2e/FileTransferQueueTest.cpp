@@ -704,6 +704,85 @@ TEST_F(FileTransferQueue, QuitCutsACopyShortAndLeavesNoTemporaryAndNoMark)
     EXPECT_TRUE(sql(database(), "SELECT * FROM TRANSFER_JOURNAL").empty());
 }
 
+// The store refuses the rows that let a later start clean up after a crash: no copy runs
+// unrecorded, none leaves a temporary or a marked Object, and the file's failure is told once.
+TEST_F(FileTransferQueue, ACopyOrDuplicateWhoseJournalRowTheStoreRefusesDoesNotStartAndIsTold)
+{
+    start();
+    settle();
+    KELI* item = fileObject("memo.txt", 100);
+    ASSERT_NE(item, nullptr);
+    settle();
+    const QString folder = home + "/copies";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(KELChercheurDe::ZevDataBase().executeNonQuery(
+        "CREATE TEMP TRIGGER plein BEFORE INSERT ON main.TRANSFER_JOURNAL BEGIN SELECT RAISE(ABORT, 'database or "
+        "disk is full'); END;"));
+    const auto toldOfTheFile = [this] {
+        return std::count_if(alerts.begin(), alerts.end(), [](const ZEVAlertRequest& a) {
+            return a.message == QStringLiteral("A file could not be moved or copied.") &&
+                   a.informative.contains(QStringLiteral("memo.txt"));
+        });
+    };
+    alerts.clear();
+    answerPanelWith(folder, nullptr);
+    frontClass()->copyToForItems({item});
+    settle();
+    EXPECT_TRUE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+    EXPECT_EQ(itemOptions(item) & ZEVOPTION_COPYING, 0u);
+    EXPECT_EQ(toldOfTheFile(), 1);
+
+    alerts.clear();
+    frontClass()->duplicateToSpaceForItems({item});
+    settle();
+    ASSERT_EQ(frontClass()->duplicatedItems().size(), 1u);
+    KELI* copy = frontClass()->duplicatedItems().front();
+    const QString drop = ZEVItemData::Current().itemDropFolder(copy->idInt());
+    EXPECT_TRUE(QDir(drop).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+    EXPECT_EQ(itemOptions(copy) & ZEVOPTION_DUPLICATING, 0u);
+    EXPECT_NE(itemOptions(copy) & ZEVOPTION_ERROR, 0u) << "a duplicate without its file looks whole";
+    EXPECT_EQ(toldOfTheFile(), 1);
+    EXPECT_TRUE(sql(database(), "SELECT * FROM TRANSFER_TARGETS").empty());
+
+    // With room again the same copy goes through.
+    ASSERT_TRUE(KELChercheurDe::ZevDataBase().executeNonQuery("DROP TRIGGER temp.plein;"));
+    answerPanelWith(folder, nullptr);
+    frontClass()->copyToForItems({item});
+    settle();
+    EXPECT_TRUE(QFileInfo::exists(folder + "/memo.txt"));
+    EXPECT_TRUE(sql(database(), "SELECT * FROM TRANSFER_JOURNAL").empty());
+}
+
+// A finished duplicate whose journal row the store would not remove: the next start finds no
+// temporary and leaves the duplicate whole, not in error.
+TEST_F(FileTransferQueue, ADuplicateWhoseJournalRowStayedIsWholeAtTheNextStart)
+{
+    start();
+    settle();
+    KELI* item = fileObject("memo.txt", 100);
+    ASSERT_NE(item, nullptr);
+    settle();
+    // The trigger goes with the connection the quit closes.
+    ASSERT_TRUE(KELChercheurDe::ZevDataBase().executeNonQuery(
+        "CREATE TEMP TRIGGER plein BEFORE DELETE ON main.TRANSFER_JOURNAL BEGIN SELECT RAISE(ABORT, 'database or "
+        "disk is full'); END;"));
+    frontClass()->duplicateToSpaceForItems({item});
+    settle();
+    ASSERT_EQ(frontClass()->duplicatedItems().size(), 1u);
+    const KELId copy = frontClass()->duplicatedItems().front()->idInt();
+    quit();
+    ASSERT_EQ(sql(database(), "SELECT COUNT(*) FROM TRANSFER_JOURNAL WHERE ITEM_ID = " + std::to_string(copy)).at(0, 0),
+              "1");
+
+    start();
+    settle();
+    KELI* made = KELServeurDeLiens::LienForInt(copy, nullptr);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(itemOptions(made) & (ZEVOPTION_DUPLICATING | ZEVOPTION_ERROR), 0u);
+    EXPECT_TRUE(QFileInfo::exists(ZEVItemData::Current().recordedFilePathForItem(made)));
+    EXPECT_TRUE(sql(database(), "SELECT * FROM TRANSFER_JOURNAL").empty());
+}
+
 TEST_F(FileTransferQueue, AWebObjectMovedBecomesAWeblocUnderAFreeNameAndOnlyItsOldFilesGo)
 {
     start();
