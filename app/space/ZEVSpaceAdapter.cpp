@@ -155,6 +155,9 @@ void ZEVSpaceAdapter::commitTyping()
     // Icons moved or sized by keys or the wheel are stored a moment after the last press or turn:
     // a quit within that moment would otherwise drop the change.
     ZEVItemViewer::StorePendingPlaces();
+    // A Clean All or a new Space the user confirmed may still wait for a panel to close.
+    if (auto* front = space_ ? dynamic_cast<ZEVFrontViewer*>(space_->frontViewer()) : nullptr)
+        front->storeTransitionBeforeQuit();
     // Files opened from the desktop and not yet placed would be lost with the later turns
     // that were to take them: the quit waits for them.
     if (space_)
