@@ -25,6 +25,7 @@
 #include "desk/viewer/ZEVSpaceBridge.h"
 #include "desk/viewer/ZEVUrlDownloads.h"
 #include "runtime/Log.h"
+#include "space/ZEVMenuPreview.h"
 #include "services/ZEVInspectorServices.h"
 #include "objects/viewer/ZEVItemViewer.h"
 #include "platform/AppId.h"
@@ -134,6 +135,7 @@ void ZEVSpaceAdapter::addFilenames(const QStringList& paths)
 
 void ZEVSpaceAdapter::commitTyping()
 {
+    ZEVMenuPreview::CloseOpenMenus();
     // A title typed in place is entered as leaving it would: the window closing with the program
     // destroys the editor without a word, and the name typed with it.
     if (auto* front = space_ ? dynamic_cast<ZEVFrontViewer*>(space_->frontViewer()) : nullptr)
