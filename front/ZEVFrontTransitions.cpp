@@ -174,6 +174,7 @@ void ZEVFrontTransitions::cleanAll(const ZEVSpaceTransition& request)
     inputFilter_ = std::make_unique<ZEVTransitionInputFilter>([this] { front_.cmdTab(); },
                                                                     [] { Sound::shared().beep(); });
     auto t = std::make_shared<ZEVSpaceTransition>(request);
+    unstored_ = t;
     KELICurseur* now = space_.nowCurseur();
     KELICurseur* search = space_.searchCurseur();
     if (front_.headers() && front_.headers()->stateOfRulerButton()) {
@@ -302,6 +303,29 @@ bool ZEVFrontTransitions::storeTransition(ZEVSpaceTransition& t)
     return stored;
 }
 
+void ZEVFrontTransitions::takeMoment(ZEVSpaceTransition& t) const
+{
+    if (KELICurseur* now = space_.nowCurseur())
+        t.T = now->now();
+    if (t.kind == K::NewSpace)
+        if (KELICurseur* a = space_.actifCurseur())
+            t.T = a->now();
+}
+
+void ZEVFrontTransitions::storeBeforeQuit()
+{
+    const std::shared_ptr<ZEVSpaceTransition> t = std::move(unstored_);
+    unstored_.reset();
+    if (!t || !space_.nowCurseur())
+        return;
+    // The user was told nothing of the wait: Yes to Clean All, or Create, was the last word.
+    for (int stage : {0, 1})
+        Scheduler::shared().cancel(&front_, stageName(stage));
+    takeMoment(*t);
+    if (!storeTransition(*t))
+        logFormat("ZEVFrontTransitions: the store kept none of transition %d asked before the quit", t->option());
+}
+
 void ZEVFrontTransitions::abandon(ZEVSpaceTransition& t)
 {
     logFormat("ZEVFrontTransitions: the store kept none of transition %d; it stops", t.option());
@@ -329,6 +353,7 @@ void ZEVFrontTransitions::cleanAllStage(int stage, std::shared_ptr<ZEVSpaceTrans
     KELICurseur* search = space_.searchCurseur();
     ZEVRulerViewerServices* ruler = space_.rulerViewer();
     if (!now || !ruler) {
+        unstored_.reset();
         if (t->done)
             std::exchange(t->done, nullptr)(false);
         stopSpaceEventMonitor();
@@ -342,10 +367,8 @@ void ZEVFrontTransitions::cleanAllStage(int stage, std::shared_ptr<ZEVSpaceTrans
         return;
     }
     case 1: {
-        t->T = now->now();
-        if (t->kind == K::NewSpace)
-            if (KELICurseur* a = space_.actifCurseur())
-                t->T = a->now();
+        unstored_.reset();
+        takeMoment(*t);
         // The start kinds store only the Channel's listing: without it they still take the
         // window home.
         if (!storeTransition(*t) && !t->starts()) {

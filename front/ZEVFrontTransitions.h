@@ -43,6 +43,9 @@ public:
     bool siRunning() const { return inputFilter_ != nullptr; }
     // Every transition ends here: input reaches the window again.
     void stopSpaceEventMonitor();
+    // The quit: a run asked for and still waiting for a panel or the preview to close before it
+    // stores anything is stored now, as its next stage would have.
+    void storeBeforeQuit();
 
 private:
     // The toolbar's clean button: on, off or mixed (kZEVStateMixed).
@@ -54,11 +57,15 @@ private:
     // The store kept none of the transition: it stops where it is, and the desks show what the
     // store has.
     void abandon(ZEVSpaceTransition& t);
+    // The moment the run's old Space ends and its new one begins: taken as it stores.
+    void takeMoment(ZEVSpaceTransition& t) const;
 
     ZEVFrontViewer& front_;
     ZEVSpaceController& space_;
     // Swallows input while a run lasts (removed from the application when destroyed).
     std::unique_ptr<QObject> inputFilter_;
+    // The run asked for whose writes have not been made yet.
+    std::shared_ptr<ZEVSpaceTransition> unstored_;
 };
 
 } // namespace tallomer

@@ -148,6 +148,7 @@ void ZEVFrontViewer::newSpaceWithBackground(std::function<bool(NewBackground&)> 
 }
 void ZEVFrontViewer::cleanAll(const ZEVSpaceTransition& transition) { transitions_->cleanAll(transition); }
 bool ZEVFrontViewer::siTransitionRunning() const { return transitions_->siRunning(); }
+void ZEVFrontViewer::storeTransitionBeforeQuit() { transitions_->storeBeforeQuit(); }
 void ZEVFrontViewer::stopSpaceEventMonitor() { transitions_->stopSpaceEventMonitor(); }
 
 // ---- the link-line menu ----

@@ -194,6 +194,7 @@ public:
     void cleanAll(const ZEVSpaceTransition& transition);
     bool siTransitionRunning() const;
     void stopSpaceEventMonitor();
+    void storeTransitionBeforeQuit();
     // ---- Quick Look, handed to its own job (ZEVFrontQuickLook) ----
     // The space bar and the Quick Look command: the preview of the current mode's shown Objects
     // opens, or closes when it shows.

@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QEvent>
+#include <QApplication>
 #include <QMenu>
 
 namespace tallomer {
@@ -156,6 +157,20 @@ ZEVMenuPreview::Item ZEVMenuPreview::itemOf(const QAction* action, long* tag)
         return Item::History;
     }
     return Item::Other;
+}
+
+void ZEVMenuPreview::CloseOpenMenus()
+{
+    // Left open, a menu's preview would be saved as where the user stands: the next start would
+    // show the Space the pointer last rested on, and the Search cursor's own place would be lost.
+    for (int i = 0; i < 8; ++i) {
+        QWidget* popup = QApplication::activePopupWidget();
+        if (!popup)
+            break;
+        popup->close();
+    }
+    if (Scheduler::hasShared())
+        Scheduler::shared().runNow(kDidClose);
 }
 
 void ZEVMenuPreview::attach(QMenu* menu)

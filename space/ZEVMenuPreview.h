@@ -109,6 +109,9 @@ public:
 
     // What an item of a menu filled by the target is.
     static Item itemOf(const QAction* action, long* tag);
+    // The program ends: every menu still open closes without a choice, and every preview gives
+    // the desk back as its menu's close does, before the cursors are saved.
+    static void CloseOpenMenus();
     bool isOpen() const { return open_; }
     long gotoSpaceTag() const { return gotoSpaceTag_; }
     long previousChannelInt() const { return long(previousChannelInt_); }

@@ -25,6 +25,7 @@
 #include "desk/viewer/ZEVSpaceBridge.h"
 #include "desk/viewer/ZEVUrlDownloads.h"
 #include "runtime/Log.h"
+#include "space/ZEVMenuPreview.h"
 #include "services/ZEVInspectorServices.h"
 #include "objects/viewer/ZEVItemViewer.h"
 #include "platform/AppId.h"
@@ -134,6 +135,7 @@ void ZEVSpaceAdapter::addFilenames(const QStringList& paths)
 
 void ZEVSpaceAdapter::commitTyping()
 {
+    ZEVMenuPreview::CloseOpenMenus();
     // A title typed in place is entered as leaving it would: the window closing with the program
     // destroys the editor without a word, and the name typed with it.
     if (auto* front = space_ ? dynamic_cast<ZEVFrontViewer*>(space_->frontViewer()) : nullptr)
@@ -155,6 +157,9 @@ void ZEVSpaceAdapter::commitTyping()
     // Icons moved or sized by keys or the wheel are stored a moment after the last press or turn:
     // a quit within that moment would otherwise drop the change.
     ZEVItemViewer::StorePendingPlaces();
+    // A Clean All or a new Space the user confirmed may still wait for a panel to close.
+    if (auto* front = space_ ? dynamic_cast<ZEVFrontViewer*>(space_->frontViewer()) : nullptr)
+        front->storeTransitionBeforeQuit();
     // Files opened from the desktop and not yet placed would be lost with the later turns
     // that were to take them: the quit waits for them.
     if (space_)

@@ -741,6 +741,51 @@ TEST_F(ChannelsInspector, TheSpacesMenuShowsThePastSpaceUnderThePointerAndEscRet
     EXPECT_EQ(precedent->state(), kZEVStateOff);
 }
 
+// The session ends (SIGTERM's entry point) while the menu shows a past Space under the pointer:
+// the user chose nothing, so the next start is where the user stood, not on the Space previewed.
+TEST_F(ChannelsInspector, ASpaceTheMenuPreviewedWhenTheSessionEndedIsNotWhereTheNextStartStands)
+{
+    startWithTheBar();
+    KELIContexte* tl = space()->tlContexte();
+    tl->placeToi();
+    const KELDate in = tl->nowIn();
+    const double len = tl->nowOut() - tl->nowIn();
+    KELI* maison = space()->channelForIdentityInt(space()->currentChannelInt());
+    ASSERT_NE(maison, nullptr);
+    seedTwoSpaces(maison, {"Shore", "Beach"}, {QColor(60, 90, 120), QColor(100, 90, 120)}, in, len);
+    advance(1.0);
+    ZEVChannelViewer* v = openFromTheBar();
+    ASSERT_TRUE(v && v->siShowInspectView());
+    ASSERT_EQ(space()->actifCurseur(), space()->nowCurseur());
+    const double searchBehindNow = space()->nowCurseur()->now() - space()->searchCurseur()->now();
+
+    ZEVButton* precedent = v->channelView()->btnGotoPreviousSpace();
+    QTest::mouseClick(precedent, Qt::LeftButton, {}, precedent->rect().center());
+    pump();
+    QMenu* menu = v->toolbarMenu(ZEVChannelViewer::ToolbarMenu::Spaces);
+    ASSERT_TRUE(menu && menu->isVisible());
+    QAction* passe = nullptr;
+    for (QAction* a : menu->actions())
+        if (a->property("ZEVSpacesMenuAction").isValid() && a->text().contains(QStringLiteral("Shore")))
+            passe = a;
+    ASSERT_NE(passe, nullptr);
+    QTest::mouseMove(menu, menu->actionGeometry(passe).center());
+    pump();
+    advance(1.0);
+    ASSERT_EQ(space()->actifCurseur(), space()->searchCurseur()) << "the hovered Space shows";
+    ASSERT_GT(space()->nowCurseur()->now() - space()->searchCurseur()->now(), searchBehindNow + 60);
+
+    app()->terminate(nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    graph.reset();
+
+    start();
+    EXPECT_EQ(space()->actifCurseur(), space()->nowCurseur()) << "the next start shows the previewed Space";
+    EXPECT_NEAR(space()->nowCurseur()->now() - space()->searchCurseur()->now(), searchBehindNow, 5.0)
+        << "the Search cursor's own place was lost";
+    quit();
+}
+
 // The main menu's listed Channel selects its row; its Space steps of the list walk the current
 // Channel's Spaces from the panel, the field following; the Distinct forms do too.
 TEST_F(ChannelsInspector, TheMainMenusListedChannelAndSpaceStepsReachThePanel)

@@ -113,6 +113,50 @@ protected:
             },
             {});
     }
+    // Three Objects on the desk and the Icons panel open; `ask` starts a run that ends them all,
+    // the session ends while the run waits for the panel to close, and the store and the next
+    // start are what the whole run leaves.
+    template <class Ask>
+    void endTheSessionWhileTheRunWaitsForAPanel(Ask ask)
+    {
+        start();
+        const std::vector<std::string> ids = placeThreeFiles();
+        ASSERT_EQ(ids.size(), 3u);
+        const std::size_t backgroundsBefore = backgroundLinks().size();
+        openInspectorFromMenu(kIcons);
+        ASSERT_FALSE(front()->frontPanelViewers().empty());
+
+        ask();
+        ASSERT_TRUE(front()->siTransitionRunning());
+        pump();
+        ASSERT_TRUE(front()->siTransitionRunning()) << "the run waits for the panel to close";
+        const double asked = space()->nowCurseur()->now();
+        const KELId channel = space()->homeChannelInt();
+        // What the handler of SIGTERM calls.
+        app()->terminate(nullptr);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        graph.reset();
+
+        double T = -1;
+        for (const std::string& id : ids) {
+            const Rows links = iconLinks(id);
+            ASSERT_EQ(links.size(), 1u);
+            const double out = std::stod(links.at(0, 1));
+            ASSERT_LT(out, KELDateOuverte) << "the icon of " << id << " was left on the desk";
+            if (T < 0)
+                T = out;
+            EXPECT_DOUBLE_EQ(out, T);
+        }
+        EXPECT_NEAR(T, asked, 1.0);
+        const Rows backs = backgroundLinks(channel);
+        ASSERT_EQ(backs.size(), backgroundsBefore + 1) << "no new Space begins";
+        EXPECT_DOUBLE_EQ(std::stod(backs.at(backs.size() - 1, 0)), T);
+
+        start();
+        EXPECT_EQ(shownObjects(), 0);
+        EXPECT_FALSE(front()->siTransitionRunning());
+        quit();
+    }
     ZEVButton* cleanButton() const { return front()->toolbar()->button(QStringLiteral("btnDeskClean")); }
     void makeSearchActive()
     {
@@ -122,10 +166,12 @@ protected:
     }
     // A point of the desk away from the Object views and the header views.
     QPoint emptyDesk() const { return QPoint(12, canvas()->height() - 12); }
-    Rows backgroundLinks() const
+    // Read with the program running, or after its quit with the Channel it showed.
+    Rows backgroundLinks(KELId channel = 0) const
     {
         return sql(database(), "SELECT DATE_IN, DATE_OUT FROM ZEVLETS WHERE RELATION = 1000172 AND PARENT_ZEVLET = " +
-                                   std::to_string(space()->homeChannelInt()) + " ORDER BY DATE_IN");
+                                   std::to_string(channel ? channel : space()->homeChannelInt()) +
+                                   " ORDER BY DATE_IN");
     }
 };
 
@@ -238,6 +284,21 @@ TEST_F(SpaceTransitions, ASecondRequestDuringARunIsIgnoredAndTheRunDiesWithItsWi
     probe.installEventFilter(&count);
     QTest::mouseClick(&probe, Qt::LeftButton);
     EXPECT_EQ(presses, 1);
+}
+
+// An open panel makes a run wait for it to close before it stores anything; the session's end
+// (SIGTERM's entry point) comes within that wait. What the user asked for is stored by the quit.
+TEST_F(SpaceTransitions, ACleanAllAskedJustBeforeTheSessionEndsIsStoredByTheQuit)
+{
+    endTheSessionWhileTheRunWaitsForAPanel([this] {
+        alertAnswer = 0; // Yes
+        chooseMenuItem(/*Spaces*/ 9, /*Clean All*/ 40);
+    });
+}
+
+TEST_F(SpaceTransitions, ANewSpaceAskedJustBeforeTheSessionEndsIsStoredByTheQuit)
+{
+    endTheSessionWhileTheRunWaitsForAPanel([this] { newSpaceWith(nowDesk()); });
 }
 
 TEST_F(SpaceTransitions, EscapeWithTheSearchCursorInViewMakesNowActive)
