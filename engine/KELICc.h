@@ -132,10 +132,8 @@ public:
     {
         return lien->siCurseur() || (lien->inDate() <= outDate() && lien->outDate() > inDate());
     }
-    // Whether the window or its context includes it: waking a link for a window that sees it in
-    // neither changes nothing. Asked of every window a load reads its links for, at each link:
-    // answered inline, the context as known.
-    inline bool siVoitLeLien(const KELI* lien); // in KELICurseur.h, where the context is known
+    // Whether the window or its context includes a link: siVoitLeLien, in KELICurseur.h, where the
+    // context's class is known.
     virtual KELICurseur* curseur() { return nullptr; }
     virtual KELIContexte* contexte() { return nullptr; }
     // The same, answered without a call once the window knows it: crossings ask it of the pass's

@@ -235,10 +235,14 @@ public:
     void assignerTypeOut(const std::string*) override {}
 };
 
-inline bool KELICc::siVoitLeLien(const KELI* lien)
+// Whether the window or its context includes a link: waking a link for a window that sees it in
+// neither changes nothing. Asked of every window a load reads its links for, at each link: answered
+// inline, the context as known. Declared only here, with the context's class, so that no caller
+// can reach it without its definition.
+inline bool siVoitLeLien(KELICc& fenetre, const KELI* lien)
 {
-    if (siIncluLeLien(lien))
+    if (fenetre.siIncluLeLien(lien))
         return true;
-    KELICc* c = contexteConnu();
-    return c && c != this && c->siIncluLeLien(lien);
+    KELICc* c = fenetre.contexteConnu();
+    return c && c != &fenetre && c->siIncluLeLien(lien);
 }

@@ -909,7 +909,7 @@ void KELI::outEstPlaceHorsOut(KELLien*, KELICc*) { siCroisementFutur_ = true; }
 static KELIRep* repPour(KELI* lien, KELICc* curseur)
 {
     KELIRep* rep = lien->representant(curseur);
-    if (!rep && curseur && lien->idInt() && curseur->siVoitLeLien(lien)) {
+    if (!rep && curseur && lien->idInt() && siVoitLeLien(*curseur, lien)) {
         KELServeurDeLiens::LienForInt(lien->idInt(), curseur);
         rep = lien->representant(curseur);
     }

@@ -545,7 +545,7 @@ bool KELServeurDeLiens::ReveillerLaRelInt(KELId rel, KELICc* curseur, const std:
     // shown links, which a load of many links would fill with them, pushing out the objects every
     // activation of the load looks up.
     auto demander = [](KELI* lien, KELICc* fenetre) {
-        if (!fenetre->siVoitLeLien(lien))
+        if (!siVoitLeLien(*fenetre, lien))
             return;
         if (lien->representant(fenetre)) {
             const KELICc* contexte = fenetre->contexte();

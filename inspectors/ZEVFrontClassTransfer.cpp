@@ -204,6 +204,10 @@ void ZEVFrontClass::tellSourceLeft(const QString& source, const QString& target)
 void ZEVFrontClass::tellTransferFailed(const QString& source, const QString& folder, TransferKind kind,
                                        const TransferOutcome& out)
 {
+    // The store's own alert names the disk that has no room: a second one would send the user to
+    // the folder the file was to go to, which had room.
+    if (out.storeTold)
+        return;
     const QString done = kind == TransferKind::Move   ? QStringLiteral("moved to")
                          : kind == TransferKind::Copy ? QStringLiteral("copied to")
                                                       : QStringLiteral("duplicated in");

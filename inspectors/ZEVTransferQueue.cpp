@@ -216,11 +216,13 @@ int ZEVTransferQueue::start(const Job& job, QObject* context, Done done, Sized s
     QPointer<QObject> guard(context);
     // Unjournalled, a crash in the middle would leave its temporary and its mark for good: the job
     // does not start, and ends as a failed one does, later in the turn.
+    const std::uint64_t refusedBefore = KELChercheurDe::ZevDataBase().writeFailureCount();
     if (!journalAdd(id, job, r.temp)) {
         logFormat("ZEVTransferQueue: %s was not started: the store refused its journal row", qPrintable(job.source));
         release(job.target);
         TransferOutcome out;
         out.error = QStringLiteral("the copy could not be recorded in the store");
+        out.storeTold = KELChercheurDe::ZevDataBase().writeFailureCount() != refusedBefore;
         QMetaObject::invokeMethod(
             this,
             [this, out, guard, done = std::move(done), itemId = job.itemId, mark = job.mark] {

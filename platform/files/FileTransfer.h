@@ -41,6 +41,9 @@ struct TransferOutcome {
     // The part of a folder source that cannot be copied, relative to it; empty when it is the
     // source itself.
     QString uncopyablePart;
+    // Never started: the link base refused to record the job, and the program's alert of a store
+    // that cannot be written has told the user so, with where to make room.
+    bool storeTold = false;
     QString error;
     int systemError = 0; // the errno that stopped it, 0 when none is known
 };

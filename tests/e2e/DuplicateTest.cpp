@@ -14,6 +14,7 @@
 #include "desk/model/ZEVItemOptions.h"
 #include "engine/KELICurseur.h"
 #include "engine/KELServeurDeLiens.h"
+#include "engine/store/KELChercheurDe.h"
 #include "front/ZEVFrontViewer.h"
 #include "inspectors/ZEVFrontClass.h"
 #include "inspectors/ZEVTransferQueue.h"
@@ -41,7 +42,7 @@ namespace e2e {
 namespace {
 
 constexpr int kHandleMenu = 4333;
-constexpr long kDuplicateTo = 25, kDuplicateToSpace = 24, kMoveTo = 21;
+constexpr long kDuplicateTo = 25, kDuplicateToSpace = 24, kMoveTo = 21, kCopyTo = 23;
 
 class Duplicate : public E2EWithSound<RecordingSound> {
 protected:
@@ -510,6 +511,63 @@ TEST_F(Duplicate, ADuplicateWhoseRecordCannotBeWrittenIsTakenBackWithItsCopyAndT
     EXPECT_EQ(QFileInfo(ZEVItemData::Current().recordedFilePathForItem(again)).size(), 100);
     EXPECT_EQ(liveObjectsTitled("draft.txt").size(), 2u);
     EXPECT_EQ(alerts.size(), 1u);
+}
+
+// The disk under the store fills as a copy is asked for: the row that lets a later start clean up
+// after a crash cannot be written, so no copy starts. The user hears it once, from the store's
+// alert, which sends them to the disk of the store; a second alert sent them to the folder the
+// file was to go to, which had room.
+TEST_F(Duplicate, ACopyOrDuplicateTheStoreCannotRecordIsToldOnceByTheStoresAlert)
+{
+    const auto [plan, note, box] = startWithTwoFilesAndTheBox();
+    ASSERT_TRUE(plan && note && box);
+    const QString out = home + "/out";
+    ASSERT_TRUE(QDir().mkpath(out));
+    ASSERT_TRUE(KELChercheurDe::ZevDataBase().executeNonQuery(
+        "CREATE TEMP TRIGGER plein BEFORE INSERT ON main.TRANSFER_JOURNAL BEGIN SELECT RAISE(ABORT, 'database or "
+        "disk is full'); END;"));
+    const auto toldOnceOfTheStore = [this](const char* act) {
+        std::string said;
+        for (const ZEVAlertRequest& a : alerts)
+            said += a.message.toStdString() + " / " + a.informative.toStdString() + "\n";
+        ASSERT_EQ(alerts.size(), 1u) << act << ": " << said;
+        EXPECT_EQ(alerts[0].message, QStringLiteral("Your changes could not be saved.")) << act;
+        EXPECT_TRUE(alerts[0].informative.startsWith(QStringLiteral("The disk is full.")))
+            << act << ": " << alerts[0].informative.toStdString();
+        EXPECT_FALSE(alerts[0].informative.contains(QStringLiteral("folder has room"))) << act;
+        alerts.clear();
+    };
+    alerts.clear();
+
+    select({plan});
+    panelAnswers = {out};
+    chooseHandleItem(kCopyTo);
+    settle();
+    toldOnceOfTheStore("Copy to");
+    EXPECT_TRUE(QDir(out).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+    EXPECT_EQ(itemOptions(plan) & ZEVOPTION_COPYING, 0u);
+
+    select({plan});
+    chooseHandleItem(kDuplicateToSpace);
+    settle();
+    toldOnceOfTheStore("Duplicate to Space");
+    ASSERT_EQ(frontClass()->duplicatedItems().size(), 1u);
+    EXPECT_NE(itemOptions(frontClass()->duplicatedItems().front()) & ZEVOPTION_ERROR, 0u);
+
+    // Dropped with Alt onto the folder Object.
+    dragOnto(nowDesk()->itemViewForItem(note), box, Qt::AltModifier);
+    toldOnceOfTheStore("a drop onto a folder");
+    EXPECT_FALSE(QFileInfo::exists(home + "/box/note.txt"));
+    EXPECT_EQ(ZEVItemData::Current().recordedFilePathForItem(note), home + "/note.txt");
+
+    // Room again: the same copy is made, and nothing is told.
+    ASSERT_TRUE(KELChercheurDe::ZevDataBase().executeNonQuery("DROP TRIGGER temp.plein;"));
+    select({plan});
+    panelAnswers = {out};
+    chooseHandleItem(kCopyTo);
+    settle();
+    EXPECT_TRUE(QFileInfo::exists(out + "/plan.txt"));
+    EXPECT_TRUE(alerts.empty());
 }
 
 TEST_F(Duplicate, AFileMovedOrCopiedWhoseRecordCannotFollowIsPutBackWhereItsObjectFindsIt)

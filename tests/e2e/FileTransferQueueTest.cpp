@@ -705,7 +705,8 @@ TEST_F(FileTransferQueue, QuitCutsACopyShortAndLeavesNoTemporaryAndNoMark)
 }
 
 // The store refuses the rows that let a later start clean up after a crash: no copy runs
-// unrecorded, none leaves a temporary or a marked Object, and the file's failure is told once.
+// unrecorded, none leaves a temporary or a marked Object, and the failure is told once, by the
+// store's alert, which names the disk without room.
 TEST_F(FileTransferQueue, ACopyOrDuplicateWhoseJournalRowTheStoreRefusesDoesNotStartAndIsTold)
 {
     start();
@@ -718,11 +719,14 @@ TEST_F(FileTransferQueue, ACopyOrDuplicateWhoseJournalRowTheStoreRefusesDoesNotS
     ASSERT_TRUE(KELChercheurDe::ZevDataBase().executeNonQuery(
         "CREATE TEMP TRIGGER plein BEFORE INSERT ON main.TRANSFER_JOURNAL BEGIN SELECT RAISE(ABORT, 'database or "
         "disk is full'); END;"));
-    const auto toldOfTheFile = [this] {
-        return std::count_if(alerts.begin(), alerts.end(), [](const ZEVAlertRequest& a) {
-            return a.message == QStringLiteral("A file could not be moved or copied.") &&
-                   a.informative.contains(QStringLiteral("memo.txt"));
-        });
+    const auto toldOnce = [this] {
+        std::string said;
+        for (const ZEVAlertRequest& a : alerts)
+            said += a.message.toStdString() + " / " + a.informative.toStdString() + "\n";
+        ASSERT_EQ(alerts.size(), 1u) << said;
+        EXPECT_EQ(alerts[0].message, QStringLiteral("Your changes could not be saved."));
+        EXPECT_TRUE(alerts[0].informative.startsWith(QStringLiteral("The disk is full.")))
+            << alerts[0].informative.toStdString();
     };
     alerts.clear();
     answerPanelWith(folder, nullptr);
@@ -730,7 +734,7 @@ TEST_F(FileTransferQueue, ACopyOrDuplicateWhoseJournalRowTheStoreRefusesDoesNotS
     settle();
     EXPECT_TRUE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
     EXPECT_EQ(itemOptions(item) & ZEVOPTION_COPYING, 0u);
-    EXPECT_EQ(toldOfTheFile(), 1);
+    toldOnce();
 
     alerts.clear();
     frontClass()->duplicateToSpaceForItems({item});
@@ -741,7 +745,7 @@ TEST_F(FileTransferQueue, ACopyOrDuplicateWhoseJournalRowTheStoreRefusesDoesNotS
     EXPECT_TRUE(QDir(drop).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
     EXPECT_EQ(itemOptions(copy) & ZEVOPTION_DUPLICATING, 0u);
     EXPECT_NE(itemOptions(copy) & ZEVOPTION_ERROR, 0u) << "a duplicate without its file looks whole";
-    EXPECT_EQ(toldOfTheFile(), 1);
+    toldOnce();
     EXPECT_TRUE(sql(database(), "SELECT * FROM TRANSFER_TARGETS").empty());
 
     // With room again the same copy goes through.

@@ -18,6 +18,7 @@
 #include "space/ZEVSelections.h"
 #include "platform/sound/Sound.h"
 #include "ruler/ZEVRulerBox.h"
+#include "tests/support/UnseenRender.h"
 #include "ruler/ZEVRulerViewbar.h"
 #include "ruler/ZEVTlineView.h"
 #include "widgets/ZEVButton.h"
@@ -555,6 +556,52 @@ TEST_F(HeaderViews, TheTimeBarAndTheToolbarChangeTheirLightWholeWhenTheKeyboardL
     ASSERT_TRUE(toolbar->isVisible() && timebar->isVisible());
     EXPECT_TRUE(alike(toolbar)) << "the toolbar lights up whole: " << unlike(toolbar);
     EXPECT_TRUE(alike(timebar)) << "the time bar lights up whole: " << unlike(timebar);
+}
+
+// Find (Ctrl+F) opens or closes the Objects list's search field and may open the toolbar: the
+// time strip above it goes on showing what a full paint of it draws, right after the start, in
+// Now and at Search, with the calendar open and after a resize.
+TEST_F(HeaderViews, FindLeavesTheTimeStripShownAsAFullPaintDrawsIt)
+{
+    start();
+    placeThreeFiles();
+    window()->activateWindow();
+    pump();
+    ZEVTlineView* tline = strip();
+    ASSERT_NE(tline, nullptr);
+    // The window's header-views button lies over the strip's right end.
+    const auto unlike = [&] {
+        return differingShare(tallomer::test::shownCanvas(window(), tline),
+                              tline->grab().toImage().convertToFormat(QImage::Format_RGB32),
+                              QRect(0, 0, tline->width() - 40, tline->height()));
+    };
+    const auto shownWhole = [&](const char* when) {
+        advance(1);
+        ASSERT_TRUE(tline->isVisible()) << when;
+        EXPECT_TRUE(pumpUntil([&] { return unlike() < 0.002; }, 2000)) << when << ": " << unlike();
+    };
+    key(Qt::Key_F, Qt::ControlModifier);
+    shownWhole("Find right after the start");
+    key(Qt::Key_F, Qt::ControlModifier);
+    shownWhole("Find again");
+
+    key(Qt::Key_K);
+    advance(1);
+    key(Qt::Key_F, Qt::ControlModifier);
+    shownWhole("Find with the calendar open");
+    key(Qt::Key_F, Qt::ControlModifier);
+    shownWhole("Find again with the calendar open");
+
+    QTest::mouseClick(bar()->searchButton(), Qt::LeftButton);
+    pump();
+    key(Qt::Key_F, Qt::ControlModifier);
+    shownWhole("Find at Search");
+    key(Qt::Key_F, Qt::ControlModifier);
+    shownWhole("Find again at Search");
+
+    window()->resize(window()->width() - 200, window()->height() - 120);
+    key(Qt::Key_F, Qt::ControlModifier);
+    shownWhole("Find right after a resize");
 }
 
 } // namespace

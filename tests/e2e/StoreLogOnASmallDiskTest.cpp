@@ -9,6 +9,7 @@
 #include "engine/store/KELChercheurDe.h"
 #include "engine/store/Sqlite.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 namespace e2e {
@@ -107,6 +108,69 @@ TEST_F(StoreLogOnASmallDisk, AMergeTheFullDiskRefusesKeepsTheLogForTheNextStart)
     EXPECT_EQ(sql(database(), "SELECT COUNT(*) FROM ZEVLETS WHERE ZEVLET_ID IN (" + links + ")").at(0, 0), count);
     EXPECT_EQ(sql(database(), "PRAGMA integrity_check;").at(0, 0), "ok");
     EXPECT_TRUE(alerts.empty());
+}
+
+// One act writes the new end of every icon in one transaction, which needs its whole log at once:
+// no merge can make room in the middle of it. The disk full, the act is refused whole and told
+// once, the desk shows what the store holds, and with room again the same act is kept, as the next
+// start shows.
+TEST_F(StoreLogOnASmallDisk, AnActWhoseLogFindsNoRoomIsRefusedWholeAndTheNextStartIsClean)
+{
+    const auto cleanUp = storeOnAnotherDisk(disk + "/store", filler);
+    start();
+    alerts.clear();
+    addTheBatch();
+    const std::vector<std::string> ids = placedObjectIdsOfType("file");
+    ASSERT_EQ(ids.size(), std::size_t(batchNames().size()));
+    ASSERT_TRUE(logMergedOnceQuiet()) << "the batch's log still takes " << logSize() << " bytes";
+    const auto iconEnds = [this] {
+        return sql(database(), "SELECT group_concat(ZEVLET_ID || ':' || DATE_OUT) FROM ZEVLETS WHERE RELATION = "
+                               "1000152 ORDER BY ZEVLET_ID")
+            .at(0, 0);
+    };
+    const auto said = [this] {
+        std::string all;
+        for (const ZEVAlertRequest& a : alerts)
+            all += a.message.toStdString() + " / " + a.informative.toStdString() + "\n";
+        return all;
+    };
+    const std::string before = iconEnds();
+    key(Qt::Key_A, Qt::ControlModifier);
+    advance(1.0);
+    alerts.clear();
+
+    ASSERT_TRUE(tallomer::test::SecondFileSystem::fill(filler));
+    chooseMenuItem(/*Edit*/ 3, /*Release*/ 62);
+    advance(1.0);
+    ASSERT_EQ(alerts.size(), 1u) << said();
+    EXPECT_EQ(alerts[0].message, QStringLiteral("Your changes could not be saved."));
+    EXPECT_TRUE(alerts[0].informative.startsWith(QStringLiteral("The disk is full.")))
+        << alerts[0].informative.toStdString();
+    alerts.clear();
+    EXPECT_EQ(iconEnds(), before) << "half the act was kept";
+    EXPECT_EQ(sql(database(), "PRAGMA integrity_check;").at(0, 0), "ok");
+    EXPECT_EQ(onNowDesk(ids), int(ids.size())) << "the desk shows icons the store still holds as released";
+    // The program goes on writing nothing of it on its own: no alert follows.
+    advance(4 * Sqlite::kQuietSeconds);
+    EXPECT_TRUE(alerts.empty()) << said();
+
+    // Room again: the same act is kept, and the next start shows it.
+    ASSERT_TRUE(QFile::remove(filler));
+    key(Qt::Key_A, Qt::ControlModifier);
+    advance(1.0);
+    chooseMenuItem(/*Edit*/ 3, /*Release*/ 62);
+    advance(1.0);
+    EXPECT_TRUE(alerts.empty());
+    EXPECT_EQ(onNowDesk(ids), 0);
+    const std::string released = iconEnds();
+    EXPECT_NE(released, before);
+    graph.reset();
+    start();
+    ASSERT_NE(space(), nullptr);
+    EXPECT_TRUE(alerts.empty());
+    EXPECT_EQ(iconEnds(), released);
+    EXPECT_EQ(onNowDesk(ids), 0);
+    EXPECT_EQ(sql(database(), "PRAGMA integrity_check;").at(0, 0), "ok");
 }
 
 } // namespace

@@ -15,7 +15,6 @@
 #include "widgets/ZEVBlitBatch.h"
 
 #include <QPainter>
-#include <QScreen>
 
 #include <algorithm>
 #include <cmath>
@@ -63,14 +62,7 @@ protected:
         const int until = paints.paints + n;
         return test::pumpUntil([&] { return paints.paints >= until; });
     }
-    // The window as it stands, and the scene rendered whole without the canvas.
-    QImage shown() const
-    {
-        return canvas->screen()
-            ->grabWindow(canvas->winId(), 0, 0, 480, 300)
-            .toImage()
-            .convertToFormat(QImage::Format_RGB32);
-    }
+    // The scene rendered whole without the canvas.
     QImage fullRender()
     {
         QImage image(480, 300, QImage::Format_RGB32);
@@ -82,11 +74,9 @@ protected:
     // The window as the paint under test left it: the render, which draws every view, is unseen by it.
     bool showsTheRender(const QRect& masked = {})
     {
-        auto [window, rendered] = test::shownThenDrawn(
-            *canvas, [this] { return shown(); }, [this] { return fullRender(); });
-        QPainter(&window).fillRect(masked, Qt::black);
-        QPainter(&rendered).fillRect(masked, Qt::black);
-        return window == rendered;
+        return test::shownUnlike(
+                   canvas.get(), canvas.get(), [this] { return fullRender(); },
+                   QRegion(0, 0, 480, 300).subtracted(masked)) == 0;
     }
     // Repaints the whole canvas and says whether that paint drew `v` (a full render draws every view,
     // so it is asked before the render); the window must show the render outside `masked`.
