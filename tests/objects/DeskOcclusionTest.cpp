@@ -255,6 +255,37 @@ TEST_F(DeskOcclusion, ViewsPartlyUnderOthersShowWhatAFullRenderDraws)
     EXPECT_TRUE(showsTheRender());
 }
 
+TEST_F(DeskOcclusion, AViewShowingASliverAtEachSideOfTheOneAboveShowsWhatAFullRenderDraws)
+{
+    // The low view shows at both sides of the opaque one above it and over its top, its parts
+    // drawn apart; once that one moves off, at a place between pixels, the whole of it shows.
+    ZEVItemView* low = add(1, {100, 850, 64, 0}, Qt::red, QStringLiteral("Low"));
+    QImage shaded = solid(Qt::transparent, 64);
+    {
+        QPainter p(&shaded);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setBrush(QColor(200, 40, 40, 210));
+        p.setPen(Qt::NoPen);
+        p.drawEllipse(QRectF(1.5, 1.5, 61, 61));
+    }
+    low->setItemImage(shaded);
+    ZEVItemView* high = add(2, {114.5, 840.25, 36, 0}, Qt::blue, QStringLiteral("High"));
+    canvas->show();
+    ASSERT_TRUE(painted());
+    ASSERT_TRUE(test::pumpUntil([&] { return showsTheRender(); }));
+    EXPECT_TRUE(repaintWholeDrew(low, "the slivers beside the view above"));
+
+    high->setIconPosition({300.5, 850.25, 36, 0}, 0);
+    ASSERT_TRUE(painted());
+    ASSERT_TRUE(test::pumpUntil([&] { return showsTheRender(); }));
+    EXPECT_TRUE(repaintWholeDrew(low, "the view uncovered"));
+    // And back over it.
+    high->setIconPosition({114.5, 840.25, 36, 0}, 0);
+    ASSERT_TRUE(painted());
+    ASSERT_TRUE(test::pumpUntil([&] { return showsTheRender(); }));
+    EXPECT_TRUE(repaintWholeDrew(low, "covered again"));
+}
+
 TEST_F(DeskOcclusion, AFrameDrawnStraightLiesOverTheImagesOfTheViewsBelow)
 {
     // The paint hands its blits to several threads at once; the framed view on top draws its
