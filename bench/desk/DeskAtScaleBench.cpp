@@ -586,10 +586,19 @@ int measure(const QString& home, int objects, double stepDays)
         recorder.replay(image);
         floors.push_back(ms(t));
     }
-    if (detail)
+    if (detail) {
         // The fastest of them too: on a machine shared with other work, the least disturbed.
         std::fprintf(stderr, "repaint: %zu images drawn (%d other operations left out of the floor), fastest %.2f ms\n",
                      recorder.blits.size(), recorder.otherOps, *std::min_element(paints.begin(), paints.end()));
+        // How many pixels the blits blend, as a number of layers over the whole canvas.
+        double blended = 0;
+        for (const BlitRecorder::Blit& b : recorder.blits) {
+            const QRectF on = b.transform.mapRect(b.target).intersected(QRectF(image.rect()));
+            blended += on.width() * on.height();
+        }
+        std::fprintf(stderr, "repaint: %.0f pixels blended, %.1f times the canvas\n", blended,
+                     blended / (double(image.width()) * image.height()));
+    }
 
     // The Search cursor, made active, stepped back and forth.
     ZEVRulerViewerServices* ruler = p.space()->rulerViewer();

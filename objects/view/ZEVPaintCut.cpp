@@ -42,7 +42,11 @@ void drawCut(QPainter& painter, const QPointF& at, const QImage& image, const QS
     // views above, drawn over it later in the same paint. A part a blit would cost more than the
     // pixels it spares.
     int left = x1, top = y1, right = x0, bottom = y0;
-    for (const QRect& r : *cut) {
+    // The parts come from the top down, and a view's title, picture and badge each lie across a
+    // few of its rows: the parts above and below the image are not read.
+    const auto from = std::partition_point(cut->begin(), cut->end(), [y0](const QRect& r) { return r.bottom() < y0; });
+    for (auto it = from; it != cut->end() && it->y() < y1; ++it) {
+        const QRect& r = *it;
         const int l = std::max(x0, r.x()), t0 = std::max(y0, r.y());
         const int rr = std::min(x1, r.x() + r.width()), b = std::min(y1, r.y() + r.height());
         if (rr <= l || b <= t0)

@@ -14,7 +14,8 @@ class QPointF;
 
 namespace tallomer {
 
-// Rectangles in the viewport's pixels; whatever of a drawing lies outside them is hidden.
+// Rectangles in the viewport's pixels; whatever of a drawing lies outside them is hidden. From the
+// top down: none starts or ends above the one before it.
 using ZEVPaintCut = std::vector<QRect>;
 
 // Draws `image` with its corner at `at`, as a painter that only moves blits it: the bounds of its

@@ -28,8 +28,9 @@ public:
     // the opaque run of each of its rows (first column, the one after the last).
     void cover(const QPointF& corner, const std::vector<std::pair<int, int>>& runs);
     // Appends to `out` rectangles within `r` that hold every exposed pixel of `r` not covered:
-    // bands of whole rows of cells, a row joining the band above while the covered pixels the
-    // join adds cost less to blend than a blit of its own. Appends nothing when `r` is hidden.
+    // bands of whole rows of cells from the top down, a row joining the band above while the
+    // covered pixels the join adds cost less to blend than a blit of its own. Appends nothing
+    // when `r` is hidden.
     void uncovered(const QRect& r, std::vector<QRect>& out) const;
 
     // The map as a set of cells, apart from what is exposed or covered: every cell `r` touches

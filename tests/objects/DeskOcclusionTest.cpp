@@ -245,6 +245,37 @@ TEST_F(DeskOcclusion, ViewsPartlyUnderOthersShowWhatAFullRenderDraws)
     EXPECT_TRUE(showsTheRender());
 }
 
+TEST_F(DeskOcclusion, AViewShowingASliverAtEachSideOfTheOneAboveShowsWhatAFullRenderDraws)
+{
+    // The low view shows at both sides of the opaque one above it and over its top, its parts
+    // drawn apart; once that one moves off, at a place between pixels, the whole of it shows.
+    ZEVItemView* low = add(1, {100, 850, 64, 0}, Qt::red, QStringLiteral("Low"));
+    QImage shaded = solid(Qt::transparent, 64);
+    {
+        QPainter p(&shaded);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setBrush(QColor(200, 40, 40, 210));
+        p.setPen(Qt::NoPen);
+        p.drawEllipse(QRectF(1.5, 1.5, 61, 61));
+    }
+    low->setItemImage(shaded);
+    ZEVItemView* high = add(2, {114.5, 840.25, 36, 0}, Qt::blue, QStringLiteral("High"));
+    canvas->show();
+    ASSERT_TRUE(painted());
+    ASSERT_TRUE(test::pumpUntil([&] { return showsTheRender(); }));
+    EXPECT_TRUE(repaintWholeDrew(low, "the slivers beside the view above"));
+
+    high->setIconPosition({300.5, 850.25, 36, 0}, 0);
+    ASSERT_TRUE(painted());
+    ASSERT_TRUE(test::pumpUntil([&] { return showsTheRender(); }));
+    EXPECT_TRUE(repaintWholeDrew(low, "the view uncovered"));
+    // And back over it.
+    high->setIconPosition({114.5, 840.25, 36, 0}, 0);
+    ASSERT_TRUE(painted());
+    ASSERT_TRUE(test::pumpUntil([&] { return showsTheRender(); }));
+    EXPECT_TRUE(repaintWholeDrew(low, "covered again"));
+}
+
 TEST_F(DeskOcclusion, AFrameDrawnStraightLiesOverTheImagesOfTheViewsBelow)
 {
     // The paint hands its blits to several threads at once; the framed view on top draws its
@@ -974,6 +1005,11 @@ TEST(ZEVCoverMap, TheUncoveredPartsOfAnyRectangleHoldItsOpenPixelsOnceAndNoHidde
             QRegion held;
             for (const QRect& part : parts) {
                 ASSERT_TRUE(r.contains(part)) << round;
+                // From the top down, as a paint's blits read them.
+                if (&part != &parts.front()) {
+                    EXPECT_GE(part.top(), (&part - 1)->top()) << round;
+                    EXPECT_GE(part.bottom(), (&part - 1)->bottom()) << round;
+                }
                 EXPECT_FALSE(held.intersects(part)) << "a pixel drawn twice, round " << round;
                 EXPECT_FALSE(map.hidden(part)) << "a part with nothing to draw, round " << round;
                 held += part;
@@ -1066,6 +1102,43 @@ TEST(ZEVPaintCut, PartsOfAnImageLandWhereTheWholeImageDoes)
         // A dense image is not cut in points: drawn whole, where the painter puts it.
         EXPECT_TRUE(denseKept == denseWhole) << at.x() << "," << at.y();
     }
+}
+
+TEST(ZEVPaintCut, AnImageDrawsTheBoundsOfTheVeryPartsItsRowsMeetAmongAViewsBands)
+{
+    // A view's bands run down its whole height; its picture meets a few of them, down to one
+    // that reaches its first row alone and one that reaches its last.
+    QImage image(46, 58, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, y, qPremultiply(qRgba(x * 5, y * 4, (x * y) % 256, 60 + (x + y) % 190)));
+    const QPoint at(17, 23); // rows 23 to 80
+    const ZEVPaintCut cut{QRect(0, 0, 100, 10), QRect(30, 10, 5, 13), QRect(60, 23, 2, 1),  QRect(20, 24, 4, 30),
+                          QRect(50, 54, 3, 26), QRect(40, 80, 1, 1),  QRect(10, 81, 90, 50)};
+    const QRect bounds(20, 23, 42, 58);
+    const auto paint = [&](bool held, const std::function<void(QPainter&)>& draw) {
+        QImage device(QSize(100, 240), QImage::Format_ARGB32_Premultiplied);
+        device.fill(Qt::darkGray);
+        QPainter p(&device);
+        if (held) {
+            ZEVBlitBatch::begin(p);
+            EXPECT_TRUE(ZEVBlitBatch::holds(p));
+        }
+        draw(p);
+        ZEVBlitBatch::end(p);
+        return device;
+    };
+    const QImage untouched = paint(false, [](QPainter&) {});
+    const QImage whole = paint(false, [&](QPainter& p) { p.drawImage(at, image); });
+    const QImage parts = paint(false, [&](QPainter& p) { drawImageCut(p, at, image, &cut); });
+    const QImage kept = paint(true, [&](QPainter& p) { drawKeptImageCut(p, at, image, image.size(), 1, &cut); });
+    EXPECT_EQ(parts.copy(bounds), whole.copy(bounds));
+    // Beside those bounds the image is not drawn.
+    QImage outside = parts;
+    QPainter(&outside).fillRect(bounds, Qt::darkGray);
+    EXPECT_EQ(outside, untouched);
+    EXPECT_NE(whole.copy(17, 23, 3, 58), untouched.copy(17, 23, 3, 58));
+    EXPECT_EQ(kept, parts);
 }
 
 TEST(ZEVCoverMap, AnAreaIsHiddenOnlyWhenEveryExposedCellIsWhollyCovered)
