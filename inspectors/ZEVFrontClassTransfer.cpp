@@ -160,9 +160,11 @@ QStringList takenByName(QStringList& gathered)
 void ZEVFrontClass::removeMovedSource(const QString& source, const QString& target)
 {
     ZEVTransferQueue& queue = ZEVTransferQueue::shared();
+    queue.noteSourceRemoval(source, target);
     if (queue.quitting()) {
         if (const FileResult removed = removeTransferredSource(source); !removed)
             logFormat("ZEVFrontClass: %s", qPrintable(removed.error));
+        queue.sourceRemovalEnded(source);
         return;
     }
     queue.run(
@@ -174,6 +176,7 @@ void ZEVFrontClass::removeMovedSource(const QString& source, const QString& targ
         },
         this,
         [source, target](bool removed) {
+            ZEVTransferQueue::shared().sourceRemovalEnded(source);
             if (!removed)
                 tellSourceLeft(source, target);
         });

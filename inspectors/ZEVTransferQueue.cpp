@@ -10,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QPointer>
 
@@ -87,6 +88,34 @@ void settleNamedCopy(KELId itemId, const QString& source, const QString& target,
     if (recorded == QDir::cleanPath(source) && !data->updateFilePathWithItem(item, target))
         logFormat("ZEVTransferQueue: the record of %llu cannot name %s", static_cast<unsigned long long>(itemId),
                   qPrintable(target));
+}
+
+// The journal's key of a source being removed: no temporary's path, which is absolute.
+constexpr const char kRemovalKey[] = "remove:";
+
+// Whether everything below `part` (a file or a folder) is in `whole`, at the same place, of the
+// same kind and, for a file, of the same size: what a removal cut short leaves of a copied source.
+bool heldWhole(const QString& part, const QString& whole)
+{
+    const auto same = [](const QFileInfo& a, const QFileInfo& b) {
+        if (a.isSymLink() || b.isSymLink())
+            return a.isSymLink() && b.isSymLink() && a.symLinkTarget() == b.symLinkTarget();
+        if (a.isDir() || b.isDir())
+            return a.isDir() && b.isDir();
+        return a.isFile() && b.isFile() && a.size() == b.size();
+    };
+    if (!same(QFileInfo(part), QFileInfo(whole)))
+        return false;
+    if (!QFileInfo(part).isDir() || QFileInfo(part).isSymLink())
+        return true;
+    QDirIterator it(part, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        if (!same(it.fileInfo(), QFileInfo(whole + QLatin1Char('/') + QDir(part).relativeFilePath(it.filePath()))))
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -201,6 +230,25 @@ void ZEVTransferQueue::journalRemove(int id)
          {"DELETE FROM TRANSFER_JOURNAL WHERE TEMP_PATH = ?", "DELETE FROM TRANSFER_TARGETS WHERE TEMP_PATH = ?"})
         if (!KELChercheurDe::ZevDataBase().executeNonQuery(remove, {QFile::encodeName(it->second.temp).toStdString()}))
             logFormat("ZEVTransferQueue: the journal row of %s could not be removed", qPrintable(it->second.temp));
+}
+
+bool ZEVTransferQueue::noteSourceRemoval(const QString& source, const QString& target)
+{
+    if (!siJournal())
+        return false;
+    return KELChercheurDe::ZevDataBase().executeNonQuery(
+        "INSERT OR REPLACE INTO TRANSFER_TARGETS (TEMP_PATH, SOURCE_PATH, TARGET_PATH, CHANNEL) VALUES (?, ?, ?, 0)",
+        {kRemovalKey + QFile::encodeName(source).toStdString(), QFile::encodeName(source).toStdString(),
+         QFile::encodeName(target).toStdString()});
+}
+
+void ZEVTransferQueue::sourceRemovalEnded(const QString& source)
+{
+    // A note left behind only sends the next start after a source that is gone.
+    if (siJournal() &&
+        !KELChercheurDe::ZevDataBase().executeNonQuery("DELETE FROM TRANSFER_TARGETS WHERE TEMP_PATH = ?",
+                                                       {kRemovalKey + QFile::encodeName(source).toStdString()}))
+        logFormat("ZEVTransferQueue: the note of the removal of %s could not be removed", qPrintable(source));
 }
 
 QString ZEVTransferQueue::temp(int jobId) const
@@ -330,6 +378,28 @@ void ZEVTransferQueue::recoverLeftovers()
             clearItemOption(KELServeurDeLiens::LienForInt(itemId, nullptr), mark);
         else
             endCutShort(itemId, mark);
+    }
+    // Moves by copy whose source was being removed: the copy is whole and named by the record, so
+    // the move is finished; a source holding anything its copy lacks is the user's, and stays.
+    if (const auto removals = KELChercheurDe::ZevDataBase().executeQuery(
+            "SELECT SOURCE_PATH, TARGET_PATH FROM TRANSFER_TARGETS WHERE substr(TEMP_PATH, 1, 7) = 'remove:'")) {
+        for (const SqlRow& row : *removals) {
+            const QString source = here(row.text("SOURCE_PATH"));
+            const QString target = here(row.text("TARGET_PATH"));
+            const QFileInfo left(source);
+            if (source.isEmpty() || source == target || (!left.exists() && !left.isSymLink()))
+                continue;
+            if (!heldWhole(source, target)) {
+                logFormat("ZEVTransferQueue: %s holds what its copy %s lacks; left", qPrintable(source),
+                          qPrintable(target));
+                continue;
+            }
+            if (const FileResult removed = removeTransferredSource(source); !removed)
+                logFormat("ZEVTransferQueue: %s", qPrintable(removed.error));
+            else
+                logFormat("ZEVTransferQueue: removed the rest of %s, moved to %s", qPrintable(source),
+                          qPrintable(target));
+        }
     }
     KELChercheurDe::ZevDataBase().executeNonQuery("DELETE FROM TRANSFER_JOURNAL");
     KELChercheurDe::ZevDataBase().executeNonQuery("DELETE FROM TRANSFER_TARGETS");

@@ -60,6 +60,12 @@ public:
     // Runs `work` on the queue and `done` with its answer on the main thread (a job of its own
     // kind, e.g. a .webloc or the removal of a moved source).
     void run(std::function<bool()> work, QObject* context, std::function<void(bool)> done);
+    // The source of a move by copy, whose copy the Object's record already names, noted in the
+    // journal while it is removed: a start after a crash in the middle of the removal finishes it,
+    // rather than leave part of the source where the user kept it. False when the store refused
+    // the note (the removal goes on).
+    bool noteSourceRemoval(const QString& source, const QString& target);
+    void sourceRemovalEnded(const QString& source);
     // Every job queued so far has ended (results may still wait for the main thread).
     void waitForDone();
     int running() const { return int(jobs_.size()); }
@@ -69,6 +75,7 @@ public:
     // Removes the temporaries the journal names and clears the marks of their Objects (a
     // duplicate's Object is left in error). A copy that was given its name but not yet its record
     // is recorded when it is the Object's only file (a move), else removed as the extra copy it is.
+    // A source whose removal was cut short goes when all that is left of it is in its copy.
     void recoverLeftovers();
     // Cancels the running jobs, waits for them, removes their temporaries and clears their marks.
     void quit();

@@ -37,6 +37,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 #include <variant>
 
 namespace tallomer {
@@ -73,9 +74,13 @@ KELWholeStore::KELWholeStore(KELApplication& app) : app_(app) {}
 
 KELWholeStore::~KELWholeStore()
 {
-    // A job still running hands its result to this object: it must end first.
+    // A job still running hands its result to this object: it must end first. Its result never
+    // comes back once the event loop has ended, so what it leaves is taken away here.
+    givenUp_ = true;
     if (busy_)
         workPool().waitForDone();
+    if (leftToRemove_)
+        std::exchange(leftToRemove_, nullptr)();
 }
 
 bool KELWholeStore::isInside(const QString& path, const QString& folder)
@@ -127,7 +132,8 @@ QString KELWholeStore::missingFromArchive(const QString& folder)
              missing.size() == 1 ? QStringLiteral("it") : QStringLiteral("them"));
 }
 
-FileResult KELWholeStore::snapshotDatabase(const QString& database, const QString& snapshot)
+FileResult KELWholeStore::snapshotDatabase(const QString& database, const QString& snapshot,
+                                           const std::atomic_bool* stop)
 {
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(QFile::encodeName(database).constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
@@ -138,6 +144,10 @@ FileResult KELWholeStore::snapshotDatabase(const QString& database, const QStrin
     // The program's own connection and its merging thread hold the file's locks for moments: the
     // copy waits for them as the program's writes do, rather than fail the archive.
     sqlite3_busy_timeout(db, kBusyWaitMs);
+    if (stop)
+        sqlite3_progress_handler(
+            db, 1000, [](void* flag) { return static_cast<const std::atomic_bool*>(flag)->load() ? 1 : 0; },
+            const_cast<std::atomic_bool*>(stop));
     sqlite3_stmt* st = nullptr;
     QString error;
     int errorNumber = 0;
@@ -149,6 +159,8 @@ FileResult KELWholeStore::snapshotDatabase(const QString& database, const QStrin
         errorNumber = sqlite3_system_errno(db);
         if (errorNumber == 0 && (sqlite3_errcode(db) & 0xff) == SQLITE_FULL)
             errorNumber = ENOSPC;
+        else if (errorNumber == 0 && sqlite3_errcode(db) == SQLITE_INTERRUPT)
+            errorNumber = ECANCELED;
     }
     sqlite3_finalize(st);
     sqlite3_close(db);
@@ -254,20 +266,29 @@ void KELWholeStore::menuTallomerExportAll()
                 QStringLiteral("zev.sqlite-shm"), QStringLiteral("zev.sqlite-journal"),
                 QFileInfo(snapshotFolder->path()).fileName()};
     zip.substitutes.insert(QStringLiteral("zev.sqlite"), snapshot);
+    zip.stop = &givenUp_;
     // The archive grows in the same folder, and goes with it when the export is cut off.
     const QString work = snapshotFolder->path();
 
     showPanel(QStringLiteral("Exporting\u2026"), QStringLiteral("Exporting the current Tallomer\u2026"));
     busy_ = true;
+    leftToRemove_ = [removeFolder, target] {
+        say(QStringLiteral("Export: given up by the quit; nothing was saved at %1").arg(target));
+        removeFolder();
+    };
     // The copy of a large link base takes seconds: it is made under the panel, off the window.
     workPool().start([this, zip, work, removeFolder, database = app_.zevBaseURL(), snapshot] {
-        FileResult result = snapshotDatabase(database, snapshot);
+        FileResult result = snapshotDatabase(database, snapshot, zip.stop);
         if (result)
             result = writeZipArchive(zip, work);
-        QMetaObject::invokeMethod(this, [this, result, target = zip.target, removeFolder] {
-            removeFolder();
-            exportDone(result, target);
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this,
+            [this, result, target = zip.target, removeFolder] {
+                leftToRemove_ = nullptr;
+                removeFolder();
+                exportDone(result, target);
+            },
+            Qt::QueuedConnection);
     });
 }
 
@@ -323,9 +344,15 @@ void KELWholeStore::menuTallomerImportAll()
     }
     ZipLimits limits;
     limits.maxTotalBytes = QStorageInfo(destination).bytesAvailable();
+    limits.stop = &givenUp_;
 
     showPanel(QStringLiteral("Importing\u2026"), QStringLiteral("Importing a previous Tallomer\u2026"));
     busy_ = true;
+    leftToRemove_ = [archive, destination] {
+        say(QStringLiteral("Import: given up by the quit; %1 was not imported").arg(archive));
+        if (!removeTree(destination))
+            say(QStringLiteral("ERROR when deleting TallomerImport folder: %1").arg(destination));
+    };
     workPool().start([this, archive, destination, limits] {
         FileResult result = unpackZipArchive(archive, destination, limits);
         if (result) {
@@ -335,7 +362,13 @@ void KELWholeStore::menuTallomerImportAll()
             if (!why.isEmpty())
                 result = FileResult::failure(why);
         }
-        QMetaObject::invokeMethod(this, [this, result, archive] { importChecked(result, archive); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this,
+            [this, result, archive] {
+                leftToRemove_ = nullptr;
+                importChecked(result, archive);
+            },
+            Qt::QueuedConnection);
     });
 }
 
@@ -445,6 +478,9 @@ void KELWholeStore::menuTallomerQuitUninstall()
 
 void KELWholeStore::terminate(int appTerminate)
 {
+    // The program ends now, the window already gone: an archive still being written or unpacked
+    // would keep it running unseen, holding the store, for as long as the archive takes.
+    givenUp_ = true;
     if (appTerminate == 1 && !app_.importURL().isEmpty())
         finishImport();
     else if (appTerminate == 2)

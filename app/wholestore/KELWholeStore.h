@@ -18,6 +18,8 @@
 #include <QObject>
 #include <QString>
 
+#include <atomic>
+#include <functional>
 #include <memory>
 
 namespace tallomer {
@@ -58,7 +60,8 @@ public:
     // missing from any store, and a look at each Object would read the whole link base.
     static QString missingFromArchive(const QString& folder);
     // A copy of the link base made through SQLite (never a torn copy of the live file).
-    static FileResult snapshotDatabase(const QString& database, const QString& snapshot);
+    static FileResult snapshotDatabase(const QString& database, const QString& snapshot,
+                                       const std::atomic_bool* stop = nullptr);
     // Whether path is the folder or lies inside it (links resolved).
     static bool isInside(const QString& path, const QString& folder);
 
@@ -78,6 +81,12 @@ private:
     std::unique_ptr<ZEVUninstallPanel> uninstallPanel_;
     RenameFn rename_ = systemRename();
     bool busy_ = false;
+    // Raised by the quit: an export or an unpack still running is given up rather than waited
+    // for by a program whose window is already gone.
+    std::atomic_bool givenUp_{false};
+    // What a running export or unpack leaves to be taken away should the program end before its
+    // result comes back on the event loop.
+    std::function<void()> leftToRemove_;
     ScheduledTarget guard_{this};
 };
 

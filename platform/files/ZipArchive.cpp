@@ -126,8 +126,19 @@ public:
     int writeErrno = 0; // the archive's own write refused, as opposed to a file of the folder unread
 
 private:
+    bool stopped()
+    {
+        if (!request_.stop || !request_.stop->load())
+            return false;
+        error = QStringLiteral("the archive was given up before it was whole");
+        writeErrno = ECANCELED;
+        return true;
+    }
+
     bool addEntry(const QByteArray& rel)
     {
+        if (stopped())
+            return false;
         const QString relName = QFile::decodeName(rel);
         if (request_.skip.contains(relName))
             return true;
@@ -178,6 +189,10 @@ private:
         std::vector<char> buffer(1 << 16);
         qint64 written = 0;
         while (ok) {
+            if (stopped()) {
+                ok = false;
+                break;
+            }
             const ssize_t n = ::read(fd, buffer.data(), buffer.size());
             if (n < 0) {
                 error = QStringLiteral("cannot read %1: %2").arg(QFile::decodeName(source), systemError());
@@ -405,6 +420,11 @@ QString refuseEntryName(const QString& name)
     return QString();
 }
 
+FileResult givenUp()
+{
+    return FileResult::failure(QStringLiteral("the unpack was given up before it was whole"), ECANCELED);
+}
+
 } // namespace
 
 FileResult unpackZipArchive(const QString& archivePath, const QString& destination, const ZipLimits& limits)
@@ -457,6 +477,8 @@ FileResult unpackZipArchive(const QString& archivePath, const QString& destinati
         if (r != ARCHIVE_OK && r != ARCHIVE_WARN)
             return FileResult::damagedInput(QStringLiteral("the archive is damaged: %1").arg(archiveError(in.get())),
                                             archiveError(in.get()));
+        if (limits.stop && limits.stop->load())
+            return givenUp();
         if (++count > limits.maxEntries)
             return FileResult::failure(QStringLiteral("the archive holds more than %1 entries").arg(limits.maxEntries));
         const char* utf8 = archive_entry_pathname_utf8(entry);
@@ -537,6 +559,8 @@ FileResult unpackZipArchive(const QString& archivePath, const QString& destinati
                                        writeErrno(out.get()));
         if (type == AE_IFREG) {
             for (;;) {
+                if (limits.stop && limits.stop->load())
+                    return givenUp();
                 const la_ssize_t n = archive_read_data(in.get(), buffer.data(), buffer.size());
                 if (n == 0)
                     break;

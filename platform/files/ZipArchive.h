@@ -21,6 +21,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
+
 namespace tallomer {
 
 struct ZipWriteRequest {
@@ -30,6 +32,9 @@ struct ZipWriteRequest {
     QStringList skip;
     // Names relative to folder whose contents are taken from another file (a snapshot).
     QMap<QString, QString> substitutes;
+    // Raised from another thread when the program ends: the archive is given up within one block,
+    // failing with ECANCELED and leaving nothing at the target.
+    const std::atomic_bool* stop = nullptr;
 };
 
 // `workFolder`: where the archive is written before it takes its name (in the target's file
@@ -39,6 +44,9 @@ FileResult writeZipArchive(const ZipWriteRequest& request, const QString& workFo
 struct ZipLimits {
     qint64 maxTotalBytes = 0;    // the sum of the entries' sizes, declared and written
     qint64 maxEntries = 1000000;
+    // Raised from another thread when the program ends: the unpack stops within one block, failing
+    // with ECANCELED; what it already placed stays for the caller to remove.
+    const std::atomic_bool* stop = nullptr;
 };
 
 // Unpacks archive into destination, an existing folder (empty, as the caller made it). A write the

@@ -174,6 +174,7 @@ TEST_F(FileTransferQueue, MoveToAnotherFileSystemMovesTheFileAndTheRecordAndAFul
     EXPECT_FALSE(QFileInfo::exists(source)) << "the source goes once the record names the copy";
     EXPECT_EQ(data.recordedFilePathForItem(item), moved);
     EXPECT_EQ(base(item->idInt()) & (ZEVOPTION_MOVING | ZEVOPTION_ERROR), 0);
+    EXPECT_TRUE(sql(database(), "SELECT * FROM TRANSFER_TARGETS").empty()) << "the removal's note outlives it";
 
     // Onto a file system without room: the error mark, and the file stays where it is.
     if (test::SecondFileSystem::full().isEmpty())

@@ -107,5 +107,42 @@ TEST_F(RestCutShortTransfer, AFileThatIsNotTheCopyIsLeft)
     quit();
 }
 
+// A move to another disk killed while its source was being removed, after the copy was whole and
+// the record named it: the next start removes what is left of the source, so that the user does
+// not find half of it where it was. A source holding anything its copy lacks stays whole, and so
+// does the original of a copy, whose job left a row of its own.
+TEST_F(RestCutShortTransfer, TheRestOfAMovedSourceGoesAtTheNextStartUnlessItHoldsMoreThanItsCopy)
+{
+    start();
+    quit();
+    const QString there = home + "/Elsewhere";
+    for (const QString& file : QStringList{"Album/a.txt", "Album/b.txt", "Notes/c.txt", "Original.txt"})
+        writeFile(there + "/" + file, file.toUtf8());
+    // What the removals had not reached yet.
+    writeFile(home + "/Album/b.txt", "Album/b.txt");
+    writeFile(home + "/Notes/c.txt", "Notes/c.txt");
+    writeFile(home + "/Notes/written since.txt", "the user's");
+    writeFile(home + "/Original.txt", "Original.txt");
+    const auto row = [](const QString& key, const QString& source, const QString& target) {
+        return "INSERT INTO TRANSFER_TARGETS VALUES ('" + key.toStdString() + "', '" + source.toStdString() + "', '" +
+               target.toStdString() + "', 0);";
+    };
+    ASSERT_EQ(execOnStore(database(),
+                          row("remove:" + home + "/Album", home + "/Album", there + "/Album") +
+                              row("remove:" + home + "/Notes", home + "/Notes", there + "/Notes") +
+                              row(home + "/.tallomer-transfer-gone", home + "/Original.txt", there + "/Original.txt")),
+              SQLITE_OK);
+
+    start();
+    EXPECT_FALSE(QFileInfo::exists(home + "/Album")) << "half of the moved folder stays where it was";
+    EXPECT_TRUE(QFileInfo::exists(there + "/Album/a.txt"));
+    EXPECT_TRUE(QFileInfo::exists(there + "/Album/b.txt"));
+    EXPECT_TRUE(QFileInfo::exists(home + "/Notes/c.txt"));
+    EXPECT_TRUE(QFileInfo::exists(home + "/Notes/written since.txt"));
+    EXPECT_TRUE(QFileInfo::exists(home + "/Original.txt")) << "the original of a copy was taken for a moved source";
+    quit();
+    EXPECT_TRUE(sql(database(), "SELECT * FROM TRANSFER_TARGETS").empty());
+}
+
 } // namespace
 } // namespace e2e

@@ -12,6 +12,7 @@
 #include <QProcess>
 #include <QRandomGenerator>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -438,4 +439,34 @@ TEST(Webloc, ANewWeblocNeverReplacesAndPythonReadsIt)
         << out.toStdString();
     EXPECT_EQ(out.trimmed(), "https://example.org/a?b=1&c=<2>");
     EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"example.org.webloc"});
+}
+
+// The program ending raises the stop: the archive being written is given up and an older one of
+// its name stays as it was; an unpack stops with what it placed left to its caller. Neither is
+// told as a full disk or a damaged archive.
+TEST(ZipArchive, AStopRaisedGivesUpTheWriteAndTheUnpackWithNothingHalfAtTheTarget)
+{
+    const QString source = tempFolder("stopped-store");
+    writeFile(source + "/zev.sqlite", "live");
+    writeFile(source + "/local/zevDrop/2000018/7/notes.txt", "text");
+    const QString out = tempFolder("stopped-out");
+    const QString target = out + "/store.zip";
+    writeFile(target, "the archive of an earlier export");
+    std::atomic_bool stop{true};
+    ZipWriteRequest request{source, target, {}, {}};
+    request.stop = &stop;
+    const FileResult written = writeZipArchive(request);
+    EXPECT_FALSE(written);
+    EXPECT_EQ(written.systemError, ECANCELED);
+    EXPECT_EQ(readFile(target), "the archive of an earlier export");
+    EXPECT_EQ(QDir(out).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{"store.zip"});
+
+    request.stop = nullptr;
+    ASSERT_TRUE(writeZipArchive(request));
+    ZipLimits limits = roomy();
+    limits.stop = &stop;
+    const FileResult unpacked = unpackZipArchive(target, tempFolder("stopped-unpack"), limits);
+    EXPECT_FALSE(unpacked);
+    EXPECT_EQ(unpacked.systemError, ECANCELED);
+    EXPECT_FALSE(unpacked.damaged);
 }
