@@ -75,10 +75,17 @@ void ZEVItemTitleView::setColours(const std::optional<ZEVItemTitleColours>& colo
                                     colours_->stroke == colours->stroke && colours_->wholeCell == colours->wholeCell &&
                                     colours_->titlesShadow == colours->titlesShadow));
     colours_ = colours;
-    if (!same) {
-        readyAt_.reset();
+    if (same)
+        return;
+    readyAt_.reset();
+    // The paint that gives them draws the title next: only a part it leaves out, drawn before in
+    // the old colours, is painted again. A Search step that changes the wallpaper changes every
+    // title's shadow: each asking its repaint from within the paint made the next turn gather
+    // thousands of places into one region, for a second paint of what was just drawn.
+    const ZEVItemView* view = itemView();
+    const ZEVItemViewer* viewer = view ? view->itemViewer() : nullptr;
+    if (!viewer || !viewer->paintReachesAllOf(sceneBoundingRect()))
         update();
-    }
 }
 
 ZEVItemTitleLook ZEVItemTitleView::look(const std::optional<ZEVItemTitleColours>& colours) const

@@ -30,7 +30,8 @@ public:
     const QString& text() const { return text_; }
     // The text as drawn in the current width.
     QString shownText() const;
-    // The colours it is drawn in now, from its Object view's state (none: white on nothing).
+    // The colours it is drawn in now, from its Object view's state (none: white on nothing), given
+    // by that view's paint just before the title is drawn in it.
     void setColours(const std::optional<ZEVItemTitleColours>& colours);
     // How often the title was drawn anew rather than blitted from its cached cell.
     int cellRedraws() const { return cell_.redraws(); }

@@ -556,6 +556,8 @@ void ZEVItemViewer::willPaint(const QGraphicsScene& scene, const QRegion& expose
     // this paint. That part is painted again.
     const QRect area = exposed.boundingRect();
     const bool oneRect = exposed.rectCount() == 1;
+    paintRegion_ = exposed;
+    paintTransform_ = viewportTransform;
     for (ZEVItemView* v : shown) {
         const QRect bounds = viewportTransform.mapRect(v->sceneBoundingRect()).toAlignedRect();
         if (!area.intersects(bounds) || (oneRect && area.contains(bounds)))
@@ -834,8 +836,19 @@ void ZEVItemViewer::drawChangeAsked(const ZEVItemView& view)
     }
 }
 
+bool ZEVItemViewer::paintReachesAllOf(const QRectF& sceneRect) const
+{
+    if (paintRegion_.isEmpty())
+        return false;
+    const QRect part = paintTransform_.mapRect(sceneRect).toAlignedRect();
+    if (paintRegion_.rectCount() == 1)
+        return paintRegion_.boundingRect().contains(part);
+    return (QRegion(part) - paintRegion_).isEmpty();
+}
+
 void ZEVItemViewer::didPaint()
 {
+    paintRegion_ = QRegion();
     changedScene_ = nullptr;
     changedPlaces_.clear();
     changedExtent_.reset();

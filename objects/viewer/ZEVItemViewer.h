@@ -145,6 +145,9 @@ public:
     void willPaint(const QGraphicsScene& scene, const QRegion& exposed, const QTransform& viewportTransform,
                    qreal pixelRatio) override;
     void didPaint() override;
+    // Whether the paint under way draws every pixel of `sceneRect` (a part of a view it paints):
+    // a change made there during the paint, before the part is drawn, needs no paint after it.
+    bool paintReachesAllOf(const QRectF& sceneRect) const;
     // Whether the views above `view` hide all it would draw now, wherever it is painted.
     bool siCoveredByViewsAbove(const ZEVItemView& view) const;
     void updateIfDrawChanged(const std::vector<ZEVItemViewForDesks*>& views) override;
@@ -346,6 +349,9 @@ private:
     void updateChangedNotHidden(const QGraphicsScene& scene, const std::vector<ZEVItemView*>& changed);
     std::vector<ZEVItemView*> coveredInPaint_; // left out of the paint under way
     std::vector<ZEVItemView*> forecast_;       // whose state the paint under way has read
+    // The canvas the paint under way draws (empty between paints), and where the scene lies in it.
+    QRegion paintRegion_;
+    QTransform paintTransform_;
     // Paints to come that draw every view without looking for hidden ones (see leaveOutCovered).
     int paintsWithoutPass_ = 0;
     // What the last passes of leaveOutCovered found for each view, for the regions painted

@@ -6,6 +6,7 @@
 #include "tests/e2e/E2EFixture.h"
 #include "tests/e2e/CanvasPixels.h"
 
+#include "app/menu/KELMainMenu.h"
 #include "desk/model/ZEVDeskClass.h"
 #include "objects/view/ZEVItemView.h"
 #include "services/ZEVFrontViewerServices.h"
@@ -20,6 +21,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace e2e {
 namespace {
@@ -393,6 +395,48 @@ TEST_F(SelectionRepaint, ObjectsRecalledFromUnderOthersInPilesShowOverThemAsAFul
     letGo();
     ASSERT_TRUE(selected().empty());
     EXPECT_EQ(pixelsUnlikeAFullPaint(), 0) << "none selected";
+}
+
+// Every title selected at once in Titles mode takes its selected colours in the paint that shows
+// the selection: that paint draws each title whole in its new colours, and no later paint of the
+// desk comes back to draw the titles again. Let go, they take their plain colours the same way.
+TEST_F(SelectionRepaint, TitlesSelectedAllAtOnceArePaintedInTheirNewColoursOnce)
+{
+    const std::vector<ZEVItemView*> views = rowsOfObjects();
+    ASSERT_EQ(views.size(), std::size_t(kColumns * kRows));
+    chooseMenuItem(KELMainMenu::kMenuModes, 2);
+    ASSERT_TRUE(pumpUntil([&] { return space()->frontMode() == ZEVFrontModeTitles; }));
+    advance(1.0);
+    // Each paint's region apart, in the order painted.
+    struct EachPaint : QObject {
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint)
+                regions.push_back(static_cast<QPaintEvent*>(event)->region());
+            return false;
+        }
+        std::vector<QRegion> regions;
+    };
+    const auto expectEachTitlePaintedOnce = [&](const std::function<void()>& change, const char* what) {
+        EachPaint paints;
+        canvas()->installEventFilter(&paints);
+        change();
+        EXPECT_TRUE(pumpUntil([&] { return !paints.regions.empty(); })) << what;
+        advance(1.0);
+        canvas()->removeEventFilter(&paints);
+        for (std::size_t i = 0; i < views.size(); ++i) {
+            const QRect title = onCanvas(views[i], views[i]->titleView()->rectInView());
+            const auto reaching = std::count_if(paints.regions.begin(), paints.regions.end(),
+                                                [&](const QRegion& r) { return r.intersects(title); });
+            EXPECT_EQ(reaching, 1) << what << ": the paints that reach the title of Object " << i;
+        }
+        EXPECT_EQ(pixelsUnlikeAFullPaint(), 0) << what;
+    };
+
+    expectEachTitlePaintedOnce([&] { key(Qt::Key_A, Qt::ControlModifier); }, "all titles selected");
+    EXPECT_EQ(space()->selections().selectedTitleItems().size(), views.size());
+    expectEachTitlePaintedOnce([&] { letGo(); }, "let go");
+    EXPECT_TRUE(space()->selections().selectedTitleItems().empty());
 }
 
 } // namespace
