@@ -57,14 +57,86 @@ bool ZEVDeskCanvas::event(QEvent* event)
     case QEvent::ApplicationFontChange:
     case QEvent::FontChange:
     case QEvent::ThemeChange:
+        dropBeneath();
         systemfont::changed();
         if (scene())
             scene()->update();
+        break;
+    case QEvent::StyleChange:
+    case QEvent::PaletteChange:
+    case QEvent::ScreenChangeInternal:
+        dropBeneath();
         break;
     default:
         break;
     }
     return QGraphicsView::event(event);
+}
+
+std::shared_ptr<void> ZEVDeskCanvas::holdBeneath()
+{
+    ++holds_;
+    const QPointer<ZEVDeskCanvas> self(this);
+    std::shared_ptr<void> hold(nullptr, [self](void*) {
+        if (self && --self->holds_ == 0)
+            self->dropBeneath();
+    });
+    QGraphicsScene* s = scene();
+    QWidget* v = viewport();
+    if (!beneath_.isNull() || !s || !v->isVisible() || v->size().isEmpty())
+        return hold;
+    const qreal ratio = v->devicePixelRatioF();
+    QImage image(v->size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    // What the scene was asked to change before the hold is painted first, as the next turn of
+    // the loop would: the drawing kept is the desk as it stands, which no change already asked
+    // drops at once. Then it is drawn through the canvas' own paint, as a frame of the window.
+    QCoreApplication::sendPostedEvents(s, QEvent::MetaCall);
+    if (scene() != s || v->size() != image.deviceIndependentSize().toSize())
+        return hold;
+    drawingBeneath_ = true;
+    v->render(&image, QPoint(), QRegion(v->rect()), QWidget::DrawWindowBackground);
+    drawingBeneath_ = false;
+    beneath_ = std::move(image);
+    beneathScene_ = s;
+    beneathSize_ = v->size();
+    // Every change of the scene's drawing reaches the canvas through the scene's queued pass over
+    // its changed items or its own update: the first of them drops the image.
+    s->installEventFilter(this);
+    return hold;
+}
+
+void ZEVDeskCanvas::dropBeneath()
+{
+    if (beneathScene_)
+        beneathScene_->removeEventFilter(this);
+    beneathScene_ = nullptr;
+    beneath_ = QImage();
+}
+
+bool ZEVDeskCanvas::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == beneathScene_.data() && event->type() == QEvent::MetaCall)
+        dropBeneath();
+    return QGraphicsView::eventFilter(watched, event);
+}
+
+bool ZEVDeskCanvas::paintFromBeneath(QPaintEvent* event)
+{
+    QWidget* v = viewport();
+    const qreal ratio = v->devicePixelRatioF();
+    if (scene() != beneathScene_.data() || v->size() != beneathSize_ || beneath_.devicePixelRatio() != ratio) {
+        dropBeneath();
+        return false;
+    }
+    QPainter p(v);
+    p.setRenderHints(renderHints());
+    for (const QRect& r : event->region())
+        p.drawImage(QPointF(r.topLeft()), beneath_, QRectF(QPointF(r.topLeft()) * ratio, QSizeF(r.size()) * ratio));
+    if (front_)
+        front_->drawForeground(p);
+    return true;
 }
 
 // The scene gets the pinch at its own position; the pointer in the window rides along as the
@@ -93,6 +165,8 @@ bool ZEVDeskCanvas::viewportEvent(QEvent* event)
     }
     if (front_ && front_->canvasEvent(event))
         return true;
+    if (event->type() == QEvent::Resize)
+        dropBeneath();
     if (event->type() != QEvent::NativeGesture)
         return QGraphicsView::viewportEvent(event);
     auto* g = static_cast<QNativeGestureEvent*>(event);
@@ -111,6 +185,10 @@ void ZEVDeskCanvas::paintEvent(QPaintEvent* event)
     // image span by span, which costs half as much again. A large region of a few pieces is
     // painted a piece at a time, each clipped to its own rectangle; each walk of the scene costs
     // too much for the pieces of a small one.
+    // A canvas told to take no updates from its scene is being drawn for another eye than the
+    // window's (a check drawing the desk unseen): it draws the desk whole.
+    if (!beneath_.isNull() && !drawingBeneath_ && viewportUpdateMode() != NoViewportUpdate && paintFromBeneath(event))
+        return;
     const QRegion region = event->region();
     const QRect whole = viewport()->rect();
     if (region.rectCount() < 2 || region.rectCount() > kMostPiecesPaintedApart || cacheMode() != CacheNone ||
@@ -161,7 +239,7 @@ void ZEVDeskCanvas::drawForeground(QPainter* painter, const QRectF& rect)
 {
     ZEVBlitBatch::end(*painter);
     QGraphicsView::drawForeground(painter, rect);
-    if (!front_)
+    if (!front_ || drawingBeneath_)
         return;
     // The front view paints in the viewport's own pixels.
     painter->save();

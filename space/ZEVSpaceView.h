@@ -5,7 +5,11 @@
 #include "runtime/Scheduler.h"
 
 #include <QGraphicsView>
+#include <QImage>
+#include <QPointer>
 #include <QWidget>
+
+#include <memory>
 
 namespace tallomer {
 
@@ -23,10 +27,22 @@ public:
     void referencerFrontView(ZEVFrontViewServices* front) { front_ = front; }
     ZEVFrontViewServices* frontView() const { return front_; }
 
+    // While a panel slides over the desk, the desk beneath it draws the same at every frame: held,
+    // the canvas draws the desk once into an image kept while some hold is, and each frame copies
+    // what the panel uncovers and crosses from it. Whatever could change the desk's drawing (any
+    // update its scene processes, another scene, a resize, a font, a style, a screen) drops the
+    // image, and the frames after draw the desk again. A hold draws at most once. The front view's
+    // lines, lasso and frame are drawn over the copy at each frame, as over the desk. While the
+    // canvas takes no updates from its scene, it draws the desk whole.
+    [[nodiscard]] std::shared_ptr<void> holdBeneath();
+    // Whether the desk's drawing is kept now.
+    bool keepsBeneath() const { return !beneath_.isNull(); }
+
 protected:
     // A change of the system font lays the titles out again.
     bool event(QEvent* event) override;
     bool viewportEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void drawBackground(QPainter* painter, const QRectF& rect) override;
     void drawForeground(QPainter* painter, const QRectF& rect) override;
     // A scene that wants it is told first which part of it the paint draws, and then that it is done.
@@ -40,9 +56,21 @@ private:
     // The largest number of pieces of a region painted one at a time.
     static constexpr int kMostPiecesPaintedApart = 4;
     void paintPiece(QPaintEvent* event);
+    void dropBeneath();
+    // Paints the region from the kept image and the front view over it; false when the image no
+    // longer answers the viewport (dropped then).
+    bool paintFromBeneath(QPaintEvent* event);
 
     ZEVFrontViewServices* front_ = nullptr; // not owned
     QRect piece_; // the piece of the region being painted, in the viewport's pixels; null: all of it
+    // The desk drawn without the front view, with the scene and the viewport's size it was drawn
+    // for; null when none is kept.
+    QImage beneath_;
+    QPointer<QGraphicsScene> beneathScene_;
+    QSize beneathSize_;
+    int holds_ = 0;
+    // The kept image is being drawn: the front view is left out of it.
+    bool drawingBeneath_ = false;
 };
 
 // The content view: it holds the desk canvas and chooses the mouse pointer.

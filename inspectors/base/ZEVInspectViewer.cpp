@@ -282,9 +282,12 @@ void ZEVInspectViewer::moveToRect(const QRectF& rect, double duration)
         return;
     Scheduler::shared().cancel(this, "slideStep");
     if (duration <= 0) {
+        slideBeneath_.reset();
         v->superSetFrame(rect);
         return;
     }
+    if (ZEVSpaceWindow* w = space_.spaceWindow(); w && w->spaceView() && w->spaceView()->deskCanvas())
+        slideBeneath_ = w->spaceView()->deskCanvas()->holdBeneath();
     slideFrom_ = v->frame();
     slideTo_ = rect;
     slideSteps_ = std::max(1, int(std::lround(duration * kSlideRate)));
@@ -314,8 +317,10 @@ void ZEVInspectViewer::headerViewsHeightDidChange(double duration)
 void ZEVInspectViewer::slideStep(int step)
 {
     ZEVInspectView* v = inspectView_;
-    if (!v)
+    if (!v) {
+        slideBeneath_.reset();
         return;
+    }
     // The step the slide has reached by now, at least the next: a frame held back by a busy
     // window (a desk of thousands of Objects repainted under the panel) shows the panel where its
     // slide stands, so that it is in place when its opening is done rather than a late frame
@@ -330,6 +335,8 @@ void ZEVInspectViewer::slideStep(int step)
                        lerp(slideFrom_.width(), slideTo_.width()), lerp(slideFrom_.height(), slideTo_.height())));
     if (step < slideSteps_)
         Scheduler::shared().perform(this, "slideStep", 1.0 / kSlideRate, [this, step] { slideStep(step + 1); });
+    else
+        slideBeneath_.reset();
 }
 
 void ZEVInspectViewer::tableFocusDidChange()

@@ -372,6 +372,8 @@ private:
     int slideSteps_ = 0;
     // When the slide began, on the scheduler's time.
     double slideStart_ = 0;
+    // The desk beneath, kept drawn by the canvas for the slide's frames.
+    std::shared_ptr<void> slideBeneath_;
     bool siAccepteDisplay_ = true;
     QMenu* menuEntity_ = nullptr; // owned by the panel
     QMenu* menuFind_ = nullptr;
