@@ -136,6 +136,9 @@ public:
     void userDesactiveBouger();
     // Cancels every pending animation tick and ends the move.
     void userDesactiveAnimer();
+    // The program ends: an animation under way takes the rest of its way at once and ends its
+    // move, so that what is saved is where it was going, not a place it passed.
+    void finirLAnimation();
     // A shift of the cursor cut at the first or last reachable moment, with "Tink" when a shift
     // is cut (silent when `muet`, for the ticks of a move already cut at its start).
     static double decalageBorne(KELICurseur* c, double d, bool muet = false);
@@ -408,6 +411,9 @@ private:
     // The clock at the animation's last tick: a clock set back mid-move counts as standing
     // still, or the move would crawl on for as long as it was set back, refusing every other.
     double animationVu_ = 0;
+    // The animation of the move of that number, while it runs.
+    const Animation* animation_ = nullptr;
+    std::uint64_t jetonDeLAnimation_ = 0;
     std::function<Qt::KeyboardModifiers()> modifiers_;
     std::function<void()> presetSaveHome_;
     std::function<void(KELId)> changePreset_;

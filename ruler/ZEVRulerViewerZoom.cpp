@@ -49,6 +49,8 @@ bool ZEVRulerViewer::commencerAnimation(float duration)
 void ZEVRulerViewer::lancerAnimation(const Animation& a)
 {
     animationStart_ = animationVu_ = Clock::shared().now();
+    animation_ = &a;
+    jetonDeLAnimation_ = jeton_;
     if (!siPremierDeplacement_)
         return;
     siPremierDeplacement_ = false;
@@ -153,6 +155,18 @@ void ZEVRulerViewer::userAnimeRuler(float duration, double rOffsetIn, double rOf
     rOffsetIn_ = rOffsetInTemp_ = rOffsetIn;
     rOffsetOut_ = rOffsetOutTemp_ = rOffsetOut;
     lancerAnimation(kAnimerRuler);
+}
+
+void ZEVRulerViewer::finirLAnimation()
+{
+    const Animation* a = std::exchange(animation_, nullptr);
+    if (!a || !siTickValide(jetonDeLAnimation_))
+        return;
+    annulerLesAnimations();
+    (this->*a->pas)(Tranche{1.0f, true});
+    if (tenirLeContexte(curseurEnDeplacement_) && !std::exchange(siBoutDitDansLAnimation_, true))
+        Sound::shared().play(QStringLiteral("Tink"));
+    userTermineDeplacementCurseur();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -179,6 +179,9 @@ public:
     // for, the keyboard left where it is (the program quitting ends the typing); nothing when none
     // is being typed.
     virtual void enterTypedSpaceName() = 0;
+    // The program ends while the panel's zoom list is open, or has just closed: it closes as a
+    // click elsewhere would, the step of its opening asked back unless one was chosen.
+    virtual void closeZoomList() = 0;
 };
 
 } // namespace tallomer

@@ -147,8 +147,14 @@ void ZEVSpaceAdapter::commitTyping()
         bar->menuPresetDidRename();
         bar->entrerLesDatesTapees();
     }
-    if (ZEVChannelViewerServices* channels = space_ ? space_->channelViewerServices() : nullptr)
+    if (ZEVChannelViewerServices* channels = space_ ? space_->channelViewerServices() : nullptr) {
         channels->enterTypedSpaceName();
+        channels->closeZoomList();
+    }
+    // A zoom or glide of the strip or a cursor would be saved at a place it passed: the cursors
+    // and the visible range are saved where it was going.
+    if (ruler)
+        ruler->finirLAnimation();
     // The files of a grid still floating were chosen, a new folder even made on disk, and the grid
     // looks like their icons on the desk: the quit places them where it stands, as a click would.
     if (auto* grid = space_ ? dynamic_cast<ZEVCollectViewer*>(space_->collectViewer()) : nullptr;

@@ -507,4 +507,15 @@ void ZEVChannelViewer::zoomMenuDidClose(bool chosen)
     majInspectView();
 }
 
+void ZEVChannelViewer::closeZoomList()
+{
+    if (!zoomMenuOpen_)
+        return;
+    // The list is no menu: the quit's closing of the open menus may have hidden it without a
+    // word to its hooks, or it may be hidden and its notice still waiting for the next turn.
+    if (ZEVChannelView* v = channelView(); v && v->zoomPopUp()->view()->isVisible())
+        v->zoomPopUp()->hidePopup();
+    zoomMenuDidClose(zoomChosen_);
+}
+
 } // namespace tallomer

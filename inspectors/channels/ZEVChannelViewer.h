@@ -172,6 +172,7 @@ public:
     void zoomMenuHighlight(int index);
     void zoomMenuDidClose(bool chosen);
     bool siZoomMenuOpen() const { return zoomMenuOpen_; }
+    void closeZoomList() override;
     void btnInspectAdd() override;
     void btnInspectFind() override;
     void btnEntity() override;

@@ -32,6 +32,7 @@
 #include "widgets/LongestName.h"
 #include "widgets/ZEVButton.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -783,6 +784,50 @@ TEST_F(ChannelsInspector, ASpaceTheMenuPreviewedWhenTheSessionEndedIsNotWhereThe
     EXPECT_EQ(space()->actifCurseur(), space()->nowCurseur()) << "the next start shows the previewed Space";
     EXPECT_NEAR(space()->nowCurseur()->now() - space()->searchCurseur()->now(), searchBehindNow, 5.0)
         << "the Search cursor's own place was lost";
+    quit();
+}
+
+// The session ends (SIGTERM's entry point) while the zoom list previews ten years under the
+// pointer, and again just after the pointer left the list, while the strip glides back: the user
+// chose nothing, so the next start's strip shows the step it had before the list opened.
+TEST_F(ChannelsInspector, AZoomTheListPreviewedWhenTheSessionEndedIsNotTheNextStartsStep)
+{
+    const auto step = [this] { return ruler()->tlineSpan() / (ruler()->tlineWidth() / 48); };
+    const double tenYears = 315360000;
+    startWithTheBar();
+    const double had = step();
+    ASSERT_LT(had, tenYears / 100) << "the strip starts far from ten years";
+
+    for (const bool pointerLeft : {false, true}) {
+        SCOPED_TRACE(pointerLeft ? "the pointer left the list" : "the pointer rests on ten years");
+        // The panel may have come back open with the next start.
+        ZEVChannelViewer* v = channels() && channels()->siShowInspectView() ? channels() : openFromTheBar();
+        ASSERT_TRUE(v && v->siShowInspectView());
+        QComboBox* zoom = v->channelView()->zoomPopUp();
+        const int item = zoom->findText(QStringLiteral("10 years"));
+        ASSERT_GE(item, 0);
+        QTest::mouseClick(zoom, Qt::LeftButton, {}, zoom->rect().center());
+        ASSERT_TRUE(pumpUntil([&] { return zoom->view()->isVisible() && v->siZoomMenuOpen(); }));
+        QAbstractItemView* list = zoom->view();
+        // From another item, so that the pointer moves onto ten years whatever rested there.
+        QTest::mouseMove(list->viewport(), list->visualRect(zoom->model()->index(item == 0 ? 1 : 0, 0)).center());
+        QTest::mouseMove(list->viewport(), list->visualRect(zoom->model()->index(item, 0)).center());
+        advance(1.0);
+        ASSERT_NEAR(step(), tenYears, tenYears * 0.01) << "the list previews ten years";
+        if (pointerLeft) {
+            QEvent leave(QEvent::Leave);
+            QCoreApplication::sendEvent(list->viewport(), &leave);
+            advance(0.05);
+            ASSERT_GT(step(), had * 2) << "the strip is still on its way back";
+        }
+
+        app()->terminate(nullptr);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        graph.reset();
+
+        startWithTheBar();
+        EXPECT_NEAR(step(), had, had * 0.01) << "the next start's strip keeps the previewed step";
+    }
     quit();
 }
 

@@ -244,6 +244,33 @@ TEST_F(RulerBar, ThisHourOfTheRulerFramesItsHourHoweverLongAgoTheYearShownWasDra
     EXPECT_EQ(sound.beeps, 0);
 }
 
+// The session ends (SIGTERM's entry point) a moment into the glide of This Hour: the next start
+// shows the hour the zoom was going to, not the span the glide had reached.
+TEST_F(RulerBar, AZoomUnderWayWhenTheSessionEndsIsSavedWhereItWasGoing)
+{
+    startWithTheBar();
+    KELIContexte* tl = space()->tlContexte();
+    ASSERT_GT(tl->nowOut() - tl->nowIn(), 4 * 3600.0) << "the strip starts wider than an hour";
+    click(bar()->rulerButton());
+    ASSERT_TRUE(bar()->stateOfRulerButton());
+    QMenu* menu = rightClick(bar()->nowBox());
+    ASSERT_NE(menu, nullptr);
+    choose(menu, QStringLiteral("This Hour"));
+    advance(0.2);
+    ASSERT_FALSE(ruler()->siAccepteDeplacement()) << "the glide is under way";
+    ASSERT_GT(tl->nowOut() - tl->nowIn(), 2 * 3600.0);
+
+    app()->terminate(nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    graph.reset();
+
+    start();
+    tl = space()->tlContexte();
+    EXPECT_NEAR(tl->nowOut() - tl->nowIn(), 3600.0, 1.0);
+    EXPECT_EQ(sound.beeps, 0);
+    quit();
+}
+
 TEST_F(RulerBar, EscGlidesToTheHomeTimeOverTheTimeLineAndIsThereAtOnceWithTheTimeLineClosed)
 {
     startWithTheBar();

@@ -201,6 +201,7 @@ public:
     bool siCleanAndReplaceLit() override { return false; }
     bool menuInspectCancelRename() override { return false; }
     void enterTypedSpaceName() override { add("enter typed Space name"); }
+    void closeZoomList() override { add("close zoom list"); }
     FakeChannels model;
     std::optional<tallomer::ZEVChannelPanelSpan> panel;
     bool browsing = false;
