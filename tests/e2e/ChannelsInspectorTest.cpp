@@ -115,6 +115,34 @@ protected:
         advance(1.0);
         return v->siFirstResponder();
     }
+    // The bar shown, the home Channel's Spaces Shore and Beach seeded over the placed span and the
+    // panel opened from the bar at Now; its viewer is nullptr unless all of that holds.
+    struct ShoreAndBeach {
+        KELDate in = 0;
+        double len = 0;
+        ZEVChannelViewer* viewer = nullptr;
+    };
+    ShoreAndBeach openOverShoreAndBeach()
+    {
+        ShoreAndBeach s;
+        startWithTheBar();
+        KELIContexte* tl = space()->tlContexte();
+        tl->placeToi();
+        s.in = tl->nowIn();
+        s.len = tl->nowOut() - tl->nowIn();
+        KELI* maison = space()->channelForIdentityInt(space()->currentChannelInt());
+        EXPECT_NE(maison, nullptr);
+        if (!maison)
+            return s;
+        seedTwoSpaces(maison, {"Shore", "Beach"}, {QColor(60, 90, 120), QColor(100, 90, 120)}, s.in, s.len);
+        advance(1.0);
+        ZEVChannelViewer* v = openFromTheBar();
+        EXPECT_TRUE(v && v->siShowInspectView());
+        EXPECT_EQ(space()->actifCurseur(), space()->nowCurseur());
+        if (v && v->siShowInspectView() && space()->actifCurseur() == space()->nowCurseur())
+            s.viewer = v;
+        return s;
+    }
     // The bar shown, Home, Work and Travel seeded over the placed span and the panel opened from the
     // bar; its viewer is nullptr unless all three were made and the panel shows.
     struct ThreeChannels {
@@ -695,18 +723,11 @@ TEST_F(ChannelsInspector, TheChannelsMenuShowsTheHoveredChannelAndEscReturnsToTh
 // there and makes it active; Esc brings the window back to Now. Its Now entry names the Space.
 TEST_F(ChannelsInspector, TheSpacesMenuShowsThePastSpaceUnderThePointerAndEscReturnsToNow)
 {
-    startWithTheBar();
-    KELIContexte* tl = space()->tlContexte();
-    tl->placeToi();
-    const KELDate in = tl->nowIn();
-    const double len = tl->nowOut() - tl->nowIn();
-    KELI* maison = space()->channelForIdentityInt(space()->currentChannelInt());
-    ASSERT_NE(maison, nullptr);
-    seedTwoSpaces(maison, {"Shore", "Beach"}, {QColor(60, 90, 120), QColor(100, 90, 120)}, in, len);
-    advance(1.0);
-    ZEVChannelViewer* v = openFromTheBar();
-    ASSERT_TRUE(v && v->siShowInspectView());
-    ASSERT_EQ(space()->actifCurseur(), space()->nowCurseur());
+    const ShoreAndBeach seeded = openOverShoreAndBeach();
+    ZEVChannelViewer* v = seeded.viewer;
+    ASSERT_NE(v, nullptr);
+    const KELDate in = seeded.in;
+    const double len = seeded.len;
     const KELDate maintenant = space()->nowCurseur()->now();
 
     ZEVButton* precedent = v->channelView()->btnGotoPreviousSpace();
@@ -746,18 +767,8 @@ TEST_F(ChannelsInspector, TheSpacesMenuShowsThePastSpaceUnderThePointerAndEscRet
 // the user chose nothing, so the next start is where the user stood, not on the Space previewed.
 TEST_F(ChannelsInspector, ASpaceTheMenuPreviewedWhenTheSessionEndedIsNotWhereTheNextStartStands)
 {
-    startWithTheBar();
-    KELIContexte* tl = space()->tlContexte();
-    tl->placeToi();
-    const KELDate in = tl->nowIn();
-    const double len = tl->nowOut() - tl->nowIn();
-    KELI* maison = space()->channelForIdentityInt(space()->currentChannelInt());
-    ASSERT_NE(maison, nullptr);
-    seedTwoSpaces(maison, {"Shore", "Beach"}, {QColor(60, 90, 120), QColor(100, 90, 120)}, in, len);
-    advance(1.0);
-    ZEVChannelViewer* v = openFromTheBar();
-    ASSERT_TRUE(v && v->siShowInspectView());
-    ASSERT_EQ(space()->actifCurseur(), space()->nowCurseur());
+    ZEVChannelViewer* v = openOverShoreAndBeach().viewer;
+    ASSERT_NE(v, nullptr);
     const double searchBehindNow = space()->nowCurseur()->now() - space()->searchCurseur()->now();
 
     ZEVButton* precedent = v->channelView()->btnGotoPreviousSpace();

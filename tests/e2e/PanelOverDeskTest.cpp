@@ -5,6 +5,7 @@
 
 #include "tests/e2e/E2EFixture.h"
 #include "tests/e2e/CanvasPixels.h"
+#include "tests/e2e/ObjectsInRows.h"
 
 #include "app/menu/KELMainMenu.h"
 #include "desk/model/ZEVDeskClass.h"
@@ -25,42 +26,11 @@
 namespace e2e {
 namespace {
 
-class PanelOverDesk : public E2E {
+class PanelOverDesk : public ObjectsInRowsE2E {
 protected:
-    static constexpr int kColumns = 8;
-    static constexpr int kRows = 4;
     static constexpr double kFrame = 1.0 / 60;
     static constexpr long kCloseAll = 50;
 
-    // Thirty-two Objects in four rows of eight over the Now desk of 1,260 x 788, none selected;
-    // the views row by row from the bottom (y-up), left to right.
-    std::vector<ZEVItemView*> rowsOfObjects()
-    {
-        start();
-        sizeDesk(1260, 788);
-        QStringList names;
-        for (int i = 0; i < kColumns * kRows; ++i)
-            names << QStringLiteral("under%1.txt").arg(i);
-        addHomeFiles(names);
-        std::vector<ZEVItemView*> views;
-        for (const QString& name : names)
-            views.push_back(viewTitled(name));
-        if (std::count(views.begin(), views.end(), nullptr) > 0) {
-            ADD_FAILURE() << "an Object has no view on the desk";
-            return {};
-        }
-        for (int i = 0; i < int(views.size()); ++i) {
-            const ZEVIconPosition old = views[i]->iconPosition();
-            ZEVIconPosition to = old;
-            to.x = 60 + (i % kColumns) * 150;
-            to.y = 90 + (i / kColumns) * 170;
-            nowDesk()->deskClass()->updatePosition(to, old, views[i]->item());
-        }
-        advance(2.0);
-        click(canvas(), QPoint(6, canvas()->height() - 6));
-        advance(1.0);
-        return views;
-    }
     void closePanels() { chooseMenuItem(KELMainMenu::kMenuInspectors, kCloseAll); }
     ZEVDeskCanvas* deskCanvas() const { return window()->spaceView()->deskCanvas(); }
     ZEVInspectView* shownPanel() const
@@ -106,7 +76,7 @@ protected:
 
 TEST_F(PanelOverDesk, EachFrameOfAPanelSlidingInAndOutShowsTheDeskBeneathAsAFullPaintDraws)
 {
-    ASSERT_EQ(rowsOfObjects().size(), std::size_t(kColumns * kRows));
+    ASSERT_EQ(rowsOfObjects(QStringLiteral("under"), 60, 150, 170).size(), std::size_t(kColumns * kRows));
     key(Qt::Key_A, Qt::ControlModifier);
     advance(1.0);
     chooseMenuItem(KELMainMenu::kMenuInspectors, kIcons);
@@ -124,7 +94,7 @@ TEST_F(PanelOverDesk, EachFrameOfAPanelSlidingInAndOutShowsTheDeskBeneathAsAFull
 
 TEST_F(PanelOverDesk, ObjectsMovedOrSelectedBeneathASlidingPanelShowAtTheNextFrame)
 {
-    const std::vector<ZEVItemView*> views = rowsOfObjects();
+    const std::vector<ZEVItemView*> views = rowsOfObjects(QStringLiteral("under"), 60, 150, 170);
     ASSERT_EQ(views.size(), std::size_t(kColumns * kRows));
     chooseMenuItem(KELMainMenu::kMenuInspectors, kIcons);
     // The top row lies where the panel comes: an Object of it moves, another is selected, a third
@@ -151,7 +121,7 @@ TEST_F(PanelOverDesk, ObjectsMovedOrSelectedBeneathASlidingPanelShowAtTheNextFra
 
 TEST_F(PanelOverDesk, AFontChangeOrASearchStepDuringTheSlideShowAtTheNextFrame)
 {
-    ASSERT_EQ(rowsOfObjects().size(), std::size_t(kColumns * kRows));
+    ASSERT_EQ(rowsOfObjects(QStringLiteral("under"), 60, 150, 170).size(), std::size_t(kColumns * kRows));
     const double placed = space()->nowCurseur()->now();
     chooseMenuItem(KELMainMenu::kMenuInspectors, kIcons);
     checkEachFrame([&](int n) {
@@ -178,7 +148,7 @@ TEST_F(PanelOverDesk, AFontChangeOrASearchStepDuringTheSlideShowAtTheNextFrame)
 
 TEST_F(PanelOverDesk, APanelClosedAndOpenedAgainAtAnotherSizeShowsTheDeskBeneathIt)
 {
-    ASSERT_EQ(rowsOfObjects().size(), std::size_t(kColumns * kRows));
+    ASSERT_EQ(rowsOfObjects(QStringLiteral("under"), 60, 150, 170).size(), std::size_t(kColumns * kRows));
     chooseMenuItem(KELMainMenu::kMenuInspectors, kIcons);
     checkEachFrame({});
     closePanels();

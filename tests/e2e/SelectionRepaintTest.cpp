@@ -5,6 +5,7 @@
 
 #include "tests/e2e/E2EFixture.h"
 #include "tests/e2e/CanvasPixels.h"
+#include "tests/e2e/ObjectsInRows.h"
 
 #include "app/menu/KELMainMenu.h"
 #include "desk/model/ZEVDeskClass.h"
@@ -28,46 +29,8 @@ namespace {
 
 using tallomer::test::PaintedRegions;
 
-class SelectionRepaint : public E2E {
+class SelectionRepaint : public ObjectsInRowsE2E {
 protected:
-    static constexpr int kColumns = 8;
-    static constexpr int kRows = 4;
-
-    // Thirty-two Objects in four rows of eight, apart, on the Now desk of 1,260 x 788, none selected;
-    // the views row by row from the bottom (y-up), left to right.
-    std::vector<ZEVItemView*> rowsOfObjects()
-    {
-        start();
-        sizeDesk(1260, 788);
-        QStringList names;
-        for (int i = 0; i < kColumns * kRows; ++i)
-            names << QStringLiteral("row%1.txt").arg(i);
-        addHomeFiles(names);
-        ZEVDeskViewer* desk = nowDesk();
-        std::vector<ZEVItemView*> views;
-        for (const QString& name : names)
-            views.push_back(viewTitled(name));
-        if (std::count(views.begin(), views.end(), nullptr) > 0) {
-            ADD_FAILURE() << "an Object has no view on the desk";
-            return {};
-        }
-        for (int i = 0; i < int(views.size()); ++i) {
-            const ZEVIconPosition old = views[i]->iconPosition();
-            ZEVIconPosition to = old;
-            to.x = 120 + (i % kColumns) * 140;
-            to.y = 90 + (i / kColumns) * 150;
-            desk->deskClass()->updatePosition(to, old, views[i]->item());
-        }
-        advance(2.0);
-        letGo();
-        return views;
-    }
-    // A click on the bare desk at its bottom left corner: nothing stays selected.
-    void letGo()
-    {
-        click(canvas(), QPoint(6, canvas()->height() - 6));
-        advance(1.0);
-    }
     // A rectangle of the view's own (all of it by default), in the canvas' pixels.
     QRect onCanvas(ZEVItemView* v, QRectF inView = {}) const
     {
@@ -116,7 +79,7 @@ protected:
 
 TEST_F(SelectionRepaint, ALassoThatGrowsAndShrinksSelectsWhatItCoversAndLeavesNoTrace)
 {
-    const std::vector<ZEVItemView*> views = rowsOfObjects();
+    const std::vector<ZEVItemView*> views = rowsOfObjects(QStringLiteral("row"), 120, 140, 150);
     ASSERT_EQ(views.size(), std::size_t(kColumns * kRows));
     // From the bare desk at the bottom left, out over every Object in steps, then back over the
     // two bottom rows; every step painted before the next, as the pointer moves on screen.
@@ -148,7 +111,7 @@ TEST_F(SelectionRepaint, ALassoThatGrowsAndShrinksSelectsWhatItCoversAndLeavesNo
 
 TEST_F(SelectionRepaint, AMoveOfALassoThatTakesNothingNewPaintsItsEdgesNotTheObjects)
 {
-    const std::vector<ZEVItemView*> views = rowsOfObjects();
+    const std::vector<ZEVItemView*> views = rowsOfObjects(QStringLiteral("row"), 120, 140, 150);
     ASSERT_EQ(views.size(), std::size_t(kColumns * kRows));
     const QPoint from(20, canvas()->height() - 20);
     const QPoint to = picture(views[1]) + QPoint(10, -10);
@@ -176,7 +139,7 @@ TEST_F(SelectionRepaint, AMoveOfALassoThatTakesNothingNewPaintsItsEdgesNotTheObj
 
 TEST_F(SelectionRepaint, AClickOnATopmostIconPaintsItAndTheOneItDeselectsNotTheOthers)
 {
-    const std::vector<ZEVItemView*> views = rowsOfObjects();
+    const std::vector<ZEVItemView*> views = rowsOfObjects(QStringLiteral("row"), 120, 140, 150);
     ASSERT_EQ(views.size(), std::size_t(kColumns * kRows));
     // The first Object is taken by a lasso, which brings it forward; the icon to click is then
     // put on top, as Send to Front puts it, so that its click restacks nothing.
@@ -215,7 +178,7 @@ TEST_F(SelectionRepaint, AClickOnATopmostIconPaintsItAndTheOneItDeselectsNotTheO
 
 TEST_F(SelectionRepaint, TheHeaderOpeningOverANewSelectionPaintsOnlyWhereItPasses)
 {
-    const std::vector<ZEVItemView*> views = rowsOfObjects();
+    const std::vector<ZEVItemView*> views = rowsOfObjects(QStringLiteral("row"), 120, 140, 150);
     ASSERT_EQ(views.size(), std::size_t(kColumns * kRows));
     const QRegion closed = openPart();
     // Select All paints every Object selected; the list of the selection then slides open over
@@ -244,7 +207,7 @@ TEST_F(SelectionRepaint, TheHeaderOpeningOverANewSelectionPaintsOnlyWhereItPasse
 // none, and what a full paint draws.
 TEST_F(SelectionRepaint, ASelectedIconShowsItsPlateThroughEachChangeOfItsSizeCoverAndSelection)
 {
-    const std::vector<ZEVItemView*> views = rowsOfObjects();
+    const std::vector<ZEVItemView*> views = rowsOfObjects(QStringLiteral("row"), 120, 140, 150);
     ASSERT_EQ(views.size(), std::size_t(kColumns * kRows));
     ZEVItemView* icon = views[kColumns + 3];
     ZEVItemView* other = views[0];
@@ -402,7 +365,7 @@ TEST_F(SelectionRepaint, ObjectsRecalledFromUnderOthersInPilesShowOverThemAsAFul
 // desk comes back to draw the titles again. Let go, they take their plain colours the same way.
 TEST_F(SelectionRepaint, TitlesSelectedAllAtOnceArePaintedInTheirNewColoursOnce)
 {
-    const std::vector<ZEVItemView*> views = rowsOfObjects();
+    const std::vector<ZEVItemView*> views = rowsOfObjects(QStringLiteral("row"), 120, 140, 150);
     ASSERT_EQ(views.size(), std::size_t(kColumns * kRows));
     chooseMenuItem(KELMainMenu::kMenuModes, 2);
     ASSERT_TRUE(pumpUntil([&] { return space()->frontMode() == ZEVFrontModeTitles; }));
