@@ -115,6 +115,14 @@ protected:
         advance(1.0);
         return v->siFirstResponder();
     }
+    // The panel's previous Space button clicked: its Spaces menu, shown or not.
+    QMenu* spacesMenuFromPreviousSpace(ZEVChannelViewer* v)
+    {
+        ZEVButton* precedent = v->channelView()->btnGotoPreviousSpace();
+        QTest::mouseClick(precedent, Qt::LeftButton, {}, precedent->rect().center());
+        pump();
+        return v->toolbarMenu(ZEVChannelViewer::ToolbarMenu::Spaces);
+    }
     // The bar shown, the home Channel's Spaces Shore and Beach seeded over the placed span and the
     // panel opened from the bar at Now; its viewer is nullptr unless all of that holds.
     struct ShoreAndBeach {
@@ -598,7 +606,7 @@ TEST_F(ChannelsInspector, TheFocusedListSetsTheMenusAndThePanelsFindsAndGoButton
     EXPECT_NE(precedent->state(), kZEVStateOff);
     EXPECT_EQ(v->channelView()->btnGotoNext()->state(), kZEVStateOff);
     advance(0.3);
-    EXPECT_EQ(precedent->state(), kZEVStateOff);
+    EXPECT_EQ(v->channelView()->btnGotoPreviousSpace()->state(), kZEVStateOff);
 }
 
 // A Channel's name too long for the list: its row draws the start of the name, the cut and its
@@ -730,10 +738,7 @@ TEST_F(ChannelsInspector, TheSpacesMenuShowsThePastSpaceUnderThePointerAndEscRet
     const double len = seeded.len;
     const KELDate maintenant = space()->nowCurseur()->now();
 
-    ZEVButton* precedent = v->channelView()->btnGotoPreviousSpace();
-    QTest::mouseClick(precedent, Qt::LeftButton, {}, precedent->rect().center());
-    pump();
-    QMenu* menu = v->toolbarMenu(ZEVChannelViewer::ToolbarMenu::Spaces);
+    QMenu* menu = spacesMenuFromPreviousSpace(v);
     ASSERT_TRUE(menu && menu->isVisible());
     QAction* now = nullptr;
     QAction* passe = nullptr;
@@ -760,7 +765,7 @@ TEST_F(ChannelsInspector, TheSpacesMenuShowsThePastSpaceUnderThePointerAndEscRet
     EXPECT_EQ(space()->actifCurseur(), space()->nowCurseur()) << "Esc: back to Now";
     EXPECT_NEAR(space()->nowCurseur()->now(), maintenant, 5.0);
     EXPECT_FALSE(v->spaceBrowsing());
-    EXPECT_EQ(precedent->state(), kZEVStateOff);
+    EXPECT_EQ(v->channelView()->btnGotoPreviousSpace()->state(), kZEVStateOff);
 }
 
 // The session ends (SIGTERM's entry point) while the menu shows a past Space under the pointer:
@@ -771,10 +776,7 @@ TEST_F(ChannelsInspector, ASpaceTheMenuPreviewedWhenTheSessionEndedIsNotWhereThe
     ASSERT_NE(v, nullptr);
     const double searchBehindNow = space()->nowCurseur()->now() - space()->searchCurseur()->now();
 
-    ZEVButton* precedent = v->channelView()->btnGotoPreviousSpace();
-    QTest::mouseClick(precedent, Qt::LeftButton, {}, precedent->rect().center());
-    pump();
-    QMenu* menu = v->toolbarMenu(ZEVChannelViewer::ToolbarMenu::Spaces);
+    QMenu* menu = spacesMenuFromPreviousSpace(v);
     ASSERT_TRUE(menu && menu->isVisible());
     QAction* passe = nullptr;
     for (QAction* a : menu->actions())
