@@ -401,8 +401,14 @@ void ZEVTransferQueue::recoverLeftovers()
                           qPrintable(target));
         }
     }
-    KELChercheurDe::ZevDataBase().executeNonQuery("DELETE FROM TRANSFER_JOURNAL");
-    KELChercheurDe::ZevDataBase().executeNonQuery("DELETE FROM TRANSFER_TARGETS");
+    // Emptying an empty table is still a write, and the first write of a run waits for the disk
+    // to sync the store's log: at every start, on the way to the window, for nothing.
+    Sqlite& db = KELChercheurDe::ZevDataBase();
+    if (!rows->empty())
+        db.executeNonQuery("DELETE FROM TRANSFER_JOURNAL");
+    const auto targets = db.executeQuery("SELECT 1 FROM TRANSFER_TARGETS LIMIT 1");
+    if (!targets || !targets->empty())
+        db.executeNonQuery("DELETE FROM TRANSFER_TARGETS");
 }
 
 void ZEVTransferQueue::quit()

@@ -3,16 +3,23 @@
 // one its record names, and never removes the only one.
 
 #include "tests/e2e/E2EFixture.h"
+#include "tests/e2e/CanvasPixels.h"
 #include "tests/e2e/support/RestSharedSteps.h"
 
 #include "desk/data/ZEVItemData.h"
 #include "desk/model/ZEVItemOptions.h"
 #include "engine/KELServeurDeLiens.h"
 #include "inspectors/ZEVTransferQueue.h"
+#include "services/ZEVFrontViewerServices.h"
+#include "space/ZEVSpaceView.h"
+#include "space/ZEVSpaceWindow.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <cmath>
+#include <memory>
 
 namespace e2e {
 namespace {
@@ -142,6 +149,46 @@ TEST_F(RestCutShortTransfer, TheRestOfAMovedSourceGoesAtTheNextStartUnlessItHold
     EXPECT_TRUE(QFileInfo::exists(home + "/Original.txt")) << "the original of a copy was taken for a moved source";
     quit();
     EXPECT_TRUE(sql(database(), "SELECT * FROM TRANSFER_TARGETS").empty());
+}
+
+// With nothing of a transfer left, the start has nothing to clean: it writes nothing to the store,
+// whose first write of a run waits on the way to the window for the disk to sync the store's log.
+TEST_F(RestCutShortTransfer, AStartWithNothingLeftWritesNothingToTheStore)
+{
+    start();
+    addHomeFiles({"kept.txt", "placed.txt"});
+    ASSERT_EQ(viewsTitled({"kept.txt", "placed.txt"}).size(), 2u);
+    quit();
+    ASSERT_TRUE(sql(database(), "SELECT * FROM TRANSFER_JOURNAL").empty());
+    ASSERT_TRUE(sql(database(), "SELECT * FROM TRANSFER_TARGETS").empty());
+    // Another connection's data version moves with every write committed by any other.
+    const std::unique_ptr<sqlite3, int (*)(sqlite3*)> watcher(openBeside(database(), SQLITE_OPEN_READONLY),
+                                                              &sqlite3_close);
+    ASSERT_NE(watcher, nullptr);
+    const auto version = [&watcher] {
+        sqlite3_stmt* st = nullptr;
+        std::int64_t v = -1;
+        if (sqlite3_prepare_v2(watcher.get(), "PRAGMA data_version", -1, &st, nullptr) == SQLITE_OK &&
+            sqlite3_step(st) == SQLITE_ROW)
+            v = sqlite3_column_int64(st, 0);
+        sqlite3_finalize(st);
+        return v;
+    };
+    const std::int64_t before = version();
+    start();
+    EXPECT_EQ(version(), before) << "the start wrote to the store";
+    // And the desk it opens on is the one a full paint draws, with both Objects on it.
+    ASSERT_EQ(viewsTitled({"kept.txt", "placed.txt"}).size(), 2u);
+    advance(2.0);
+    // Below the header views that lie over the canvas's top: the front frame (y-up).
+    ZEVDeskCanvas* view = window()->spaceView()->deskCanvas();
+    ASSERT_NE(view->frontView(), nullptr);
+    const QRectF frame = view->frontView()->frontFrame();
+    const QRegion open(0, int(std::ceil(view->height() - frame.height())), view->width(), int(frame.height()));
+    long compared = 0;
+    EXPECT_EQ(shownUnlikeAFullPaint(window(), view, open, &compared), 0);
+    EXPECT_GT(compared, long(view->width()) * view->height() / 2);
+    quit();
 }
 
 } // namespace
