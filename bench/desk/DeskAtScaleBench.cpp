@@ -505,6 +505,67 @@ DragSettle dragSearch(Program& p, KELDate from, double days, int steps, const in
     return out;
 }
 
+// Of the pixels a repaint's plain blits blend (an image of premultiplied pixels set on whole
+// device pixels at its own size, SourceOver, opacity 1), those whose blend changes nothing: fully
+// transparent, or under an opaque pixel of an image drawn later in the same paint. What a paint
+// blending only the others would spare; the rest is what the canvas shows of them.
+struct SparedPixels {
+    double plain = 0;       // blended by plain blits, within the canvas
+    double transparent = 0; // of alpha 0
+    double rowEnds = 0;     // of those, before the first or after the last inked pixel of their row
+    double hidden = 0;      // not transparent, under an opaque pixel drawn later
+    double other = 0;       // blended by the other blits, not looked into
+};
+
+SparedPixels sparedPixels(const std::vector<BlitRecorder::Blit>& blits, const QSize& canvas)
+{
+    SparedPixels out;
+    const int w = canvas.width(), h = canvas.height();
+    std::vector<unsigned char> covered(std::size_t(w) * std::size_t(h), 0);
+    // From the last drawn down, each opaque pixel covering those drawn before it.
+    for (auto it = blits.rbegin(); it != blits.rend(); ++it) {
+        const BlitRecorder::Blit& b = *it;
+        const QRectF device = b.transform.mapRect(b.target);
+        const bool plain = !b.image.isNull() && b.transform.type() <= QTransform::TxTranslate && b.opacity == 1 &&
+                           b.mode == QPainter::CompositionMode_SourceOver && b.target.size() == b.source.size() &&
+                           b.image.format() == QImage::Format_ARGB32_Premultiplied && b.image.devicePixelRatio() == 1;
+        if (!plain) {
+            const QRectF on = device.intersected(QRectF(0, 0, w, h));
+            out.other += on.width() * on.height();
+            continue;
+        }
+        const int x0 = int(std::lround(device.x())), y0 = int(std::lround(device.y()));
+        const QRect source = b.source.toRect();
+        for (int y = 0; y < source.height(); ++y) {
+            const int dy = y0 + y;
+            if (dy < 0 || dy >= h)
+                continue;
+            const QRgb* row = reinterpret_cast<const QRgb*>(b.image.constScanLine(source.y() + y)) + source.x();
+            const int from = std::max(0, -x0), to = std::min(source.width(), w - x0);
+            int first = to, last = from - 1;
+            for (int x = from; x < to; ++x)
+                if (qAlpha(row[x])) {
+                    first = std::min(first, x);
+                    last = x;
+                }
+            for (int x = from; x < to; ++x) {
+                unsigned char& under = covered[std::size_t(dy) * std::size_t(w) + std::size_t(x0 + x)];
+                const int alpha = qAlpha(row[x]);
+                ++out.plain;
+                if (alpha == 0) {
+                    ++out.transparent;
+                    out.rowEnds += x < first || x > last;
+                } else if (under) {
+                    ++out.hidden;
+                } else if (alpha == 255) {
+                    under = 1;
+                }
+            }
+        }
+    }
+    return out;
+}
+
 // In a process of its own: starts the program on `home`, which holds `objects` Objects, and
 // prints one line of measures: startup ms, views shown, resident bytes, repaint ms, search step
 // ms, 180-day step ms, move ms.
@@ -598,6 +659,11 @@ int measure(const QString& home, int objects, double stepDays)
         }
         std::fprintf(stderr, "repaint: %.0f pixels blended, %.1f times the canvas\n", blended,
                      blended / (double(image.width()) * image.height()));
+        const SparedPixels spared = sparedPixels(recorder.blits, image.size());
+        std::fprintf(stderr,
+                     "repaint: of %.0f pixels of plain blits, %.0f fully transparent (%.0f at the ends of their rows), "
+                     "%.0f under an opaque pixel drawn later; %.0f of other blits\n",
+                     spared.plain, spared.transparent, spared.rowEnds, spared.hidden, spared.other);
     }
 
     // The Search cursor, made active, stepped back and forth.
@@ -881,6 +947,7 @@ const char* verdict(bool met) { return met ? "met" : "MISSED"; }
 // TALLOMER_BENCH_DETAIL=1 prints each paint of the start and the processor time the start took,
 // splits each Search step into the cursor's move, the desk's refresh and the paints still pending
 // after it, lists each paint of the canvas, and tells how much of it the glides after a step paint;
+// it tells too how many pixels a repaint blends, and how many of them change nothing there;
 // TALLOMER_BENCH_REPAINTS=N repaints N times (for a profiler); TALLOMER_BENCH_STEPS=0 leaves the
 // Search steps and drags out, TALLOMER_BENCH_DRAGS=0 the drags alone. TALLOMER_BENCH_MEMORY=1 prints,
 // where the resident bytes are measured, the heap's totals and the larger mappings; =exit then ends
