@@ -108,6 +108,7 @@ constexpr const char* kInitZEVController = "_initZEVController";
 constexpr const char* kInitKeyEquivalent = "_initKeyEquivalent";
 constexpr const char* kStoreErrorAlert = "storeErrorAlert";
 constexpr const char* kStoreDamagedAlert = "storeDamagedAlert";
+constexpr const char* kUnfinishedAlert = "unfinishedArchiveAlert";
 // How long what the start wakes stays read ahead: past the first paint of the desks, and no
 // longer, as it holds every row of the base.
 constexpr double kLectureDuDemarrage = 1.0;
@@ -626,6 +627,11 @@ void KELApplication::_initZEVController()
         return;
     zevController_ = std::make_unique<ZEVController>(kCurseurTimelineInt, this);
     started_ = true;
+    // Over the window, from the event loop, as the store's own alerts are.
+    Scheduler::shared().perform(this, kUnfinishedAlert, 0, [this] {
+        if (!stopped())
+            wholeStore_->tellUnfinished();
+    });
     if (stopped() || startWriteFailure_.isEmpty())
         return;
     storeErrorAlerted_ = true;
