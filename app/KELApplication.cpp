@@ -197,6 +197,7 @@ KELApplication::KELApplication(Options options)
 
 KELApplication::~KELApplication()
 {
+    leftoversStop_->store(true);
     if (QCoreApplication::instance())
         QCoreApplication::instance()->removeEventFilter(this);
     if (KELServeurDeLiens::estInitialise())
@@ -499,10 +500,14 @@ void KELApplication::removeLeftovers()
     // Listing every Object's folder takes a while on a large store: the start does not wait.
     QStringList shared = options_.sharedFolders;
     shared << QDir::cleanPath(layout_.zevFolder);
-    workPool().start([layout = layout_, shared, started = startedMs_] {
-        const QStringList removed = store::removeLeftovers(layout, shared, started);
+    workPool().start([layout = layout_, shared, started = startedMs_, stop = leftoversStop_] {
+        bool stopped = false;
+        const QStringList removed =
+            store::removeLeftovers(layout, shared, started, [stop] { return stop->load(); }, &stopped);
         for (const QString& path : removed)
             logFormat("KELApplication: removed %s, left by a write that was cut off", qUtf8Printable(path));
+        if (stopped)
+            logFormat("KELApplication: the look for leftovers was stopped by the quit before its end");
     });
 }
 
@@ -685,6 +690,7 @@ bool KELApplication::eventFilter(QObject* watched, QEvent* event)
 void KELApplication::runQuitSequence()
 {
     quitSequenceRan_ = true;
+    leftoversStop_->store(true);
     if (delegate_) {
         delegate_->applicationWillTerminate();
     } else {
