@@ -151,6 +151,9 @@ ApplicationGraph::~ApplicationGraph()
 {
     if (g_running == this)
         g_running = nullptr;
+    // The pictures still queued are for views about to go: their workers are not waited for.
+    if (thumbnails_)
+        thumbnails_->stop();
     volumes_.reset();
     // The application must not call its delegate while either is torn down.
     if (app_)

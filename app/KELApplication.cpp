@@ -108,6 +108,7 @@ constexpr const char* kInitZEVController = "_initZEVController";
 constexpr const char* kInitKeyEquivalent = "_initKeyEquivalent";
 constexpr const char* kStoreErrorAlert = "storeErrorAlert";
 constexpr const char* kStoreDamagedAlert = "storeDamagedAlert";
+constexpr const char* kUnfinishedAlert = "unfinishedArchiveAlert";
 // How long what the start wakes stays read ahead: past the first paint of the desks, and no
 // longer, as it holds every row of the base.
 constexpr double kLectureDuDemarrage = 1.0;
@@ -196,6 +197,7 @@ KELApplication::KELApplication(Options options)
 
 KELApplication::~KELApplication()
 {
+    leftoversStop_->store(true);
     if (QCoreApplication::instance())
         QCoreApplication::instance()->removeEventFilter(this);
     if (KELServeurDeLiens::estInitialise())
@@ -498,10 +500,14 @@ void KELApplication::removeLeftovers()
     // Listing every Object's folder takes a while on a large store: the start does not wait.
     QStringList shared = options_.sharedFolders;
     shared << QDir::cleanPath(layout_.zevFolder);
-    workPool().start([layout = layout_, shared, started = startedMs_] {
-        const QStringList removed = store::removeLeftovers(layout, shared, started);
+    workPool().start([layout = layout_, shared, started = startedMs_, stop = leftoversStop_] {
+        bool stopped = false;
+        const QStringList removed =
+            store::removeLeftovers(layout, shared, started, [stop] { return stop->load(); }, &stopped);
         for (const QString& path : removed)
             logFormat("KELApplication: removed %s, left by a write that was cut off", qUtf8Printable(path));
+        if (stopped)
+            logFormat("KELApplication: the look for leftovers was stopped by the quit before its end");
     });
 }
 
@@ -626,6 +632,11 @@ void KELApplication::_initZEVController()
         return;
     zevController_ = std::make_unique<ZEVController>(kCurseurTimelineInt, this);
     started_ = true;
+    // Over the window, from the event loop, as the store's own alerts are.
+    Scheduler::shared().perform(this, kUnfinishedAlert, 0, [this] {
+        if (!stopped())
+            wholeStore_->tellUnfinished();
+    });
     if (stopped() || startWriteFailure_.isEmpty())
         return;
     storeErrorAlerted_ = true;
@@ -679,6 +690,7 @@ bool KELApplication::eventFilter(QObject* watched, QEvent* event)
 void KELApplication::runQuitSequence()
 {
     quitSequenceRan_ = true;
+    leftoversStop_->store(true);
     if (delegate_) {
         delegate_->applicationWillTerminate();
     } else {

@@ -29,6 +29,7 @@
 #include <QPointer>
 #include <QString>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -230,6 +231,9 @@ private:
 
     Options options_;
     qint64 startedMs_ = 0; // when awakeFromNib began, in milliseconds since the epoch
+    // Raised by the quit: the walk for leftovers, which a large store makes long, ends at its next
+    // step instead of holding the program's end (the next start walks again).
+    std::shared_ptr<std::atomic_bool> leftoversStop_ = std::make_shared<std::atomic_bool>(false);
     KELStoreLayout layout_;
     // Held from the store folder's creation until the application object goes: a second program
     // on the same store is refused at start.

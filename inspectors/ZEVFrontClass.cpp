@@ -3,6 +3,8 @@
 #include "platform/files/SafeFileName.h"
 
 #include "desk/data/ZEVItemData.h"
+#include "desk/data/ZEVItemDataChannels.h"
+#include "engine/KELServeurDeLiens.h"
 #include "desk/model/ZEVItemClass.h"
 #include "desk/model/ZEVItemOptions.h"
 #include "services/ZEVSpaceForObjectViews.h"
@@ -18,11 +20,13 @@
 #include "runtime/Log.h"
 #include "runtime/Scheduler.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QGraphicsScene>
+#include <QThread>
 #include <QUrl>
 #include <QUuid>
 
@@ -76,7 +80,7 @@ QString ZEVFrontClass::freeNameInFolder(const QString& folder, const QString& na
 }
 
 ZEVFrontClass::Result ZEVFrontClass::transfer(const QString& source, const QString& folder, bool move,
-                                              const Rename& renameFn)
+                                              const Rename& renameFn, const Follower& follower, const StepTold& told)
 {
     Result r;
     if (!siFolder(folder)) {
@@ -95,16 +99,80 @@ ZEVFrontClass::Result ZEVFrontClass::transfer(const QString& source, const QStri
             errno = e;
             return e == 0 ? 0 : -1;
         };
+    const auto step = [&told](TransferStep s) {
+        if (told)
+            told(s);
+    };
     ZEVTransferQueue& queue = ZEVTransferQueue::shared();
+    // The store and its journal are the main thread's: elsewhere no Object can follow.
+    const bool mainThread =
+        QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread();
+    KELI* item = mainThread && follower.itemId ? KELServeurDeLiens::LienForInt(follower.itemId, nullptr) : nullptr;
+    ZEVItemData* data = !item                 ? nullptr
+                        : follower.channel   ? ZEVItemDataChannels::ItemDataForChannelInt(follower.channel)
+                                             : &ZEVItemData::Current();
+    if (follower.itemId && (!item || !data || data->isNone())) {
+        r.error = QStringLiteral("the Object %1 that names %2 is not at hand").arg(follower.itemId).arg(source);
+        return r;
+    }
     const QString target = queue.reserveName(folder, QFileInfo(source).fileName());
-    const TransferOutcome out = transferNoReplace(source, target, transferTempPath(folder), move, nullptr, rename);
+    const QString temp = transferTempPath(folder);
+    // Until the record names the copy, a crash leaves the Object on its source: the next start
+    // takes away the copy the journal names.
+    ZEVTransferQueue::Job job;
+    job.source = source;
+    job.target = target;
+    job.move = move;
+    job.itemId = follower.itemId;
+    job.channel = follower.channel;
+    if (item && !queue.noteRunning(job, temp)) {
+        queue.release(target);
+        r.error = QStringLiteral("the move of %1 could not be recorded in the store").arg(source);
+        return r;
+    }
+    const TransferOutcome out = transferNoReplace(source, target, temp, move, nullptr, rename);
+    step(TransferStep::Copied);
+    if (!out.ok) {
+        if (item)
+            queue.runningEnded(temp);
+        queue.release(target);
+        r.error = out.error;
+        r.systemError = out.systemError;
+        return r;
+    }
+    // Noted before the record follows: from then on a crash finishes the removal at the next
+    // start once the record names the copy, and leaves the source while it does not. Without a
+    // follower the caller's record may still name the source, which no note may take away.
+    const bool noted = out.sourceLeft && item && queue.noteSourceRemoval(source, target);
+    if (noted)
+        step(TransferStep::RemovalNoted);
+    if (item) {
+        const bool hasFileRecord = QFileInfo::exists(data->recordPath(follower.itemId, QStringLiteral("file")));
+        if (!data->updateFilePathWithItem(item, target) && hasFileRecord) {
+            const FileResult back = takeBackTransfer(source, target, move && !out.sourceLeft);
+            if (noted)
+                queue.sourceRemovalEnded(source);
+            queue.runningEnded(temp);
+            queue.release(target);
+            r.error = back ? QStringLiteral("the record of %1 cannot name %2; the transfer is taken back")
+                                 .arg(source, target)
+                           : QStringLiteral("the record of %1 cannot name %2, which stays: %3")
+                                 .arg(source, target, back.error);
+            return r;
+        }
+        step(TransferStep::Recorded);
+        queue.runningEnded(temp);
+    }
     queue.release(target);
-    if (out.sourceLeft)
+    if (out.sourceLeft) {
         if (const FileResult removed = removeTransferredSource(source); !removed)
             logFormat("ZEVFrontClass transfer: %s", qPrintable(removed.error));
-    r.ok = out.ok;
-    r.error = out.error;
-    r.path = out.ok ? target : QString();
+        step(TransferStep::Removed);
+        if (noted)
+            queue.sourceRemovalEnded(source);
+    }
+    r.ok = true;
+    r.path = target;
     return r;
 }
 

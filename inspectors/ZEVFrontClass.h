@@ -59,6 +59,14 @@ class ZEVLinkPair;
 class ZEVSpaceController;
 class ZEVTableView;
 
+// The file Object whose record names the file a transfer moves, made to name where it goes.
+struct TransferFollower {
+    KELId itemId = 0;  // 0: no Object follows
+    KELId channel = 0; // the Channel whose store records the Object's file; 0: the current one
+};
+// The steps a transfer with a follower takes, told as each ends (a test cuts the transfer off there).
+enum class TransferStep { Copied, RemovalNoted, Recorded, Removed };
+
 class ZEVFrontClass final : public QObject, public ZEVFileJobs, public ZEVTableViewClass {
 public:
     // Made by the front viewer; both are not owned and outlive this.
@@ -237,8 +245,15 @@ public:
         int systemError = 0; // the errno that stopped it, for the user's words
     };
     using Rename = std::function<int(const QString& from, const QString& to)>;
-    // Told, on the job's thread, the share of the bytes copied so far.
-    static Result transfer(const QString& source, const QString& folder, bool move, const Rename& rename = {});
+    using Follower = TransferFollower;
+    using StepTold = std::function<void(TransferStep)>;
+    // With a follower (on the main thread, the store open) the move keeps the journalled order of
+    // the queue's jobs: the job noted, the copy made, the source's removal noted, the record made
+    // to name the copy, the source removed, the notes cleared; a crash at any moment leaves the
+    // Object's record naming a whole file, and the next start settles the rest. A record that
+    // cannot follow takes the transfer back and fails it.
+    static Result transfer(const QString& source, const QString& folder, bool move, const Rename& rename = {},
+                           const Follower& follower = {}, const StepTold& told = {});
     // A web address as a new .webloc file in the folder, named after the title, never overwriting.
     // The name's stem comes from weblocStem, before any number that keeps it free.
     static QString weblocStem(const QString& title);

@@ -56,6 +56,15 @@ bool siRecorded(KELId itemId, KELId channel)
     return item && data && !data->isNone() && !data->recordedFilePathForItem(item).isEmpty();
 }
 
+// Whether the Object's record names `path`; false without an Object or a record.
+bool namesFile(KELId itemId, KELId channel, const QString& path)
+{
+    KELI* item = itemId ? KELServeurDeLiens::LienForInt(itemId, nullptr) : nullptr;
+    ZEVItemData* data = channel ? ZEVItemDataChannels::ItemDataForChannelInt(channel) : &ZEVItemData::Current();
+    return item && data && !data->isNone() && !path.isEmpty() &&
+           data->recordedFilePathForItem(item) == QDir::cleanPath(path);
+}
+
 // A job killed after its copy got its final name and before the record named it: the copy is
 // whole (it is renamed only once verified). With the source still there (a copy, or a move by
 // copy) the Object keeps its file and the copy is an extra one, removed; with the source gone (a
@@ -222,15 +231,25 @@ bool ZEVTransferQueue::journalAdd(int, const Job& job, const QString& temp)
 void ZEVTransferQueue::journalRemove(int id)
 {
     const auto it = jobs_.find(id);
-    if (it == jobs_.end() || !siJournal())
+    if (it != jobs_.end())
+        journalRemove(it->second.temp);
+}
+
+void ZEVTransferQueue::journalRemove(const QString& temp)
+{
+    if (!siJournal())
         return;
     // A row left behind only sends the next start after a temporary that is gone and a mark
     // already cleared.
     for (const char* remove :
          {"DELETE FROM TRANSFER_JOURNAL WHERE TEMP_PATH = ?", "DELETE FROM TRANSFER_TARGETS WHERE TEMP_PATH = ?"})
-        if (!KELChercheurDe::ZevDataBase().executeNonQuery(remove, {QFile::encodeName(it->second.temp).toStdString()}))
-            logFormat("ZEVTransferQueue: the journal row of %s could not be removed", qPrintable(it->second.temp));
+        if (!KELChercheurDe::ZevDataBase().executeNonQuery(remove, {QFile::encodeName(temp).toStdString()}))
+            logFormat("ZEVTransferQueue: the journal row of %s could not be removed", qPrintable(temp));
 }
+
+bool ZEVTransferQueue::noteRunning(const Job& job, const QString& temp) { return journalAdd(0, job, temp); }
+
+void ZEVTransferQueue::runningEnded(const QString& temp) { journalRemove(temp); }
 
 bool ZEVTransferQueue::noteSourceRemoval(const QString& source, const QString& target)
 {
@@ -363,14 +382,21 @@ void ZEVTransferQueue::recoverLeftovers()
         const QString moved = path.isEmpty() ? QString() : ZEVItemDataChannels::PlaceInThisStore(path);
         return moved.isEmpty() ? path : moved;
     };
+    // The sources of moves whose record was never made to name their copy: a note of their
+    // removal (written before the record by a job run outside the queue) must not take away the
+    // file the Object still names.
+    std::set<QString> stillRecorded;
     for (const SqlRow& row : *rows) {
         const QString temp = here(row.text("TEMP_PATH"));
         // Only a name this queue makes is ever removed.
         if (isTransferTempName(QFileInfo(temp).fileName()) && !removeTree(temp))
             logFormat("ZEVTransferQueue: cannot remove the leftover %s", qPrintable(temp));
         const KELId itemId = KELId(row.int64("ITEM_ID"));
-        settleNamedCopy(itemId, here(row.text("SOURCE_PATH")), here(row.text("TARGET_PATH")),
-                        KELId(row.int64("CHANNEL")));
+        const QString source = here(row.text("SOURCE_PATH"));
+        const QString target = here(row.text("TARGET_PATH"));
+        settleNamedCopy(itemId, source, target, KELId(row.int64("CHANNEL")));
+        if (itemId && !source.isEmpty() && !namesFile(itemId, KELId(row.int64("CHANNEL")), target))
+            stillRecorded.insert(source);
         const auto mark = ZEVItemOption(row.int64("MARK"));
         // A row whose removal the store refused names a job that ended: a duplicate whose record
         // names its copy was finished and is no failed one.
@@ -389,6 +415,10 @@ void ZEVTransferQueue::recoverLeftovers()
             const QFileInfo left(source);
             if (source.isEmpty() || source == target || (!left.exists() && !left.isSymLink()))
                 continue;
+            if (stillRecorded.count(source)) {
+                logFormat("ZEVTransferQueue: %s is still what its Object names; left", qPrintable(source));
+                continue;
+            }
             if (!heldWhole(source, target)) {
                 logFormat("ZEVTransferQueue: %s holds what its copy %s lacks; left", qPrintable(source),
                           qPrintable(target));

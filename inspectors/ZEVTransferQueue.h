@@ -66,6 +66,11 @@ public:
     // the note (the removal goes on).
     bool noteSourceRemoval(const QString& source, const QString& target);
     void sourceRemovalEnded(const QString& source);
+    // A job run where it is called rather than on the queue, journalled as the queue's are while
+    // its copy is made and its Object's record follows it: a crash meanwhile is settled at the
+    // next start like theirs. False when the store refused the rows (the job must not start).
+    bool noteRunning(const Job& job, const QString& temp);
+    void runningEnded(const QString& temp);
     // Every job queued so far has ended (results may still wait for the main thread).
     void waitForDone();
     int running() const { return int(jobs_.size()); }
@@ -86,6 +91,7 @@ private:
     // False when the store refused the row.
     bool journalAdd(int id, const Job& job, const QString& temp);
     void journalRemove(int id);
+    void journalRemove(const QString& temp);
     bool siJournal();
 
     struct Running {

@@ -387,15 +387,27 @@ UserFolder makeUserFolder(const KELStoreLayout& layout, FolderFailure* failure)
     return UserFolder::Created;
 }
 
-QStringList removeLeftovers(const KELStoreLayout& layout, const QStringList& sharedFolders, qint64 startedMs)
+QStringList removeLeftovers(const KELStoreLayout& layout, const QStringList& sharedFolders, qint64 startedMs,
+                            const std::function<bool()>& stop, bool* stopped)
 {
     // The store is locked: only this program writes in it, and only since it started.
     constexpr qint64 kStoreMoment = 2000;
     // Another program of the user's may be writing in a shared folder right now.
     constexpr qint64 kSharedMoment = 60000;
     const qint64 storeBefore = startedMs - kStoreMoment;
+    bool cut = false;
+    // Asked before every folder and every entry of one: a quit ends the walk at the next step,
+    // whatever the size of the store. Nothing is half removed: each leftover goes by one unlink.
+    const auto halted = [&] {
+        if (!cut && stop && stop())
+            cut = true;
+        return cut;
+    };
+    const auto inFolder = [&](const QString& folder, qint64 before) {
+        return halted() ? QStringList() : removeOwnTemporaries(folder, before, halted, &cut);
+    };
     QStringList removed = removeExportLeftovers(layout.zevDir);
-    removed << removeOwnTemporaries(layout.zevDir, storeBefore);
+    removed << inFolder(layout.zevDir, storeBefore);
     const auto subfolders = [](const QString& folder, const std::function<bool(const QString&)>& wanted) {
         QStringList out;
         QDir::Filters filters = QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks;
@@ -410,19 +422,25 @@ QStringList removeLeftovers(const KELStoreLayout& layout, const QStringList& sha
         return number;
     };
     for (const QString& channel : subfolders(layout.zevData, numbered))
-        removed << removeOwnTemporaries(channel, storeBefore);
+        removed << inFolder(channel, storeBefore);
     for (const QString& channel : subfolders(layout.zevDrop, numbered)) {
-        removed << removeOwnTemporaries(channel, storeBefore);
+        removed << inFolder(channel, storeBefore);
+        if (halted())
+            break;
         for (const QString& object : subfolders(channel, numbered)) {
-            removed << removeOwnTemporaries(object, storeBefore);
+            removed << inFolder(object, storeBefore);
+            if (halted())
+                break;
             const auto bundle = [](const QString& name) { return name.endsWith(QLatin1String(".rtfd")); };
             for (const QString& text : subfolders(object, bundle))
-                removed << removeOwnTemporaries(text, storeBefore);
+                removed << inFolder(text, storeBefore);
         }
     }
     for (const QString& folder : sharedFolders)
         if (!folder.isEmpty())
-            removed << removeOwnTemporaries(QDir::cleanPath(folder), startedMs - kSharedMoment);
+            removed << inFolder(QDir::cleanPath(folder), startedMs - kSharedMoment);
+    if (stopped)
+        *stopped = cut;
     return removed;
 }
 

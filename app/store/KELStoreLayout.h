@@ -104,7 +104,10 @@ bool copyFileSafely(const QString& source, const QString& target, QString* error
 // and the folders of exports cut off. `startedMs`: when this start began; what was written in the
 // store's folders less than a moment before, or in a shared folder less than a minute before (a
 // writer of another program), is left alone. Slow on a large store: called off the main thread,
-// with the store locked. Answers what was removed.
-QStringList removeLeftovers(const KELStoreLayout& layout, const QStringList& sharedFolders, qint64 startedMs);
+// with the store locked. Answers what was removed. `stop` is asked before each folder and each
+// entry; once it answers true the walk ends there, and *stopped tells that it did not reach its
+// end (the next start walks the store again).
+QStringList removeLeftovers(const KELStoreLayout& layout, const QStringList& sharedFolders, qint64 startedMs,
+                            const std::function<bool()>& stop = {}, bool* stopped = nullptr);
 } // namespace store
 } // namespace tallomer

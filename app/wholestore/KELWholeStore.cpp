@@ -13,6 +13,7 @@
 #include "engine/KELServeurDeLiens.h"
 #include "platform/desktop/GtkBookmarks.h"
 #include "platform/files/Leftovers.h"
+#include "platform/files/RecordFile.h"
 #include "platform/files/StoreLock.h"
 #include "platform/files/UserFolders.h"
 #include "platform/files/ZipArchive.h"
@@ -20,6 +21,8 @@
 #include "space/ZEVConstants.h"
 #include "platform/WorkPool.h"
 
+#include <QCborArray>
+#include <QCborMap>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -39,6 +42,7 @@
 #include <cstring>
 #include <utility>
 #include <variant>
+#include <vector>
 
 namespace tallomer {
 
@@ -67,6 +71,46 @@ QString canonicalOrClean(const QString& path)
 }
 
 constexpr const char* kTerminate = "terminate";
+
+// The note's fields: a list of {kind, path}, the path as the system's bytes.
+const QString kUnfinishedList = QStringLiteral("unfinished");
+const QString kUnfinishedKind = QStringLiteral("kind");
+const QString kUnfinishedPath = QStringLiteral("path");
+const QString kKindExport = QStringLiteral("export");
+const QString kKindImport = QStringLiteral("import");
+// More would be of runs long past: the latest are kept.
+constexpr qsizetype kUnfinishedKept = 8;
+
+struct Unfinished {
+    bool isExport = false;
+    QString path;
+};
+
+// The entries of a readable note; nothing (with the reason logged) for one that cannot be read.
+std::vector<Unfinished> readUnfinished(const QString& note)
+{
+    std::vector<Unfinished> out;
+    const RecordRead read = readRecordFile(note);
+    if (!read) {
+        say(QStringLiteral("The note of an unfinished export or import %1 cannot be read, and is dropped: %2")
+                .arg(note, read.error));
+        return out;
+    }
+    const QCborArray list = read.fields->value(kUnfinishedList).toArray();
+    for (const QCborValue& value : list) {
+        const QCborMap entry = value.toMap();
+        const QString kind = recordString(entry, kUnfinishedKind);
+        const QByteArray path = recordBytes(entry, kUnfinishedPath);
+        if ((kind != kKindExport && kind != kKindImport) || path.isEmpty()) {
+            say(QStringLiteral("The note of an unfinished export or import %1 holds an entry that is none; it is "
+                               "dropped")
+                    .arg(note));
+            continue;
+        }
+        out.push_back({kind == kKindExport, QFile::decodeName(path)});
+    }
+    return out;
+}
 
 } // namespace
 
@@ -264,7 +308,7 @@ void KELWholeStore::menuTallomerExportAll()
     zip.target = target;
     zip.skip = {QFileInfo(StoreLock::lockFilePath(zip.folder)).fileName(), QStringLiteral("zev.sqlite-wal"),
                 QStringLiteral("zev.sqlite-shm"), QStringLiteral("zev.sqlite-journal"),
-                QFileInfo(snapshotFolder->path()).fileName()};
+                QFileInfo(snapshotFolder->path()).fileName(), QFileInfo(unfinishedNotePath(store)).fileName()};
     zip.substitutes.insert(QStringLiteral("zev.sqlite"), snapshot);
     zip.stop = &givenUp_;
     // The archive grows in the same folder, and goes with it when the export is cut off.
@@ -272,15 +316,24 @@ void KELWholeStore::menuTallomerExportAll()
 
     showPanel(QStringLiteral("Exporting\u2026"), QStringLiteral("Exporting the current Tallomer\u2026"));
     busy_ = true;
-    leftToRemove_ = [removeFolder, target] {
-        say(QStringLiteral("Export: given up by the quit; nothing was saved at %1").arg(target));
+    // Set by the job once the archive is whole: an end of the program that comes after it, before
+    // its result reaches the event loop, leaves the archive, which is no export given up.
+    auto archived = std::make_shared<std::atomic_bool>(false);
+    leftToRemove_ = [this, removeFolder, target, archived] {
         removeFolder();
+        if (archived->load()) {
+            say(QStringLiteral("Export: the archive was finished as the program ended: %1").arg(target));
+            return;
+        }
+        say(QStringLiteral("Export: given up by the quit; nothing was saved at %1").arg(target));
+        noteUnfinished(true, target);
     };
     // The copy of a large link base takes seconds: it is made under the panel, off the window.
-    workPool().start([this, zip, work, removeFolder, database = app_.zevBaseURL(), snapshot] {
+    workPool().start([this, zip, work, removeFolder, database = app_.zevBaseURL(), snapshot, archived] {
         FileResult result = snapshotDatabase(database, snapshot, zip.stop);
         if (result)
             result = writeZipArchive(zip, work);
+        archived->store(result.ok);
         QMetaObject::invokeMethod(
             this,
             [this, result, target = zip.target, removeFolder] {
@@ -348,10 +401,12 @@ void KELWholeStore::menuTallomerImportAll()
 
     showPanel(QStringLiteral("Importing\u2026"), QStringLiteral("Importing a previous Tallomer\u2026"));
     busy_ = true;
-    leftToRemove_ = [archive, destination] {
+    // Even an archive unpacked and checked is not imported: the swap waits for a quit of its own.
+    leftToRemove_ = [this, archive, destination] {
         say(QStringLiteral("Import: given up by the quit; %1 was not imported").arg(archive));
         if (!removeTree(destination))
             say(QStringLiteral("ERROR when deleting TallomerImport folder: %1").arg(destination));
+        noteUnfinished(false, archive);
     };
     workPool().start([this, archive, destination, limits] {
         FileResult result = unpackZipArchive(archive, destination, limits);
@@ -472,6 +527,77 @@ void KELWholeStore::menuTallomerQuitUninstall()
     app_.setAppTerminate(2);
     KELApplication* app = &app_;
     Scheduler::shared().perform(this, kTerminate, 0, [app] { app->terminate(nullptr); });
+}
+
+// ---- an archive job cut off by the end of the program ------------------------------------------
+
+QString KELWholeStore::unfinishedNotePath(const QString& storeFolder)
+{
+    return storeFolder + QStringLiteral("/zevUnfinished.record");
+}
+
+void KELWholeStore::noteUnfinished(bool isExport, const QString& path)
+{
+    const QString note = unfinishedNotePath(app_.zevDirURL());
+    // One not told yet (a start that stopped before its window) is kept beside the new one.
+    std::vector<Unfinished> entries;
+    if (QFileInfo::exists(note))
+        entries = readUnfinished(note);
+    entries.push_back({isExport, path});
+    QCborArray list;
+    for (std::size_t i = entries.size() > std::size_t(kUnfinishedKept) ? entries.size() - kUnfinishedKept : 0;
+         i < entries.size(); ++i) {
+        QCborMap entry;
+        entry.insert(kUnfinishedKind, entries[i].isExport ? kKindExport : kKindImport);
+        entry.insert(kUnfinishedPath, QFile::encodeName(entries[i].path));
+        list.append(entry);
+    }
+    QCborMap fields;
+    fields.insert(kUnfinishedList, list);
+    // A store file of the program's own: a link in its place is replaced, never followed.
+    if (const FileResult written = writeRecordFile(note, fields, AtALink::ReplaceTheLink); !written)
+        say(QStringLiteral("The note that the %1 of %2 was given up cannot be written: %3")
+                .arg(isExport ? QStringLiteral("export") : QStringLiteral("import"), path, written.error));
+}
+
+void KELWholeStore::tellUnfinished()
+{
+    const QString note = unfinishedNotePath(app_.zevDirURL());
+    const QFileInfo info(note);
+    if (!info.exists() && !info.isSymLink())
+        return;
+    const std::vector<Unfinished> entries = readUnfinished(note);
+    const auto named = [](const QString& path) {
+        return QStringLiteral("\u201c%1\u201d").arg(QDir::toNativeSeparators(path));
+    };
+    if (entries.size() == 1 && entries.front().isExport) {
+        ZEVAlert::ShowSimpleAlertWithMessage(
+            QStringLiteral("The export was not finished."),
+            QStringLiteral("Tallomer was closed while it exported your Tallomer to %1. Nothing was saved there, and "
+                           "your Tallomer is unchanged; choose Export Tallomer\u2026 again to export it.")
+                .arg(named(entries.front().path)));
+    } else if (entries.size() == 1) {
+        ZEVAlert::ShowSimpleAlertWithMessage(
+            QStringLiteral("The import was not finished."),
+            QStringLiteral("Tallomer was closed while it imported %1, so it was not imported. Your current Tallomer "
+                           "is unchanged; choose Import Tallomer\u2026 again to import it.")
+                .arg(named(entries.front().path)));
+    } else if (!entries.empty()) {
+        QStringList lines;
+        for (const Unfinished& u : entries)
+            lines << (u.isExport ? QStringLiteral("The export to %1: nothing was saved there.")
+                                 : QStringLiteral("The import of %1: it was not imported."))
+                         .arg(named(u.path));
+        ZEVAlert::ShowSimpleAlertWithMessage(
+            QStringLiteral("%1 exports and imports were not finished.").arg(entries.size()),
+            QStringLiteral("Tallomer was closed while they ran. Your Tallomer is unchanged; choose them again in "
+                           "the Tallomer menu.\n%1")
+                .arg(ZEVAlert::ListedLines(lines)));
+    }
+    // Told once: a note that cannot be removed is told again at the next start, which is better
+    // than never.
+    if (!info.isDir() && !QFile::remove(note) && QFileInfo(note).exists())
+        say(QStringLiteral("The note of an unfinished export or import %1 cannot be removed").arg(note));
 }
 
 // ---- at the end of the quit sequence -------------------------------------------------------------

@@ -39,6 +39,11 @@ public:
     void menuTallomerQuitUninstall();
     // The pending action (1 import, 2 uninstall), once the link base is closed.
     void terminate(int appTerminate);
+    // At a start, once the window stands: an export or an import that the end of an earlier run
+    // cut off is told, once; the note that carried it is removed.
+    void tellUnfinished();
+    // The note in the store folder of the exports and imports an end of the program cut off.
+    static QString unfinishedNotePath(const QString& storeFolder);
     // The quit the pending action waited for was cancelled: the action is given up and the user
     // told.
     void quitCancelled();
@@ -72,6 +77,9 @@ private:
     void importChecked(const FileResult& result, const QString& archive);
     void finishImport();
     void finishUninstall();
+    // The archive job given up by the end of the program is noted for the next start (the window
+    // is gone: nothing can be shown now). `export`: an export to `path`, else an import of it.
+    void noteUnfinished(bool isExport, const QString& path);
     // Puts back what the uninstall moved out and made, telling of any file that stays out; true
     // when all went back.
     bool putBack();

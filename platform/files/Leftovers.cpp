@@ -76,7 +76,8 @@ bool heldOpen(const struct stat& file)
 
 bool isOwnTemporaryName(QStringView name) { return temporaryNames().match(name.toString()).hasMatch(); }
 
-QStringList removeOwnTemporaries(const QString& folder, qint64 writtenBeforeMs)
+QStringList removeOwnTemporaries(const QString& folder, qint64 writtenBeforeMs, const LeftoverStop& stop,
+                                 bool* stopped)
 {
     QStringList removed;
     DIR* dir = ::opendir(QFile::encodeName(folder).constData());
@@ -85,6 +86,11 @@ QStringList removeOwnTemporaries(const QString& folder, qint64 writtenBeforeMs)
     const qint64 nowMs = QDateTime::currentMSecsSinceEpoch();
     const int fd = ::dirfd(dir);
     while (const dirent* entry = ::readdir(dir)) {
+        if (stop && stop()) {
+            if (stopped)
+                *stopped = true;
+            break;
+        }
         // Every name of ours is hidden: the rest of a large folder costs no more than its listing.
         if (entry->d_name[0] != '.' || (entry->d_type != DT_REG && entry->d_type != DT_UNKNOWN))
             continue;

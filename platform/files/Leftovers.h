@@ -11,6 +11,8 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <functional>
+
 namespace tallomer {
 
 inline constexpr const char* kExportFolderPrefix = ".tallomer-export-";
@@ -21,8 +23,11 @@ bool isOwnTemporaryName(QStringView name);
 // Removes the regular files at the top of folder whose names our writers give their temporaries
 // and that were last written before writtenBeforeMs (milliseconds since the epoch), or are dated
 // ahead of the clock (the clock was set back since) and no process holds open. Answers the paths
-// removed; one that cannot be removed is logged and left.
-QStringList removeOwnTemporaries(const QString& folder, qint64 writtenBeforeMs);
+// removed; one that cannot be removed is logged and left. `stop`, asked before each entry, ends
+// the listing where it is (the program quits): *stopped then tells so.
+using LeftoverStop = std::function<bool()>;
+QStringList removeOwnTemporaries(const QString& folder, qint64 writtenBeforeMs, const LeftoverStop& stop = {},
+                                 bool* stopped = nullptr);
 
 // The export's folder noted in the store folder before anything is written in it; false (errno
 // set) when the note cannot be made.

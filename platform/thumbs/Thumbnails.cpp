@@ -408,6 +408,7 @@ ThumbnailPool::~ThumbnailPool()
 {
     if (sharedPool.load() == this)
         sharedPool.store(nullptr);
+    stop();
     // Requests still running post to a receiver that is gone: their deliveries are dropped.
     pool_->waitForDone();
 }
@@ -416,7 +417,10 @@ void ThumbnailPool::request(Request request, std::function<void(Result)> done)
 {
     // The destructor waits for every running request before the pool goes.
     const QString cacheHome = cacheHome_;
-    pool_->start([this, request = std::move(request), done = std::move(done), cacheHome]() mutable {
+    pool_->start([this, request = std::move(request), done = std::move(done), cacheHome,
+                  stopped = stopped_]() mutable {
+        if (stopped->load())
+            return;
         post(std::move(done), load(request, cacheHome));
     });
 }
@@ -460,6 +464,8 @@ void ThumbnailPool::drain()
 }
 
 void ThumbnailPool::waitForDone() { pool_->waitForDone(); }
+
+void ThumbnailPool::stop() { stopped_->store(true); }
 
 
 ThumbnailPool* ThumbnailPool::shared() { return sharedPool.load(); }

@@ -16,6 +16,7 @@
 #include <QSizeF>
 #include <QString>
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -130,6 +131,9 @@ public:
     QThreadPool* pool() const { return pool_; }
     // Waits until every queued request has been made and its delivery posted.
     void waitForDone();
+    // The program ends: no request waiting for a worker, nor any asked from now on, is made or
+    // delivered; those being made end as they would (nothing is written: the cache is only read).
+    void stop();
 
     static ThumbnailPool* shared();
     static void setShared(ThumbnailPool* pool);
@@ -147,6 +151,9 @@ private:
     QString cacheHome_;
     std::unique_ptr<QObject> receiver_; // lives on the main thread; deliveries die with it
     std::shared_ptr<Inbox> inbox_;
+    // Asked by each request as its worker takes it: a long queue of pictures (a large desk) never
+    // holds the program's end.
+    std::shared_ptr<std::atomic_bool> stopped_ = std::make_shared<std::atomic_bool>(false);
 };
 
 } // namespace tallomer::thumbs

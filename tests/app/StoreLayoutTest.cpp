@@ -1,5 +1,7 @@
 #include "tests/app/AppFixture.h"
 
+#include <QDateTime>
+
 using namespace apptest;
 
 namespace {
@@ -198,4 +200,46 @@ TEST(StoreLayout, TheUserFolderIsPrivateWhenMadeAndLeftAloneOtherwise)
     const ScopedLogCapture log;
     EXPECT_EQ(store::makeUserFolder(g.layout), store::UserFolder::Failed);
     EXPECT_TRUE(log.sink.contains("Creating folder NSHomeDirectory/Tallomer/ ERROR: "));
+}
+
+// The walk for what cut-off writes left is asked whether to stop before each folder and each entry:
+// a quit in the middle of a large store ends it at once, its leftovers left for the next start,
+// which walks it whole.
+TEST(StoreLayout, TheWalkForLeftoversStopsAtTheStepItIsToldTo)
+{
+    Folders f;
+    const QString channel = f.layout.channelDrop();
+    constexpr int kObjects = 200;
+    QStringList leftovers;
+    for (int i = 0; i < kObjects; ++i) {
+        const QString path = QStringLiteral("%1/%2/.tallomer-Ab%3.part")
+                                 .arg(channel)
+                                 .arg(100000000 + i)
+                                 .arg(i, 4, 10, QLatin1Char('0'));
+        ASSERT_TRUE(writeFile(path, "half written"));
+        leftovers << path;
+    }
+    // Written long before this start.
+    const qint64 later = QDateTime::currentMSecsSinceEpoch() + 60 * 60 * 1000;
+    const auto left = [&leftovers] {
+        int n = 0;
+        for (const QString& path : leftovers)
+            n += QFileInfo::exists(path);
+        return n;
+    };
+
+    int asked = 0;
+    bool stopped = false;
+    const QStringList removed =
+        store::removeLeftovers(f.layout, {}, later, [&asked] { return ++asked > 20; }, &stopped);
+    EXPECT_TRUE(stopped);
+    EXPECT_LE(asked, 22) << "the walk went on past its stop";
+    EXPECT_LT(removed.size(), 20);
+    EXPECT_GT(left(), kObjects - 20) << "the walk did not stop where it was told";
+
+    stopped = true;
+    EXPECT_EQ(store::removeLeftovers(f.layout, {}, later, [] { return false; }, &stopped).size() + removed.size(),
+              qsizetype(kObjects));
+    EXPECT_FALSE(stopped);
+    EXPECT_EQ(left(), 0);
 }

@@ -4,11 +4,14 @@
 // up an import whose archive never took the store's place.
 
 #include "tests/e2e/E2EFixture.h"
+#include "tests/e2e/HeldPool.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <algorithm>
 
 namespace e2e {
 namespace {
@@ -84,6 +87,53 @@ TEST_F(CutOffWrites, TheNextStartRemovesTheTemporaryFilesOfWritesCutOffAndNothin
     EXPECT_TRUE(QFileInfo(target).isFile());
     EXPECT_TRUE(QFileInfo(home + "/Tallomer/.tallomer-Dir001.part").isDir());
     EXPECT_TRUE(alerts.empty()) << alerts.front().message.toStdString();
+}
+
+// A quit right after a start on a large store, while the look for what cut-off writes left is
+// still to come or under way: the look ends at its next step rather than hold the program's end
+// for as long as it takes, and the next start looks again and removes what it left.
+TEST_F(CutOffWrites, AQuitDuringTheLookForLeftoversEndsItAndTheNextStartFinishesIt)
+{
+    start();
+    quit();
+    const QString channelDrop = storeFolder() + "/local/zevDrop/" + QString::number(kHome);
+    QStringList ours;
+    for (int i = 0; i < 300; ++i)
+        ours << leftover(QStringLiteral("%1/%2/.tallomer-Wk%3.part")
+                             .arg(channelDrop)
+                             .arg(100000000 + i)
+                             .arg(i, 4, 10, QLatin1Char('0')));
+    const auto left = [&ours] {
+        return std::count_if(ours.begin(), ours.end(), [](const QString& path) { return QFileInfo::exists(path); });
+    };
+    {
+        // The look waits behind the held workers, as behind a slow disk.
+        HeldPool held(workPool());
+        ASSERT_TRUE(held.held());
+        launch();
+        ASSERT_FALSE(status) << "the program ended at start";
+        app()->setStopHandler([this](int code) { stops.push_back(code); });
+        // Turns that wait on no worker, the virtual clock moving, until the window stands.
+        ASSERT_TRUE(QTest::qWaitFor([this] {
+            clock.advance(0.05);
+            graph->scheduler().clockMoved();
+            QCoreApplication::processEvents();
+            return space() != nullptr;
+        }, test::kWaitMilliseconds));
+        // Ended as the session's end ends it.
+        stops.clear();
+        app()->terminate(nullptr);
+        EXPECT_EQ(stops.size(), 1u) << "the program did not end";
+        held.release();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        graph.reset();
+    }
+    EXPECT_EQ(log.count("the look for leftovers was stopped by the quit before its end"), 1u);
+    EXPECT_EQ(left(), ours.size()) << "the look went on after the quit";
+
+    start();
+    EXPECT_TRUE(pumpUntil([&left] { return left() == 0; })) << left() << " leftovers stay";
+    quit();
 }
 
 // The clock set back since a write was cut off: its temporary, dated ahead of the clock, is as

@@ -15,6 +15,7 @@
 #include "platform/desktop/ContactOpener.h"
 #include "space/ZEVSelections.h"
 #include "tests/support/LocalHttpServer.h"
+#include "widgets/ZEVButton.h"
 
 #include <QDBusMessage>
 #include <QMenu>

@@ -367,5 +367,28 @@ TEST(Thumbnails, ThePoolDeliversOnTheMainThreadAndNothingOnceGone)
     EXPECT_EQ(late, 0);
 }
 
+// At the program's end the pictures still waiting for a worker (a large desk asks for hundreds)
+// are not made: the end waits for the one being made, not for the queue.
+TEST(Thumbnails, OnceStoppedThePoolMakesNothingOfWhatWaits)
+{
+    const QString file = writeImage(tempFolder("stopped") + "/a.png", QSize(40, 20), Qt::red);
+    QThreadPool threads;
+    threads.setMaxThreadCount(1);
+    thumbs::ThumbnailPool pool(&threads, tempFolder("cache"));
+    // The one worker held while the requests queue behind it.
+    std::promise<void> gate;
+    std::shared_future<void> open = gate.get_future().share();
+    threads.start([open] { open.wait(); });
+    int made = 0;
+    for (int i = 0; i < 50; ++i)
+        pool.request(Request{Request::Kind::File, file, 20, {}}, [&made](thumbs::Result) { ++made; });
+    pool.stop();
+    pool.request(Request{Request::Kind::File, file, 20, {}}, [&made](thumbs::Result) { ++made; });
+    gate.set_value();
+    pool.waitForDone();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(made, 0) << "pictures were made after the stop";
+}
+
 } // namespace
 } // namespace tallomer::test
