@@ -1,5 +1,6 @@
 // What each everyday action costs the main thread on a desk of 2,000 Objects with 20 past moves
 // each (about 10^5 links), through the program's own object graph: Select All and Deselect All,
+// the Titles mode switched on (every title drawn in another look),
 // a click on one icon, a lasso over all at once and one drawn in moves of the pointer, the main
 // menus opening with everything selected, the inspector panels opening with everything selected,
 // the Channel and Space steps, Send to Front, Open on Click, Find in Channels and Send to Back of
@@ -252,6 +253,12 @@ int measure(const QString& home)
         p.pump();
         choose(KELMainMenu::kMenuEdit, 104);
     });
+    // Every title shown takes another look at once (the Titles mode's darker shadow): each is
+    // drawn anew with its text, its width and its font unchanged.
+    if (auto* modes = dynamic_cast<ZEVFrontViewer*>(p.space()->frontViewer()))
+        timed("titles_mode", [&] { modes->menuModeTitle(); }, {}, [&] { modes->menuModeIcon(); });
+    else
+        fail("no front viewer to switch the Titles mode");
     // A person's click: pressed and released on the picture of an icon no other covers there,
     // through the desk's viewport as the window hands it the mouse.
     ZEVDeskCanvas* canvas = p.window()->spaceView()->deskCanvas();
