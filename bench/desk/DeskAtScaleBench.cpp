@@ -775,6 +775,10 @@ int measure(const QString& home, int objects, double stepDays)
     };
     const bool steps = qEnvironmentVariable("TALLOMER_BENCH_STEPS") != QLatin1String("0");
     const double searchStep = objects && steps ? step(stepDays) : 0;
+    // The short steps alone in their file, their call counts with them: those of the longer steps
+    // and what follows them go to the next.
+    if (collectSteps && !collectLong)
+        CALLGRIND_DUMP_STATS_AT("the steps of about 1,000 events");
     // Under a profiler, what follows would only take its time.
     if (collectGlidesOf)
         return 0;
@@ -957,8 +961,9 @@ const char* verdict(bool met) { return met ? "met" : "MISSED"; }
 // file's name followed by ".1"). TALLOMER_BENCH_COLLECT_STEPS=1 under callgrind also counts the
 // Search steps, each from the cursor's move to its last paint, in the last file; the repaints go to
 // the one before; with TALLOMER_BENCH_COLLECT_STEPS=short, only the steps of about 1,000 events are
-// counted. The steps a month back (search_past) go to the last file, those before them to the one
-// before. TALLOMER_BENCH_COLLECT_GLIDES=1 counts, in the last file, the glides in the second after
+// counted, and they go to a file of their own, which holds their call counts alone (the steps of
+// 180 days, uncounted, come after it). The steps a month back (search_past) go to the last file,
+// those before them to the one before. TALLOMER_BENCH_COLLECT_GLIDES=1 counts, in the last file, the glides in the second after
 // each step of about 1,000 events, and ends the run after those steps.
 // TALLOMER_BENCH_COLLECT_MOVES=1 counts the icon moves as the steps are. Callgrind counts calls
 // (its "calls=" lines, and the call counts its tools show) whether or not it collects: a steps file
