@@ -111,6 +111,13 @@ bool ZEVItemView::mouseDown(const QPointF& p, Qt::KeyboardModifiers modifiers)
         v->snapAnimation();
         v->dragUnits_.reset();
     }
+    // An arrow series still waiting for its store ends with the press: the drag would otherwise
+    // take its place as the one it left, and that store, come while the button is held (or run by
+    // the quit), would keep the place the pointer had reached then.
+    // Copied: a store may change the selection's views.
+    const std::vector<ZEVItemView*> pressed = itemViewer_->selectedItemViews();
+    for (ZEVItemView* v : pressed)
+        itemViewer_->storePendingArrowPlace(v);
     siMouseDown_ = true;
     mouseLoc_ = floored(p);
     if (const ZEVDeskGeometry* geo = s ? s->deskGeometry() : nullptr)

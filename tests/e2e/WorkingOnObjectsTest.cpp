@@ -4,6 +4,7 @@
 // takes the icon back and stores nothing. A move or a new title that the disk, filling up, cannot
 // store whole leaves the old place or title, in the store and on the desk.
 
+#include "tests/e2e/CanvasPixels.h"
 #include "tests/e2e/E2EFixture.h"
 #include "tests/e2e/FullLinkBase.h"
 
@@ -11,6 +12,7 @@
 
 #include "engine/KELICurseur.h"
 #include "engine/KELServeurDeLiens.h"
+#include "objects/view/ZEVItemImageView.h"
 #include "objects/view/ZEVItemView.h"
 #include "objects/view/ZEVItemViewCopy.h"
 #include "objects/viewer/ZEVItemViewer.h"
@@ -21,6 +23,7 @@
 #include <QApplication>
 #include <QMimeData>
 #include <QFile>
+#include <QGraphicsView>
 #include <QImage>
 #include <QLineEdit>
 #include <QTest>
@@ -437,6 +440,77 @@ TEST_F(WorkingOnObjects, EscapeDuringADragTakesTheIconBackAndStoresNothing)
     EXPECT_NEAR(v->iconPosition().x, before.x, 0.5);
     EXPECT_NEAR(v->iconPosition().y, before.y, 0.5);
     EXPECT_EQ(values(item, kX), xs) << "nothing stored";
+}
+
+// An icon moved by an arrow and grabbed with the mouse before that move's store: the button held
+// past the moment the move waits for and through the end of the session. The arrow's move is the
+// user's, stored; the drag never let go is not, in the store as at the next start on the screen.
+TEST_F(WorkingOnObjects, AnIconGrabbedJustAfterAnArrowAndHeldThroughTheQuitStoresTheArrowsPlaceOnly)
+{
+    start();
+    ZEVItemViewForDesks* v = placeHomeFile();
+    ASSERT_NE(v, nullptr);
+    const KELId id = v->item()->idInt();
+    click(v->imageFrame().center());
+    ASSERT_TRUE(space()->selections().isIconSelectedForItem(v->item()));
+    const double x0 = stored(v->item(), kX), y0 = stored(v->item(), kY);
+    const std::size_t xs = values(v->item(), kX);
+    key(Qt::Key_Right);
+    ASSERT_TRUE(pumpUntil([&] { return v->iconPosition().x > geometry().xForBase(x0) + 1; }));
+    const ZEVIconPosition keyed = v->iconPosition();
+    const QRectF keyedScene = dynamic_cast<ZEVItemView*>(v)->itemImageView()->sceneBoundingRect();
+
+    const QPointF from = v->imageFrame().center();
+    QTest::mousePress(canvas(), Qt::LeftButton, {}, at(from));
+    for (int i = 1; i <= 3; ++i)
+        QTest::mouseMove(canvas(), at(from + QPointF(60 * i, 40 * i)));
+    pump();
+    ASSERT_NEAR(v->iconPosition().x, keyed.x + 180, 1) << "the icon follows the pointer";
+    advance(1.0);
+    const double keyedX = std::round(x0 / 200) * 200 + 200;
+    EXPECT_EQ(stored(v->item(), kX), keyedX) << "a place the button never let go of was stored";
+    EXPECT_EQ(stored(v->item(), kY), y0);
+    EXPECT_EQ(values(v->item(), kX), xs + 1) << "the arrow's move, once";
+
+    // The session ends (SIGTERM's entry point) with the button still down.
+    app()->terminate(nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    graph.reset();
+    const Rows xsAfter = sql(database(), "SELECT n.NUMBER FROM ZEVLETS l JOIN NUMBER n ON n.ZEVLET_ID = l.CHILD_ZEVLET "
+                                         "WHERE l.RELATION = " + std::to_string(kX) + " AND l.PARENT_ZEVLET = " +
+                                             std::to_string(id) + " ORDER BY l.DATE_IN");
+    ASSERT_EQ(xsAfter.size(), xs + 1) << "the quit stored the place of the held drag";
+    EXPECT_EQ(std::stod(xsAfter.at(xsAfter.size() - 1, 0)), keyedX);
+
+    start();
+    ZEVItemView* shown = nullptr;
+    ASSERT_TRUE(pumpUntil([&] {
+        for (ZEVItemViewForDesks* w : nowDesk()->itemViewSet())
+            if (w->item() && w->item()->idInt() == id)
+                shown = dynamic_cast<ZEVItemView*>(w);
+        return shown != nullptr;
+    }));
+    EXPECT_NEAR(shown->iconPosition().x, keyed.x, 1);
+    EXPECT_NEAR(shown->iconPosition().y, keyed.y, 1);
+    // On the screen: the picture where the arrow left it, the desk's plain gradient (one colour a
+    // row) where the pointer held it.
+    auto* view = qobject_cast<QGraphicsView*>(canvas()->parentWidget());
+    ASSERT_NE(view, nullptr);
+    const QImage image = fullPaintOf(canvas());
+    auto rowsDrawn = [&](QPointF offset) {
+        const QRect r = view->mapFromScene(keyedScene.translated(offset)).boundingRect() & image.rect();
+        int drawn = 0;
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left() + 1; x <= r.right(); ++x)
+                if (image.pixel(x, y) != image.pixel(r.left(), y)) {
+                    ++drawn;
+                    break;
+                }
+        return drawn;
+    };
+    EXPECT_GT(rowsDrawn({}), 5) << "no picture where the arrow left the icon";
+    EXPECT_EQ(rowsDrawn({180, -120}), 0) << "a picture where the drag was held";
+    quit();
 }
 
 // On a screen of two pixels a point the picture carried under the pointer by a recall has the
