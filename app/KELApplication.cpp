@@ -743,6 +743,8 @@ void KELApplication::sessionWillEnd(SessionEnd& session)
     }
     if (!keyTime_->confirmCloseAll())
         session.cancel();
+    else
+        keyTime_->rememberChangesLetGo();
 }
 
 void KELApplication::keyTimeAddStep()

@@ -341,6 +341,14 @@ bool ZEVKeyDocumentController::confirmCloseAll()
     // under a loop over it: each turn looks again for a document not yet asked about, so one
     // opened meanwhile is asked about too and one closed meanwhile is not.
     std::vector<unsigned long> asked;
+    for (const Open& o : open_) {
+        if (!o.document)
+            continue;
+        if (o.window)
+            o.window->commitTyping();
+        if (std::find(letGo_.begin(), letGo_.end(), stateOf(o)) != letGo_.end())
+            asked.push_back(o.serial);
+    }
     for (;;) {
         auto next = std::find_if(open_.begin(), open_.end(), [&asked](const Open& o) {
             return o.document && std::find(asked.begin(), asked.end(), o.serial) == asked.end();
@@ -366,6 +374,21 @@ bool ZEVKeyDocumentController::closeAllForQuit()
         if (w)
             w->hide();
     return true;
+}
+
+ZEVKeyDocumentController::State ZEVKeyDocumentController::stateOf(const Open& o)
+{
+    QUndoStack& undo = o.document->undoStack();
+    const int index = undo.index();
+    return {o.serial, index, undo.count(), index > 0 ? undo.command(index - 1) : nullptr};
+}
+
+void ZEVKeyDocumentController::rememberChangesLetGo()
+{
+    letGo_.clear();
+    for (const Open& o : open_)
+        if (o.document && o.document->isModified())
+            letGo_.push_back(stateOf(o));
 }
 
 } // namespace tallomer

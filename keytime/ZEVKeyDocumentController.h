@@ -66,6 +66,9 @@ public:
     // Before quitting: asks for each modified document; false when the user cancelled (nothing
     // was closed then).
     bool closeAllForQuit();
+    // The session's end was let go with the unsaved changes as they stand (Don't Save): the quit
+    // that follows, with no one left to answer, does not ask about them again.
+    void rememberChangesLetGo();
 
 private:
     struct Open {
@@ -82,8 +85,20 @@ private:
     int alert(const QString& message, const QString& informative, const QStringList& buttons);
     bool isOpen(const ZEVKeyDocument* document) const;
 
+    // A document's unsaved state, told apart from any later change (an undo then a new change
+    // comes back to the same index with another command on top).
+    struct State {
+        unsigned long serial = 0;
+        int index = 0;
+        int count = 0;
+        const QUndoCommand* top = nullptr;
+        bool operator==(const State&) const = default;
+    };
+    static State stateOf(const Open& o);
+
     Hooks hooks_;
     std::vector<Open> open_;
+    std::vector<State> letGo_;
     ZEVKeyDocument* current_ = nullptr; // one of open_
     bool quitting_ = false;
     unsigned long serials_ = 0;

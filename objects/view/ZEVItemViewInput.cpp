@@ -111,6 +111,17 @@ bool ZEVItemView::mouseDown(const QPointF& p, Qt::KeyboardModifiers modifiers)
         v->snapAnimation();
         v->dragUnits_.reset();
     }
+    // An arrow series or a wheel resize still waiting for its store ends with the press, stored: the
+    // arrows' store, come while the button is held (or run by the quit), would keep the place the
+    // pointer had reached then, and the resize would be kept only by the drag's release, which a
+    // quit with the button down never brings.
+    // Copied: a store may change the selection's views.
+    const std::vector<ZEVItemView*> pressed = itemViewer_->selectedItemViews();
+    for (ZEVItemView* v : pressed) {
+        itemViewer_->storePendingArrowPlace(v);
+        if (v->stopSiSrollWheelStart())
+            v->scrollWheelStop();
+    }
     siMouseDown_ = true;
     mouseLoc_ = floored(p);
     if (const ZEVDeskGeometry* geo = s ? s->deskGeometry() : nullptr)
@@ -138,7 +149,8 @@ void ZEVItemView::mouseDragged(const QPointF& deskPoint)
             for (ZEVItemView* v : views) {
                 v->itemViewRefuseMaj();
                 v->setOpacity(kMoveAlpha);
-                // A resize under way ends without its store: its saved place stays the old one.
+                // A resize under way (a wheel turned over the drag's views after the press) ends
+                // without its store: its saved place stays the old one.
                 if (!v->stopSiSrollWheelStart())
                     v->saveIconPosition();
             }

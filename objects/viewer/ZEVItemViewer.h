@@ -282,6 +282,8 @@ public:
     void userZoomOutTopAlignItemView(ZEVItemView* view, double grid);
     // The store of an arrow series, 0.6 s after its last press.
     void archivePositionForItemView(ZEVItemView* view);
+    // That store now, if the series still waits for it: the mouse takes the icon from there.
+    void storePendingArrowPlace(ZEVItemView* view);
     static constexpr double kArchiveDelay = 0.6;
     static constexpr double kRetablirDelay = 6.7;
 

@@ -679,6 +679,14 @@ void ZEVItemViewer::StorePendingPlaces()
     ZEVItemView::StorePendingResizes();
 }
 
+void ZEVItemViewer::storePendingArrowPlace(ZEVItemView* view)
+{
+    if (!Scheduler::hasShared() || !Scheduler::shared().isPending(view->cible(), kArchive))
+        return;
+    Scheduler::shared().cancel(view->cible(), kArchive);
+    archivePositionForItemView(view);
+}
+
 void ZEVItemViewer::archivePositionForItemView(ZEVItemView* view)
 {
     userChangePosition(view->iconPosition(), view->savedIconPosition(), view);

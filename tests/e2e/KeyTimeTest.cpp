@@ -550,6 +550,40 @@ TEST_F(KeyTime, AnEndingSessionAsksAboutUnsavedChangesAndCancelKeepsIt)
     EXPECT_TRUE(stops.empty()) << "the program goes when the session says so";
 }
 
+// The session's question answered Don't Save, its signal follows (SIGTERM's entry point) with no
+// one left at the screen: the quit asks nothing again and ends, as long as nothing changed since
+// the answer; a change made after it is asked about as at any quit.
+TEST_F(KeyTime, TheSessionsSignalAfterDontSaveEndsWithoutAskingAgainUnlessTheDocumentChangedSince)
+{
+    startWithTheBar();
+    ZEVKeyWindowController* w = newDocumentWithAStep();
+    ASSERT_NE(w, nullptr);
+    struct Session final : tallomer::KELApplication::SessionEnd {
+        bool allowsInteraction() override { return true; }
+        void cancel() override { ++cancelled; }
+        int cancelled = 0;
+    } session;
+
+    alertAnswer = 1; // Don't Save
+    app()->sessionWillEnd(session);
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(session.cancelled, 0);
+    // The log-out was called off elsewhere; the person adds a step.
+    click(w->addButton());
+    keyInWindow(Qt::Key_Return);
+    alertAnswer = 2; // Cancel
+    app()->terminate(nullptr);
+    EXPECT_EQ(alerts.size(), 2u) << "a change made after the answer was dropped without a word";
+    EXPECT_TRUE(stops.empty());
+
+    alertAnswer = 1;
+    app()->sessionWillEnd(session);
+    ASSERT_EQ(alerts.size(), 3u);
+    app()->terminate(nullptr);
+    EXPECT_EQ(alerts.size(), 3u) << "the session's end asked the same question again, with no one to answer";
+    EXPECT_EQ(stops.size(), 1u) << "the session's signal did not end the program";
+}
+
 // The dialogs list whatever folder the person types, /proc included, whose files of the system's
 // own may never answer a read (/proc/kmsg): their types are named without reading them.
 TEST_F(KeyTime, TheOpenAndSaveDialogsNameTheSystemsOwnFilesWithoutReadingThem)

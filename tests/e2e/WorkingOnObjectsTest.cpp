@@ -4,6 +4,7 @@
 // takes the icon back and stores nothing. A move or a new title that the disk, filling up, cannot
 // store whole leaves the old place or title, in the store and on the desk.
 
+#include "tests/e2e/CanvasPixels.h"
 #include "tests/e2e/E2EFixture.h"
 #include "tests/e2e/FullLinkBase.h"
 
@@ -11,6 +12,7 @@
 
 #include "engine/KELICurseur.h"
 #include "engine/KELServeurDeLiens.h"
+#include "objects/view/ZEVItemImageView.h"
 #include "objects/view/ZEVItemView.h"
 #include "objects/view/ZEVItemViewCopy.h"
 #include "objects/viewer/ZEVItemViewer.h"
@@ -21,12 +23,14 @@
 #include <QApplication>
 #include <QMimeData>
 #include <QFile>
+#include <QGraphicsView>
 #include <QImage>
 #include <QLineEdit>
 #include <QTest>
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <functional>
 #include <cmath>
 #include <memory>
 #include <set>
@@ -437,6 +441,102 @@ TEST_F(WorkingOnObjects, EscapeDuringADragTakesTheIconBackAndStoresNothing)
     EXPECT_NEAR(v->iconPosition().x, before.x, 0.5);
     EXPECT_NEAR(v->iconPosition().y, before.y, 0.5);
     EXPECT_EQ(values(item, kX), xs) << "nothing stored";
+}
+
+// An icon changed by the arrows or the wheel and grabbed with the mouse before that change's store:
+// the button held past the moment the change waits for and through the end of the session. The
+// change is the user's, stored; the drag never let go is not, in the store as at the next start
+// on the screen.
+TEST_F(WorkingOnObjects, AnIconGrabbedJustAfterTheArrowsOrTheWheelAndHeldThroughTheQuitKeepsTheirChangeOnly)
+{
+    const auto heldThroughTheQuitAfter = [this](const char* what, const std::function<void(ZEVItemViewForDesks*)>& change) {
+        SCOPED_TRACE(what);
+        start();
+        ZEVItemViewForDesks* v = placeHomeFile();
+        ASSERT_NE(v, nullptr);
+        const KELId id = v->item()->idInt();
+        click(v->imageFrame().center());
+        ASSERT_TRUE(space()->selections().isIconSelectedForItem(v->item()));
+        const ZEVIconPosition before = v->iconPosition();
+        const std::size_t xs = values(v->item(), kX);
+        change(v);
+        ASSERT_TRUE(pumpUntil([&] {
+            return std::abs(v->iconPosition().x - before.x) > 1 || std::abs(v->iconPosition().size - before.size) > 1;
+        }));
+        const ZEVIconPosition changed = v->iconPosition();
+        const QRectF changedScene = dynamic_cast<ZEVItemView*>(v)->itemImageView()->sceneBoundingRect();
+        // The newest stored place and size, as the store holds them, and how many places it holds.
+        auto storedNow = [&] {
+            const std::string item = std::to_string(id);
+            std::vector<std::string> out;
+            for (KELId relation : {kX, kY, kS}) {
+                const Rows r = sql(database(), "SELECT n.NUMBER FROM ZEVLETS l JOIN NUMBER n ON n.ZEVLET_ID = "
+                                               "l.CHILD_ZEVLET WHERE l.RELATION = " + std::to_string(relation) +
+                                                   " AND l.PARENT_ZEVLET = " + item + " ORDER BY l.DATE_IN DESC LIMIT 1");
+                out.push_back(r.empty() ? std::string("none") : r.at(0, 0));
+            }
+            out.push_back(std::to_string(
+                sql(database(), "SELECT 1 FROM ZEVLETS WHERE RELATION = " + std::to_string(kX) + " AND PARENT_ZEVLET = " + item)
+                    .size()));
+            return out;
+        };
+
+        const QPointF from = v->imageFrame().center();
+        QTest::mousePress(canvas(), Qt::LeftButton, {}, at(from));
+        for (int i = 1; i <= 3; ++i)
+            QTest::mouseMove(canvas(), at(from + QPointF(60 * i, 40 * i)));
+        pump();
+        ASSERT_NEAR(v->iconPosition().x, changed.x + 180, 1) << "the icon follows the pointer";
+        advance(1.0);
+        const std::vector<std::string> held = storedNow();
+        EXPECT_NEAR(geometry().xForBaseNum(std::stof(held[0])), changed.x, 1) << "a place the button never let go of";
+        EXPECT_NEAR(geometry().yForBaseNum(std::stof(held[1])), changed.y, 1) << "a place the button never let go of";
+        EXPECT_NEAR(geometry().sForBaseNum(std::stof(held[2])), changed.size, 1);
+        EXPECT_LE(std::stoul(held[3]), xs + 1);
+
+        // The session ends (SIGTERM's entry point) with the button still down.
+        app()->terminate(nullptr);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        graph.reset();
+        EXPECT_EQ(storedNow(), held) << "the quit stored the held drag";
+
+        start();
+        ZEVItemView* shown = nullptr;
+        ASSERT_TRUE(pumpUntil([&] {
+            for (ZEVItemViewForDesks* w : nowDesk()->itemViewSet())
+                if (w->item() && w->item()->idInt() == id)
+                    shown = dynamic_cast<ZEVItemView*>(w);
+            return shown != nullptr;
+        }));
+        EXPECT_NEAR(shown->iconPosition().x, changed.x, 1);
+        EXPECT_NEAR(shown->iconPosition().y, changed.y, 1);
+        EXPECT_NEAR(shown->iconPosition().size, changed.size, 1);
+        // On the screen: the picture where the change left it, the desk's plain gradient (one
+        // colour a row) where the pointer held it.
+        auto* view = qobject_cast<QGraphicsView*>(canvas()->parentWidget());
+        ASSERT_NE(view, nullptr);
+        const QImage image = fullPaintOf(canvas());
+        auto rowsDrawn = [&](QPointF offset) {
+            const QRect r = view->mapFromScene(changedScene.translated(offset)).boundingRect() & image.rect();
+            int drawn = 0;
+            for (int y = r.top(); y <= r.bottom(); ++y)
+                for (int x = r.left() + 1; x <= r.right(); ++x)
+                    if (image.pixel(x, y) != image.pixel(r.left(), y)) {
+                        ++drawn;
+                        break;
+                    }
+            return drawn;
+        };
+        EXPECT_GT(rowsDrawn({}), 5) << "no picture where the change left the icon";
+        EXPECT_EQ(rowsDrawn({180, -120}), 0) << "a picture where the drag was held";
+        quit();
+    };
+    heldThroughTheQuitAfter("an arrow", [this](ZEVItemViewForDesks*) { key(Qt::Key_Right); });
+    moveToANewHome();
+    heldThroughTheQuitAfter("the wheel", [this](ZEVItemViewForDesks* v) {
+        wheel(v->imageFrame().center(), 3);
+        wheel(v->imageFrame().center(), 3);
+    });
 }
 
 // On a screen of two pixels a point the picture carried under the pointer by a recall has the
