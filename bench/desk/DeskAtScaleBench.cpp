@@ -47,6 +47,7 @@
 #include "space/ZEVConstants.h"
 #include "space/ZEVSpaceController.h"
 #include "space/ZEVSpaceWindow.h"
+#include "space/background/ZEVBackImageLoad.h"
 #include "widgets/ZEVAlert.h"
 #include "widgets/ZEVBlitBatch.h"
 
@@ -609,7 +610,11 @@ int measure(const QString& home, int objects, double stepDays)
     if (!qEnvironmentVariableIsEmpty("TALLOMER_BENCH_SHOT"))
         image.save(qEnvironmentVariable("TALLOMER_BENCH_SHOT") + QString::number(objects) + ".png");
     const std::size_t shown = desk ? desk->nbDeItemViews() : 0;
+    const quint64 rendersAtPaint = ZEVBackImageLoad::backRenders();
     p.advance(1);
+    if (detailed)
+        std::fprintf(stderr, "  wallpapers drawn from their file: %llu by the first paint, %llu a second later\n",
+                     (unsigned long long)rendersAtPaint, (unsigned long long)ZEVBackImageLoad::backRenders());
     const long rss = residentBytes();
     if (!qEnvironmentVariableIsEmpty("TALLOMER_BENCH_MEMORY")) {
         printMemory(rss);

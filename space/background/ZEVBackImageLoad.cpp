@@ -4,12 +4,20 @@
 #include "platform/WorkPool.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QMetaObject>
 #include <QThreadPool>
 
 #include <algorithm>
+#include <atomic>
 
 namespace tallomer {
+
+namespace {
+std::atomic<quint64> backRendersMade{0};
+} // namespace
+
+quint64 ZEVBackImageLoad::backRenders() { return backRendersMade.load(std::memory_order_relaxed); }
 
 ZEVBackImageLoad::ZEVBackImageLoad() = default;
 ZEVBackImageLoad::~ZEVBackImageLoad() = default;
@@ -44,6 +52,12 @@ void ZEVBackImageLoad::handBack(ZEVBackKey key, const ZEVBackRender& render)
 {
     loading_[std::size_t(key)] = false;
     store(key, render);
+    if (key == ZEVBackKey::BackImage) {
+        if (render.image.isNull())
+            dessine_.reset();
+        else
+            dessine_.emplace(enCours_, backImage().cacheKey());
+    }
     tell(key, render.image.isNull());
     if (key == ZEVBackKey::BackImage && reloadQueued_)
         loadBackImage();
@@ -58,21 +72,47 @@ void ZEVBackImageLoad::tell(ZEVBackKey key, bool failed)
             o.fn(this, failed);
 }
 
+ZEVBackImageLoad::Demande ZEVBackImageLoad::demande() const
+{
+    Demande d;
+    d.path = loadPath();
+    const QRectF rect = loadRect();
+    d.width = rect.width();
+    d.height = rect.height();
+    KELI* scaleMot = this->scaleMot();
+    d.scale = scaleMot ? scaleMot->idInt() : 0;
+    // Read here, on the main thread: the rendering runs on another.
+    d.pixelsPerPoint = ZEVScreenPixelsPerPoint();
+    // A file replaced under the same name is drawn anew.
+    const QFileInfo f(d.path);
+    if (!d.path.isEmpty() && f.exists()) {
+        d.bytes = f.size();
+        d.modified = f.lastModified().toMSecsSinceEpoch();
+    }
+    return d;
+}
+
 void ZEVBackImageLoad::loadBackImage()
 {
+    const Demande d = demande();
     if (siLoading(ZEVBackKey::BackImage)) {
-        reloadQueued_ = true;
+        // The drawing under way answers this asking too; only a different one waits behind it.
+        reloadQueued_ = !(d == enCours_);
         return;
     }
     reloadQueued_ = false;
-    const QString path = loadPath();
-    const QRectF rect = loadRect();
-    KELI* scaleMot = this->scaleMot();
-    const KELId scale = scaleMot ? scaleMot->idInt() : 0;
-    // Read here, on the main thread: the rendering runs on another.
-    const double ratio = ZEVScreenPixelsPerPoint();
-    launch(ZEVBackKey::BackImage, [path, w = rect.width(), h = rect.height(), scale, ratio] {
-        return ZEVRenderBackImageForScreen(path, w, h, scale, ratio);
+    enCours_ = d;
+    if (dessine_ && dessine_->first == d && dessine_->second == backImage().cacheKey() && !backImage().isNull()) {
+        // Already drawn so: its observers are told, as after a drawing, without drawing it again.
+        ZEVBackRender same;
+        same.image = backImage();
+        same.ratio = initialImageRatio();
+        launch(ZEVBackKey::BackImage, [same] { return same; });
+        return;
+    }
+    launch(ZEVBackKey::BackImage, [d] {
+        backRendersMade.fetch_add(1, std::memory_order_relaxed);
+        return ZEVRenderBackImageForScreen(d.path, d.width, d.height, d.scale, d.pixelsPerPoint);
     });
 }
 

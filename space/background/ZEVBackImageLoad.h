@@ -4,7 +4,10 @@
 // main thread, stored there and only then told to the observers of its key, so that results,
 // observers and the cached images are only ever touched on the main thread. A job keeps its cache
 // alive until it is handed back (when the cache is shared; a cache that is not shared and goes
-// drops the hand-back). One background load at a time, with at most one more queued behind it.
+// drops the hand-back). One background load at a time, with at most one more queued behind it. A
+// background asked for again with nothing changed that it is drawn from (the file as it is, the
+// frame, the scale, the screen's pixels a point) is not drawn again: the desks of both cursors and
+// each step of a window's resize ask for it, and a large PDF takes tens of milliseconds each time.
 
 #include "space/background/ZEVBackImageRenderer.h"
 #include "space/background/ZEVBackObjectServices.h"
@@ -15,6 +18,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -45,6 +49,8 @@ public:
     bool siLoading(ZEVBackKey key = ZEVBackKey::BackImage) const { return loading_[std::size_t(key)]; }
     // A load asked for while one was running runs once that one is handed back.
     bool siReloadQueued() const { return reloadQueued_; }
+    // How many backgrounds were drawn from their source in this run, by every cache.
+    static quint64 backRenders();
 
 protected:
     // Read on the main thread when a load starts; the worker gets copies.
@@ -58,6 +64,23 @@ protected:
 
 private:
     void handBack(ZEVBackKey key, const ZEVBackRender& render);
+
+    // All a background drawing depends on.
+    struct Demande {
+        QString path;
+        qint64 bytes = -1;
+        qint64 modified = 0; // ms since the epoch; 0 for a missing file
+        double width = 0;
+        double height = 0;
+        KELId scale = 0;
+        double pixelsPerPoint = 1;
+        friend bool operator==(const Demande&, const Demande&) = default;
+    };
+    Demande demande() const;
+    // What the background under way is drawn for; what backImage was drawn for, with the image's
+    // cache key so that an image set by other means is never taken for it.
+    Demande enCours_;
+    std::optional<std::pair<Demande, qint64>> dessine_;
 
     std::array<bool, 3> loading_{};
     bool reloadQueued_ = false;

@@ -186,6 +186,65 @@ TEST_F(BackObject, RenderingsOffTheMainThreadAreOneJobEachAndToldOnTheMainThread
     EXPECT_TRUE(w.expired());
 }
 
+// The desks of both cursors and each end of a resize ask for the background: it is drawn again only
+// when something it is drawn from changed, and every asking is answered to its observers.
+TEST_F(BackObject, TheBackgroundIsDrawnAgainOnlyForAnotherFrameFileOrImage)
+{
+    const QString path = bandes(dir + "/bands.png");
+    auto o = objet(path, &out);
+    int told = 0;
+    o->addBackImageObserver(this, [&](ZEVBackObjectServices*) { ++told; });
+    const quint64 start = ZEVBackImageLoad::backRenders();
+    auto drawn = [&] { return ZEVBackImageLoad::backRenders() - start; };
+
+    o->loadBackImage();
+    o->loadBackImage();
+    EXPECT_FALSE(o->siReloadQueued()) << "the drawing under way answers the same asking";
+    drain();
+    EXPECT_EQ(drawn(), 1u);
+    EXPECT_EQ(told, 1);
+    const QImage first = o->backImage();
+    ASSERT_EQ(first.size(), QSize(2700, 900));
+
+    o->loadBackImage();
+    drain();
+    EXPECT_EQ(drawn(), 1u) << "nothing changed";
+    EXPECT_EQ(told, 2) << "told all the same";
+    EXPECT_EQ(o->backImage().cacheKey(), first.cacheKey());
+
+    // Another frame asked for while one is drawn: drawn after it.
+    o->loadBackImage();
+    o->setWindowRect(QRectF(0, 0, 1280, 800));
+    o->loadBackImage();
+    drain();
+    EXPECT_EQ(drawn(), 2u);
+    EXPECT_EQ(o->backImage().size(), QSize(2400, 800));
+
+    // The file replaced under the same name.
+    QImage narrower(2000, 1000, QImage::Format_RGB32);
+    narrower.fill(Qt::green);
+    ASSERT_TRUE(narrower.save(path));
+    o->loadBackImage();
+    drain();
+    EXPECT_EQ(drawn(), 3u);
+    EXPECT_EQ(o->backImage().size(), QSize(1600, 800));
+
+    // An image set by other means is not the one drawn for this asking.
+    o->setBackImage(QImage(10, 10, QImage::Format_RGB32));
+    o->loadBackImage();
+    drain();
+    EXPECT_EQ(drawn(), 4u);
+    EXPECT_EQ(o->backImage().size(), QSize(1600, 800));
+
+    // A source that could not be read is tried at each asking.
+    ASSERT_TRUE(QFile::remove(path));
+    o->loadBackImage();
+    drain();
+    o->loadBackImage();
+    drain();
+    EXPECT_EQ(drawn(), 6u);
+}
+
 TEST_F(BackObject, AnUnreadableSourceClearsItsFlagsSaysSoAndIsReadOnceItAppears)
 {
     const QString path = dir + "/later.png";

@@ -31,14 +31,15 @@ TEST(BackRenderCache, RendersAPdfAwayFromTheMainThreadAndHandsItBack)
     KELI image, scale;
     image.assignerIdInt(77);
     scale.assignerIdInt(kZEVScaleIn);
-    ZEVBackObject cache(&image, KELOBJECT_HOME_CHANNEL, QRectF(0, 0, 800, 500));
+    ZEVBackObject cache(&image, KELOBJECT_HOME_CHANNEL, QRectF(0, 0, 400, 250));
     cache.setScaleMot(&scale);
     cache.setFileURL(pdf);
     QThread* seenOn = nullptr;
     int told = 0;
     cache.addBackImageObserver(&told, [&](ZEVBackObjectServices*) { seenOn = QThread::currentThread(); ++told; });
     cache.loadBackImage();
-    cache.loadBackImage(); // under way: queued, not run twice at once
+    cache.setWindowRect(QRectF(0, 0, 800, 500));
+    cache.loadBackImage(); // another frame, under way: queued, not run twice at once
     EXPECT_TRUE(cache.siReloadQueued());
     EXPECT_TRUE(cache.backImage().isNull());
     drainWorkers();
