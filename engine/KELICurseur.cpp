@@ -404,8 +404,8 @@ public:
             if (!KELI::vuParId(id, curseur_, vuDans) || !KELI::vuParId(id, contexte_, vuDans)) {
                 p->enfant = KELServeurDeLiens::DonneMaintenantLeLienId(id);
                 if (p->enfant) {
-                    __builtin_prefetch(p->enfant);
-                    __builtin_prefetch(reinterpret_cast<const char*>(p->enfant) + sizeof(KELI) - 1);
+                    kelPrefetch(p->enfant);
+                    kelPrefetch(reinterpret_cast<const char*>(p->enfant) + sizeof(KELI) - 1);
                 }
             }
             // The links met one after another mostly share their parent (a Channel's Objects):
