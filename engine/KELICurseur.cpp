@@ -359,6 +359,12 @@ public:
     {
         if (!actif_)
             return;
+        // A short move (a scrub frame) meets events the last frames left in the cache: asking for
+        // them again only costs it. The requests begin once the move has gone far.
+        if (pas_ < pasAvant_) {
+            ++pas_;
+            return;
+        }
         const std::size_t i = bord_->gtIndexInt();
         if (i == dernier_)
             return;
@@ -404,8 +410,8 @@ public:
             if (!KELI::vuParId(id, curseur_, vuDans) || !KELI::vuParId(id, contexte_, vuDans)) {
                 p->enfant = KELServeurDeLiens::DonneMaintenantLeLienId(id);
                 if (p->enfant) {
-                    __builtin_prefetch(p->enfant);
-                    __builtin_prefetch(reinterpret_cast<const char*>(p->enfant) + sizeof(KELI) - 1);
+                    kelPrefetch(p->enfant);
+                    kelPrefetch(reinterpret_cast<const char*>(p->enfant) + sizeof(KELI) - 1);
                 }
             }
             // The links met one after another mostly share their parent (a Channel's Objects):
@@ -432,6 +438,9 @@ public:
     }
 
     static inline std::size_t seuil_ = KELICurseur::kAnticipationParDefaut;
+    // Tests that ask for requests on the smallest table ask for them from the first step.
+    static constexpr std::size_t kPasAvantParDefaut = 4096;
+    static inline std::size_t pasAvant_ = kPasAvantParDefaut;
 
 private:
     static constexpr std::size_t kEcart = 8;
@@ -468,6 +477,7 @@ private:
     bool actif_;
     const KELICc* curseur_;
     const KELICc* contexte_;
+    std::size_t pas_ = 0;
     std::size_t dernier_ = std::numeric_limits<std::size_t>::max();
     KELId parentVu_ = 0;
     KELId parent_ = 0;
@@ -550,6 +560,8 @@ void KELICurseur::anticiperDesLe(std::size_t evenements)
 {
     Anticipation<true>::seuil_ = evenements;
     Anticipation<false>::seuil_ = evenements;
+    Anticipation<true>::pasAvant_ = evenements ? Anticipation<true>::kPasAvantParDefaut : 0;
+    Anticipation<false>::pasAvant_ = evenements ? Anticipation<false>::kPasAvantParDefaut : 0;
 }
 
 namespace {

@@ -230,8 +230,8 @@ void KELIRepRelation::compacter()
     for (std::size_t i = 0; i < n; ++i) {
         if (i + 2 * kAvance < n && liens_[i + 2 * kAvance]) {
             const char* l = reinterpret_cast<const char*>(liens_[i + 2 * kAvance]);
-            __builtin_prefetch(l);
-            __builtin_prefetch(l + 63);
+            kelPrefetch(l);
+            kelPrefetch(l + 63);
         }
         if (i + kAvance < n && liens_[i + kAvance])
             liens_[i + kAvance]->prefetchRepresentants();

@@ -295,8 +295,8 @@ inline void KELI::prefetchRepresentantNo(std::size_t n) const
     for (; r && n > 0; --n)
         r = r->suivant_;
     if (r) {
-        __builtin_prefetch(r);
-        __builtin_prefetch(reinterpret_cast<const char*>(r) + sizeof(KELIRep) - 1);
+        kelPrefetch(r);
+        kelPrefetch(reinterpret_cast<const char*>(r) + sizeof(KELIRep) - 1);
     }
 }
 

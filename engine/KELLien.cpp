@@ -1348,7 +1348,7 @@ void KELGrandTableau::fusionnerLesLotsDe(const std::size_t* bornes, std::size_t 
             while (s + 1 < suites.size() && suites[s + 1].cle <= c)
                 ++s;
             if (c + kAvance < jusqua)
-                __builtin_prefetch(lienDe(cles[c + kAvance]), 1);
+                kelPrefetch(lienDe(cles[c + kAvance]));
             const std::size_t place = suites[s].place + (c - suites[s].cle);
             KELLien* e = lienDe(cles[c]);
             fusion[place] = e;

@@ -226,15 +226,15 @@ public:
         if (!reps_)
             return;
         const char* p = reinterpret_cast<const char*>(reps_ & ~std::uintptr_t{1});
-        __builtin_prefetch(p);
+        kelPrefetch(p);
         if (reps_ & 1u) {
-            __builtin_prefetch(p + 64);
-            __builtin_prefetch(p + 128);
-            __builtin_prefetch(p + 135);
+            kelPrefetch(p + 64);
+            kelPrefetch(p + 128);
+            kelPrefetch(p + 135);
         }
     }
     // Asks for the link's ends and relation without waiting for them.
-    void prefetchTete() const { __builtin_prefetch(&parentInt_); }
+    void prefetchTete() const { kelPrefetch(&parentInt_); }
     // The same for the representation `n` places down a list (the first one is place 0), reached
     // through those before it, which must have been asked for already; nothing for a block or past
     // the end. A move asks for a few more of each link it is about to meet, one place at a time.
@@ -248,7 +248,7 @@ public:
         if (peutEtreVu_)
             prefetchVuDeLId(idInt());
     }
-    static void prefetchVuDeLId(KELId id) { __builtin_prefetch(vusDeLId(id), 1); }
+    static void prefetchVuDeLId(KELId id) { kelPrefetch(vusDeLId(id)); }
     bool siContientLeCurseur(const KELICc* curseur) const { return representant(curseur) != nullptr; }
     virtual bool ajouterLeCurseur(KELICc* curseur);
     // The same, answering the link's representation for the cursor (made now or found), or
@@ -661,8 +661,8 @@ public:
     static void prefetch(const KELLien* e)
     {
         const char* p = reinterpret_cast<const char*>(e);
-        __builtin_prefetch(p - 16);
-        __builtin_prefetch(p + 47);
+        kelPrefetch(p - 16);
+        kelPrefetch(p + 47);
     }
 
     // Carries a window's edge (an event of `fenetre`) past every neighbour it is now strictly

@@ -13,6 +13,20 @@
 
 #include <sys/mman.h>
 
+// Asks for the cache line holding `p` without waiting for it. GCC 12 judges a function whose
+// only statement is __builtin_prefetch to have no effect, and deletes every call to one that it
+// has not inlined yet (the small helpers that ask for a link's parts, say): most of the requests
+// of a move never reached the processor. The instruction written out is kept wherever it stands.
+// It reads nothing, so any address will do, a null one included.
+[[gnu::always_inline]] inline void kelPrefetch(const void* p)
+{
+#if defined(__x86_64__) && defined(__GNUC__)
+    asm volatile("prefetcht0 (%0)" : : "r"(p));
+#else
+    __builtin_prefetch(p);
+#endif
+}
+
 template <class T>
 struct KELAllocateurTemporaire {
     using value_type = T;

@@ -56,7 +56,7 @@ public:
     void prefetch(KELId id) const
     {
         if (const std::size_t i = index(id); i < dense_.size())
-            __builtin_prefetch(&dense_[i]);
+            kelPrefetch(&dense_[i]);
     }
     void reserverJusquA(KELId id)
     {
