@@ -120,13 +120,7 @@ TEST_F(CutOffWrites, AQuitDuringTheLookForLeftoversEndsItAndTheNextStartFinishes
             QCoreApplication::processEvents();
             return space() != nullptr;
         }, test::kWaitMilliseconds));
-        // Ended as the session's end ends it.
-        stops.clear();
-        app()->terminate(nullptr);
-        EXPECT_EQ(stops.size(), 1u) << "the program did not end";
-        held.release();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        graph.reset();
+        endAsTheSessionEnds([&] { held.release(); });
     }
     EXPECT_EQ(log.count("the look for leftovers was stopped by the quit before its end"), 1u);
     EXPECT_EQ(left(), ours.size()) << "the look went on after the quit";

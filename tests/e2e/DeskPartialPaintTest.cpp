@@ -64,15 +64,7 @@ protected:
     // The middle of a view's picture in the canvas (y-down).
     QPoint pictureMiddle(ZEVItemView* v) const { return onCanvas(v, v->itemImageView()->rectInView()).center(); }
     // The canvas below the header views that lie over its top: the front frame (y-up).
-    QRegion openPart() const
-    {
-        ZEVFrontViewServices* front = window()->spaceView()->deskCanvas()->frontView();
-        if (!front)
-            return {};
-        const QRectF frame = front->frontFrame();
-        QWidget* canvas = this->canvas();
-        return QRegion(0, int(std::ceil(canvas->height() - frame.height())), canvas->width(), int(frame.height()));
-    }
+    QRegion openPart() const { return belowTheHeaderViews(canvas(), window()->spaceView()->deskCanvas()->frontView()); }
     // How many pixels of `part` of the window differ from a full paint of the canvas; `compared`
     // counts those looked at.
     long pixelsUnlikeAFullPaint(const QRegion& part, long& compared) const

@@ -60,6 +60,7 @@ class QAbstractSpinBox;
 #include <sqlite3.h>
 
 #include <ctime>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -435,6 +436,18 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         graph.reset();
         EXPECT_EQ(log.count("no open database"), closedBefore) << "the store was asked after the quit closed it";
+    }
+    // Ends the program as the handler of SIGTERM does (the session's end), then the run as main()
+    // does; `meanwhile` runs between the two (workers held until the quit has run are let go there).
+    void endAsTheSessionEnds(const std::function<void()>& meanwhile = {})
+    {
+        stops.clear();
+        app()->terminate(nullptr);
+        EXPECT_EQ(stops.size(), 1u) << "the program did not end";
+        if (meanwhile)
+            meanwhile();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        graph.reset();
     }
     // The Space window shown and made the active one again, when the test closed it.
     void reopenWindowIfClosed();

@@ -47,12 +47,7 @@ protected:
     void endFromOutside(HeldPool& held)
     {
         ASSERT_TRUE(app()->wholeStore().busy());
-        stops.clear();
-        app()->terminate(nullptr);
-        EXPECT_EQ(stops.size(), 1u) << "the program did not end";
-        held.release();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        graph.reset();
+        endAsTheSessionEnds([&] { held.release(); });
     }
     // The next start shows its alert on screen, over the store as it was; answered with Return,
     // the note that carried it is gone. Answers the alert's two texts as drawn.
@@ -143,11 +138,7 @@ TEST_F(EndedWhileArchiving, AnArchiveFinishedAsTheProgramEndsIsNotToldAsGivenUp)
         held.release();
         ASSERT_TRUE(QFileInfo(target).isFile());
         ASSERT_TRUE(app()->wholeStore().busy());
-        stops.clear();
-        app()->terminate(nullptr);
-        EXPECT_EQ(stops.size(), 1u) << "the program did not end";
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        graph.reset();
+        endAsTheSessionEnds();
     }
     EXPECT_TRUE(QFileInfo(target).isFile());
     EXPECT_FALSE(QFileInfo::exists(note()));

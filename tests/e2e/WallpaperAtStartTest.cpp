@@ -26,15 +26,7 @@ namespace {
 class WallpaperAtStart : public E2E {
 protected:
     // The canvas below the header views that lie over its top: the front frame (y-up).
-    QRegion openPart() const
-    {
-        ZEVFrontViewServices* front = window()->spaceView()->deskCanvas()->frontView();
-        if (!front)
-            return {};
-        const QRectF frame = front->frontFrame();
-        QWidget* canvas = this->canvas();
-        return QRegion(0, int(std::ceil(canvas->height() - frame.height())), canvas->width(), int(frame.height()));
-    }
+    QRegion openPart() const { return belowTheHeaderViews(canvas(), window()->spaceView()->deskCanvas()->frontView()); }
     // What the window shows of the open canvas is what a full paint of it draws.
     void showsAFullPaint(const char* when)
     {

@@ -495,9 +495,7 @@ TEST_F(WorkingOnObjects, AnIconGrabbedJustAfterTheArrowsOrTheWheelAndHeldThrough
         EXPECT_LE(std::stoul(held[3]), xs + 1);
 
         // The session ends (SIGTERM's entry point) with the button still down.
-        app()->terminate(nullptr);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        graph.reset();
+        endAsTheSessionEnds();
         EXPECT_EQ(storedNow(), held) << "the quit stored the held drag";
 
         start();
