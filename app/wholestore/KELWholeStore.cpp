@@ -112,6 +112,28 @@ std::vector<Unfinished> readUnfinished(const QString& note)
     return out;
 }
 
+// Writes the note as `entries` (the latest kept), or removes it when none is left.
+FileResult writeUnfinished(const QString& note, const std::vector<Unfinished>& entries)
+{
+    if (entries.empty()) {
+        if (QFile::remove(note) || !QFileInfo(note).exists())
+            return FileResult::success();
+        return FileResult::failure(QStringLiteral("cannot remove %1").arg(note));
+    }
+    QCborArray list;
+    for (std::size_t i = entries.size() > std::size_t(kUnfinishedKept) ? entries.size() - kUnfinishedKept : 0;
+         i < entries.size(); ++i) {
+        QCborMap entry;
+        entry.insert(kUnfinishedKind, entries[i].isExport ? kKindExport : kKindImport);
+        entry.insert(kUnfinishedPath, QFile::encodeName(entries[i].path));
+        list.append(entry);
+    }
+    QCborMap fields;
+    fields.insert(kUnfinishedList, list);
+    // A store file of the program's own: a link in its place is replaced, never followed.
+    return writeRecordFile(note, fields, AtALink::ReplaceTheLink);
+}
+
 } // namespace
 
 KELWholeStore::KELWholeStore(KELApplication& app) : app_(app) {}
@@ -314,31 +336,39 @@ void KELWholeStore::menuTallomerExportAll()
     // The archive grows in the same folder, and goes with it when the export is cut off.
     const QString work = snapshotFolder->path();
 
+    const bool told = noteUnfinished(store, true, target);
     showPanel(QStringLiteral("Exporting\u2026"), QStringLiteral("Exporting the current Tallomer\u2026"));
     busy_ = true;
     // Set by the job once the archive is whole: an end of the program that comes after it, before
     // its result reaches the event loop, leaves the archive, which is no export given up.
     auto archived = std::make_shared<std::atomic_bool>(false);
-    leftToRemove_ = [this, removeFolder, target, archived] {
+    leftToRemove_ = [removeFolder, store, target, archived, told] {
         removeFolder();
         if (archived->load()) {
             say(QStringLiteral("Export: the archive was finished as the program ended: %1").arg(target));
             return;
         }
         say(QStringLiteral("Export: given up by the quit; nothing was saved at %1").arg(target));
-        noteUnfinished(true, target);
+        if (!told)
+            noteUnfinished(store, true, target);
     };
     // The copy of a large link base takes seconds: it is made under the panel, off the window.
-    workPool().start([this, zip, work, removeFolder, database = app_.zevBaseURL(), snapshot, archived] {
+    workPool().start([this, zip, work, removeFolder, database = app_.zevBaseURL(), snapshot, archived, store] {
         FileResult result = snapshotDatabase(database, snapshot, zip.stop);
         if (result)
             result = writeZipArchive(zip, work);
         archived->store(result.ok);
+        // At once, not on the event loop: a kill before the result gets there leaves a whole
+        // archive, which the next start must not tell as not finished.
+        if (result)
+            forgetUnfinished(store, true, zip.target);
         QMetaObject::invokeMethod(
             this,
-            [this, result, target = zip.target, removeFolder] {
+            [this, result, target = zip.target, removeFolder, store] {
                 leftToRemove_ = nullptr;
                 removeFolder();
+                if (!result)
+                    forgetUnfinished(store, true, target);
                 exportDone(result, target);
             },
             Qt::QueuedConnection);
@@ -399,14 +429,19 @@ void KELWholeStore::menuTallomerImportAll()
     limits.maxTotalBytes = QStorageInfo(destination).bytesAvailable();
     limits.stop = &givenUp_;
 
+    // Taken back when the import fails or is cancelled; its success leaves the note in the
+    // replaced store, which goes.
+    const QString store = app_.zevDirURL();
+    const bool noted = noteUnfinished(store, false, archive);
     showPanel(QStringLiteral("Importing\u2026"), QStringLiteral("Importing a previous Tallomer\u2026"));
     busy_ = true;
     // Even an archive unpacked and checked is not imported: the swap waits for a quit of its own.
-    leftToRemove_ = [this, archive, destination] {
+    leftToRemove_ = [store, archive, destination, noted] {
         say(QStringLiteral("Import: given up by the quit; %1 was not imported").arg(archive));
         if (!removeTree(destination))
             say(QStringLiteral("ERROR when deleting TallomerImport folder: %1").arg(destination));
-        noteUnfinished(false, archive);
+        if (!noted)
+            noteUnfinished(store, false, archive);
     };
     workPool().start([this, archive, destination, limits] {
         FileResult result = unpackZipArchive(archive, destination, limits);
@@ -432,6 +467,7 @@ void KELWholeStore::importChecked(const FileResult& result, const QString& archi
     busy_ = false;
     closePanel();
     if (!result) {
+        forgetUnfinished(app_.zevDirURL(), false, archive);
         say(QStringLiteral("ERROR during importing: %1").arg(result.error));
         if (!removeTree(app_.zevImportURL()))
             say(QStringLiteral("ERROR when deleting TallomerImport folder: %1").arg(app_.zevImportURL()));
@@ -536,27 +572,35 @@ QString KELWholeStore::unfinishedNotePath(const QString& storeFolder)
     return storeFolder + QStringLiteral("/zevUnfinished.record");
 }
 
-void KELWholeStore::noteUnfinished(bool isExport, const QString& path)
+bool KELWholeStore::noteUnfinished(const QString& store, bool isExport, const QString& path)
 {
-    const QString note = unfinishedNotePath(app_.zevDirURL());
+    const QString note = unfinishedNotePath(store);
     // One not told yet (a start that stopped before its window) is kept beside the new one.
     std::vector<Unfinished> entries;
     if (QFileInfo::exists(note))
         entries = readUnfinished(note);
     entries.push_back({isExport, path});
-    QCborArray list;
-    for (std::size_t i = entries.size() > std::size_t(kUnfinishedKept) ? entries.size() - kUnfinishedKept : 0;
-         i < entries.size(); ++i) {
-        QCborMap entry;
-        entry.insert(kUnfinishedKind, entries[i].isExport ? kKindExport : kKindImport);
-        entry.insert(kUnfinishedPath, QFile::encodeName(entries[i].path));
-        list.append(entry);
-    }
-    QCborMap fields;
-    fields.insert(kUnfinishedList, list);
-    // A store file of the program's own: a link in its place is replaced, never followed.
-    if (const FileResult written = writeRecordFile(note, fields, AtALink::ReplaceTheLink); !written)
-        say(QStringLiteral("The note that the %1 of %2 was given up cannot be written: %3")
+    const FileResult written = writeUnfinished(note, entries);
+    if (!written)
+        say(QStringLiteral("The note that the %1 of %2 is under way cannot be written: %3")
+                .arg(isExport ? QStringLiteral("export") : QStringLiteral("import"), path, written.error));
+    return written.ok;
+}
+
+void KELWholeStore::forgetUnfinished(const QString& store, bool isExport, const QString& path)
+{
+    const QString note = unfinishedNotePath(store);
+    if (!QFileInfo::exists(note))
+        return;
+    std::vector<Unfinished> entries = readUnfinished(note);
+    // The latest such entry is this run's; an equal one before it is of a run cut off earlier.
+    for (auto it = entries.rbegin(); it != entries.rend(); ++it)
+        if (it->isExport == isExport && it->path == path) {
+            entries.erase(std::next(it).base());
+            break;
+        }
+    if (const FileResult written = writeUnfinished(note, entries); !written)
+        say(QStringLiteral("The note that the %1 of %2 is under way cannot be taken back: %3")
                 .arg(isExport ? QStringLiteral("export") : QStringLiteral("import"), path, written.error));
 }
 
@@ -620,6 +664,7 @@ void KELWholeStore::quitCancelled()
     app_.setAppTerminate(0);
     app_.setImportURL(QString());
     if (action == 1) {
+        forgetUnfinished(app_.zevDirURL(), false, archive);
         if (!removeTree(app_.zevImportURL()))
             say(QStringLiteral("ERROR when deleting TallomerImport folder: %1").arg(app_.zevImportURL()));
         ZEVAlert::ShowSimpleAlertWithMessage(
@@ -665,13 +710,16 @@ bool KELWholeStore::putBack()
 
 void KELWholeStore::finishImport()
 {
+    const QString archive = app_.importURL();
     app_.setImportURL(QString());
     const QString import = app_.zevImportURL();
     // The folder itself, not a link that leads to it: the link stays and leads to the imported one.
     const QString store = app_.layout().zevTarget;
     const QString aside = app_.layout().zevPrevious;
     // why: sentences for the user; the log has the system's words.
-    auto refuse = [this, import](const QString& why) {
+    auto refuse = [this, import, archive](const QString& why) {
+        // The store stays in its place, and the failure is told now.
+        forgetUnfinished(app_.zevDirURL(), false, archive);
         ZEVAlert::ShowSimpleAlertWithMessage(QStringLiteral("The import could not be completed."),
                                              QStringLiteral("%1 Your current Tallomer was kept.").arg(why));
         if (QFileInfo(app_.zevDirURL()).isDir() && !removeTree(import))
@@ -689,6 +737,9 @@ void KELWholeStore::finishImport()
     // start finishes (KELApplication::finishCutOffImport); any other state is whole.
     const QByteArray storeName = QFile::encodeName(store);
     const QByteArray asideName = QFile::encodeName(aside);
+    // From here the import is the renames': the store put back by a start that cannot open the
+    // imported one, or by a failed rename, must not tell it as cut off on top of what it tells.
+    forgetUnfinished(app_.zevDirURL(), false, archive);
     if (renameFolderNoReplace(storeName, asideName, rename_) != 0) {
         const int error = errno;
         say(QStringLiteral("ERROR when keeping the current Tallomer folder: %1 cannot be moved to %2: %3")

@@ -77,9 +77,12 @@ private:
     void importChecked(const FileResult& result, const QString& archive);
     void finishImport();
     void finishUninstall();
-    // The archive job given up by the end of the program is noted for the next start (the window
-    // is gone: nothing can be shown now). `export`: an export to `path`, else an import of it.
-    void noteUnfinished(bool isExport, const QString& path);
+    // An archive job under way is noted in the store folder for the next start as it begins, and
+    // the note taken back once it has ended and been told: a run the program never came back
+    // from (a quit, a kill, a power cut) is told by the note it leaves. `isExport`: an export to
+    // `path`, else an import of it. noteUnfinished answers whether the note was written.
+    static bool noteUnfinished(const QString& store, bool isExport, const QString& path);
+    static void forgetUnfinished(const QString& store, bool isExport, const QString& path);
     // Puts back what the uninstall moved out and made, telling of any file that stays out; true
     // when all went back.
     bool putBack();

@@ -7,13 +7,16 @@
 // moment the copy reports, then starts the program again itself.
 
 #include "tests/e2e/E2EFixture.h"
+#include "tests/support/ModalDialogs.h"
 
 #include "app/wholestore/KELWholeStore.h"
 #include "app/widgets/ZEVFilePanel.h"
 #include "objects/view/ZEVItemView.h"
 #include "platform/files/FileMoves.h"
 
+#include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QProcess>
 #include <QSemaphore>
 #include <QThreadPool>
@@ -185,6 +188,47 @@ protected:
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
 
+    QString unfinishedNote() const { return storeFolder() + "/zevUnfinished.record"; }
+    // A start whose one alert is drawn on screen, the real one, answered with Return; answers
+    // its two texts.
+    QStringList startAndSeeTheAlert()
+    {
+        alerts.clear();
+        QStringList shown;
+        ScopedAlertAnswerer real{{}};
+        QObject watch;
+        test::whenModalRuns<QMessageBox>(&watch, [&shown](QMessageBox* box) {
+            auto* informative = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"));
+            const QImage drawn = informative ? informative->grab().toImage() : QImage();
+            bool inked = false;
+            for (int y = 0; y < drawn.height() && !inked; ++y)
+                for (int x = 0; x < drawn.width() && !inked; ++x)
+                    inked = drawn.pixel(x, y) != drawn.pixel(0, 0);
+            if (box->isVisible() && informative && informative->isVisible() && inked)
+                shown << box->text() << informative->text();
+            QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, Qt::Key_Return);
+        });
+        start();
+        EXPECT_TRUE(pumpUntil([&shown] { return !shown.isEmpty() && !QApplication::activeModalWidget(); }))
+            << "no alert was shown on screen";
+        EXPECT_TRUE(alerts.empty()) << alerts.front().message.toStdString();
+        return shown;
+    }
+
+    // In the copy: an export whose archive is whole, its result not yet come back to the window
+    // (the event loop is never turned again), nor ever to come.
+    void exportWholeAndHold()
+    {
+        shareTheTestsHome();
+        start();
+        addHomeFiles({QStringLiteral("notes.txt")}, 1.5);
+        exportTheStore();
+        workPool().waitForDone();
+        writeFile(home + kAbruptEndReady, "1");
+        QSemaphore never(0);
+        never.acquire();
+    }
+
     // In the copy: an export whose archive is being written, its worker held before it ends.
     void exportAndHold()
     {
@@ -315,12 +359,40 @@ TEST_F(AbruptEnd, AnExportKilledMidwayLeavesNothingBesideTheArchiveOnceStartedAg
     killTheCopy();
     ASSERT_FALSE(entriesOf(exportsFolder()).filter(".tallomer-export-").isEmpty());
 
-    start();
+    ASSERT_TRUE(QFileInfo(unfinishedNote()).isFile()) << "nothing carries the killed export to the next start";
+
+    // The user, who may never have seen the export cut off, is told which one was not finished.
+    const QStringList shown = startAndSeeTheAlert();
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_EQ(shown[0], QStringLiteral("The export was not finished."));
+    EXPECT_TRUE(shown[1].contains(exportsFolder() + "/all.zip")) << shown[1].toStdString();
+    EXPECT_FALSE(QFileInfo::exists(unfinishedNote())) << "the note stays after it was told";
     EXPECT_TRUE(pumpUntil([&] { return entriesOf(exportsFolder()) == QStringList{"older.zip"}; }))
         << entriesOf(exportsFolder()).join(", ").toStdString();
     EXPECT_TRUE(entriesOf(storeFolder()).filter(".tallomer-export-").isEmpty());
     EXPECT_NE(viewTitled(QStringLiteral("notes.txt")), nullptr);
+    // Told once.
+    quit();
+    alerts.clear();
+    start();
     EXPECT_TRUE(alerts.empty()) << alerts.front().message.toStdString();
+}
+
+// An export whose archive was whole when the program was killed, before its result reached the
+// window: the archive stands, and no export is told as not finished.
+TEST_F(AbruptEnd, AnExportWholeWhenKilledIsNotToldAsNotFinished)
+{
+    if (isTheCopy())
+        return exportWholeAndHold();
+    ASSERT_TRUE(runTheCopyOnADisplay());
+    killTheCopy();
+    EXPECT_TRUE(QFileInfo(exportsFolder() + "/all.zip").isFile());
+    EXPECT_FALSE(QFileInfo::exists(unfinishedNote()));
+
+    alerts.clear();
+    start();
+    EXPECT_TRUE(alerts.empty()) << alerts.front().message.toStdString();
+    EXPECT_NE(viewTitled(QStringLiteral("notes.txt")), nullptr);
 }
 
 // An import killed at its quit, between putting the store aside and putting the imported one in

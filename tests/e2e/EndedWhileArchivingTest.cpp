@@ -148,6 +148,24 @@ TEST_F(EndedWhileArchiving, AnArchiveFinishedAsTheProgramEndsIsNotToldAsGivenUp)
     quit();
 }
 
+// An import refused, and told so, is no import left unfinished: the next start says nothing more.
+TEST_F(EndedWhileArchiving, AnImportRefusedAndToldLeavesNothingForTheNextStart)
+{
+    start();
+    ASSERT_TRUE(QDir().mkpath(exportsFolder()));
+    const QString archive = exportsFolder() + "/not-a-zip.zip";
+    writeFile(archive, "these bytes are no archive");
+    alerts.clear();
+    importFrom(archive);
+    ASSERT_TRUE(pumpUntil([this] { return !app()->wholeStore().busy(); }));
+    ASSERT_FALSE(alerts.empty());
+    EXPECT_TRUE(alerts.back().message.contains(QStringLiteral("cannot be imported")))
+        << alerts.back().message.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(note())) << "a refused import is noted as cut off";
+    startAgainSilent();
+    quit();
+}
+
 // A note that cannot be read (cut short, or not one of ours) is dropped with a line in the log:
 // the start goes on and says nothing of it, and the next one finds no note.
 TEST_F(EndedWhileArchiving, AnUnreadableNoteIsDroppedWithALogLine)
