@@ -197,17 +197,7 @@ protected:
         QStringList shown;
         ScopedAlertAnswerer real{{}};
         QObject watch;
-        test::whenModalRuns<QMessageBox>(&watch, [&shown](QMessageBox* box) {
-            auto* informative = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"));
-            const QImage drawn = informative ? informative->grab().toImage() : QImage();
-            bool inked = false;
-            for (int y = 0; y < drawn.height() && !inked; ++y)
-                for (int x = 0; x < drawn.width() && !inked; ++x)
-                    inked = drawn.pixel(x, y) != drawn.pixel(0, 0);
-            if (box->isVisible() && informative && informative->isVisible() && inked)
-                shown << box->text() << informative->text();
-            QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, Qt::Key_Return);
-        });
+        test::answerAlertOnScreen(&watch, shown);
         start();
         EXPECT_TRUE(pumpUntil([&shown] { return !shown.isEmpty() && !QApplication::activeModalWidget(); }))
             << "no alert was shown on screen";

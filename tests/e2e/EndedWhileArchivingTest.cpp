@@ -59,18 +59,7 @@ protected:
             // The real alert, not the fixture's answer.
             ScopedAlertAnswerer real{{}};
             QObject watch;
-            test::whenModalRuns<QMessageBox>(&watch, [&shown](QMessageBox* box) {
-                auto* informative = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"));
-                // On screen: the box and its label stand, and the label's pixels are not all one colour.
-                const QImage drawn = informative ? informative->grab().toImage() : QImage();
-                bool inked = false;
-                for (int y = 0; y < drawn.height() && !inked; ++y)
-                    for (int x = 0; x < drawn.width() && !inked; ++x)
-                        inked = drawn.pixel(x, y) != drawn.pixel(0, 0);
-                if (box->isVisible() && informative && informative->isVisible() && inked)
-                    shown << box->text() << informative->text();
-                QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, Qt::Key_Return);
-            });
+            test::answerAlertOnScreen(&watch, shown);
             start();
             EXPECT_TRUE(pumpUntil([&shown] { return !shown.isEmpty() && !QApplication::activeModalWidget(); }))
                 << "no alert was shown on screen";

@@ -5,7 +5,11 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QImage>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QStringList>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -27,6 +31,23 @@ void whenModalRuns(QObject* owner, Act act)
         }
     });
     timer->start();
+}
+
+// The next message box answered with Return as a user does once it is drawn: its text and its
+// informative text are added to `shown` only when the box and its label stand with ink in the label.
+inline void answerAlertOnScreen(QObject* owner, QStringList& shown)
+{
+    whenModalRuns<QMessageBox>(owner, [&shown](QMessageBox* box) {
+        auto* informative = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"));
+        const QImage drawn = informative ? informative->grab().toImage() : QImage();
+        bool inked = false;
+        for (int y = 0; y < drawn.height() && !inked; ++y)
+            for (int x = 0; x < drawn.width() && !inked; ++x)
+                inked = drawn.pixel(x, y) != drawn.pixel(0, 0);
+        if (box->isVisible() && informative && informative->isVisible() && inked)
+            shown << box->text() << informative->text();
+        QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, Qt::Key_Return);
+    });
 }
 
 // A Qt file dialog answered as a user does: the file's name typed, then Return. False when the
